@@ -1,0 +1,66 @@
+// The exported functions of the life cycle and settings: thin wrappers that keep every error
+// inside the library.
+#include "norvbox.h"
+
+#include "datamodule.h"
+#include "lifecycle.h"
+#include "libforms.h"
+#include "settings.h"
+
+#include <cstring>
+
+using namespace norv::lib;
+
+namespace {
+void copyText(const QString& text, char* out, int32_t size)
+{
+    if (!out || size <= 0)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    const size_t n = std::min<size_t>(bytes.size(), size_t(size) - 1);
+    std::memcpy(out, bytes.constData(), n);
+    out[n] = '\0';
+}
+} // namespace
+
+extern "C" {
+
+int32_t NBInit(int32_t, int32_t window, const char* alias, int32_t options)
+{
+    return Init(window, QString::fromUtf8(alias ? alias : ""), options);
+}
+
+int32_t NBExit(void) { return Exit(); }
+
+void NBGetVersion(char* version, int32_t size) { copyText(VersionText(), version, size); }
+
+NBBool NBTranslate(int32_t)
+{
+    try {
+        if (gMain)
+            gMain->InitUnitLabels();
+        if (gParamDyn)
+            gParamDyn->RefreshTexts();
+    } catch (...) {
+    }
+    return 1;
+}
+
+int32_t NBCheckDBVersion(const char* alias, NBBool create, int32_t minimumVersion)
+{
+    try {
+        return CheckDBVersion(QString::fromUtf8(alias ? alias : ""), create != 0, minimumVersion);
+    } catch (...) {
+        return -1;
+    }
+}
+
+void NBSaveIni(void)
+{
+    try {
+        SaveLibrarySettings();
+    } catch (...) {
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,25 @@
+#pragma once
+// The library's own windows and sampling threads, created by NBInit and freed by NBExit.
+#include <memory>
+
+namespace norv::lib {
+
+struct TfmMsgBox {};
+struct TfmParamDyn {
+    void RefreshTexts() {}
+};
+struct TfmParamPos {};
+struct TfmToolMes {};
+struct TfmProgress {};
+struct TAcqPosturo {};
+struct TAcqCouplage {};
+
+extern std::unique_ptr<TfmMsgBox> gMsgBox;
+extern std::unique_ptr<TfmParamDyn> gParamDyn;
+extern std::unique_ptr<TfmParamPos> gParamPos;
+extern std::unique_ptr<TfmToolMes> gToolMes;
+extern std::unique_ptr<TfmProgress> gProgress;
+extern std::unique_ptr<TAcqPosturo> gAcqPosturo;
+extern std::unique_ptr<TAcqCouplage> gAcqCouplage;
+
+} // namespace norv::lib

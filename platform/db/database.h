@@ -1,0 +1,59 @@
+#pragma once
+// Aliases and connections. An alias names a folder, as the original's database engine did; the
+// folder holds one SQLite file with one table per original table file. Aliases are kept in
+// "aliases.ini" in the program folder. Each alias has one named Qt connection shared by the whole
+// process.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace norv::db {
+
+constexpr const char* kDatabaseFile = "norv.sqlite";
+
+class Aliases {
+public:
+    // The aliases file: `dir`/aliases.ini, by default the program folder.
+    explicit Aliases(QString dir = {});
+    bool exists(const QString& alias) const;
+    // The folder of an alias; empty when the alias does not exist.
+    QString path(const QString& alias) const;
+    bool add(const QString& alias, const QString& folder);
+    bool remove(const QString& alias);
+    QStringList names() const;
+
+private:
+    QString file_;
+};
+
+// The shared connection of an alias, opened on first use (folder created when missing). An invalid
+// QSqlDatabase when the alias is unknown or the file cannot be opened.
+QSqlDatabase connection(const QString& alias);
+// The shared connection of a folder (the original could also name a folder instead of an alias).
+QSqlDatabase connectionForFolder(const QString& folder);
+// Closes and forgets the connection of an alias or folder.
+void closeConnection(const QString& aliasOrFolder);
+// A database name is a folder when it holds a '/', else an alias.
+QSqlDatabase open(const QString& databaseName);
+
+// Table presence, names compared without regard to case and without a ".db" extension.
+bool tableExists(const QSqlDatabase& db, const QString& table);
+// "Data.DB" -> "Data"
+QString tableName(const QString& fileName);
+
+// One transaction; rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool ok() const { return active_; }
+    bool commit();
+
+private:
+    QSqlDatabase db_;
+    bool active_ = false;
+};
+
+} // namespace norv::db

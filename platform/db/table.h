@@ -1,0 +1,135 @@
+#pragma once
+// A dataset over one table, as the forms of the original used theirs: a current row, first/next/eof,
+// locate and find by key, append/edit/post/cancel/delete, typed fields with declared sizes, blobs,
+// a simple filter, a named or field-list index that sets the order, a key range (for master-detail
+// links) and before-delete and data-change handlers. Values always reach SQL as bound parameters;
+// names (table, fields, index) are checked against the table's own before they are quoted in.
+#include "schema.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
+namespace norv::db {
+
+class Table {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    Table() = default;
+    Table(QString databaseName, QString tableName);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Database name: an alias, or a folder (it holds a '/'). Table name with or without ".db".
+    void setDatabaseName(const QString& name);
+    const QString& databaseName() const { return databaseName_; }
+    void setTableName(const QString& name);
+    const QString& tableName() const { return table_; }
+    QSqlDatabase database() const { return db_; }
+
+    bool open();   // false with lastError() set
+    void close();
+    bool isOpen() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    const QString& lastError() const { return error_; }
+
+    // Order: field names separated by ';' ("ID_Acq"), or a named index of the table.
+    bool setIndexFieldNames(const QString& fields);
+    bool setIndexName(const QString& index);
+    // Filter: conditions `Field op value` joined by "and"; op one of = <> < > <= >=; value a number
+    // or a quoted text. Applied while filtered is on.
+    bool setFilter(const QString& filter);
+    void setFiltered(bool on);
+    // Restricts the rows to those whose leading fields equal the values (a master-detail link).
+    bool setRange(const QStringList& fields, const QVariantList& values);
+    void cancelRange();
+    bool refresh();
+
+    int recordCount() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    bool first();
+    bool last();
+    bool next();  // false and eof() at the end
+    bool prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    int recNo() const { return pos_ + 1; }
+
+    // Positions on the first row (in the current order) whose fields equal the values.
+    bool locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive = false);
+    bool locate(const QString& field, const QVariant& value) { return locate(QStringList{field}, {value}); }
+    // Positions on the row whose index fields (current order, else the primary key) equal the values.
+    bool findKey(const QVariantList& values);
+
+    bool append();
+    bool edit();
+    bool post();
+    void cancel();
+    bool deleteRecord();
+    // Removes every row of the table (not only the filtered ones).
+    bool emptyTable();
+
+    bool hasField(const QString& field) const;
+    QStringList fieldNames() const;
+    // Fields of the table's primary key, in key order.
+    const QStringList& primaryKey() const { return primaryKey_; }
+    FieldType fieldTypeOf(const QString& field) const;
+    int fieldSize(const QString& field) const;
+
+    QVariant value(const QString& field) const;
+    QString asString(const QString& field) const;
+    int asInteger(const QString& field) const;
+    double asFloat(const QString& field) const;
+    bool asBoolean(const QString& field) const;
+    QByteArray asBlob(const QString& field) const;
+    bool isNull(const QString& field) const;
+    // In Edit or Insert only; false for an unknown field. Texts are cut to the declared size.
+    bool setValue(const QString& field, const QVariant& value);
+
+    // Handlers: before a delete (return false to refuse it), after any change of the data.
+    std::function<bool(Table&)> beforeDelete;
+    std::function<void(Table&)> onDataChange;
+
+private:
+    struct Column {
+        QString name;
+        FieldType type;
+        int size;
+    };
+    int column(const QString& field) const;
+    QString quotedTable() const;
+    bool loadRows();
+    bool loadCurrent();
+    void setError(const QString& e);
+    QString whereClause(QVariantList& binds) const;
+
+    QString databaseName_;
+    QString table_;
+    QSqlDatabase db_;
+    State state_ = State::Inactive;
+    QString error_;
+
+    std::vector<Column> columns_;
+    QStringList primaryKey_;
+    QStringList order_;
+    QString filterSql_;
+    QVariantList filterBinds_;
+    bool filtered_ = false;
+    QStringList rangeFields_;
+    QVariantList rangeValues_;
+
+    std::vector<qint64> rows_; // rowids in the current order
+    int pos_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    QVariantMap current_;
+    QVariantMap buffer_;
+};
+
+} // namespace norv::db
