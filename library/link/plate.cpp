@@ -76,6 +76,7 @@ bool TPlate::LoadById(int id, db::Table& plates)
 
 int TPlate::Detect(const QString& name, db::Table& plates)
 {
+    *this = TPlate(); // nothing of an earlier detection survives
     if (FindModelIndex(name) < 0 || !plates.isOpen() || !plates.locate(QStringList{"Name"}, {name}, true))
         return -1;
     LoadFromRow(plates);

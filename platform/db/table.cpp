@@ -278,8 +278,10 @@ bool Table::refresh()
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i] == keep)
             pos_ = int(i);
-    if (pos_ < 0)
-        return first();
+    if (pos_ < 0) {
+        first(); // an empty result is still a successful refresh
+        return true;
+    }
     eof_ = bof_ = false;
     return loadCurrent();
 }

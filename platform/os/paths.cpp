@@ -43,7 +43,11 @@ QString documentsDir()
 
 QString shortDateFormat()
 {
-    return QLocale().dateFormat(QLocale::ShortFormat);
+    // Two-digit years would not read back into the same century.
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains("yyyy"))
+        f.replace("yy", "yyyy");
+    return f;
 }
 
 QChar decimalSeparator()

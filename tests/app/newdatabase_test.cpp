@@ -55,8 +55,7 @@ TEST_F(NewDatabaseTest, PassesTheLibrarysVersionCheckAndListsEveryTableOfTheProg
 {
     ASSERT_TRUE(create());
     auto version = table("Version");
-    ASSERT_TRUE(version->setIndexFieldNames("Cle"));
-    ASSERT_TRUE(version->findKey({"Data"}));
+    ASSERT_TRUE(version->findKey({"Data"})); // on the primary key, whatever its field is named
     EXPECT_DOUBLE_EQ(version->asFloat("Version"), 3.3);
     EXPECT_GE(std::nearbyint(version->asFloat("Version") * 10), 33);
 
@@ -118,7 +117,8 @@ TEST_F(NewDatabaseTest, DatabaseMissingATableGainsItAndKeepsTheRest)
     ASSERT_TRUE(create());
     EXPECT_TRUE(norv::db::tableExists(db, "Docs"));
     EXPECT_TRUE(table("Version")->locate("NomTable", "Docs"));
-    EXPECT_TRUE(table("Docs")->setIndexName("Examen"));
+    Table docs(folder_, "Docs");
+    EXPECT_TRUE(docs.setIndexName("Examen")) << docs.lastError().toStdString();
     EXPECT_EQ(rowCount("Examen"), 1);
 }
 

@@ -1,0 +1,176 @@
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
+#include "platform/db/table.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace norv::db;
+
+namespace {
+TableDef patientDef()
+{
+    return {"Patient",
+            {{"PK_PAT", FieldType::AutoInc}, {"NOM", FieldType::Alpha, 5}, {"AGE", FieldType::Short},
+             {"Actif", FieldType::Logical}, {"Naissance", FieldType::Date}, {"Photo", FieldType::Blob}},
+            {},
+            {{"Par nom", {"NOM", "AGE"}, false}}};
+}
+
+struct Db : ::testing::Test {
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        ASSERT_TRUE(createTable(connectionForFolder(dir.path()), patientDef()));
+    }
+    void TearDown() override { closeConnection(dir.path()); }
+    void add(Table& t, const QString& nom, int age)
+    {
+        ASSERT_TRUE(t.append());
+        t.setValue("NOM", nom);
+        t.setValue("AGE", age);
+        ASSERT_TRUE(t.post()) << qPrintable(t.lastError());
+    }
+};
+} // namespace
+
+TEST_F(Db, AliasesNameFoldersAndTablesIgnoreCaseAndExtension)
+{
+    Aliases aliases(dir.path());
+    EXPECT_FALSE(aliases.exists("ZRDATA"));
+    ASSERT_TRUE(aliases.add("ZRDATA", dir.path()));
+    EXPECT_TRUE(aliases.exists("zrdata"));
+    EXPECT_EQ(aliases.path("ZRDATA"), dir.path());
+    QSqlDatabase d = connectionForFolder(dir.path());
+    EXPECT_TRUE(tableExists(d, "patient.db"));
+    EXPECT_FALSE(tableExists(d, "Examen"));
+    // a table name is a value, never part of the statement
+    EXPECT_FALSE(tableExists(d, "x' OR '1'='1"));
+    EXPECT_TRUE(aliases.remove("ZRDATA"));
+    EXPECT_TRUE(aliases.path("ZRDATA").isEmpty());
+}
+
+TEST_F(Db, AppendEditPostDeleteAndTypedFields)
+{
+    Table t(dir.path(), "Patient.DB");
+    ASSERT_TRUE(t.open()) << qPrintable(t.lastError());
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(t.eof());
+    add(t, "Dupontel", 40); // cut to its declared size
+    EXPECT_EQ(t.asString("NOM"), "Dupon");
+    EXPECT_EQ(t.fieldSize("NOM"), 5);
+    EXPECT_EQ(t.fieldTypeOf("PK_PAT"), FieldType::AutoInc);
+    const int id = t.asInteger("PK_PAT");
+    EXPECT_GT(id, 0);
+    ASSERT_TRUE(t.edit());
+    t.setValue("Actif", true);
+    t.setValue("Naissance", QDate(1980, 2, 29));
+    t.setValue("Photo", QByteArray("\0\1\2", 3));
+    EXPECT_FALSE(t.setValue("NoSuchField", 1));
+    ASSERT_TRUE(t.post());
+    Table again(dir.path(), "Patient");
+    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(again.findKey({id}));
+    EXPECT_TRUE(again.asBoolean("Actif"));
+    EXPECT_EQ(again.asString("Naissance"), "1980-02-29");
+    EXPECT_EQ(again.asBlob("Photo"), QByteArray("\0\1\2", 3));
+    ASSERT_TRUE(again.edit());
+    again.setValue("AGE", 99);
+    again.cancel();
+    EXPECT_EQ(again.asInteger("AGE"), 40);
+    EXPECT_TRUE(again.deleteRecord());
+    EXPECT_TRUE(again.isEmpty());
+}
+
+TEST_F(Db, OrderFilterRangeAndLocate)
+{
+    Table t(dir.path(), "Patient");
+    ASSERT_TRUE(t.open());
+    add(t, "B", 30);
+    add(t, "A", 50);
+    add(t, "A", 20);
+    add(t, "C", 10);
+    ASSERT_TRUE(t.setIndexName("Par nom"));
+    QStringList order;
+    for (bool ok = t.first(); ok; ok = t.next())
+        order << t.asString("NOM") + t.asString("AGE");
+    EXPECT_EQ(order, QStringList({"A20", "A50", "B30", "C10"}));
+    EXPECT_TRUE(t.eof());
+    EXPECT_FALSE(t.setIndexName("Inconnu"));
+
+    ASSERT_TRUE(t.setFilter("AGE >= 20 and NOM <> 'B'"));
+    t.setFiltered(true);
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_FALSE(t.setFilter("AGE = 1; DROP TABLE Patient"));
+    EXPECT_FALSE(t.setFilter("Missing = 1"));
+    t.setFiltered(false);
+    EXPECT_EQ(t.recordCount(), 4);
+
+    ASSERT_TRUE(t.setRange({"NOM"}, {"A"}));
+    EXPECT_EQ(t.recordCount(), 2);
+    ASSERT_TRUE(t.append()); // a detail row gets the master's key from the range
+    t.setValue("AGE", 1);
+    ASSERT_TRUE(t.post());
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(t.asString("NOM"), "A");
+    t.cancelRange();
+    EXPECT_EQ(t.recordCount(), 5);
+
+    EXPECT_TRUE(t.locate(QStringList{"NOM"}, {"c"}, true));
+    EXPECT_EQ(t.asInteger("AGE"), 10);
+    EXPECT_FALSE(t.locate("NOM", "Q"));
+    EXPECT_EQ(t.asInteger("AGE"), 10); // a failed locate keeps the row
+}
+
+TEST_F(Db, HandlersCanRefuseADeleteAndSeeChanges)
+{
+    Table t(dir.path(), "Patient");
+    ASSERT_TRUE(t.open());
+    int changes = 0;
+    t.onDataChange = [&](Table&) { ++changes; };
+    t.beforeDelete = [](Table& row) { return row.asString("NOM") != "KEEP"; };
+    add(t, "KEEP", 1);
+    EXPECT_FALSE(t.deleteRecord());
+    EXPECT_EQ(t.recordCount(), 1);
+    add(t, "GO", 2);
+    EXPECT_TRUE(t.deleteRecord());
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(t.emptyTable());
+    EXPECT_TRUE(t.isEmpty());
+}
+
+TEST_F(Db, TransactionRollsBackUnlessCommitted)
+{
+    QSqlDatabase d = connectionForFolder(dir.path());
+    {
+        Transaction tx(d);
+        ASSERT_TRUE(tx.ok());
+        Table t(dir.path(), "Patient");
+        ASSERT_TRUE(t.open());
+        add(t, "X", 1);
+    }
+    Table t(dir.path(), "Patient");
+    ASSERT_TRUE(t.open());
+    EXPECT_TRUE(t.isEmpty());
+    {
+        Transaction tx(d);
+        add(t, "Y", 1);
+        EXPECT_TRUE(tx.commit());
+    }
+    t.refresh();
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+TEST(DbOpen, MissingTableOrDatabaseIsAnErrorNotACrash)
+{
+    QTemporaryDir dir;
+    Table t(dir.path(), "Nothing.db");
+    EXPECT_FALSE(t.open());
+    EXPECT_FALSE(t.lastError().isEmpty());
+    EXPECT_FALSE(t.next());
+    EXPECT_FALSE(t.edit());
+    EXPECT_FALSE(t.deleteRecord());
+    Table u("NO_SUCH_ALIAS", "Data");
+    EXPECT_FALSE(u.open());
+    closeConnection(dir.path());
+}
