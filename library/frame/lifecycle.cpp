@@ -29,12 +29,14 @@ constexpr int kOptInitPlatform = 1 << 10;
 
 bool gLoaded = false;
 
-// Runs the load and unload steps with the library itself.
+// The load steps run with the library's own initialisation. The unload steps run as an ELF
+// destructor, which comes before the destructors of the library's static objects (the objects it
+// frees among them), whatever order the linker gave their files.
 struct LibraryUnits {
     LibraryUnits() { LibraryLoad(); }
-    ~LibraryUnits() { LibraryUnload(); }
 };
 LibraryUnits gUnits;
+__attribute__((destructor)) void onLibraryUnload() { LibraryUnload(); }
 } // namespace
 
 void LibraryLoad()
