@@ -1,0 +1,45 @@
+#pragma once
+// A simulated VHM board (VHM48SNX, VHM40PCB, VHM64PCB): one pipe, a configuration block that gives
+// its matrix size, and one image of a standing patient on pipe 0 for each scan request.
+#include "vhmsimbase.h"
+
+#include <deque>
+#include <vector>
+
+namespace norv::sim {
+
+class VhmBoardSim final : public DriverBoardSim {
+public:
+    // `size` is the matrix side (40, 48 or 64); the images come from a fixed seed.
+    explicit VhmBoardSim(int size, std::uint32_t seed = 1);
+
+    int size() const { return size_; }
+    // Sets byte 0 of the configuration block as the board would report it (a size code).
+    void setSizeByte(std::uint8_t value);
+    // Sets the five correction bytes at address 16 (255 = unwritten).
+    void setCorrections(const std::array<std::uint8_t, 5>& bytes);
+    // Levels and threshold last sent by the library (0 before any).
+    int electrodeLevel() const;
+    int offsetLevel() const;
+    int configuredThreshold() const;
+    // Images waiting on pipe 0.
+    int pendingImages() const;
+
+    // The image of a standing patient number `index` of the sway, size x size bytes, row-major.
+    static std::vector<std::uint8_t> StanceImage(int size, std::uint32_t seed, int index);
+
+protected:
+    bool answer(int pipe, const link::DriverRequest& request, std::span<std::uint8_t> out) override;
+    std::size_t takePipeBytes(int pipe, std::span<std::uint8_t> out) override;
+
+private:
+    int size_;
+    std::uint32_t seed_;
+    int scans_ = 0;
+    int electrode_ = 0;
+    int offset_ = 0;
+    int threshold_ = 0;
+    std::deque<std::vector<std::uint8_t>> pending_;
+};
+
+} // namespace norv::sim

@@ -1,0 +1,283 @@
+#include "walkwaysim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace norv::sim {
+
+using link::DriverRequest;
+using link::RequestCode;
+
+namespace {
+
+constexpr int kRows = WalkwayBoardSim::kModuleSide;
+// Gait at 100 images per second: a cycle of 1.1 s, each foot on the ground for 60 % of it.
+constexpr int kCycle = 110;
+constexpr int kContact = 66;
+constexpr int kStepColumns = 22;
+constexpr double kFootLength = 26;
+constexpr double kFootHalfWidth = 5;
+constexpr double kFootRows[2] = {24, 40}; // left, right
+
+double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+
+// Load of a foot in stance phase p (0 heel strike .. 1 toe off) at u along the foot (heel 0, toes
+// 1) and v across it (-1..1).
+double StepLoad(double u, double v, double p)
+{
+    if (u < 0 || u > 1)
+        return 0;
+    const double halfWidth = u < 0.3 ? 0.8 : u < 0.6 ? 0.5 : 1.0;
+    if (std::abs(v) > halfWidth)
+        return 0;
+    const double heelWeight = Clamp01(1 - p / 0.5);
+    const double foreWeight = Clamp01(p / 0.35) * Clamp01((1 - p) / 0.2);
+    const double toeWeight = Clamp01((p - 0.45) / 0.3) * Clamp01((1 - p) / 0.08);
+    const double heel = std::exp(-std::pow((u - 0.12) / 0.1, 2));
+    const double fore = std::exp(-std::pow((u - 0.72) / 0.12, 2));
+    const double toes = std::exp(-std::pow((u - 0.93) / 0.05, 2));
+    const double arch = 0.2 * std::min(1.0, heelWeight + foreWeight);
+    const double edge = 1 - std::pow(v / (halfWidth + 0.05), 2);
+    return std::max(0.0, (heelWeight * heel + foreWeight * fore + toeWeight * toes + arch) * edge);
+}
+
+void PutFoot(std::vector<std::uint8_t>& image, int width, double heelColumn, double row, double phase,
+             std::minstd_rand& noise)
+{
+    std::uniform_real_distribution<double> jitter(0.9, 1.1);
+    const int c0 = std::max(0, int(std::floor(heelColumn)));
+    const int c1 = std::min(width - 1, int(std::ceil(heelColumn + kFootLength)));
+    const int r0 = std::max(0, int(std::floor(row - kFootHalfWidth)));
+    const int r1 = std::min(kRows - 1, int(std::ceil(row + kFootHalfWidth)));
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            const double load = StepLoad((c - heelColumn) / kFootLength, (r - row) / kFootHalfWidth, phase);
+            if (load <= 0)
+                continue;
+            std::uint8_t& cell = image[std::size_t(r) * std::size_t(width) + std::size_t(c)];
+            cell = std::uint8_t(std::max<double>(cell, std::min(255.0, std::nearbyint(180 * load * jitter(noise)))));
+        }
+    }
+}
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+void PadTo256(std::vector<std::uint8_t>& block) { block.resize((block.size() + 255) / 256 * 256, 0); }
+
+} // namespace
+
+WalkwayBoardSim::WalkwayBoardSim(int modules, int generation, std::uint32_t seed)
+    : DriverBoardSim(QString("sim-walkway%1:0").arg(modules), 2), modules_(std::clamp(modules, 1, 3)), seed_(seed)
+{
+    memory_[0] = kModuleSide;
+    memory_[1] = std::uint8_t(modules_);
+    memory_[2] = std::uint8_t(generation);
+    memory_[3] = 8;
+    const char ident[8] = {'L', 'U', 'M', 'B', char('0' + modules_), 0, 0, 2};
+    std::copy(std::begin(ident), std::end(ident), memory_.begin() + 8);
+    // Level sets as a board leaves the factory: one byte per module, the fourth unused.
+    std::array<std::uint8_t, 16> levels{20, 21, 22, 0, 190, 191, 192, 0, 18, 19, 20, 0, 195, 196, 197, 0};
+    for (int set = 0; set < 4; ++set)
+        for (int m = modules_; m < 3; ++m)
+            levels[std::size_t(set * 4 + m)] = 0;
+    std::copy(levels.begin(), levels.end(), memory_.begin() + 16);
+}
+
+void WalkwayBoardSim::setImagesPerStatus(int count)
+{
+    std::lock_guard lock(mutex_);
+    imagesPerStatus_ = std::max(0, count);
+}
+
+void WalkwayBoardSim::setLevelSets(const std::array<std::uint8_t, 16>& bytes) { writeMemory(16, bytes); }
+
+std::array<std::uint8_t, 5> WalkwayBoardSim::configBlock() const
+{
+    std::lock_guard lock(mutex_);
+    return config_;
+}
+
+std::array<int, 3> WalkwayBoardSim::electrodeLevels() const
+{
+    std::lock_guard lock(mutex_);
+    return electrodes_;
+}
+
+std::array<int, 3> WalkwayBoardSim::offsetLevels() const
+{
+    std::lock_guard lock(mutex_);
+    return offsets_;
+}
+
+int WalkwayBoardSim::state() const
+{
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+int WalkwayBoardSim::recordedImages() const
+{
+    std::lock_guard lock(mutex_);
+    return recorded_;
+}
+
+std::vector<std::uint8_t> WalkwayBoardSim::FrameImage(int width, int frame, bool walking, std::uint32_t seed,
+                                                      std::uint8_t threshold)
+{
+    std::vector<std::uint8_t> image(std::size_t(width) * kRows, 0);
+    std::minstd_rand noise(seed * 104729u + std::uint32_t(frame));
+    if (walking) {
+        // Step k lands at image k x cycle / 2, left foot first, a step further along the board.
+        for (int k = std::max(0, (frame - kContact) * 2 / kCycle); k * kCycle / 2 <= frame; ++k) {
+            const int landing = k * kCycle / 2;
+            if (frame >= landing + kContact)
+                continue;
+            const double heel = 3 + k * kStepColumns;
+            if (heel >= width)
+                break;
+            PutFoot(image, width, heel, kFootRows[k % 2], double(frame - landing) / kContact, noise);
+        }
+    } else {
+        // Standing in the middle of the board, swaying a little.
+        const double sway = 1.5 * std::sin(frame * 0.05);
+        const double heel = width / 2.0 - kFootLength / 2 + sway;
+        for (double row : kFootRows)
+            PutFoot(image, width, heel, row + 0.5 * sway, 0.4, noise);
+    }
+    if (threshold > 0)
+        for (std::uint8_t& cell : image)
+            if (cell < threshold)
+                cell = 0;
+    return image;
+}
+
+void WalkwayBoardSim::AppendImage(std::span<const std::uint8_t> image, int width, std::vector<std::uint8_t>& info,
+                                  std::vector<std::uint8_t>& data)
+{
+    int firstCol = width, lastCol = -1, firstRow = kRows, lastRow = -1;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < width; ++c)
+            if (image[std::size_t(r) * std::size_t(width) + std::size_t(c)] > 0) {
+                firstCol = std::min(firstCol, c);
+                lastCol = std::max(lastCol, c);
+                firstRow = std::min(firstRow, r);
+                lastRow = std::max(lastRow, r);
+            }
+    if (lastCol < 0) // nothing loaded: a zone of one empty cell
+        firstCol = lastCol = firstRow = lastRow = 0;
+    const std::uint32_t count = std::uint32_t((lastCol - firstCol + 1) * (lastRow - firstRow + 1));
+    PutLittleEndian(info, 0, 2);
+    info.push_back(std::uint8_t(firstCol));
+    info.push_back(std::uint8_t(lastCol));
+    info.push_back(std::uint8_t(firstRow));
+    info.push_back(std::uint8_t(lastRow));
+    PutLittleEndian(info, count, 2); // bytes of the zone
+    PutLittleEndian(info, count, 4); // length of the image's part of the data block
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = firstCol; c <= lastCol; ++c)
+            data.push_back(image[std::size_t(r) * std::size_t(width) + std::size_t(c)]);
+}
+
+bool WalkwayBoardSim::setLevels(std::array<int, 3>& levels, std::uint32_t a)
+{
+    const std::uint32_t module = a & 0xFF;
+    const int level = int(a >> 8) & 0xFF;
+    if (module > 3)
+        return false;
+    if (module == 0)
+        levels.fill(level);
+    else
+        levels[module - 1] = level;
+    return true;
+}
+
+void WalkwayBoardSim::prepareBlocks(std::span<std::uint8_t> out)
+{
+    info_.clear();
+    data_.clear();
+    infoRead_ = dataRead_ = 0;
+    for (int i = 0; i < recorded_; ++i) {
+        const auto image = FrameImage(width(), firstFrame_ + i, mode_ == 1, seed_, config_[0]);
+        AppendImage(image, width(), info_, data_);
+    }
+    const std::uint32_t sizes[2] = {std::uint32_t(info_.size()), std::uint32_t(data_.size())};
+    for (std::size_t i = 0; i < 8 && i < out.size(); ++i)
+        out[i] = std::uint8_t(sizes[i / 4] >> (8 * (i % 4)));
+    PadTo256(info_);
+    PadTo256(data_);
+}
+
+bool WalkwayBoardSim::answer(int, const DriverRequest& r, std::span<std::uint8_t> out)
+{
+    switch (RequestCode(r.code)) {
+    case RequestCode::WalkStatus: {
+        if (out.size() < 4)
+            return false;
+        const std::uint32_t words[2] = {std::uint32_t(state_), std::uint32_t(recorded_)};
+        for (std::size_t i = 0; i < 4; ++i)
+            out[i] = std::uint8_t(words[i / 2] >> (8 * (i % 2)));
+        // The patient goes on between two reads.
+        if (state_ == 1) {
+            recorded_ += imagesPerStatus_;
+            if (recorded_ >= target_) {
+                if (mode_ == 1) {
+                    state_ = 2;
+                } else {
+                    firstFrame_ += recorded_ - target_; // a continuous recording keeps the latest
+                }
+                recorded_ = target_;
+            }
+        }
+        return true;
+    }
+    case RequestCode::WalkSizes:
+        if (out.size() < 8)
+            return false;
+        prepareBlocks(out);
+        return true;
+    case RequestCode::Config:
+        config_ = {std::uint8_t(r.a), std::uint8_t((r.a >> 8) & 3), std::uint8_t(r.a >> 10), std::uint8_t(r.b),
+                   std::uint8_t(r.b >> 8)};
+        return true;
+    case RequestCode::Electrode:
+        return setLevels(electrodes_, r.a);
+    case RequestCode::Offset:
+        return setLevels(offsets_, r.a);
+    case RequestCode::InitAcquisition: {
+        const std::uint32_t mode = r.b >> 8;
+        if (mode == 0) {
+            // Value 0 resets the board; any other value stops it and keeps what it recorded.
+            if (r.a == 0)
+                recorded_ = firstFrame_ = 0;
+            state_ = recorded_ > 0 ? 2 : 0;
+            return true;
+        }
+        if (mode > 2)
+            return false;
+        mode_ = int(mode);
+        target_ = int(std::min<std::uint32_t>(r.a, 0xFFFF));
+        recorded_ = firstFrame_ = 0;
+        state_ = target_ > 0 ? 1 : 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+std::size_t WalkwayBoardSim::takePipeBytes(int pipe, std::span<std::uint8_t> out)
+{
+    std::vector<std::uint8_t>& block = pipe == 1 ? info_ : data_;
+    std::size_t& read = pipe == 1 ? infoRead_ : dataRead_;
+    const std::size_t n = std::min(out.size(), block.size() - read);
+    std::copy_n(block.begin() + std::ptrdiff_t(read), n, out.begin());
+    read += n;
+    return n;
+}
+
+} // namespace norv::sim
