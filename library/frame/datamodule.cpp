@@ -1,5 +1,6 @@
 #include "datamodule.h"
 
+#include "config.h"
 #include "globals.h"
 #include "settings.h"
 #include "platform/ini/inifile.h"
@@ -38,10 +39,7 @@ void TfmMain::OpenOn(db::Table& table, const QString& database)
         throw std::runtime_error(table.lastError().toStdString());
 }
 
-void TfmMain::InitUnitLabels()
-{
-    // The unit texts follow the units and the language; their table comes with the units.
-}
+void TfmMain::InitUnitLabels() { lib::InitUnitLabels(); }
 
 QString Tr(const QString& french) { return gMain ? gMain->IvMainDico.translate(french) : french; }
 

@@ -2,6 +2,7 @@
 // inside the library.
 #include "norvbox.h"
 
+#include "config.h"
 #include "datamodule.h"
 #include "lifecycle.h"
 #include "libforms.h"
@@ -37,8 +38,7 @@ void NBGetVersion(char* version, int32_t size) { copyText(VersionText(), version
 NBBool NBTranslate(int32_t)
 {
     try {
-        if (gMain)
-            gMain->InitUnitLabels();
+        InitUnitLabels();
         if (gParamDyn)
             gParamDyn->RefreshTexts();
     } catch (...) {

@@ -1,14 +1,13 @@
 #pragma once
 // The library's own windows and sampling threads, created by NBInit and freed by NBExit.
+#include "msgboxform.h"
+#include "paramdyn.h"
+#include "parampos.h"
+
 #include <memory>
 
 namespace norv::lib {
 
-struct TfmMsgBox {};
-struct TfmParamDyn {
-    void RefreshTexts() {}
-};
-struct TfmParamPos {};
 struct TfmToolMes {};
 struct TfmProgress {};
 struct TAcqPosturo {};

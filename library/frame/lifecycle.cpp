@@ -1,7 +1,9 @@
 #include "lifecycle.h"
 
+#include "config.h"
 #include "datamodule.h"
 #include "globals.h"
+#include "hpcounter.h"
 #include "hostmessages.h"
 #include "libforms.h"
 #include "liblog.h"
@@ -14,6 +16,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 #include <cmath>
@@ -44,12 +47,14 @@ void LibraryLoad()
     if (gLoaded)
         return;
     gLoaded = true;
+    gHPCounter = std::make_unique<THPCounter>();
     link::gPlate = std::make_unique<link::TPlate>();
     gDrawWnd = winmsg::kNoWindow;
     gHostWnd = winmsg::kNoWindow;
     gDataPath = os::appDir();
     RecreateLogFile();
     gCancel = 1;
+    InitDisplaySwitches();
     LoadFootSizeTable();
     gCutStart = gCutEnd = 0;
     gStepPhases[0] = 33;
@@ -69,6 +74,13 @@ void LibraryUnload()
     gLoaded = false;
     // Objects that NBExit would have freed, when the host never called it.
     gProgress.reset();
+    if (!QCoreApplication::instance()) {
+        // Windows cannot be destroyed once the host's application object is gone; the process
+        // is ending and takes them with it.
+        (void)gMsgBox.release();
+        (void)gParamPos.release();
+        (void)gParamDyn.release();
+    }
     gMsgBox.reset();
     gParamPos.reset();
     gParamDyn.reset();
@@ -80,9 +92,12 @@ void LibraryUnload()
     LogLine("01- finalization - Acquis");
     LogLine("04- finalization - Main");
     LogLine("03- finalization - Typedef");
+    LogLine("14- finalization - Util");
+    LogLine("17- finalization - RealList");
     engine::gPalette.reset();
     posturo::gPlatePosturo.reset();
     link::gPlate.reset();
+    gHPCounter.reset();
 }
 
 void SetProgramFolder(const QString& folder)
@@ -123,7 +138,7 @@ int Init(int window, const QString& alias, int options)
         gPosturoMode = (options & kOptPosturo) ? 1 : 0;
         gInitPlatform = (options & kOptInitPlatform) ? 1 : 0;
         gReadingsEnabled = 100;
-        engine::gAcqui->ToolScale = 0.5;
+        engine::gAcqui->ToolValue = 0.5f;
 
         if (gUseParamDyn) {
             LogLine("create form : ParamDyn");
@@ -140,8 +155,8 @@ int Init(int window, const QString& alias, int options)
             acqui.HeaderValues = 0;
             acqui.PairsPerSample = 1;
             acqui.Slots = 8;
-            acqui.FootBackground1 = std::make_unique<QImage>();
-            acqui.FootBackground2 = std::make_unique<QImage>();
+            acqui.FootPicture[0] = std::make_unique<QImage>();
+            acqui.FootPicture[1] = std::make_unique<QImage>();
         } else {
             LogLine("create AcqCouplag");
             gAcqCouplage = std::make_unique<TAcqCouplage>();
@@ -220,9 +235,9 @@ int Exit()
         gToolMes.reset();
         if (gPosturoMode) {
             gAcqPosturo.reset();
-            if (engine::gAcqui && engine::gAcqui->FootBackground1) {
-                engine::gAcqui->FootBackground1.reset();
-                engine::gAcqui->FootBackground2.reset();
+            if (engine::gAcqui && engine::gAcqui->FootPicture[0]) {
+                engine::gAcqui->FootPicture[0].reset();
+                engine::gAcqui->FootPicture[1].reset();
             }
         } else {
             gAcqCouplage.reset();

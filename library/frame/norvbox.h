@@ -26,6 +26,25 @@ NB_EXPORT int32_t NBCheckDBVersion(const char* alias, NBBool create, int32_t min
 /* Settings */
 NB_EXPORT void NBSaveIni(void);
 
+/* Display switches, configuration codes, units and formats. The format exports write the
+ * current number format into `format`, which holds `size` bytes. */
+NB_EXPORT int32_t NBConfig(int32_t switchNumber, int32_t on);
+NB_EXPORT int32_t NBSetConfiguration(int32_t code, int32_t value);
+NB_EXPORT int32_t NBGetConfiguration(int32_t code);
+NB_EXPORT void NBConfigConstPost(void);
+NB_EXPORT void NBSaveConfig(void);
+NB_EXPORT void NBRestoreConfig(void);
+NB_EXPORT int32_t NBGetUnitPressure(void);
+NB_EXPORT int32_t NBGetMesureSystem(void);
+NB_EXPORT int32_t NBGetLastUser(void);
+NB_EXPORT void NBSetUnitPressure(int32_t code);
+NB_EXPORT void NBSetMesureSystem(int32_t code);
+NB_EXPORT void NBSetPositioneur(int32_t mode);
+NB_EXPORT void NBSetLastUser(int32_t user);
+NB_EXPORT void NBGetPressureFormat(char* format, int32_t size);
+NB_EXPORT void NBGetSurfFormat(char* format, int32_t size);
+NB_EXPORT void NBGetPathFieldFormat(char* format, int32_t size);
+
 #ifdef __cplusplus
 }
 #endif

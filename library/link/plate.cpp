@@ -98,6 +98,27 @@ void TPlate::Close()
 
 int TPlate::ReadLoadCellCoefficients() { return Opened ? 1 : -1; }
 
+double TPlate::ColToCm(double column) const
+{
+    return ((column - NbCapX * 0.5) * DimCapX + DimCapX * 0.5) * 0.1;
+}
+
+double TPlate::RowToCm(double row) const
+{
+    return -((row - NbCapY * 0.5) * DimCapY + DimCapY * 0.5) * 0.1;
+}
+
+int TPlate::GetVersions(std::int32_t& fpga, std::int32_t& firmware) const
+{
+    if (!Opened || FpgaVersion < 0 || FirmwareVersion < 0)
+        return -1;
+    fpga = FpgaVersion;
+    firmware = FirmwareVersion;
+    return 1;
+}
+
+int TPlate::GoToSleep() { return Opened ? 1 : -1; }
+
 bool LoadConfiguredPlate(const QString& name)
 {
     if (!gPlate || !lib::gMain)

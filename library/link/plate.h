@@ -42,6 +42,12 @@ public:
     std::int32_t ReadTimeout = 0;
     QString WifiName;
     std::int32_t WifiChannel = 0;
+    // What the electronics reported when they were opened; the links fill these and the parameter
+    // dialogs offer their choices from them.
+    std::int32_t FpgaVersion = -1;     // major x 100 + minor, -1 unknown
+    std::int32_t FirmwareVersion = -1; // the same; the second version of walkway boards
+    bool NewFirmware = false;          // radio electronics: firmware 1.31 or later
+    bool LargeMemory = false;          // walkway electronics of the second generation
 
     void Assign(const TPlate& other);
     // Fills the fields from the current row of a plate catalogue table.
@@ -54,6 +60,14 @@ public:
     void Close();
     // Reads the platform load-cell coefficients from the board (three-load-cell boards).
     int ReadLoadCellCoefficients();
+    // Centimetres of a 0-based, possibly fractional, sensor column from the plate's vertical centre
+    // line (positive to the right), and of a row from its horizontal centre line (positive upwards).
+    double ColToCm(double column) const;
+    double RowToCm(double row) const;
+    // The two versions of the open electronics: 1, or -1 when they are not open or did not answer.
+    int GetVersions(std::int32_t& fpga, std::int32_t& firmware) const;
+    // Puts the radio electronics to sleep and keeps the link; the link's answer.
+    int GoToSleep();
 };
 
 extern std::unique_ptr<TPlate> gPlate;

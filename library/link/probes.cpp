@@ -1,9 +1,24 @@
 #include "probes.h"
 
+#include "bxen15.h"
+#include "linkchoice.h"
+#include "library/frame/settings.h"
+#include "platform/ini/inifile.h"
+#include "vhmboard.h"
+
 namespace norv::link {
 
-// No link is wired in yet: nothing answers.
-int ProbeRadioBoard(int) { return -1; }
-int ProbeDriverBoardSize() { return -1; }
+int ProbeRadioBoard(int code)
+{
+    TBXEN15 link(FtdiBackendFor(IniFile(lib::SettingsFilePath())));
+    return link.FindUsbDevice(code) >= 0 ? 16 : -1;
+}
+
+// Opens the driver board for its size and closes it again.
+int ProbeDriverBoardSize()
+{
+    DriverHandle handle;
+    return OpenVhmBoard(handle, lib::gSettings.overlap != 0);
+}
 
 } // namespace norv::link

@@ -62,7 +62,7 @@ TEST_F(LifeCycle, OptionBitsChooseTheObjects)
     EXPECT_TRUE(lib::gMain->tTmpStep.isOpen());
     EXPECT_TRUE(lib::gMain->tTmpStep.isEmpty());
     EXPECT_EQ(engine::gAcqui->Slots, 4);
-    EXPECT_EQ(engine::gAcqui->SlotStreams.size(), 8u);
+    EXPECT_EQ(engine::gAcqui->SlotStreamCount(), 8);
     EXPECT_EQ(lib::gReadingsEnabled, 100);
     NBExit();
 
@@ -76,9 +76,9 @@ TEST_F(LifeCycle, OptionBitsChooseTheObjects)
     EXPECT_EQ(lib::gToolMes, nullptr);
     EXPECT_FALSE(lib::gMain->tTmpStep.isOpen());
     EXPECT_EQ(engine::gAcqui->Slots, 8);
-    EXPECT_NE(engine::gAcqui->FootBackground1, nullptr);
+    EXPECT_NE(engine::gAcqui->FootPicture[0], nullptr);
     NBExit();
-    EXPECT_EQ(engine::gAcqui->FootBackground1, nullptr);
+    EXPECT_EQ(engine::gAcqui->FootPicture[0], nullptr);
 
     // bit 10 alone: the platform is initialised and its silence wins over the plate's
     EXPECT_EQ(init(1024), -6);
@@ -92,7 +92,7 @@ TEST_F(LifeCycle, SpecialAliasesOpenNoPosturologyTable)
         NBInit(0, 1, alias, 0);
         const bool ordinary = QString(alias) == "ZRDATA";
         EXPECT_EQ(lib::gMain->TPosturo.isOpen(), ordinary) << alias;
-        EXPECT_EQ(engine::gAcqui->SlotStreams.empty(), !ordinary) << alias;
+        EXPECT_EQ(engine::gAcqui->SlotStreamCount() == 0, !ordinary) << alias;
         NBExit();
     }
 }

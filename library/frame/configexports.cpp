@@ -1,0 +1,73 @@
+// The exported functions of the display switches, configuration codes and units: thin wrappers
+// that keep every error inside the library.
+#include "norvbox.h"
+
+#include "config.h"
+#include "liblog.h"
+#include "settings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+using namespace norv::lib;
+
+namespace {
+void copyText(const QString& text, char* out, int32_t size)
+{
+    if (!out || size <= 0)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    const size_t n = std::min<size_t>(size_t(bytes.size()), size_t(size) - 1);
+    std::memcpy(out, bytes.constData(), n);
+    out[n] = '\0';
+}
+
+template <typename F>
+int32_t guarded(F&& f, int32_t onError)
+{
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        DebugOut(QString::fromUtf8(e.what()));
+    } catch (...) {
+    }
+    return onError;
+}
+} // namespace
+
+extern "C" {
+
+int32_t NBConfig(int32_t switchNumber, int32_t on) { return Config(switchNumber, on); }
+
+int32_t NBSetConfiguration(int32_t code, int32_t value)
+{
+    return guarded([&] { return SetConfiguration(code, value); }, -1);
+}
+
+int32_t NBGetConfiguration(int32_t code)
+{
+    return guarded([&] { return GetConfiguration(code); }, -1);
+}
+
+void NBConfigConstPost(void)
+{
+    guarded([] { ConfigConstPost(); return 0; }, 0);
+}
+
+void NBSaveConfig(void) { SaveConfig(); }
+void NBRestoreConfig(void) { RestoreConfig(); }
+
+int32_t NBGetUnitPressure(void) { return gSettings.unitPressure; }
+int32_t NBGetMesureSystem(void) { return gSettings.mesureSystem; }
+int32_t NBGetLastUser(void) { return gSettings.lastUser; }
+void NBSetUnitPressure(int32_t code) { gSettings.unitPressure = code; }
+void NBSetMesureSystem(int32_t code) { gSettings.mesureSystem = code; }
+void NBSetPositioneur(int32_t mode) { gSettings.positioneur = mode; }
+void NBSetLastUser(int32_t user) { gSettings.lastUser = user; }
+
+void NBGetPressureFormat(char* format, int32_t size) { copyText(gUnitLabels.pressureFormat, format, size); }
+void NBGetSurfFormat(char* format, int32_t size) { copyText(gUnitLabels.surfaceFormat, format, size); }
+void NBGetPathFieldFormat(char* format, int32_t size) { copyText(gUnitLabels.pathFormat, format, size); }
+
+} // extern "C"

@@ -1,0 +1,21 @@
+#pragma once
+// The key filter of the parameter dialogs' edits: Enter moves to the next control, and only
+// digits, '.', ',' and backspace reach the edit.
+#include <QObject>
+
+class QLineEdit;
+
+namespace norv::lib {
+
+class ParamKeyFilter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Filters the keys of the edit for as long as both live.
+    static void Install(QLineEdit* edit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace norv::lib

@@ -1,0 +1,54 @@
+#pragma once
+// TFTDIThread: the USB receive thread of the plate link. Created parked with the link's USB
+// device; between Start and Stop it polls the driver queue every PollInterval ms, puts each chunk
+// in the receive buffer (live frames) or appends it to the download stream (streaming), and marks
+// the end of data (500 ms of silence, or 0xFF 0xFF 0xFF at the end of the stream). It stops
+// cooperatively: Stop parks it at its next poll, and it ends when destroyed.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace norv::link {
+
+class TBXEN15;
+class FrameEvent;
+
+class TFTDIThread {
+public:
+    TFTDIThread(TBXEN15& link, FrameEvent& event);
+    ~TFTDIThread();
+    TFTDIThread(const TFTDIThread&) = delete;
+    TFTDIThread& operator=(const TFTDIThread&) = delete;
+
+    // Polls at 50 ms when streaming, else 140 ms; unless the board is a K40, waits (at most
+    // kDataWaitMs) until the driver queue holds data; clears the end flag and counters and resumes
+    // the thread. 1, or -1 when the queue cannot be read or the link is Wi-Fi.
+    int Start();
+    // Parks the thread; true once it no longer reads.
+    bool Stop();
+    // Between Start and Stop.
+    bool Running() const;
+
+    std::atomic<int> PollInterval{140};
+    std::atomic<long long> Silence{0}; // ms since the last chunk
+
+    static constexpr int kDataWaitMs = 1000;
+    static constexpr int kSilenceMs = 500;
+
+private:
+    void Execute();
+    void poll();
+
+    TBXEN15& link_;
+    FrameEvent& event_;
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    bool run_ = false;
+    bool parked_ = true;
+    bool terminate_ = false;
+    bool silenceLogged_ = false;
+    std::thread thread_;
+};
+
+} // namespace norv::link

@@ -1,0 +1,18 @@
+#pragma once
+// Waits of the plate link. On the GUI thread a wait runs a nested event loop with a deadline, so
+// that the host's messages and the Wi-Fi socket's events keep flowing; on any other thread it only
+// sleeps. Every wait is bounded by its deadline.
+#include <functional>
+
+namespace norv::link {
+
+// True on the thread of the application object (the GUI thread).
+bool OnGuiThread();
+// Waits `ms` milliseconds, pumping messages on the GUI thread.
+void PumpMessages(int ms);
+// Processes the events already pending, without waiting (GUI thread only; nothing elsewhere).
+void PumpPending();
+// Waits until `done` holds or `ms` milliseconds passed, checking every `pollMs`; returns done().
+bool PumpUntil(const std::function<bool()>& done, int ms, int pollMs = 2);
+
+} // namespace norv::link

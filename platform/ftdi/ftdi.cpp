@@ -1,0 +1,78 @@
+#include "ftdi.h"
+
+#include <mutex>
+
+namespace norv::ftdi {
+
+std::uint16_t productIdOf(DeviceType type)
+{
+    switch (type) {
+    case DeviceAM:
+    case DeviceBM:
+    case Device232R:
+        return 0x6001;
+    case Device2232C:
+    case Device2232H:
+        return 0x6010;
+    case Device4232H:
+        return 0x6011;
+    case Device232H:
+        return 0x6014;
+    case DeviceXSeries:
+        return 0x6015;
+    default:
+        return 0;
+    }
+}
+
+DeviceType deviceTypeOfProduct(std::uint16_t productId)
+{
+    switch (productId) {
+    case 0x6001:
+        return Device232R;
+    case 0x6010:
+        return Device2232H;
+    case 0x6011:
+        return Device4232H;
+    case 0x6014:
+        return Device232H;
+    case 0x6015:
+        return DeviceXSeries;
+    default:
+        return DeviceUnknown;
+    }
+}
+
+namespace {
+std::mutex& hookMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<Backend>& hookSlot()
+{
+    static std::shared_ptr<Backend> slot;
+    return slot;
+}
+} // namespace
+
+void installBackend(std::shared_ptr<Backend> backend)
+{
+    std::lock_guard lock(hookMutex());
+    hookSlot() = std::move(backend);
+}
+
+std::shared_ptr<Backend> installedBackend()
+{
+    std::lock_guard lock(hookMutex());
+    return hookSlot();
+}
+
+ScopedBackend::ScopedBackend(std::shared_ptr<Backend> backend) : previous_(installedBackend())
+{
+    installBackend(std::move(backend));
+}
+
+ScopedBackend::~ScopedBackend() { installBackend(std::move(previous_)); }
+
+} // namespace norv::ftdi

@@ -1,0 +1,205 @@
+// The simulated radio board answers the byte commands as the boards do.
+#include "library/link/k40start.h"
+#include "library/link/liveparser.h"
+#include "sim/radioboard.h"
+#include "support/testenv.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace norv::sim;
+
+namespace {
+
+QByteArray b(std::initializer_list<int> v)
+{
+    QByteArray out;
+    for (int x : v)
+        out.append(char(std::uint8_t(x)));
+    return out;
+}
+
+void send(RadioBoard& board, const QByteArray& bytes)
+{
+    board.receive(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+}
+
+QByteArray takeAll(RadioBoard& board)
+{
+    std::vector<std::uint8_t> out(board.pending());
+    board.take(out.data(), out.size());
+    return QByteArray(reinterpret_cast<const char*>(out.data()), qsizetype(out.size()));
+}
+
+// Waits until the board has at least n bytes to send, then takes them all.
+QByteArray takeAtLeast(RadioBoard& board, std::size_t n, int ms = 3000)
+{
+    norv::test::waitFor([&] { return board.pending() >= n; }, ms);
+    return takeAll(board);
+}
+
+} // namespace
+
+TEST(RadioBoard, MemoryReadsFollowTheMap)
+{
+    RadioBoard board(RadioBoardConfig::forType(21));
+    send(board, b({0x0A, 28, 8, 0xFF}));
+    const QByteArray matrix = takeAll(board);
+    ASSERT_EQ(matrix.size(), 10);
+    EXPECT_EQ(matrix[0], 0x0A);
+    EXPECT_EQ(matrix[1], 64);
+    EXPECT_EQ(matrix[2], 64);
+    EXPECT_EQ(std::uint8_t(matrix[9]), 0xFF);
+    send(board, b({0x0A, 8, 8, 0xFF}));
+    const QByteArray ident = takeAll(board);
+    EXPECT_EQ(ident[1 + 2], 21);
+    EXPECT_EQ(ident[1 + 7], 1);
+    send(board, b({0x0A, 102, 2, 0xFF}));
+    EXPECT_EQ(takeAll(board), b({0x0A, 5, 0, 0xFF}));
+}
+
+TEST(RadioBoard, ParameterWordsAndWrites)
+{
+    RadioBoardConfig config = RadioBoardConfig::forType(15);
+    config.firmware = 131;
+    config.fpga = 0x0203;
+    RadioBoard board(config);
+    send(board, b({0x0D, 4, 0xFF}));
+    EXPECT_EQ(takeAll(board), b({0x0D, 1, 31, 0xFF}));
+    send(board, b({0x0D, 5, 0xFF}));
+    EXPECT_EQ(takeAll(board), b({0x0D, 2, 3, 0xFF}));
+    send(board, b({0x0C, 1, 0x12, 0x34, 0xFF}));
+    EXPECT_EQ(takeAll(board), b({0x0C, 0x00, 0xFF}));
+    EXPECT_EQ(board.parameterWord(0), 0x1234);
+    send(board, b({0x0B, 64, 3, 'a', 'b', 'c', 0xFF}));
+    EXPECT_EQ(takeAll(board), b({0x0B, 0x00, 0xFF}));
+    EXPECT_EQ(board.memory(64, 3), QByteArray("abc"));
+}
+
+TEST(RadioBoard, CommandsMaySpanSeveralWritesAndStrayBytesAreIgnored)
+{
+    RadioBoard board;
+    send(board, b({0x42, 0x0D}));
+    send(board, b({4}));
+    EXPECT_EQ(board.pending(), 0u);
+    send(board, b({0xFF}));
+    EXPECT_EQ(takeAll(board).size(), 4);
+    EXPECT_EQ(board.commands().size(), 1u);
+}
+
+TEST(RadioBoard, LiveFramesComeAtTheRequestedFrequency)
+{
+    RadioBoard board;
+    // 100 Hz: period 00 07 A1 20; no load cells, immediate.
+    QElapsedTimer clock;
+    clock.start();
+    send(board, b({0x0E, 0x00, 0x07, 0xA1, 0x20, 0, 0, 0, 0, 2, 0xFF}));
+    EXPECT_EQ(takeAll(board).left(3), b({0x0E, 0x00, 0xFF}));
+    EXPECT_TRUE(board.measuring());
+    EXPECT_EQ(board.frequency(), 100);
+    norv::test::waitFor([] { return false; }, 300);
+    board.pending();
+    const double due = clock.elapsed() / 10.0 + 1; // one image every 10 ms from the start
+    EXPECT_LE(double(board.framesSent()), due + 1);
+    EXPECT_GE(double(board.framesSent()), std::min(due, 101.0) - 3) << "at most one second of images is kept";
+    const QByteArray frames = takeAll(board);
+    EXPECT_EQ(frames[0], 0x0F);
+    EXPECT_EQ(frames[2], 7);
+    send(board, b({0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
+    EXPECT_FALSE(board.measuring());
+}
+
+TEST(RadioBoard, LoadCellFramesCarryTheirHeader)
+{
+    RadioBoard board;
+    const QByteArray frame = board.frameBytes(3, 100, true);
+    EXPECT_EQ(frame[2], 15);
+    EXPECT_EQ(frame[7], 0x23);
+    EXPECT_EQ(frame[8], 0x01);
+    const int rows = std::uint8_t(frame[5]), cols = std::uint8_t(frame[6]);
+    EXPECT_EQ(frame.size(), 15 + rows * cols + 1);
+    EXPECT_EQ(std::uint8_t(frame[frame.size() - 1]), 0xFF);
+}
+
+TEST(RadioBoard, ADeferredRecordingAnnouncesItsEndAndIsDownloaded)
+{
+    RadioBoard board;
+    // 100 Hz, deferred, 20 images.
+    send(board, b({0x0E, 0x00, 0x07, 0xA1, 0x20, 0, 1, 0, 20, 2, 0xFF}));
+    EXPECT_EQ(takeAll(board), b({0x0E, 0x00, 0xFF}));
+    const QByteArray end = takeAtLeast(board, 10);
+    ASSERT_EQ(end.size(), 10) << "nothing but the end information";
+    EXPECT_EQ(end[0], 0x12);
+    EXPECT_EQ((std::uint8_t(end[1]) << 8) | std::uint8_t(end[2]), 20);
+    const QByteArray recording = board.recording();
+    const std::uint32_t n = (std::uint32_t(std::uint8_t(end[5])) << 24) | (std::uint8_t(end[6]) << 16)
+                            | (std::uint8_t(end[7]) << 8) | std::uint8_t(end[8]);
+    EXPECT_EQ(n, std::uint32_t(recording.size()));
+    EXPECT_TRUE(recording.endsWith(b({0xFF, 0xFF, 0xFF})));
+    send(board, b({0x12, 0xFF}));
+    EXPECT_EQ(takeAll(board), end);
+    send(board, b({0x10, 0xFF}));
+    EXPECT_EQ(takeAll(board), recording);
+}
+
+TEST(RadioBoard, TheK40ChecksTheMarkerOfItsStart)
+{
+    RadioBoard board(RadioBoardConfig::forType(kRadioBoardK40));
+    std::vector<std::uint8_t> command(norv::link::kK40StartSize);
+    QRandomGenerator random(5);
+    norv::link::BuildK40Start(command.data(), 50, 0, 0, random);
+    QByteArray bad(reinterpret_cast<const char*>(command.data()), qsizetype(command.size()));
+    const int position = std::uint8_t(bad[5]);
+    bad[5 + position] = char(bad[5 + position] ^ 0x01);
+    send(board, bad);
+    EXPECT_EQ(takeAll(board), b({0x14, 0x01, 0xFF}));
+    EXPECT_FALSE(board.measuring());
+    board.receive(command.data(), command.size());
+    EXPECT_EQ(takeAll(board).left(3), b({0x14, 0x00, 0xFF}));
+    EXPECT_TRUE(board.measuring());
+    EXPECT_EQ(board.frequency(), 50);
+    send(board, b({0x15, 0xFF}));
+    EXPECT_FALSE(board.measuring());
+    EXPECT_TRUE(takeAll(board).endsWith(b({0x15, 0x00, 0xFF})));
+}
+
+TEST(RadioBoard, FaultsOnDemand)
+{
+    RadioBoard board;
+    const QByteArray read = b({0x0A, 8, 8, 0xFF});
+    send(board, read);
+    const QByteArray good = takeAll(board);
+
+    board.injectFault(RadioFault::StrayPrefix);
+    send(board, read);
+    EXPECT_EQ(takeAll(board), b({0x0B, 0x00, 0xFF}) + good);
+
+    board.injectFault(RadioFault::WrongReply);
+    send(board, b({0x0C, 1, 0, 1, 0xFF}));
+    const QByteArray wrong = takeAll(board);
+    EXPECT_NE(wrong[0], 0x0C);
+    EXPECT_EQ(wrong[1], 0x01);
+
+    board.injectFault(RadioFault::DropByte);
+    send(board, read);
+    EXPECT_EQ(takeAll(board).size(), good.size() - 1);
+
+    board.injectFault(RadioFault::Silence);
+    send(board, read);
+    EXPECT_EQ(takeAll(board).size(), 0);
+
+    board.silenceFor(0);
+    board.injectFault(RadioFault::LateReply);
+    send(board, read);
+    EXPECT_EQ(board.pending(), 0u);
+    EXPECT_EQ(takeAtLeast(board, 10), good);
+
+    board.injectFault(RadioFault::TruncateFrame);
+    send(board, b({0x0E, 0x00, 0x07, 0xA1, 0x20, 0, 0, 0, 0, 2, 0xFF}));
+    const QByteArray frames = takeAtLeast(board, 3 + 2000).mid(3);
+    const QByteArray whole = board.frameBytes(0, 100, false);
+    EXPECT_FALSE(frames.startsWith(whole)) << "the first frame is cut";
+    EXPECT_TRUE(frames.contains(board.frameBytes(1, 100, false))) << "the next frames are whole";
+}
