@@ -4,9 +4,15 @@
 #include "platform/os/paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace norv::db {
 
@@ -101,12 +107,68 @@ bool tableExists(const QSqlDatabase& db, const QString& table)
     return q.exec() && q.next();
 }
 
-Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) { active_ = db_.isOpen() && db_.transaction(); }
+namespace {
+// Work in progress per connection: how deep the nesting is, and the actions waiting for the
+// outermost commit, each with the level that queued it.
+struct Work {
+    int depth = 0;
+    std::vector<std::pair<int, std::function<void()>>> pending;
+};
+
+std::mutex gWorkMutex;
+QHash<QString, Work>& works()
+{
+    static QHash<QString, Work> w;
+    return w;
+}
+
+int enterWork(const QString& connection)
+{
+    std::lock_guard lock(gWorkMutex);
+    return ++works()[connection].depth;
+}
+
+void leaveWork(const QString& connection, bool committed)
+{
+    std::vector<std::function<void()>> run;
+    {
+        std::lock_guard lock(gWorkMutex);
+        Work& w = works()[connection];
+        const int level = w.depth--;
+        auto& p = w.pending;
+        if (!committed) {
+            p.erase(std::remove_if(p.begin(), p.end(), [&](const auto& e) { return e.first >= level; }), p.end());
+        } else {
+            for (auto& e : p)
+                if (e.first == level)
+                    e.first = level - 1;
+            if (w.depth == 0) {
+                for (auto& e : p)
+                    run.push_back(std::move(e.second));
+                p.clear();
+            }
+        }
+        if (w.depth == 0)
+            works().remove(connection);
+    }
+    for (auto& action : run)
+        action();
+}
+} // namespace
+
+Transaction::Transaction(QSqlDatabase db) : db_(std::move(db))
+{
+    active_ = db_.isOpen() && db_.transaction();
+    if (active_)
+        enterWork(db_.connectionName());
+}
 
 Transaction::~Transaction()
 {
-    if (active_)
+    if (active_) {
         db_.rollback();
+        leaveWork(db_.connectionName(), false);
+    }
 }
 
 bool Transaction::commit()
@@ -114,7 +176,93 @@ bool Transaction::commit()
     if (!active_)
         return false;
     active_ = false;
-    return db_.commit();
+    const bool ok = db_.commit();
+    if (!ok)
+        db_.rollback();
+    leaveWork(db_.connectionName(), ok);
+    return ok;
+}
+
+Savepoint::Savepoint(QSqlDatabase db) : db_(std::move(db))
+{
+    if (!db_.isOpen())
+        return;
+    int level = 0;
+    {
+        std::lock_guard lock(gWorkMutex);
+        level = works().value(db_.connectionName()).depth + 1;
+    }
+    name_ = QString("norv_sp%1").arg(level);
+    QSqlQuery q(db_);
+    active_ = q.exec("SAVEPOINT " + name_);
+    if (active_)
+        enterWork(db_.connectionName());
+}
+
+Savepoint::~Savepoint()
+{
+    if (!active_)
+        return;
+    QSqlQuery q(db_);
+    q.exec("ROLLBACK TO SAVEPOINT " + name_);
+    q.exec("RELEASE SAVEPOINT " + name_);
+    leaveWork(db_.connectionName(), false);
+}
+
+bool Savepoint::release()
+{
+    if (!active_)
+        return false;
+    QSqlQuery q(db_);
+    if (!q.exec("RELEASE SAVEPOINT " + name_))
+        return false; // still active: the destructor rolls it back
+    active_ = false;
+    leaveWork(db_.connectionName(), true);
+    return true;
+}
+
+void afterCommit(const QSqlDatabase& db, std::function<void()> action)
+{
+    if (!action)
+        return;
+    {
+        std::lock_guard lock(gWorkMutex);
+        auto it = works().find(db.connectionName());
+        if (it != works().end() && it->depth > 0) {
+            it->pending.emplace_back(it->depth, std::move(action));
+            return;
+        }
+    }
+    action();
+}
+
+bool backupTo(const QSqlDatabase& db, const QString& file, QString* error)
+{
+    auto fail = [&](const QString& e) {
+        if (error)
+            *error = e;
+        return false;
+    };
+    if (!db.isOpen())
+        return fail(QString("Base de données fermée"));
+    const QString partial = file + ".partial";
+    QFile::remove(partial);
+    QSqlQuery q(db);
+    q.prepare("VACUUM INTO ?");
+    q.addBindValue(partial);
+    if (!q.exec()) {
+        QFile::remove(partial);
+        return fail(q.lastError().text());
+    }
+    if (QFile::exists(file) && !QFile::remove(file)) {
+        QFile::remove(partial);
+        return fail(QString("Impossible de remplacer %1").arg(file));
+    }
+    if (!QFile::rename(partial, file)) {
+        QFile::remove(partial);
+        return fail(QString("Impossible d'écrire %1").arg(file));
+    }
+    return true;
 }
 
 } // namespace norv::db

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace norv::db {
 
@@ -55,5 +56,31 @@ private:
     QSqlDatabase db_;
     bool active_ = false;
 };
+
+// A unit of work that nests: the outermost one is a transaction of its own (or lives inside an
+// open Transaction), inner ones roll back alone. Rolled back unless released.
+class Savepoint {
+public:
+    explicit Savepoint(QSqlDatabase db);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    bool ok() const { return active_; }
+    bool release();
+
+private:
+    QSqlDatabase db_;
+    QString name_;
+    bool active_ = false;
+};
+
+// Runs `action` once the work in progress on the connection is committed (at once when none is in
+// progress); drops it when that work is rolled back. For effects outside the database, such as
+// deleting files that rows named, which must not happen for rows that come back.
+void afterCommit(const QSqlDatabase& db, std::function<void()> action);
+
+// Writes a consistent copy of the open database into `file` (replaced when it exists), while
+// other users of the connection may go on. False with the reason.
+bool backupTo(const QSqlDatabase& db, const QString& file, QString* error = nullptr);
 
 } // namespace norv::db

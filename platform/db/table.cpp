@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace norv::db {
 
 namespace {
@@ -37,7 +39,14 @@ Table::Table(QString databaseName, QString tableName)
 {
 }
 
-Table::~Table() { close(); }
+Table::~Table()
+{
+    unlinkMaster();
+    for (Table* d : details_)
+        d->master_ = nullptr;
+    details_.clear();
+    close();
+}
 
 void Table::setDatabaseName(const QString& name)
 {
@@ -116,12 +125,14 @@ bool Table::open()
         state_ = State::Inactive;
         return false;
     }
-    first();
+    toFirst();
+    changed();
     return true;
 }
 
 void Table::close()
 {
+    const bool wasOpen = isOpen();
     state_ = State::Inactive;
     rows_.clear();
     current_.clear();
@@ -129,6 +140,9 @@ void Table::close()
     pos_ = -1;
     eof_ = bof_ = true;
     db_ = QSqlDatabase();
+    if (wasOpen)
+        for (Table* d : std::vector<Table*>(details_))
+            d->masterChanged();
 }
 
 bool Table::setIndexFieldNames(const QString& fields)
@@ -171,6 +185,7 @@ bool Table::setIndexName(const QString& index)
 
 bool Table::setFilter(const QString& filter)
 {
+    filterText_ = filter;
     filterSql_.clear();
     filterBinds_.clear();
     if (filter.trimmed().isEmpty())
@@ -184,6 +199,7 @@ bool Table::setFilter(const QString& filter)
         const auto m = cond.match(c);
         if (!m.hasMatch() || (isOpen() && column(m.captured(1)) < 0)) {
             setError(QString("Filtre incorrect : %1").arg(filter));
+            filterText_.clear();
             return false;
         }
         QString v = m.captured(3);
@@ -194,7 +210,11 @@ bool Table::setFilter(const QString& filter)
             bound = v.toDouble();
         else
             bound = v.toLongLong();
-        parts << quoted(m.captured(1)) + ' ' + m.captured(2) + " ?";
+        const QString field = quoted(m.captured(1));
+        if (m.captured(2) == "<>")
+            parts << "(" + field + " <> ? OR " + field + " IS NULL)";
+        else
+            parts << field + ' ' + m.captured(2) + " ?";
         binds << bound;
     }
     filterSql_ = parts.join(" AND ");
@@ -209,8 +229,77 @@ void Table::setFiltered(bool on)
         refresh();
 }
 
+bool Table::setMasterSource(Table* master, const QStringList& masterFields)
+{
+    for (Table* m = master; m; m = m->master_)
+        if (m == this)
+            return false; // a table cannot follow itself
+    unlinkMaster();
+    if (master) {
+        master_ = master;
+        masterFields_ = masterFields;
+        master->details_.push_back(this);
+    } else {
+        rangeFields_.clear();
+        rangeValues_.clear();
+    }
+    if (isOpen())
+        masterChanged();
+    return true;
+}
+
+void Table::unlinkMaster()
+{
+    if (!master_)
+        return;
+    auto& d = master_->details_;
+    d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    master_ = nullptr;
+    masterFields_.clear();
+}
+
+void Table::applyMasterRange()
+{
+    if (!master_)
+        return;
+    const QStringList keys = order_.isEmpty() ? primaryKey_ : order_;
+    rangeFields_ = keys.mid(0, masterFields_.size());
+    rangeValues_.clear();
+    const bool hasRow = master_->isOpen() && master_->state() != State::Insert && !master_->isEmpty();
+    for (int i = 0; i < rangeFields_.size(); ++i)
+        rangeValues_ << (hasRow ? master_->value(masterFields_[i]) : QVariant());
+    // A null value matches no row, so a master without a row leaves the detail empty; so does an
+    // order with fewer fields than the link.
+    if (rangeFields_.size() < masterFields_.size()) {
+        rangeFields_ = QStringList{QStringLiteral("rowid")};
+        rangeValues_ = QVariantList{QVariant()};
+    }
+}
+
+void Table::masterChanged()
+{
+    if (!isOpen())
+        return;
+    if (state_ != State::Browse)
+        cancel();
+    if (!loadRows())
+        return;
+    toFirst();
+    changed();
+}
+
+void Table::changed()
+{
+    for (Table* d : std::vector<Table*>(details_))
+        d->masterChanged();
+    if (onDataChange)
+        onDataChange(*this);
+}
+
 bool Table::setRange(const QStringList& fields, const QVariantList& values)
 {
+    if (master_)
+        return false; // the master sets the range
     if (fields.size() != values.size())
         return false;
     for (const auto& f : fields)
@@ -237,14 +326,16 @@ QString Table::whereClause(QVariantList& binds) const
         binds << filterBinds_;
     }
     for (int i = 0; i < rangeFields_.size(); ++i) {
-        parts << quoted(rangeFields_[i]) + " = ?";
-        binds << toStorage(columns_.empty() ? FieldType::Memo : columns_[column(rangeFields_[i])].type, rangeValues_[i]);
+        const int c = column(rangeFields_[i]);
+        parts << (c < 0 ? rangeFields_[i] : quoted(columns_[c].name)) + " = ?";
+        binds << toStorage(c < 0 ? FieldType::Memo : columns_[c].type, rangeValues_[i]);
     }
     return parts.isEmpty() ? QString() : " WHERE " + parts.join(" AND ");
 }
 
 bool Table::loadRows()
 {
+    applyMasterRange();
     QVariantList binds;
     QString sql = "SELECT rowid FROM " + quotedTable() + whereClause(binds);
     QStringList ord;
@@ -269,6 +360,14 @@ bool Table::loadRows()
 
 bool Table::refresh()
 {
+    if (!reload())
+        return false;
+    changed();
+    return true;
+}
+
+bool Table::reload()
+{
     if (!isOpen())
         return false;
     const qint64 keep = (pos_ >= 0 && pos_ < int(rows_.size())) ? rows_[pos_] : -1;
@@ -279,7 +378,7 @@ bool Table::refresh()
         if (rows_[i] == keep)
             pos_ = int(i);
     if (pos_ < 0) {
-        first(); // an empty result is still a successful refresh
+        toFirst(); // an empty result is still a successful refresh
         return true;
     }
     eof_ = bof_ = false;
@@ -306,6 +405,14 @@ bool Table::loadCurrent()
 
 bool Table::first()
 {
+    const bool ok = toFirst();
+    if (isOpen())
+        changed();
+    return ok;
+}
+
+bool Table::toFirst()
+{
     if (!isOpen())
         return false;
     if (state_ != State::Browse)
@@ -326,10 +433,14 @@ bool Table::last()
 {
     if (!isOpen() || rows_.empty())
         return first();
+    if (state_ != State::Browse)
+        cancel();
     pos_ = int(rows_.size()) - 1;
     eof_ = true;
     bof_ = false;
-    return loadCurrent();
+    const bool ok = loadCurrent();
+    changed();
+    return ok;
 }
 
 bool Table::next()
@@ -342,9 +453,13 @@ bool Table::next()
         eof_ = true;
         return false;
     }
+    if (state_ != State::Browse)
+        cancel();
     ++pos_;
     bof_ = false;
-    return loadCurrent();
+    const bool ok = loadCurrent();
+    changed();
+    return ok;
 }
 
 bool Table::prior()
@@ -353,9 +468,13 @@ bool Table::prior()
         bof_ = true;
         return false;
     }
+    if (state_ != State::Browse)
+        cancel();
     --pos_;
     eof_ = false;
-    return loadCurrent();
+    const bool ok = loadCurrent();
+    changed();
+    return ok;
 }
 
 bool Table::locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive)
@@ -396,7 +515,9 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, bool c
                 cancel();
             pos_ = int(i);
             eof_ = bof_ = false;
-            return loadCurrent();
+            const bool ok = loadCurrent();
+            changed();
+            return ok;
         }
     return false;
 }
@@ -512,13 +633,12 @@ bool Table::post()
         if (rows_[i] == rowid)
             pos_ = int(i);
     if (pos_ < 0)
-        first(); // the new row lies outside the filter or range
+        toFirst(); // the new row lies outside the filter or range
     else {
         eof_ = bof_ = false;
         loadCurrent();
     }
-    if (onDataChange)
-        onDataChange(*this);
+    changed();
     return true;
 }
 
@@ -531,26 +651,40 @@ bool Table::deleteRecord()
         return true;
     }
     cancel();
-    if (beforeDelete && !beforeDelete(*this))
-        return false;
-    QSqlQuery q(db_);
-    q.prepare("DELETE FROM " + quotedTable() + " WHERE rowid = ?");
-    q.addBindValue(rows_[pos_]);
-    if (!q.exec()) {
-        setError(q.lastError().text());
-        return false;
+    const qint64 victim = rows_[pos_];
+    {
+        Savepoint work(db_);
+        if (!work.ok()) {
+            setError(db_.lastError().text());
+            return false;
+        }
+        if (beforeDelete && !beforeDelete(*this))
+            return false;
+        QSqlQuery q(db_);
+        q.prepare("DELETE FROM " + quotedTable() + " WHERE rowid = ?");
+        q.addBindValue(victim);
+        if (!q.exec()) {
+            setError(q.lastError().text());
+            return false;
+        }
+        if (!work.release()) {
+            setError(db_.lastError().text());
+            return false;
+        }
     }
-    const int at = pos_;
+    int at = pos_;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i] == victim)
+            at = int(i);
     loadRows();
     if (rows_.empty()) {
-        first();
+        toFirst();
     } else {
-        pos_ = std::min(at, int(rows_.size()) - 1);
+        pos_ = std::clamp(at, 0, int(rows_.size()) - 1);
         eof_ = bof_ = false;
         loadCurrent();
     }
-    if (onDataChange)
-        onDataChange(*this);
+    changed();
     return true;
 }
 
@@ -567,9 +701,8 @@ bool Table::emptyTable()
     if (isOpen()) {
         cancel();
         loadRows();
-        first();
-        if (onDataChange)
-            onDataChange(*this);
+        toFirst();
+        changed();
     }
     return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A dataset over one table, as the forms of the original used theirs: a current row, first/next/eof,
 // locate and find by key, append/edit/post/cancel/delete, typed fields with declared sizes, blobs,
-// a simple filter, a named or field-list index that sets the order, a key range (for master-detail
-// links) and before-delete and data-change handlers. Values always reach SQL as bound parameters;
-// names (table, fields, index) are checked against the table's own before they are quoted in.
+// a simple filter, a named or field-list index that sets the order, a key range, master-detail
+// links between two tables, and before-delete and data-change handlers. Values always reach SQL as
+// bound parameters; names (table, fields, index) are checked against the table's own before they
+// are quoted in.
 #include "schema.h"
 
 #include <QSqlDatabase>
@@ -43,13 +44,23 @@ public:
     bool setIndexFieldNames(const QString& fields);
     bool setIndexName(const QString& index);
     // Filter: conditions `Field op value` joined by "and"; op one of = <> < > <= >=; value a number
-    // or a quoted text. Applied while filtered is on.
+    // or a quoted text. Applied while filtered is on. A blank field differs from every value.
     bool setFilter(const QString& filter);
+    const QString& filter() const { return filterText_; }
     void setFiltered(bool on);
-    // Restricts the rows to those whose leading fields equal the values (a master-detail link).
+    bool filtered() const { return filtered_; }
+    // Restricts the rows to those whose leading fields equal the values.
     bool setRange(const QStringList& fields, const QVariantList& values);
     void cancelRange();
     bool refresh();
+
+    // Master-detail link: this table shows only the rows whose leading index fields (the current
+    // order, else the primary key) equal the fields `masterFields` of the master's current row, and
+    // follows every move and change of the master, going to its own first row. A master that is
+    // closed, empty or inserting leaves this table empty. Null master unlinks. Both tables must
+    // outlive the link or be destroyed (which unlinks).
+    bool setMasterSource(Table* master, const QStringList& masterFields);
+    Table* masterSource() const { return master_; }
 
     int recordCount() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.empty(); }
@@ -92,7 +103,10 @@ public:
     // In Edit or Insert only; false for an unknown field. Texts are cut to the declared size.
     bool setValue(const QString& field, const QVariant& value);
 
-    // Handlers: before a delete (return false to refuse it), after any change of the data.
+    // Handlers: before a delete (return false to refuse it; the delete and everything the handler
+    // wrote are one unit of work, undone together on refusal or failure), and after the current row
+    // moved or the data changed (on open, moves, post, delete, refresh and master moves; not on
+    // append, edit or cancel). Linked details follow before the handler runs.
     std::function<bool(Table&)> beforeDelete;
     std::function<void(Table&)> onDataChange;
 
@@ -106,6 +120,12 @@ private:
     QString quotedTable() const;
     bool loadRows();
     bool loadCurrent();
+    bool toFirst();
+    bool reload();
+    void changed();
+    void masterChanged();
+    void applyMasterRange();
+    void unlinkMaster();
     void setError(const QString& e);
     QString whereClause(QVariantList& binds) const;
 
@@ -118,11 +138,15 @@ private:
     std::vector<Column> columns_;
     QStringList primaryKey_;
     QStringList order_;
+    QString filterText_;
     QString filterSql_;
     QVariantList filterBinds_;
     bool filtered_ = false;
     QStringList rangeFields_;
     QVariantList rangeValues_;
+    Table* master_ = nullptr;
+    QStringList masterFields_;
+    std::vector<Table*> details_;
 
     std::vector<qint64> rows_; // rowids in the current order
     int pos_ = -1;

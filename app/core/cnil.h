@@ -1,0 +1,20 @@
+#pragma once
+// The data-protection notice. Created once at start-up; its own issue builds it.
+#include "app/core/theme.h"
+
+#include <QWidget>
+
+namespace norv::app {
+
+class TtfCnil : public QWidget {
+public:
+    explicit TtfCnil(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        setObjectName("tfCnil");
+        ApplyFormStyle(this);
+    }
+};
+
+inline TtfCnil* tfCnil = nullptr;
+
+} // namespace norv::app

@@ -1,0 +1,97 @@
+#pragma once
+// The program's process-wide state: its folders and names, the settings read once at start-up, the
+// product variant, the theme and the registered window messages. Everything here belongs to the
+// GUI thread. Folders end with '/'.
+#include "normes.h"
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace norv::app {
+
+// Product variant (0 to 4, 15) and brand of this build, fixed before the main window exists.
+inline std::int16_t EditionState = 0;
+inline std::uint8_t BrandId = 0;
+inline bool ShowExportButton = false;
+
+// Folders and names.
+inline QString AppDir;
+inline QString MyDocsDir;
+inline QString LinkPath;
+inline QString IniName;
+inline QString AliasName;
+inline QString CompanionExe;
+inline QString DocsDir;    // set by the data module
+inline QString ScansDir;   // set by the data module
+inline QString MoviesDir;  // set by the data module
+inline QString AttachedDir; // set by the data module
+inline QString MailsDir;   // set by the data module
+inline QString PostSeqDir;
+inline QString ExtDir;
+inline QString ImgExt;
+inline QString WifiServerName;
+
+// Settings read once.
+inline std::int32_t Language = 12;
+inline std::int32_t Charset = 0;
+inline bool CreateAlias = false;
+inline std::int16_t AgeAdulte = 14;
+inline bool InfoCnil = false;
+inline int HintHidePause = 0; // ms
+inline bool OneShot = false;
+inline bool LoginRequired = false;
+inline bool BackupDue = false;
+inline bool ResultLight = false;
+inline bool TimeV = false;
+inline bool Visu3D = false;
+inline bool Expert = false;
+inline std::int32_t Phase1 = 0;
+inline std::int32_t Phase2 = 0;
+inline std::int32_t Phase3 = 0;
+inline std::int16_t LinkFlags = 0;
+inline std::int32_t Easycad = 0;
+inline std::uint8_t ExtFormat = 0;
+inline bool ExportWit = false;
+inline bool DixOK = false;
+inline bool CompanionFound = false;
+inline bool CompanionLink = false;
+inline bool WifiInterface = false;
+inline std::int32_t WifiSleepTime = 0;
+inline bool InternetConnected = false;
+inline bool ExcelAvailable = true;
+inline bool ExcelCheckPending = true;
+
+// State set by the start-up and the main window.
+inline bool AcqEnabled = false;
+inline bool StartupOk = false;
+inline bool DbVersionOk = false;
+inline QString SavedShortDate;
+// The process's short-date format (Qt notation), as the main window sets it up.
+inline QString ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+inline std::uint8_t IsoPc1 = 0;
+inline std::uint8_t IsoPc2 = 0;
+inline std::uint8_t IsoPc3 = 0;
+inline std::int32_t IdleLockTicks = 0;
+inline bool TwainSourceOk = false;
+
+inline std::unique_ptr<TNormes> Normes;
+
+inline std::uint32_t MsgStartAcquisition = 0;
+inline std::uint32_t MsgStopAcquisition = 0;
+inline std::uint32_t MsgImpact = 0;
+
+// Theme, set once by InitTheme.
+inline QString ThemeFontName;
+inline int ThemeFontSize = 0;
+inline QColor ThemeColor;
+
+// The settings file of the program (`IniName` in `AppDir`) and the library's ("norvbox.ini"),
+// found without regard to the case of their names.
+QString SettingsPath();
+QString LibrarySettingsPath();
+// The file or folder `name` in `dir` whatever the case of its name; `dir`/`name` when there is none.
+QString FileInFolder(const QString& dir, const QString& name);
+
+} // namespace norv::app

@@ -1,0 +1,39 @@
+#pragma once
+// The program's calls into the library, in one place: the real exported functions by default, or a
+// stand-in that a test installs to play the library's answers (a missing database, a plate that
+// does not answer at exit) without hardware.
+#include <QString>
+
+namespace norv::app {
+
+class LibraryApi {
+public:
+    virtual ~LibraryApi() = default;
+    virtual int CheckDBVersion(const QString& alias, bool createAlias, int minimumVersion);
+    virtual int Init(int window, const QString& alias, int flags);
+    virtual int Exit();
+    virtual void SaveIni();
+    virtual void SetLastUser(int user);
+    virtual int GetLastUser();
+    virtual int GetUnitPressure();
+    virtual int GetMesureSystem();
+    virtual void SetPhasePas(int phase1, int phase2, int phase3);
+    virtual void SetDateAcqui(double date);
+};
+
+// The library in use.
+LibraryApi& Library();
+
+// Puts another library in place for the lifetime of the object.
+class ScopedLibrary {
+public:
+    explicit ScopedLibrary(LibraryApi& library);
+    ~ScopedLibrary();
+    ScopedLibrary(const ScopedLibrary&) = delete;
+    ScopedLibrary& operator=(const ScopedLibrary&) = delete;
+
+private:
+    LibraryApi* previous_;
+};
+
+} // namespace norv::app

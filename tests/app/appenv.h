@@ -1,0 +1,77 @@
+#pragma once
+// A program folder of its own for a test: NORV_HOME points at a temporary folder, the settings
+// files are written there, message boxes are answered and recorded, and the library's answers are
+// played by a fake.
+#include "app/core/library.h"
+#include "platform/ui/msgbox.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace norv::test {
+
+// The library's answers, and what the program asked of it.
+struct FakeLibrary : app::LibraryApi {
+    int checkResult = 1;
+    int initResult = 1;
+    int exitResult = 1;
+    int lastUser = 99;
+    int unitPressure = 0;
+    int measureSystem = 0;
+    int exits = 0;
+    int savedIni = 0;
+    int userGiven = -1;
+    QList<int> phases;
+    QList<double> dates;
+    QString checkedAlias;
+
+    int CheckDBVersion(const QString& alias, bool, int) override
+    {
+        checkedAlias = alias;
+        return checkResult;
+    }
+    int Init(int, const QString&, int) override { return initResult; }
+    int Exit() override
+    {
+        ++exits;
+        return exitResult;
+    }
+    void SaveIni() override { ++savedIni; }
+    void SetLastUser(int user) override { userGiven = user; }
+    int GetLastUser() override { return lastUser; }
+    int GetUnitPressure() override { return unitPressure; }
+    int GetMesureSystem() override { return measureSystem; }
+    void SetPhasePas(int a, int b, int c) override { phases = {a, b, c}; }
+    void SetDateAcqui(double d) override { dates << d; }
+};
+
+class AppEnv {
+public:
+    AppEnv();
+    ~AppEnv();
+    AppEnv(const AppEnv&) = delete;
+    AppEnv& operator=(const AppEnv&) = delete;
+
+    QString dir() const; // the program folder, ending with '/'
+    QString path(const QString& name) const;
+    void write(const QString& name, const QByteArray& text) const;
+    // A practice database in `folder` (relative to the program folder), closed again.
+    void makeDatabase(const QString& folder = "DATA") const;
+    // Runs the globals' start as the program does.
+    void initDefine();
+
+    FakeLibrary library;
+    QStringList boxes;        // the texts of every box shown, in order
+    int confirmAnswer = ui::Ok; // the answer to questions
+
+private:
+    QTemporaryDir temp_;
+    QByteArray oldHome_;
+    bool hadHome_ = false;
+    std::unique_ptr<app::ScopedLibrary> scopedLibrary_;
+    std::unique_ptr<ui::ScopedAnswerer> answerer_;
+};
+
+} // namespace norv::test

@@ -1,0 +1,217 @@
+// The program from start to exit on a real practice database, the library played by a fake: the
+// database check, the library's start, the single instance, the close and the backup.
+#include "appenv.h"
+
+#include "app/core/about.h"
+#include "app/core/datamodule.h"
+#include "app/core/define.h"
+#include "app/core/norvmain.h"
+#include "app/core/singleinstance.h"
+#include "app/core/startup.h"
+#include "app/core/terminate.h"
+#include "app/exchange/selectpat.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "platform/ini/inifile.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+struct Program : ::testing::Test {
+    norv::test::AppEnv env;
+    bool loopRan = false;
+    int progressInLoop = 0;
+    bool allFormsInLoop = false;
+
+    void SetUp() override { env.makeDatabase(); }
+    void TearDown() override { ClearTerminate(); }
+
+    // Starts the program; its loop closes the main window (the question answered as `env` says).
+    int run(const std::function<void()>& inLoop = {})
+    {
+        env.initDefine();
+        loopRan = false;
+        StartupOptions options;
+        options.instanceFolder = env.dir();
+        options.runLoop = [&] {
+            loopRan = true;
+            progressInLoop = F_About ? F_About->Progress() : -1;
+            allFormsInLoop = fmSelectPat != nullptr && F_Data != nullptr;
+            if (inLoop)
+                inLoop();
+            else
+                fmNorvMain->close();
+            return 0;
+        };
+        return RunProgram(options);
+    }
+    int saveIndex() { return norv::IniFile(env.path("qoral.ini")).readInteger("Options", "SaveIndex", -1); }
+};
+} // namespace
+
+TEST_F(Program, DatabaseCheckFailureShowsItsMessageAndEnds)
+{
+    env.write("qoral.ini", "[Main]\nOneShot=0\n");
+    const struct {
+        int result;
+        const char* text;
+    } cases[] = {
+        {-5, "Tables de la base de données absentes. Le logiciel ne peut être lancé."},
+        {-2, "Tables de la base de données absentes. Le logiciel ne peut être lancé."},
+        {-4, "Version des tables incompatible ! Veuillez faire la mise à jour de la base de données."},
+        {-1, "Information BDE : alias ZRDATA introuvable !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        env.library.checkResult = c.result;
+        EXPECT_EQ(run(), 0);
+        EXPECT_FALSE(loopRan);
+        EXPECT_EQ(env.boxes, QStringList{QString::fromUtf8(c.text)});
+        EXPECT_EQ(env.library.checkedAlias, "ZRDATA");
+        EXPECT_TRUE(TerminateRequested());
+        EXPECT_FALSE(DbVersionOk);
+        EXPECT_EQ(F_Data, nullptr);
+        EXPECT_EQ(fmNorvMain, nullptr);
+    }
+    EXPECT_EQ(env.library.exits, 0);
+}
+
+TEST_F(Program, RunsThenClosesOnConfirmationAndSavesTheLibrarysSettings)
+{
+    env.write("qoral.ini", "[Main]\nLanguage=12\n[Options]\nSaveActive=0\n");
+    env.library.lastUser = 7;
+    run([&] {
+        EXPECT_TRUE(fmNorvMain->isVisible());
+        EXPECT_TRUE(AcqEnabled);
+        env.confirmAnswer = norv::ui::Cancel;
+        fmNorvMain->close();
+        EXPECT_TRUE(fmNorvMain->isVisible());
+        EXPECT_EQ(env.library.exits, 0);
+
+        env.confirmAnswer = norv::ui::Ok;
+        fmNorvMain->B_Pat_OK->setEnabled(true); // a patient being edited
+        fmNorvMain->close();
+        EXPECT_TRUE(fmNorvMain->isVisible());
+        EXPECT_EQ(env.boxes.last(), "Mode édition activé ... Vous devez valider ou annuler !");
+        fmNorvMain->B_Pat_OK->setEnabled(false);
+
+        env.library.exitResult = -1; // the library refuses to close: the window stays
+        fmNorvMain->close();
+        EXPECT_TRUE(fmNorvMain->isVisible());
+        env.library.exitResult = 1;
+        fmNorvMain->close();
+        EXPECT_FALSE(fmNorvMain->isVisible());
+        EXPECT_TRUE(fmNorvMain->Closing);
+    });
+    EXPECT_TRUE(loopRan);
+    EXPECT_TRUE(allFormsInLoop);
+    EXPECT_EQ(progressInLoop, 100);
+    EXPECT_EQ(env.library.exits, 2);
+    EXPECT_EQ(env.library.savedIni, 1);
+    EXPECT_EQ(env.library.userGiven, 7);
+    EXPECT_EQ(F_Data, nullptr);
+    EXPECT_EQ(fmNorvMain, nullptr);
+    EXPECT_EQ(saveIndex(), 0); // no backup folder: the counter starts again
+}
+
+TEST_F(Program, PlateThatDoesNotAnswerAtExitStillCloses)
+{
+    env.write("qoral.ini", "[Options]\nSaveActive=0\n");
+    env.library.exitResult = -9;
+    run();
+    EXPECT_TRUE(env.boxes.contains("La plateforme ne répond pas. Enlever la batterie"));
+    EXPECT_EQ(env.library.savedIni, 1);
+}
+
+TEST_F(Program, LibraryStartResults)
+{
+    env.write("qoral.ini", "[Main]\nOneShot=0\n");
+    env.library.initResult = -5; // no plate: the program runs without acquisitions
+    run();
+    EXPECT_TRUE(loopRan);
+    EXPECT_FALSE(AcqEnabled);
+    EXPECT_TRUE(env.boxes.contains("Plate forme podo non détectée. Veuillez redémarrer la plate-forme avant de relancer."));
+
+    env.library.initResult = -3; // anything else ends it
+    run();
+    EXPECT_FALSE(loopRan);
+    EXPECT_EQ(env.boxes, QStringList{"Erreur DLL NorvBox code : -3"});
+    EXPECT_EQ(fmNorvMain, nullptr);
+}
+
+TEST_F(Program, SecondInstanceBringsTheFirstToTheFrontAndEnds)
+{
+    SingleInstance first(env.dir());
+    ASSERT_TRUE(first.Acquire());
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::activateRequested, [&] { ++activations; });
+    {
+        SingleInstance second(env.dir());
+        EXPECT_FALSE(second.Acquire());
+        EXPECT_TRUE(second.ActivateRunning());
+    }
+    EXPECT_TRUE(norv::test::waitFor([&] { return activations == 1; }));
+
+    env.write("qoral.ini", "[Main]\nOneShot=1\n");
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(loopRan);
+    EXPECT_TRUE(env.boxes.isEmpty()); // ends without a word
+    EXPECT_TRUE(norv::test::waitFor([&] { return activations == 2; }));
+
+    env.write("qoral.ini", "[Main]\nOneShot=0\n[Options]\nSaveActive=0\n");
+    run();
+    EXPECT_TRUE(loopRan); // without the guard two instances run
+}
+
+// The alias names a folder other than the program's "DATA": that folder is the one backed up.
+TEST_F(Program, BackupEverySecondExitAndAFailedOneStaysDue)
+{
+    const QString save = env.path("save");
+    ASSERT_TRUE(QDir().mkpath(save));
+    env.makeDatabase("PRACTICE");
+    ASSERT_TRUE(norv::db::Aliases(env.dir()).add("ZRDATA", env.path("PRACTICE")));
+    {
+        norv::db::Table pat(env.path("PRACTICE"), "Patient");
+        ASSERT_TRUE(pat.open() && pat.append());
+        pat.setValue("NOM", "MARTIN");
+        ASSERT_TRUE(pat.post());
+    }
+    norv::db::closeConnection(env.path("PRACTICE"));
+    norv::test::writeFile(env.path("PRACTICE/Documents/lettre.txt"), "Cher confrère");
+    env.write("qoral.ini", QString("[Main]\nCreateAlias=0\n[Options]\nSaveActive=1\nSaveFreq=1\nSaveIndex=1\nSaveDir=%1\n")
+                               .arg(save)
+                               .toUtf8());
+    const QString copy = save + "/norv.sqlite";
+
+    run();
+    ASSERT_TRUE(QFileInfo(copy).isFile());
+    EXPECT_EQ(norv::test::readFile(save + "/Documents/lettre.txt"), "Cher confrère");
+    {
+        norv::db::Table saved(save, "Patient");
+        ASSERT_TRUE(saved.open());
+        EXPECT_EQ(saved.asString("NOM"), "MARTIN");
+    }
+    norv::db::closeConnection(save);
+    EXPECT_EQ(saveIndex(), 0);
+
+    ASSERT_TRUE(QFile::remove(copy));
+    run();
+    EXPECT_FALSE(QFileInfo::exists(copy)); // the second exit makes none
+    EXPECT_EQ(saveIndex(), 1);
+
+    norv::test::writeFile(copy + "/blocker", "x"); // the copy cannot be put in place
+    run();
+    EXPECT_TRUE(env.boxes.last().startsWith("Echec... ")) << qPrintable(env.boxes.join('|'));
+    EXPECT_EQ(saveIndex(), 1); // still due
+
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+    run();
+    EXPECT_TRUE(QFileInfo(copy).isFile());
+    EXPECT_EQ(saveIndex(), 0);
+}
