@@ -2,6 +2,8 @@
 // that keep every error inside the library.
 #include "norvbox.h"
 
+#include "exporttext.h"
+
 #include "config.h"
 #include "liblog.h"
 #include "settings.h"
@@ -13,16 +15,6 @@
 using namespace norv::lib;
 
 namespace {
-void copyText(const QString& text, char* out, int32_t size)
-{
-    if (!out || size <= 0)
-        return;
-    const QByteArray bytes = text.toUtf8();
-    const size_t n = std::min<size_t>(size_t(bytes.size()), size_t(size) - 1);
-    std::memcpy(out, bytes.constData(), n);
-    out[n] = '\0';
-}
-
 template <typename F>
 int32_t guarded(F&& f, int32_t onError)
 {
@@ -66,8 +58,8 @@ void NBSetMesureSystem(int32_t code) { gSettings.mesureSystem = code; }
 void NBSetPositioneur(int32_t mode) { gSettings.positioneur = mode; }
 void NBSetLastUser(int32_t user) { gSettings.lastUser = user; }
 
-void NBGetPressureFormat(char* format, int32_t size) { copyText(gUnitLabels.pressureFormat, format, size); }
-void NBGetSurfFormat(char* format, int32_t size) { copyText(gUnitLabels.surfaceFormat, format, size); }
-void NBGetPathFieldFormat(char* format, int32_t size) { copyText(gUnitLabels.pathFormat, format, size); }
+void NBGetPressureFormat(char* format, int32_t size) { CopyTextOut(gUnitLabels.pressureFormat, format, size); }
+void NBGetSurfFormat(char* format, int32_t size) { CopyTextOut(gUnitLabels.surfaceFormat, format, size); }
+void NBGetPathFieldFormat(char* format, int32_t size) { CopyTextOut(gUnitLabels.pathFormat, format, size); }
 
 } // extern "C"

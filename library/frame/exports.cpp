@@ -2,6 +2,8 @@
 // inside the library.
 #include "norvbox.h"
 
+#include "exporttext.h"
+
 #include "config.h"
 #include "datamodule.h"
 #include "lifecycle.h"
@@ -12,18 +14,6 @@
 
 using namespace norv::lib;
 
-namespace {
-void copyText(const QString& text, char* out, int32_t size)
-{
-    if (!out || size <= 0)
-        return;
-    const QByteArray bytes = text.toUtf8();
-    const size_t n = std::min<size_t>(bytes.size(), size_t(size) - 1);
-    std::memcpy(out, bytes.constData(), n);
-    out[n] = '\0';
-}
-} // namespace
-
 extern "C" {
 
 int32_t NBInit(int32_t, int32_t window, const char* alias, int32_t options)
@@ -33,7 +23,7 @@ int32_t NBInit(int32_t, int32_t window, const char* alias, int32_t options)
 
 int32_t NBExit(void) { return Exit(); }
 
-void NBGetVersion(char* version, int32_t size) { copyText(VersionText(), version, size); }
+void NBGetVersion(char* version, int32_t size) { CopyTextOut(VersionText(), version, size); }
 
 NBBool NBTranslate(int32_t)
 {
