@@ -13,6 +13,8 @@ public:
         setObjectName("tfCnil");
         ApplyFormStyle(this);
     }
+    // Shows the notice until it is acknowledged; its text comes with its own issue.
+    int ShowModal() { return 1; }
 };
 
 inline TtfCnil* tfCnil = nullptr;

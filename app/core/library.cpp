@@ -30,6 +30,20 @@ int LibraryApi::GetMesureSystem() { return NBGetMesureSystem(); }
 void LibraryApi::SetPhasePas(int, int, int) {}
 void LibraryApi::SetDateAcqui(double) {}
 
+int LibraryApi::Config(int number, int on) { return NBConfig(number, on); }
+int LibraryApi::SetConfiguration(int code, int value) { return NBSetConfiguration(code, value); }
+
+// Neither the iso levels nor the image size are exported yet: the library's default levels, and no
+// recording is ever loaded.
+std::uint8_t LibraryApi::IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, std::uint8_t& level3)
+{
+    level1 = 75;
+    level2 = 50;
+    level3 = 30;
+    return level3;
+}
+int LibraryApi::Size(int) { return 0; }
+
 LibraryApi& Library()
 {
     static LibraryApi real;

@@ -3,6 +3,7 @@
 // stand-in that a test installs to play the library's answers (a missing database, a plate that
 // does not answer at exit) without hardware.
 #include <QString>
+#include <cstdint>
 
 namespace norv::app {
 
@@ -19,6 +20,13 @@ public:
     virtual int GetMesureSystem();
     virtual void SetPhasePas(int phase1, int phase2, int phase3);
     virtual void SetDateAcqui(double date);
+    // Display switch `number` (1 to 31) on or off: 1, or -1 for an unknown switch.
+    virtual int Config(int number, int on);
+    virtual int SetConfiguration(int code, int value);
+    // The default iso-pressure levels; returns level 3.
+    virtual std::uint8_t IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, std::uint8_t& level3);
+    // Bytes per image of a recording; 0 for identifier 0.
+    virtual int Size(int recording);
 };
 
 // The library in use.

@@ -1,69 +1,66 @@
 #include "norvmain.h"
 
 #include "about.h"
+#include "acqprompt.h"
+#include "combofill.h"
+#include "datamodule.h"
 #include "dates.h"
+#include "examen.h"
 #include "define.h"
 #include "library.h"
+#include "mesures.h"
+#include "paintbox.h"
 #include "messages.h"
 #include "options.h"
+#include "paramcou.h"
 #include "shutdown.h"
 #include "terminate.h"
 #include "theme.h"
+#include "uiscale.h"
 #include "units.h"
 #include "app/practice/courrier.h"
 #include "app/views/iso.h"
-#include "norvbox.h"
+#include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
 #include "platform/winmsg/winmsg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QTimer>
 
 namespace norv::app {
-
-QString InitResultText(int code)
-{
-    switch (code) {
-    case 1: return "Bibliothèque initialisée.";
-    case 2: return "Bibliothèque initialisée ; la plate-forme signale un étalonnage modifié.";
-    case 9: return "Plate-forme et logiciel incompatibles : acquisitions désactivées.";
-    case 0: return "Plate-forme absente : acquisitions désactivées, les mesures restent consultables.";
-    default: return QString("Erreur de la bibliothèque : %1").arg(code);
-    }
-}
 
 TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("TfmNorvMain");
-    setWindowTitle("Norv99");
-    auto* central = new QWidget;
-    auto* layout = new QVBoxLayout(central);
-    lStatus = new QLabel;
-    lStatus->setObjectName("lStatus");
-    lStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lStatus);
-    // The record commands of the pages, idle until the pages exist.
-    for (auto [button, name] : {std::pair{&B_Pat_New, "B_Pat_New"}, {&B_Pat_OK, "B_Pat_OK"}, {&B_Exa_New, "B_Exa_New"},
-                                {&B_Exa_OK, "B_Exa_OK"}, {&B_Pause, "B_Pause"}}) {
-        *button = new QPushButton(central);
-        (*button)->setObjectName(name);
-        (*button)->hide();
-    }
-    B_Pat_OK->setEnabled(false);
-    B_Exa_OK->setEnabled(false);
-    B_Pause->setEnabled(false);
-    setCentralWidget(central);
-    resize(640, 240);
+    setWindowTitle(QCoreApplication::applicationName());
+    const double s = UiScale(this);
+    resize(Scaled(1132, s), Scaled(768, s));
+    buildMenus();
+    buildPages();
+
+    tmSleepMode = new QTimer(this);
+    tmSleepMode->setObjectName("tmSleepMode");
+    tmSleepMode->setSingleShot(true);
+    tmSleepMode->setInterval(60000);
+    connect(tmSleepMode, &QTimer::timeout, this, &TfmNorvMain::tmSleepModeTimer);
+    timerAnime = new QTimer(this);
+    timerAnime->setObjectName("timerAnime");
+    TimerTemps = new QTimer(this);
+    TimerTemps->setObjectName("TimerTemps");
+    TimerTemps->setInterval(1000);
+
     window_ = std::make_unique<winmsg::Window>(this, [](std::uint32_t, winmsg::Param, winmsg::Param) {
         return winmsg::Param(0);
     });
     FormCreate();
 }
 
-TfmNorvMain::~TfmNorvMain() = default;
+TfmNorvMain::~TfmNorvMain()
+{
+    fmMsgBox = nullptr;
+    fmParamCou = nullptr;
+}
 
 int TfmNorvMain::Handle() const { return window_->handle(); }
 
@@ -84,14 +81,18 @@ bool TfmNorvMain::EditInProgress() const
 void TfmNorvMain::FormCreate()
 {
     ApplyCharset(this);
+    // Flags by variant: posturology (bits 0, 1, 10), the variant with its own plates (bits 0, 1,
+    // 3 to 7, 9), the others (bits 0, 1).
     const int flags = EditionState == 1 ? 1027 : EditionState == 3 ? 763 : 3;
     InitStatus = Library().Init(Handle(), AliasName, flags);
-    const int initResult = InitStatus;
     FillUnitTexts(Library().GetUnitPressure(), Library().GetMesureSystem());
     AcqEnabled = true;
     if (F_About)
         F_About->Step(10);
-    const auto caption = QCoreApplication::applicationName();
+
+    const QString caption = QCoreApplication::applicationName();
+    // No plate, an incompatible plate, or (posturology variant) no platform: the program runs
+    // without acquisitions.
     if (InitStatus == -5 || InitStatus == -9 || (InitStatus == -6 && EditionState == 1)) {
         const int id = InitStatus == -5 ? 65069 : InitStatus == -6 ? 65070 : 65041;
         ui::messageBox(Msg(id), caption, ui::Buttons::Ok, ui::Icon::Warning);
@@ -104,24 +105,46 @@ void TfmNorvMain::FormCreate()
         RequestTerminate();
         return;
     }
+
+    IdleTicks = 0;
+    FirstShow = true;
     Closing = false;
+    Library().IsoGetPc(IsoPc1, IsoPc2, IsoPc3);
     StartupOk = true;
+    msgBox_ = std::make_unique<TfmMsgBox>();
+    fmMsgBox = msgBox_.get();
+    if (F_Data)
+        F_Data->tStimu.last();
+    Mesures = std::make_unique<TMesures>(pbDessin1, pbDessin1, pbDessin1, pbDessin1, pbDessin1, pbDessin1, pbDessin1,
+                                         pbDessin1);
+    PanX = 0;
+    PanY = 0;
+    ZoomFactor = 1.0f;
+    if (EditionState == 1) {
+        paramCou_ = std::make_unique<TfmParamCou>();
+        fmParamCou = paramCou_.get();
+    }
+    if (F_Data)
+        FillComboFromTable(T_Prof, F_Data->tProf);
+    AcqTalonSwitch = 1;
+    AcqPosSwitch = 0;
+    AnaTalonSwitch = 1;
+    AnaPosSwitch = 0;
+    Library().Config(15, 1);
     SavedShortDate = ShortDateFormat;
     SetupShortDate();
-
-    char version[32] = {};
-    NBGetVersion(version, sizeof version);
-    lStatus->setText(QString("NorvBox %1\nBase %2\n%3 (code %4)")
-                         .arg(QString::fromUtf8(version), AliasName, InitResultText(InitStatus))
-                         .arg(initResult));
-    ApplyFormStyle(this);
+    ScanBitmap = QImage();
+    ZipDllMissing = false;
+    if (BrandId == 7)
+        ZipFileName = os::join(os::join(AppDir, "link"), "patient.zip");
 }
 
 bool TfmNorvMain::FormCloseQuery()
 {
     if (F_Iso)
         F_Iso->hide();
-    if (CurView == 12 && fmCourrier && !fmCourrier->CanLeave())
+    SetAnimation(false);
+    if (Mesures && Mesures->CurView == PageCourrier && fmCourrier && !fmCourrier->CanLeave())
         return false;
     return MainCloseQuery(EditInProgress());
 }
@@ -143,6 +166,31 @@ void TfmNorvMain::closeEvent(QCloseEvent* event)
         FormClose();
     }
     event->accept();
+}
+
+void TfmNorvMain::SetUnitCaptions()
+{
+    lPatKG->setText(UnitWeight);
+    lPatm->setText(UnitHeight);
+    if (fmExamen) {
+        fmExamen->lblExamPoidsUnit->setText(UnitWeight);
+        fmExamen->lblExamTailleUnit->setText(UnitHeight);
+    }
+}
+
+void TfmNorvMain::ClosePreviews()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmPreview")
+            w->close();
+}
+
+// The radio electronics go to sleep after the idle time; they wake up at the next plate use.
+void TfmNorvMain::tmSleepModeTimer()
+{
+    tmSleepMode->stop();
+    if (Library().SetConfiguration(47, 1) < 0)
+        ui::messageBox(Msg(64756), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 } // namespace norv::app

@@ -1,6 +1,9 @@
 #pragma once
 // The settings dialog, the store of the live settings. Until its own issue builds it, it holds the
-// two settings the start-up and the shutdown need: the current user and the backup folder.
+// settings the start-up, the main window and the shutdown read: the current user, the backup
+// folder, the coupling and home-page choices, the radio electronics' panel with its sleep option,
+// the modified-calibration option and the remote control's port.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -8,11 +11,22 @@ namespace norv::app {
 
 class TfmOptions : public QWidget {
 public:
-    // The current user is the library's last user; the backup folder comes from the settings.
+    // The current user is the library's last user; the others come from the settings files.
     explicit TfmOptions(QWidget* parent = nullptr);
+
+    // Opens the dialog on one of its pages (2: communication). The pages come with the dialog's
+    // issue; until then nothing is shown and the page asked for is kept.
+    int ShowModal(int page);
+    int PageAsked = -1;
 
     QLineEdit* edUser = nullptr;
     QLineEdit* SaveDir = nullptr;
+    QCheckBox* Link = nullptr;
+    QCheckBox* Accueil = nullptr;
+    QCheckBox* AcqPossible = nullptr;
+    QWidget* P_BXEN15 = nullptr; // shown when the plate electronics is of the radio family
+    QCheckBox* VeilleWifi = nullptr;
+    QLineEdit* Port = nullptr;
 };
 
 inline TfmOptions* fmOptions = nullptr;

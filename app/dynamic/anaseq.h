@@ -13,6 +13,8 @@ public:
         setObjectName("fmAnaSeq");
         ApplyFormStyle(this);
     }
+    // Enters (1) or leaves (0) the sequence analysis.
+    void ActivateAnalysis(int) {}
 };
 
 inline TfmAnaSeq* fmAnaSeq = nullptr;

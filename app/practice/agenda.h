@@ -13,6 +13,10 @@ public:
         setObjectName("fmAgenda");
         ApplyFormStyle(this);
     }
+    // Opens (1) or closes (0) the appointments table, rebuilding the grid on opening.
+    void OpenAgenda(int) {}
+    // Lays the grid out again and reloads the appointments.
+    void BuildGrid(int) {}
 };
 
 inline TfmAgenda* fmAgenda = nullptr;

@@ -2,6 +2,7 @@
 // The letters page. Created once at start-up; its own issue builds it.
 #include "app/core/theme.h"
 
+#include <QToolButton>
 #include <QWidget>
 
 namespace norv::app {
@@ -11,10 +12,20 @@ public:
     explicit TfmCourrier(QWidget* parent = nullptr) : QWidget(parent)
     {
         setObjectName("fmCourrier");
+        B_Lettre_Italic = new QToolButton(this);
+        B_Lettre_Italic->setObjectName("B_Lettre_Italic");
+        B_Lettre_Italic->setText("I");
+        B_Lettre_Italic->hide();
         ApplyFormStyle(this);
     }
     // Whether the letters page may be left (a modified letter is offered for saving first).
     bool CanLeave() { return true; }
+    // Shows the footprint-picture trees of the current measurement kind.
+    void UpdateImageTrees() {}
+    // Puts the focus in the letter's text.
+    void FocusText() {}
+
+    QToolButton* B_Lettre_Italic = nullptr;
 };
 
 inline TfmCourrier* fmCourrier = nullptr;

@@ -2,6 +2,7 @@
 // The report composer. Created once at start-up; its own issue builds it.
 #include "app/core/theme.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace norv::app {
@@ -11,8 +12,19 @@ public:
     explicit TfmPizza(QWidget* parent = nullptr) : QWidget(parent)
     {
         setObjectName("fmPizza");
+        for (auto [label, name] : {std::pair{&lGlisse, "lGlisse"}, {&lCoche, "lCoche"}}) {
+            *label = new QLabel(this);
+            (*label)->setObjectName(name);
+            (*label)->hide();
+        }
         ApplyFormStyle(this);
     }
+    // Empties the report page being composed.
+    void ClearReport() {}
+
+    // The composer's two hint labels.
+    QLabel* lGlisse = nullptr;
+    QLabel* lCoche = nullptr;
 };
 
 inline TfmPizza* fmPizza = nullptr;

@@ -13,6 +13,8 @@ public:
         setObjectName("fmAnaDravo");
         ApplyFormStyle(this);
     }
+    // Unit captions of the values shown.
+    void SetUnitLabels() {}
 };
 
 inline TfmAnaDravo* fmAnaDravo = nullptr;

@@ -2,6 +2,7 @@
 // The static footprint view. Created once at start-up; its own issue builds it.
 #include "app/core/theme.h"
 
+#include <QSlider>
 #include <QWidget>
 
 namespace norv::app {
@@ -11,8 +12,18 @@ public:
     explicit TfmAnalyse(QWidget* parent = nullptr) : QWidget(parent)
     {
         setObjectName("fmAnalyse");
+        tbZoom = new QSlider(Qt::Horizontal, this);
+        tbZoom->setObjectName("tbZoom");
+        tbZoom->setRange(100, 250);
+        tbZoom->setValue(100);
+        tbZoom->hide();
         ApplyFormStyle(this);
     }
+    // Unit captions of the values shown.
+    void SetUnitLabels() {}
+
+    // Zoom of the drawing in percent.
+    QSlider* tbZoom = nullptr;
 };
 
 inline TfmAnalyse* fmAnalyse = nullptr;

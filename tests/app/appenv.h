@@ -6,6 +6,8 @@
 #include "platform/ui/msgbox.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -26,13 +28,23 @@ struct FakeLibrary : app::LibraryApi {
     QList<int> phases;
     QList<double> dates;
     QString checkedAlias;
+    int initFlags = -1;
+    QList<QPair<int, int>> switches; // display switches set, in order
+    QList<QPair<int, int>> configurations;
+    int configurationResult = 1;
+    std::uint8_t iso[3] = {70, 45, 20};
+    int bytesPerImage = 4096;
 
     int CheckDBVersion(const QString& alias, bool, int) override
     {
         checkedAlias = alias;
         return checkResult;
     }
-    int Init(int, const QString&, int) override { return initResult; }
+    int Init(int, const QString&, int flags) override
+    {
+        initFlags = flags;
+        return initResult;
+    }
     int Exit() override
     {
         ++exits;
@@ -45,6 +57,24 @@ struct FakeLibrary : app::LibraryApi {
     int GetMesureSystem() override { return measureSystem; }
     void SetPhasePas(int a, int b, int c) override { phases = {a, b, c}; }
     void SetDateAcqui(double d) override { dates << d; }
+    int Config(int number, int on) override
+    {
+        switches << qMakePair(number, on);
+        return 1;
+    }
+    int SetConfiguration(int code, int value) override
+    {
+        configurations << qMakePair(code, value);
+        return configurationResult;
+    }
+    std::uint8_t IsoGetPc(std::uint8_t& l1, std::uint8_t& l2, std::uint8_t& l3) override
+    {
+        l1 = iso[0];
+        l2 = iso[1];
+        l3 = iso[2];
+        return l3;
+    }
+    int Size(int recording) override { return recording == 0 ? 0 : bytesPerImage; }
 };
 
 class AppEnv {

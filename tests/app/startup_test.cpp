@@ -17,7 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace norv::app;

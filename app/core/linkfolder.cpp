@@ -1,0 +1,7 @@
+#include "linkfolder.h"
+
+namespace norv::app {
+
+bool ReadLinkFolder(const QString&) { return false; }
+
+} // namespace norv::app

@@ -1,0 +1,11 @@
+#pragma once
+// The coupling files that practice programs leave in a folder for this program.
+#include <QString>
+
+namespace norv::app {
+
+// Reads and applies the folder's exchange files, deleting each after use; true when a command was
+// read. The files' reading and applying come with their own issue: until then nothing is read.
+bool ReadLinkFolder(const QString& folder);
+
+} // namespace norv::app
