@@ -252,9 +252,18 @@ struct PlateModel {
     double dimCapY;
 };
 
+// Every model the library drives. The pitch follows the matrix as on the radio boards: 40 x 40 at
+// 10 mm, 48 x 48 at 8 mm, 64 x 64 at 7.81 mm. The walkway row is one 64 x 64 module; detection
+// widens it to the modules of the board.
 constexpr PlateModel kPlateModels[] = {
+    {7, "SNX4848S", 255, 48, 48, 8.0, 8.0},
+    {9, "VHM48SNX", 255, 48, 48, 8.0, 8.0},
+    {11, "VHM40PCB", 255, 40, 40, 10.0, 10.0},
+    {12, "LUMBRA", 255, 64, 64, 7.81, 7.81},
+    {14, "VHM64PCB", 255, 64, 64, 7.81, 7.81},
     // The board starts as 48 x 48; the library switches to the other matrices by cell count.
     {15, "BXEN15", 255, 48, 48, 8.0, 8.0},
+    {16, "K40", 255, 40, 40, 10.0, 10.0},
 };
 
 QString quoted(const QString& name) { return '"' + name + '"'; }

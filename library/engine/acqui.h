@@ -6,6 +6,7 @@
 // Image layout: one unsigned byte per sensor, DimImage = NbCapX x NbCapY bytes, row-major (row r,
 // column c at r x NbCapX + c). The image stream `Images` is one contiguous buffer: the images, then
 // the maximum images of the kind (MaxImageCount). Image numbers here are 0-based.
+#include "library/engine/results.h"
 #include "library/link/plate.h"
 
 #include <QByteArray>
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace norv::engine {
-
-class TResults;
 
 // Recording kinds (`TypeAcq`).
 enum AcqKind : std::uint8_t {
@@ -52,9 +51,10 @@ public:
     float DynFactor = 0;
     double Poids = 0;               // patient weight, kg
     link::TPlate Plate;             // the plate the recording was taken on
-    // One entry per image, maximum images included; filled by the results module.
-    std::vector<std::shared_ptr<TResults>> Results;
-    std::vector<std::shared_ptr<TResults>> StepResults;
+    // One entry per image, maximum images included; filled by the results module (calcresults.h)
+    // in one block, so that a pass over the images allocates once.
+    std::vector<TResults> Results;
+    std::vector<TResults> StepResults;
     // Time markers of foot 1 (I1..I4) and foot 2 (I5..I8).
     std::int32_t I1 = -1, I2 = -1, I3 = -1, I4 = -1;
     std::int32_t I5 = -1, I6 = -1, I7 = -1, I8 = -1;
@@ -108,6 +108,18 @@ public:
     std::int32_t PanX = 0;
     std::int32_t PanY = 0;
     std::uint8_t ConfirmPrompts = 0;
+
+    // --- drawing state (draw*.cpp) ---
+    // Maximum images of foot 1 and foot 2 resampled at quality GlobalQuality for the underlay of
+    // the pressure view; GlobalStep picks the one the step view lays under a step (0 or 1).
+    std::array<std::vector<std::uint8_t>, 2> GlobalImage;
+    std::uint8_t GlobalQuality = 0;
+    std::uint8_t GlobalStep = 0;
+    std::uint8_t NormOverlay = 0;   // norm areas over a coupled view (NBDrawMultiCG)
+    std::uint8_t StepNumber = 0;    // step shown by the step view
+    std::uint8_t CurrentView = 0;   // view of the last NBDraw
+    // Buffers the drawings reuse from one frame to the next.
+    std::shared_ptr<struct TDrawBuffers> DrawBuffers;
 
     // Sample layout of the posturology series: values before the platform pair, pairs per sample,
     // slots in use (posturology mode 0, 1, 8; coupled mode 6, 4, 4).
@@ -166,6 +178,37 @@ public:
     void ClearHalf(int side);
     // Recomputes the maximum images from the images.
     void BuildMaxImages();
+
+    // --- storage (storage*.cpp): Data.DB rows, Posturo.db series, TmpStep.db steps ---
+    // The stream as stored in the row `StoredImagesId`, kept while `Images` carry the drift
+    // compensation, so that a save always stores uncompensated images.
+    QByteArray StoredImages;
+    std::int32_t StoredImagesId = -1;
+    // Puts the stored images back in `Images` before a transform of a compensated recording;
+    // the next save stores the transformed images and compensates them again.
+    void TakeStoredImages();
+    // The new ID_Acq (kept in ID_Acq), or -1 when nothing was stored.
+    std::int32_t SaveToTable(db::Table& data);
+    // 1, or -1 when the row of ID_Acq is missing or refused the write (nothing written).
+    std::int32_t SaveModif(db::Table& data);
+    bool SaveTimeMarkers(db::Table& data);
+    // NbImages, or -1 no row, -2 unknown plate, -3 unreadable data, -4 empty data, -5 no
+    // posturology series; on every failure Valid is 0 and ID_Acq -1. `posturo` and `steps` may
+    // be null when the database has no such table.
+    std::int32_t LoadFromTable(std::int32_t id, db::Table& data, db::Table& plates, db::Table* posturo,
+                               db::Table* steps);
+    std::int32_t SavePosturoToTable(db::Table& posturo);
+    // Slot with bit 0x80: the current series; 1..Slots: a posturology slot. Byte size, or -2 no
+    // row, -3 unreadable series, -4 empty series; a failure changes nothing.
+    std::int32_t LoadPosturo(std::int32_t id, db::Table& posturo, int slot);
+    std::int32_t LoadPosturoParams(std::int32_t id, db::Table& posturo);
+    void CheckPosturoSamples();
+    std::int32_t SaveStepToTable(db::Table& steps);
+    std::int32_t EditStep(int operation, std::int32_t id1, std::int32_t id2, db::Table& steps, db::Table& data);
+    // The stream deflated into `out`; its size.
+    std::int32_t CompressData(QByteArray& out) const;
+    // Inflates `Images` in place; its new size, or -1 when it is no zlib stream of this recording.
+    std::int32_t DecompressData();
 
 private:
     bool GeometryOk() const;

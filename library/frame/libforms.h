@@ -10,8 +10,15 @@ namespace norv::lib {
 
 struct TfmToolMes {};
 struct TfmProgress {};
-struct TAcqPosturo {};
-struct TAcqCouplage {};
+// The sampling threads; a run and a loaded posturology series set their frequency (Hz) and duration (ms).
+struct TAcqPosturo {
+    int Frequency = 10;
+    int Duration = 30000;
+};
+struct TAcqCouplage {
+    int Frequency = 10;
+    int Duration = 30000;
+};
 
 extern std::unique_ptr<TfmMsgBox> gMsgBox;
 extern std::unique_ptr<TfmParamDyn> gParamDyn;

@@ -92,11 +92,13 @@ void LibraryUnload()
     LogLine("01- finalization - Acquis");
     LogLine("04- finalization - Main");
     LogLine("03- finalization - Typedef");
+    LogLine("13- finalization - Result");
     LogLine("14- finalization - Util");
     LogLine("17- finalization - RealList");
     engine::gPalette.reset();
+    LogLine("11- finalization - Color");
     posturo::gPlatePosturo.reset();
-    link::gPlate.reset();
+    link::FinalizePlateUnit();
     gHPCounter.reset();
 }
 

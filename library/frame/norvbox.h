@@ -45,6 +45,130 @@ NB_EXPORT void NBGetPressureFormat(char* format, int32_t size);
 NB_EXPORT void NBGetSurfFormat(char* format, int32_t size);
 NB_EXPORT void NBGetPathFieldFormat(char* format, int32_t size);
 
+/* Plate: presence, noise filters, plate types, scan speed, ghost cells, Wi-Fi parameters. The
+ * exports that talk to the electronics return -7 while another plate operation runs.
+ * NBChangeWifiParam keeps the first 15 bytes of `name`; NBReadWifiParam writes at most 15 bytes
+ * and their end into `name`, which holds at least 16 bytes. */
+NB_EXPORT int32_t NBTestPresencePlate(void);
+NB_EXPORT int32_t NBSetFilter(int32_t reserved, int32_t filter);
+NB_EXPORT int32_t NBGetFilter(void);
+NB_EXPORT int32_t NBGetUsbFilter(void);
+NB_EXPORT int32_t NBGetPlateAcq(void);
+NB_EXPORT int32_t NBGetPlateMeasure(void);
+NB_EXPORT int32_t NBScanSpeed(void);
+NB_EXPORT int32_t NBBuildGhostList(void);
+NB_EXPORT int32_t NBChangeWifiParam(const char* name, int32_t channel);
+NB_EXPORT int32_t NBReadWifiParam(char* name, int32_t* channel);
+
+/* Recording storage: load, delete, save and date of recordings. NBLoadData copies the images into
+ * `destination` when it is not null: NbImages x NBSize bytes, both feet of a dynamic recording,
+ * maximum images excluded.
+ * NBSetDateAcqui takes a date as a double (days since 30 December 1899, the fraction the time of
+ * day) split into its two 32-bit halves, low half first. */
+NB_EXPORT int32_t NBLoadData(int32_t id, uint8_t* destination);
+NB_EXPORT int32_t NBDelete(int32_t id);
+NB_EXPORT int32_t NBSaveModif(void);
+NB_EXPORT void NBSetDateAcqui(uint32_t low, uint32_t high);
+
+/* A list that the host owns. The library appends pointers to blocks that it allocates with
+ * malloc (24-byte NBResultItem records, 4-byte cells); the host releases every block and then the
+ * `items` array with free. Start from a zeroed list. */
+typedef struct NBList {
+    void** items;
+    int32_t count;
+    int32_t capacity;
+} NBList;
+/* The 24-byte list item of the result exports; each export fills the fields that it computes
+ * and leaves the others 0. */
+typedef struct NBResultItem {
+    float surface, maxPressure, meanPressure, loadSum, time, force;
+} NBResultItem;
+typedef struct NBResultRec {
+    float surface, maxPressure, meanPressure;
+} NBResultRec;
+/* Surface, load as % of the whole image, load as % of the two regions together. */
+typedef struct NBRepartRec {
+    float surface, load, share;
+} NBRepartRec;
+/* Surface, maximum and mean pressure, load expressed as a pressure. */
+typedef struct NBMedialRec {
+    float surface, maxPressure, meanPressure, loadPressure;
+} NBMedialRec;
+typedef struct NBPoint {
+    int32_t x, y;
+} NBPoint;
+
+/* Per-image results. Image numbers are 1-based; part 0 whole plate, 1 left, 2 right. */
+NB_EXPORT int32_t NBResult(int32_t id, int32_t image, uint8_t part, NBResultRec* result);
+NB_EXPORT int32_t NBResultDet(int32_t id, int32_t image, uint8_t part, NBRepartRec* front, NBRepartRec* rear);
+NB_EXPORT int32_t NBResultRepart(int32_t id, int32_t image, uint8_t part, float linePosition, NBRepartRec* above,
+                                 NBRepartRec* below);
+NB_EXPORT int32_t NBResultZone(int32_t id, uint8_t foot, int32_t firstRow, int32_t firstColumn, int32_t rows,
+                               int32_t columns, NBList* list);
+NB_EXPORT int32_t NBResultMedial(int32_t id, int32_t image, uint8_t foot, int32_t firstRow, int32_t rows,
+                                 NBMedialRec* zone1, NBMedialRec* zone2);
+NB_EXPORT int32_t NBResultZoneExt(float a1, float b1, float a2, float b2, float a3, float b3, float a4, float b4,
+                                  int32_t row1, int32_t row2, int32_t row3, int32_t row4, int32_t row5, int32_t zone,
+                                  NBList* list);
+NB_EXPORT int32_t NBGetCgCoord(int32_t id, int32_t image, uint8_t part, float* x, float* y);
+NB_EXPORT int32_t NBGetAxisCoeff(int32_t a, int32_t b, int32_t c);
+NB_EXPORT NBBool NBGetAxisPoints(uint8_t kind, NBPoint* p1, NBPoint* p2);
+NB_EXPORT int32_t NBCalcResults2Zones(uint8_t foot, int32_t splitRow, NBList* list1, NBList* list2);
+NB_EXPORT int32_t NBGetMesureRect(uint8_t foot, int32_t* top, int32_t* left, int32_t* height, int32_t* width);
+
+/* Recording access and time base */
+NB_EXPORT int32_t NBSize(int32_t id);
+NB_EXPORT int32_t NBType(int32_t id);
+NB_EXPORT int32_t NBNbImg(int32_t id);
+NB_EXPORT int32_t NBGetFreq(int32_t id);
+NB_EXPORT float NBGetDuree(int32_t id);
+NB_EXPORT float NBGetDelaiImage(int32_t id);
+NB_EXPORT int32_t NBGetTime(int32_t id, int32_t image);
+NB_EXPORT NBBool NBSetTimeDyn(int32_t id, uint8_t foot, int32_t index, int32_t value);
+NB_EXPORT NBBool NBGetTimeDyn(int32_t id, uint8_t foot, int32_t* t1, int32_t* t2, int32_t* t3, int32_t* t4);
+NB_EXPORT int32_t NBSetPhasePas(int32_t phase1, int32_t phase2, int32_t phase3);
+/* Copies one image (NBSize bytes) into `destination`; its 1-based number in the stream. */
+NB_EXPORT int32_t NBGetMatrix(int32_t id, uint16_t image, uint8_t foot, uint8_t* destination);
+NB_EXPORT float NBGetValue(int32_t id, int32_t image, uint8_t foot, int32_t x, int32_t y);
+NB_EXPORT float NBGetDeltaY(void);
+NB_EXPORT int32_t NBGetLastValidImgDyn(uint8_t foot);
+NB_EXPORT int32_t NBGetDureeImgDyn(int32_t* msPerImage1, int32_t* msPerImage2);
+NB_EXPORT int32_t NBLoadDataButterfly(void);
+
+/* Colour table and legends. A colour is a Windows colour value: red in the low byte, then green,
+ * then blue; the table has entries 0..139 (NBSetColor and NBGetColor return -1 outside it).
+ * `window` is a paint box's handle, `dc` a device-context handle (platform/paint). */
+NB_EXPORT int32_t NBInitColors(void);
+NB_EXPORT int32_t NBSetColor(uint8_t index, int32_t colour);
+NB_EXPORT int32_t NBGetColor(int32_t index);
+NB_EXPORT void NBColorSample(int32_t window, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t spare,
+                             uint8_t transparent, uint8_t kind);
+NB_EXPORT void NBColorSampleDC(int32_t dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t spare,
+                               uint8_t transparent, uint8_t kind);
+NB_EXPORT void NBColorSampleToFile(int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t spare,
+                                   uint8_t transparent, uint8_t kind, const char* fileName);
+
+/* Drawing: the registered target (a paint box's window handle, or a device-context handle) and
+ * views of a recording into it, into a picture file (".bmp" a bitmap, any other name JPEG) or
+ * onto the clipboard. Image numbers are 1-based. */
+typedef struct NBRect {
+    int32_t left, top, right, bottom;
+} NBRect;
+NB_EXPORT void NBInitDraw(int32_t handle, uint16_t top, uint16_t left, uint16_t bottom, uint16_t right);
+NB_EXPORT int32_t NBDraw(int32_t id, uint16_t image, uint8_t foot, uint8_t view);
+NB_EXPORT int32_t NBDrawMulti(int32_t id, uint16_t first, uint16_t last);
+/* 1; the NBDrawMulti code when the grid could not be drawn; 0 when the picture (a bitmap file, or
+ * the clipboard for a null name) could not be written. */
+NB_EXPORT int32_t NBDrawMultiSave(int32_t id, uint16_t first, uint16_t last, uint16_t height, uint16_t width,
+                                  const char* fileName);
+/* Mode 2 writes "_system.bmp" in the program's temporary folder (norv::paint::programTempDir). */
+NB_EXPORT int32_t NBDrawStepDyn(uint8_t mode, int32_t step);
+NB_EXPORT void NBSetOutilsDraw(int32_t mask, float value, const char* leftPicture, const char* rightPicture);
+/* 1 once the picture is written (on the clipboard), 0 otherwise. */
+NB_EXPORT NBBool NBSaveToFile(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect, const char* fileName,
+                              uint8_t stretch);
+NB_EXPORT NBBool NBCopyToClipBoard(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "detectwait.h"
 #include "globals.h"
 #include "hostmessages.h"
 #include "liblog.h"
@@ -109,7 +110,10 @@ int selectPlate(const IniFile& ini, LibrarySettings& s)
     link::FindModelIndex(name);
     if (status > 0)
         link::InitInterface();
-    return link::LoadConfiguredPlate(name) ? 1 : -5;
+    TDetectWait wait;
+    const int detected = link::LoadConfiguredPlate(name, wait.Control());
+    wait.Finish(detected, link::gPlate ? link::gPlate->DetectMessage : QString());
+    return detected == 1 ? 1 : -5;
 }
 
 } // namespace

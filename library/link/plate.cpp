@@ -1,7 +1,17 @@
+// The plate unit: the model table, the plate state of the process, table loads with their geometry
+// rules, the noise filter choice, versions and the plate's life with the library.
 #include "plate.h"
 
+#include "bxen15.h"
+#include "linkchoice.h"
+#include "muxlibrary.h"
 #include "library/frame/datamodule.h"
+#include "library/frame/liblog.h"
+#include "library/frame/settings.h"
 #include "platform/db/table.h"
+#include "platform/ini/inifile.h"
+
+#include <atomic>
 
 namespace norv::link {
 
@@ -11,7 +21,43 @@ const char* const kModelNames[kModelCount] = {"KOR38",   "KOR19",  "NIVA",     "
 
 int gInterfaceKind = -1;
 int gModelIndex = -1;
+int gWalkModules = 1;
+int gWalkGeneration = 1;
+std::uint8_t gWalkThreshold = 0;
+std::array<std::uint8_t, 4> gOffsetLevels{};
+std::array<std::uint8_t, 4> gElectrodeLevels{};
+std::array<std::uint8_t, 4> gOffsetLevels2{};
+std::array<std::uint8_t, 4> gElectrodeLevels2{};
+std::uint8_t gDownloadMode = 0;
 std::unique_ptr<TPlate> gPlate;
+
+namespace {
+
+std::atomic<bool>& plateInUse()
+{
+    static std::atomic<bool> inUse{false};
+    return inUse;
+}
+
+bool unscaledType(int type) { return type == 1 || type == 2 || type == 5 || type == 6; }
+
+// The BXEN15 matrices by cell count.
+struct RadioGeometry {
+    int cells;
+    int code; // 0: 15, or 17 when the settings expect a board of type 17
+    std::uint16_t columns, rows;
+    float pitchX, pitchY;
+};
+constexpr RadioGeometry kRadioGeometries[] = {
+    {1600, 19, 40, 40, 10.0f, 10.0f},
+    {2304, 0, 48, 48, 8.0f, 8.0f},
+    {3872, 19, 44, 88, 11.3f, 10.0f},
+    {4096, 21, 64, 64, 7.81f, 7.81f},
+};
+
+} // namespace
+
+int ConfiguredBoardCode() { return IniFile(lib::SettingsFilePath()).readInteger("PLATE", "CODE", 15); }
 
 int SetInterfaceKind(const QString& text)
 {
@@ -30,8 +76,6 @@ int FindModelIndex(const QString& name)
     return gModelIndex;
 }
 
-int InitInterface() { return gModelIndex > 0 ? 1 : -1; }
-
 void TPlate::Assign(const TPlate& o)
 {
     PlateType = o.PlateType;
@@ -41,6 +85,8 @@ void TPlate::Assign(const TPlate& o)
     NbCapY = o.NbCapY;
     DimCapX = o.DimCapX;
     DimCapY = o.DimCapY;
+    Handle = o.Handle;
+    InfoHandle = o.InfoHandle;
     Opened = o.Opened;
     ScaleImages = o.ScaleImages;
     MaxFrequency = o.MaxFrequency;
@@ -63,40 +109,44 @@ void TPlate::LoadFromRow(const db::Table& row)
     MaxFrequency = 100;
     Opened = false;
     ElectronicsCode = PlateType;
-    ScaleImages = !(PlateType == 1 || PlateType == 2 || PlateType == 5 || PlateType == 6);
+    ScaleImages = !unscaledType(PlateType);
 }
 
 bool TPlate::LoadById(int id, db::Table& plates)
 {
-    if (id <= 0 || id > kModelCount || !plates.isOpen() || !plates.locate("ID_Pla", id))
+    const std::uint16_t kept = CellCount;
+    if (!plates.isOpen() || !plates.locate("ID_Pla", id))
         return false;
     LoadFromRow(plates);
+    if (PlateType <= 0 || PlateType > kModelCount)
+        return false;
+    if (PlateType == kTypeLumbra && kept > 10000 && NbCapY > 0) {
+        // A walkway recording keeps the width of the board it was taken on.
+        CellCount = kept;
+        NbCapX = std::uint16_t(kept / NbCapY);
+    } else if (PlateType == kTypeBxen15) {
+        for (const RadioGeometry& g : kRadioGeometries) {
+            if (g.cells != kept)
+                continue;
+            ElectronicsCode = g.code != 0 ? g.code : (ConfiguredBoardCode() == 17 ? 17 : 15);
+            NbCapX = g.columns;
+            NbCapY = g.rows;
+            DimCapX = g.pitchX;
+            DimCapY = g.pitchY;
+        }
+        CellCount = std::uint16_t(NbCapX * NbCapY);
+    }
     return true;
 }
 
-int TPlate::Detect(const QString& name, db::Table& plates)
+std::uint8_t TPlate::GetFilter() const
 {
-    *this = TPlate(); // nothing of an earlier detection survives
-    if (FindModelIndex(name) < 0 || !plates.isOpen() || !plates.locate(QStringList{"Name"}, {name}, true))
-        return -1;
-    LoadFromRow(plates);
-    // No electronics family is wired in yet: the plate is known but cannot be opened.
-    return -1;
+    if (unscaledType(PlateType))
+        return std::uint8_t(lib::gSettings.filter);
+    if (PlateType == kTypeSnx4848s)
+        return std::uint8_t(lib::gSettings.usbFilter);
+    return std::uint8_t(lib::gSettings.vhmFilter);
 }
-
-int TPlate::SleepAndDisconnect()
-{
-    Opened = false;
-    return 1;
-}
-
-void TPlate::Close()
-{
-    Opened = false;
-    Running = false;
-}
-
-int TPlate::ReadLoadCellCoefficients() { return Opened ? 1 : -1; }
 
 double TPlate::ColToCm(double column) const
 {
@@ -117,13 +167,36 @@ int TPlate::GetVersions(std::int32_t& fpga, std::int32_t& firmware) const
     return 1;
 }
 
-int TPlate::GoToSleep() { return Opened ? 1 : -1; }
+PlateUse::PlateUse() : acquired_(!plateInUse().exchange(true)) {}
 
-bool LoadConfiguredPlate(const QString& name)
+PlateUse::~PlateUse()
+{
+    if (acquired_)
+        plateInUse() = false;
+}
+
+int LoadConfiguredPlate(const QString& name, const DetectControl& control)
 {
     if (!gPlate || !lib::gMain)
-        return false;
-    return gPlate->Detect(name, lib::gMain->TPla) == 1;
+        return -1;
+    PlateUse use;
+    if (!use)
+        return kPlateBusy;
+    const int result = gPlate->Detect(name, lib::gMain->TPla, control);
+    if (result != 1)
+        lib::LogLine(QString("Plaque non détectée (%1) : %2").arg(result).arg(gPlate->DetectMessage));
+    return result;
+}
+
+void FinalizePlateUnit()
+{
+    if (gPlate && gPlate->Opened)
+        gPlate->Close();
+    gPlate.reset();
+    gBXEN15.reset();
+    gMux.reset();
+    ResetSimulatedPlate();
+    lib::LogLine("finalization - Plate");
 }
 
 } // namespace norv::link

@@ -1,9 +1,20 @@
 #pragma once
-// The configured pressure plate: its model (a row of the plate catalogue), its sensor geometry and
-// the electronics behind it.
+// The configured pressure plate: its model (a row of the plate catalogue), its sensor geometry, the
+// electronics behind it and the handles of the open link; how the configured model is recognised
+// and its electronics opened (detection), closed and put to sleep.
+//
+// Threads: every operation runs on the caller's thread, normally the host's GUI thread, and the
+// ones that wait pump its messages. Operations that wait take `PlateUse`, so that a host call that
+// arrives meanwhile finds the plate busy instead of racing with them.
+#include "driverboard.h"
+
+#include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace norv::db {
 class Table;
@@ -15,13 +26,59 @@ constexpr int kModelCount = 16;
 // Model names by plate type 1..16.
 extern const char* const kModelNames[kModelCount];
 
+// Plate types that have electronics in this library.
+constexpr int kTypeSnx4848s = 7;
+constexpr int kTypeVhm48Snx = 9;
+constexpr int kTypeVhm40Pcb = 11;
+constexpr int kTypeLumbra = 12;
+constexpr int kTypeVhm64Pcb = 14;
+constexpr int kTypeBxen15 = 15;
+constexpr int kTypeK40 = 16;
+// Electronics code of the multiplexer electronics.
+constexpr int kSnxElectronicsCode = 68;
+
+// The VHM boards behind the driver (the walkway board is the driver's too, with its own requests).
+constexpr bool IsDriverBoard(int type) { return type == kTypeVhm48Snx || type == kTypeVhm40Pcb || type == kTypeVhm64Pcb; }
+// The radio boards, on USB or Wi-Fi.
+constexpr bool IsRadioBoard(int type) { return type == kTypeBxen15 || type == kTypeK40; }
+
+// Result of an operation refused because another one is using the plate.
+constexpr int kPlateBusy = -7;
+
 extern int gInterfaceKind; // 2 USB, 3 WIFI, -1 other
 extern int gModelIndex;    // 1..16 or -1
+
+// Walkway board values, set by the walkway detection (and to one module by the driver boards).
+extern int gWalkModules;
+extern int gWalkGeneration;          // 2 for the large-memory boards, else 1
+extern std::uint8_t gWalkThreshold;
+// Level sets of 4 bytes: offsets, electrodes, second offsets, second electrodes.
+extern std::array<std::uint8_t, 4> gOffsetLevels;
+extern std::array<std::uint8_t, 4> gElectrodeLevels;
+extern std::array<std::uint8_t, 4> gOffsetLevels2;
+extern std::array<std::uint8_t, 4> gElectrodeLevels2;
+extern std::uint8_t gDownloadMode;
 
 int SetInterfaceKind(const QString& text);
 int FindModelIndex(const QString& name);
 // Prepares the electronics link of the interface and model: 1, -1 or -4.
 int InitInterface();
+// Section PLATE key CODE of the settings file (default 15): the radio board type expected.
+int ConfiguredBoardCode();
+
+// What a detection that waits tells its caller, and how the caller stops it.
+struct DetectProgress {
+    QString step;       // what is awaited, for the operator (French)
+    int elapsedMs = 0;
+    int totalMs = 0;
+};
+struct DetectControl {
+    std::function<void(const DetectProgress&)> progress;
+    std::function<bool()> cancelled;
+};
+
+// A ghost cell: its index and up to four neighbour indexes (-1 when absent).
+using GhostCell = std::array<std::int32_t, 5>;
 
 class TPlate {
 public:
@@ -34,6 +91,9 @@ public:
     float DimCapY = 0;
     std::uint16_t CellCount = 0;
     QString Name;
+    DriverHandle Handle;     // driver boards: pipe 0
+    DriverHandle InfoHandle; // walkway board: pipe 1
+    std::vector<GhostCell> GhostList;
     std::uint8_t Threshold = 0;
     bool Running = false;
     bool Opened = false;
@@ -48,31 +108,91 @@ public:
     std::int32_t FirmwareVersion = -1; // the same; the second version of walkway boards
     bool NewFirmware = false;          // radio electronics: firmware 1.31 or later
     bool LargeMemory = false;          // walkway electronics of the second generation
+    // Why the last detection failed, for the operator (French); empty after a success.
+    QString DetectMessage;
 
     void Assign(const TPlate& other);
     // Fills the fields from the current row of a plate catalogue table.
     void LoadFromRow(const db::Table& row);
+    // Loads the catalogue row of `id` and applies the geometry rules; false when there is none.
     bool LoadById(int id, db::Table& plates);
-    // 1 found and open; -1 not found, no electronics or not openable (other codes by family).
-    int Detect(const QString& name, db::Table& plates);
-    // Puts linked electronics to sleep; negative when they did not acknowledge.
+    // Finds the model in the catalogue and opens its electronics: 1 found and open; -1 not found,
+    // no electronics, not openable or cancelled; -3 radio link not opened; -4 Wi-Fi board silent;
+    // -5 multiplexer test failed; -10 wrong board type; -24 identification unreadable.
+    int Detect(const QString& name, db::Table& plates, const DetectControl& control = {});
+    // Noise threshold setting of the plate's family.
+    std::uint8_t GetFilter() const;
+
+    // Opens the driver board on Handle: its matrix size, else 0 or less.
+    int OpenDriverBoard();
+    // Closes the electronics of the plate's type: driver boards and walkway board 1 when the
+    // handles closed; radio boards 1 (the link is freed); other types 0.
+    int Close();
+    // Puts an open Wi-Fi radio board to sleep and leaves its network: the sleep answer; else 1.
     int SleepAndDisconnect();
-    void Close();
-    // Reads the platform load-cell coefficients from the board (three-load-cell boards).
+    // Puts the radio electronics to sleep and keeps the link; the link's answer, -1 without one.
+    int GoToSleep();
+
+    // Board identity and calibration.
+    int ReadBoardByte(int which);
+    int ReadBoardThreshold();
+    int ReadIdentBlock(std::uint8_t* destination);
+    // The two versions of the open electronics: 1, or -1 when they are not open or did not answer.
+    int GetVersions(std::int32_t& fpga, std::int32_t& firmware) const;
+    // Coefficients left, right, front, fourth and the calibration date: the link's read result.
+    int ReadLoadCellCoefficients(float coefficients[4], QString* date);
+    // Reads them for the platform that uses them.
     int ReadLoadCellCoefficients();
+    // Empty-plate load cells left, right, front, 0: the link's result.
+    int MeasureEmptyPlate(int values[4]);
+    // The network name (at most 15 bytes kept) and channel of a Wi-Fi radio board.
+    int SetWifiParams(const QByteArray& name, int channel);
+    // Reads WifiName and WifiChannel: the last read's count, or a negative code.
+    int ReadWifiParams();
+
+    // Ghost cells and walkway levels, as detection needs them.
+    void LoadGhostTable();
+    int BuildGhostList();
+    int ReadLevels();
+
     // Centimetres of a 0-based, possibly fractional, sensor column from the plate's vertical centre
     // line (positive to the right), and of a row from its horizontal centre line (positive upwards).
     double ColToCm(double column) const;
     double RowToCm(double row) const;
-    // The two versions of the open electronics: 1, or -1 when they are not open or did not answer.
-    int GetVersions(std::int32_t& fpga, std::int32_t& firmware) const;
-    // Puts the radio electronics to sleep and keeps the link; the link's answer.
-    int GoToSleep();
+
+private:
+    int fail(int code, const QString& why);
+    void closeBeforeDetect();
+    int detectMux(bool wasOpen);
+    int detectDriverBoard();
+    int detectWalkway();
+    int detectRadio(db::Table& plates, const DetectControl& control);
+    int detectRadioUsb(db::Table& plates);
+    int detectRadioWifi(db::Table& plates, const DetectControl& control);
+    void takeRadioVersions();
 };
 
 extern std::unique_ptr<TPlate> gPlate;
 
-// Loads gPlate from the catalogue of the data module by model name and opens its electronics.
-bool LoadConfiguredPlate(const QString& name);
+// Marks gPlate as used by one operation; a second one meanwhile gets false (and kPlateBusy).
+class PlateUse {
+public:
+    PlateUse();
+    ~PlateUse();
+    PlateUse(const PlateUse&) = delete;
+    PlateUse& operator=(const PlateUse&) = delete;
+    explicit operator bool() const { return acquired_; }
+
+private:
+    bool acquired_;
+};
+
+// Loads gPlate from the catalogue of the data module by model name and opens its electronics:
+// Detect's result, or kPlateBusy.
+int LoadConfiguredPlate(const QString& name, const DetectControl& control = {});
+// The presence test of the configured plate (re-detecting it when it was lost).
+int TestPlatePresence(const DetectControl& control = {});
+// Library unload: closes and frees the plate and its links.
+void FinalizePlateUnit();
 
 } // namespace norv::link

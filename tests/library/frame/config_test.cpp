@@ -4,6 +4,7 @@
 #include "library/frame/globals.h"
 #include "library/frame/libforms.h"
 #include "library/frame/settings.h"
+#include "library/link/bxen15.h"
 #include "library/link/plate.h"
 #include "norvbox.h"
 #include "platform/ini/inifile.h"
@@ -222,7 +223,8 @@ TEST_F(Config, ElectronicsVersionsAndSleep)
     plate.Opened = true;
     EXPECT_EQ(NBGetConfiguration(45), 102);
     EXPECT_EQ(NBGetConfiguration(46), 131);
-    EXPECT_EQ(NBSetConfiguration(47, 1), 1);
+    link::gBXEN15.reset();
+    EXPECT_EQ(NBSetConfiguration(47, 1), -1); // open, but no link to put to sleep
     plate.FirmwareVersion = -1; // did not answer
     EXPECT_EQ(NBGetConfiguration(46), -1);
     plate.PlateType = 9;

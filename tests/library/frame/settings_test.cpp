@@ -142,9 +142,6 @@ TEST_F(Settings, CodeIsReadOnlyForRadioBoards)
 
 TEST_F(Settings, NoiseThresholdFollowsThePlateType)
 {
-    addPlate(7, "SNX4848S", 48, 48);
-    addPlate(16, "K40", 40, 40);
-    addPlate(9, "VHM48SNX", 48, 48);
     const struct {
         const char* name;
         int threshold;

@@ -1,0 +1,28 @@
+#pragma once
+// The views and layers that DrawView and the pressure views call but that other modules draw: iso,
+// values and contact maps, the overlays of the pressure view, the centre-of-pressure traces. Until
+// those modules land they draw nothing (drawlater.cpp holds their stand-ins).
+#include "drawstate.h"
+
+#include <QImage>
+
+namespace norv::engine {
+
+class TAcqui;
+class TMesures;
+
+void DrawIso(TAcqui& acqui, QImage& target, int index, int labelStyle, const TDrawRect& rect, const TMesures* marks);
+void DrawValues(TAcqui& acqui, QImage& target, int index, int labelStyle, const TDrawRect& rect,
+                const TMesures* marks);
+void BuildContactMaps(TAcqui& acqui, int mode);
+void DrawContactMap(TAcqui& acqui, QImage& target, int mode, int index, int labelStyle, const TDrawRect& rect,
+                    const TMesures* marks);
+// The overlays of a pressure view (display switch 16).
+void DrawOverlays(TAcqui& acqui, QImage& target, int index, const TDrawRect& rect, int labelStyle,
+                  const TMesures* marks);
+// The centre-of-pressure trace of a coupled recording up to a sample.
+void DrawCGTrace(TAcqui& acqui, QImage& target, int postSample, const TDrawRect& rect, int labelStyle);
+// The slot traces with their norm areas over a coupled view.
+void DrawCGNorm(TAcqui& acqui, QImage& target, const TDrawRect& rect, int labelStyle);
+
+} // namespace norv::engine

@@ -1,0 +1,30 @@
+#pragma once
+// What the drawings need from the recording storage and the per-image results, reached through
+// pointers that those modules install when the library loads. Until one is installed the drawing
+// that needs it behaves as on a recording that cannot be loaded or has no results.
+#include <cstdint>
+
+namespace norv::engine {
+
+class TAcqui;
+
+namespace drawlinks {
+
+// Loads recording `id` of Data.DB into `acqui`; negative on failure.
+using LoadFromTableFn = int (*)(TAcqui& acqui, std::int32_t id);
+inline constinit LoadFromTableFn LoadFromTable = nullptr;
+// An operation of the step table (TmpStep.db) on `acqui`; negative on failure.
+using EditStepFn = int (*)(TAcqui& acqui, int operation, std::int32_t id1, std::int32_t id2);
+inline constinit EditStepFn EditStep = nullptr;
+// Zone 0, 1 or 2 of a point (sensor column and row) of the dynamic foot `foot`, by the results of
+// image `index`.
+using ZoneOfFn = int (*)(const TAcqui& acqui, int index, int foot, double column, double row);
+inline constinit ZoneOfFn ZoneOf = nullptr;
+// Centre of pressure of image `index` in sensor columns and rows (0, 0 when it has none); false
+// when the image has no load.
+using CoPOfFn = bool (*)(const TAcqui& acqui, int index, double* column, double* row);
+inline constinit CoPOfFn CoPOf = nullptr;
+
+} // namespace drawlinks
+
+} // namespace norv::engine
