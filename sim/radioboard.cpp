@@ -188,11 +188,17 @@ void RadioBoard::process(const QByteArray& c)
         start(frequency, at(c, 6) != 0, (at(c, 7) << 8) | at(c, 8), flags, (flags & 4) != 0);
         break;
     }
-    case 0x10:
-        out_.insert(out_.end(), recording_.begin(), recording_.end());
+    case 0x10: {
+        qsizetype sent = recording_.size();
+        if (cutDownload_ > 0) {
+            --cutDownload_;
+            sent /= 2;
+        }
+        out_.insert(out_.end(), recording_.begin(), recording_.begin() + sent);
         if (recording_.isEmpty())
             output(bytesOf({0xFF, 0xFF, 0xFF}));
         break;
+    }
     case 0x11:
         stop();
         asleep_ = true;
@@ -474,6 +480,9 @@ void RadioBoard::injectFault(RadioFault fault, int times)
         break;
     case RadioFault::LateReply:
         lateReply_ += times;
+        break;
+    case RadioFault::CutDownload:
+        cutDownload_ += times;
         break;
     }
 }

@@ -27,6 +27,7 @@ enum class RadioFault {
     WrongReply,    // the next reply has a wrong first byte and a bad acknowledgement
     StrayPrefix,   // three stray bytes (0B 00 FF) come before the next reply
     LateReply,     // the next reply comes 600 ms late
+    CutDownload,   // the next download stops halfway, and the board says nothing more
 };
 
 struct RadioBoardConfig {
@@ -140,6 +141,7 @@ private:
     int wrongReply_ = 0;
     int strayPrefix_ = 0;
     int lateReply_ = 0;
+    int cutDownload_ = 0;
     std::vector<std::pair<Clock::time_point, QByteArray>> held_; // late replies and when they go
     Clock::time_point silentUntil_{};
 };

@@ -7,6 +7,7 @@
 // ones that wait pump its messages. Operations that wait take `PlateUse`, so that a host call that
 // arrives meanwhile finds the plate busy instead of racing with them.
 #include "driverboard.h"
+#include "transferprogress.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace norv::db {
@@ -79,6 +81,9 @@ struct DetectControl {
 
 // A ghost cell: its index and up to four neighbour indexes (-1 when absent).
 using GhostCell = std::array<std::int32_t, 5>;
+
+struct WalkStatus;
+struct WalkSizes;
 
 class TPlate {
 public:
@@ -150,10 +155,48 @@ public:
     // Reads WifiName and WifiChannel: the last read's count, or a negative code.
     int ReadWifiParams();
 
-    // Ghost cells and walkway levels, as detection needs them.
+    // Ghost cells: the list and filter switches of section snx4848s; BuildGhostList finds the
+    // cells of an empty multiplexer plate and writes them there (the number written, -1 when the
+    // acquisition did not start or the plate has no multiplexer).
     void LoadGhostTable();
     int BuildGhostList();
+
+    // Image reads (plateimages.cpp). `destination` holds `count` images of CellCount bytes (driver
+    // boards) or one image. 1 read; -1 other type or missing link; -2 no data yet; -3 count of 5
+    // or more; -4 time-out. ReadImageMux: 1; -1 not open; -3 not running.
+    int ReadImage(std::uint8_t* destination, int count);
+    int ReadImageMux(std::uint8_t* destination);
+    // Driver boards: asks for one image, or reads and drops two waiting images. 1, else -1.
+    int TriggerScan();
+    int DrainImages();
+
+    // Continuous and deferred acquisition (plateacquisition.cpp). Kind 0 immediate, 1 deferred,
+    // 2 deferred with download. 1 started; -3 not open; -4 multiplexer refused; a radio board's
+    // negative answer when it refused the start (the plate is then not running).
+    int StartAcquisition(int frequency, int kind, bool loadCells, int imageCount);
+    int StopAcquisition();
+    // End of a deferred radio-board measure (platedownload.cpp): 1 with the board's counters and
+    // byte count; -1 not open or not ended yet; -3 no deferred measure on this electronics.
+    int ReadEndOfAcquisition(int& counter1, int& counter2, std::uint32_t& byteCount);
+    // Receives the recording and extracts at most `imageCount` images of CellCount bytes (and 6
+    // load-cell bytes each when `loadCells` is given): the number of images extracted; -1 not
+    // open; -3 not a radio board; -4 no byte to receive.
+    int DownloadRecording(int imageCount, std::uint32_t byteCount, std::uint8_t* loadCells, std::uint8_t* images,
+                          const TransferControl& control = {});
+
+    // Walkway board (walkwayrequests.cpp, walkwaytransfer.cpp). 1 or -1.
     int ReadLevels();
+    int WriteLevels(int mode, int frequency);
+    int SetAcqParams(int imageCount, int frequency, int deferredCode, int mode);
+    int SetMode(int value);
+    int InitAcqui();
+    int ReadStatus(WalkStatus& status);
+    int ReadSizes(WalkSizes& sizes);
+    // Reads the info block (pipe 1) and the data block (pipe 0) of a walkway recording. Both are
+    // received in whole pieces of 256 bytes: `data` must hold the data size rounded up to 256,
+    // `info` the info size. Off the GUI thread, with progress. 1, else -1 (pipes drained).
+    int LumboReadData(std::uint32_t infoSize, std::uint32_t dataSize, std::span<std::uint8_t> data,
+                      std::span<std::uint8_t> info, const TransferControl& control = {});
 
     // Centimetres of a 0-based, possibly fractional, sensor column from the plate's vertical centre
     // line (positive to the right), and of a row from its horizontal centre line (positive upwards).

@@ -1,6 +1,7 @@
 // A stand-in for the multiplexer library of the SNX4848S electronics, built as the shared library
 // the plate loads from its program folder. It answers the ten entry points as a present board with
-// one fixed picture; a test makes the board absent through fakemuxSetPresent.
+// one fixed picture; a test makes the board absent through fakemuxSetPresent or gives it a picture
+// of its own through fakemuxSetPicture.
 #include <cstdint>
 
 #define FAKEMUX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -10,6 +11,9 @@ int gPresent = 1;
 int gMeasuring = 0;
 int gTests = 0;
 constexpr int kSide = 64;
+// A picture set by a test, else the print below.
+std::uint8_t gPicture[kSide * kSide];
+bool gOwnPicture = false;
 } // namespace
 
 FAKEMUX_EXPORT std::int32_t muxTest()
@@ -41,6 +45,10 @@ FAKEMUX_EXPORT std::int32_t muxGetWert(std::int32_t, std::int32_t row, std::int3
     if (!value)
         return -1;
     const bool inside = row >= 0 && row < kSide && column >= 0 && column < kSide;
+    if (gOwnPicture) {
+        *value = inside ? gPicture[row * kSide + column] : 0;
+        return inside ? 0 : -1;
+    }
     // A print in the middle of the matrix.
     *value = inside && row >= 20 && row < 44 && column >= 24 && column < 40 ? std::uint8_t(row + column) : 0;
     return inside ? 0 : -1;
@@ -56,3 +64,11 @@ FAKEMUX_EXPORT std::int32_t muxGetData(void*, std::int32_t) { return 0; }
 // Test controls.
 FAKEMUX_EXPORT void fakemuxSetPresent(std::int32_t present) { gPresent = present; }
 FAKEMUX_EXPORT std::int32_t fakemuxTestCount() { return gTests; }
+FAKEMUX_EXPORT std::int32_t fakemuxMeasuring() { return gMeasuring; }
+// The 64 x 64 picture the board gives from now on (row-major); null gives back the print.
+FAKEMUX_EXPORT void fakemuxSetPicture(const std::uint8_t* cells)
+{
+    gOwnPicture = cells != nullptr;
+    for (int i = 0; cells && i < kSide * kSide; ++i)
+        gPicture[i] = cells[i];
+}
