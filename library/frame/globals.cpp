@@ -15,6 +15,8 @@ std::uint8_t gUseParamPos = 0;
 std::uint8_t gPosturoMode = 0;
 std::uint8_t gInitPlatform = 0;
 volatile std::uint8_t gCancel = 1;
+volatile std::uint8_t gPause = 0;
+volatile std::uint8_t gValidate = 0;
 QString gAliasPath;
 QString gDataPath;
 int gReadingsEnabled = 0;

@@ -15,6 +15,8 @@ extern std::uint8_t gUseParamPos;   // option bit 1
 extern std::uint8_t gPosturoMode;   // option bit 2: platform alone
 extern std::uint8_t gInitPlatform;  // option bit 10
 extern volatile std::uint8_t gCancel; // 1 while no acquisition runs
+extern volatile std::uint8_t gPause;    // the live preview is frozen
+extern volatile std::uint8_t gValidate; // the live preview ends and the recording starts
 extern QString gAliasPath;          // folder of the database alias
 extern QString gDataPath;           // program folder, with a trailing '/'
 extern int gReadingsEnabled;        // 100 once NBInit allows plate readings

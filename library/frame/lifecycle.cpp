@@ -73,14 +73,15 @@ void LibraryUnload()
         return;
     gLoaded = false;
     // Objects that NBExit would have freed, when the host never called it.
-    gProgress.reset();
     if (!QCoreApplication::instance()) {
         // Windows cannot be destroyed once the host's application object is gone; the process
         // is ending and takes them with it.
+        (void)gProgress.release();
         (void)gMsgBox.release();
         (void)gParamPos.release();
         (void)gParamDyn.release();
     }
+    gProgress.reset();
     gMsgBox.reset();
     gParamPos.reset();
     gParamDyn.reset();

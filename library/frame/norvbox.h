@@ -70,6 +70,20 @@ NB_EXPORT int32_t NBDelete(int32_t id);
 NB_EXPORT int32_t NBSaveModif(void);
 NB_EXPORT void NBSetDateAcqui(uint32_t low, uint32_t high);
 
+/* Acquisition runs. NBCreate modes: 0 static, 1 dynamic, 2 posturology on the pressure plate,
+ * 4 coupled; other modes show the live preview only. `delay` (may be null): on input the pause in ms
+ * between the three readings of a static run (from 100 on), on output the recording's VP. The new
+ * recording's identifier, or -1 dialog refused / nothing recorded, -2 no drawing window, -3 a run
+ * is active or the preview was cancelled, -5 the recording failed, -6 the plate would not start.
+ * NBPause, NBValidate and NBCancel are for the host to call while NBCreate runs. NBGetInfoAcqui
+ * copies three 32-bit floats bit for bit (last load, lateral and antero-posterior sway). */
+NB_EXPORT int32_t NBCreate(uint8_t mode, float weight, uint16_t* delay, NBBool noDialog, NBBool videoAllowed);
+NB_EXPORT NBBool NBPause(void);
+NB_EXPORT void NBCancel(void);
+NB_EXPORT void NBValidate(void);
+NB_EXPORT void NBSetParamAcq(uint8_t kind, int32_t duration, int32_t frequency);
+NB_EXPORT int32_t NBGetInfoAcqui(int32_t* a, int32_t* b, int32_t* c);
+
 /* A list that the host owns. The library appends pointers to blocks that it allocates with
  * malloc (24-byte NBResultItem records, 4-byte cells); the host releases every block and then the
  * `items` array with free. Start from a zeroed list. */

@@ -57,7 +57,9 @@ int readRadioImage(const TPlate& plate, std::uint8_t* destination)
     if (!destination || (!link->IsWifi && !link->Thread()) || imageBytes < 0 || imageBytes > kRadioScratchBytes)
         return -1;
     std::array<std::uint8_t, kRadioScratchBytes> scratch;
-    link->ParseLiveFrames(scratch.data(), nullptr, 1);
+    // Bytes that hold no whole frame yet give no image: the caller keeps what it had.
+    if (link->ParseLiveFrames(scratch.data(), nullptr, 1) < 0)
+        return -2;
     const int kept = std::min(cells, imageBytes);
     std::memcpy(destination, scratch.data(), std::size_t(kept));
     if (cells > kept)

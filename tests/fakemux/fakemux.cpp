@@ -9,6 +9,7 @@
 namespace {
 int gPresent = 1;
 int gMeasuring = 0;
+int gPictureAsks = 0;
 int gTests = 0;
 constexpr int kSide = 64;
 // A picture set by a test, else the print below.
@@ -36,6 +37,7 @@ FAKEMUX_EXPORT std::int32_t muxRelease() { return 0; }
 FAKEMUX_EXPORT std::int32_t muxSetPictures(std::int32_t) { return 0; }
 FAKEMUX_EXPORT std::int32_t muxGetPictures(std::int32_t* count)
 {
+    ++gPictureAsks;
     if (count)
         *count = gMeasuring;
     return 0;
@@ -65,6 +67,8 @@ FAKEMUX_EXPORT std::int32_t muxGetData(void*, std::int32_t) { return 0; }
 FAKEMUX_EXPORT void fakemuxSetPresent(std::int32_t present) { gPresent = present; }
 FAKEMUX_EXPORT std::int32_t fakemuxTestCount() { return gTests; }
 FAKEMUX_EXPORT std::int32_t fakemuxMeasuring() { return gMeasuring; }
+// How many times the library asked for a picture.
+FAKEMUX_EXPORT std::int32_t fakemuxPictureAsks() { return gPictureAsks; }
 // The 64 x 64 picture the board gives from now on (row-major); null gives back the print.
 FAKEMUX_EXPORT void fakemuxSetPicture(const std::uint8_t* cells)
 {

@@ -117,11 +117,19 @@ TEST_F(RadioReads, AReadBeforeAnyDataClearsTheStartOfTheImageOnly)
         EXPECT_TRUE(std::all_of(image.begin() + 16, image.end(), [](auto v) { return v == 0xAA; }));
 
         ASSERT_EQ(plate().StartAcquisition(100, 0, false, 0), 1);
-        ASSERT_TRUE(test::waitFor([&] { return link::gBXEN15->Rx.count() > 0; })) << "wifi " << wifi;
-        EXPECT_EQ(plate().ReadImage(image.data(), 1), 1);
+        ASSERT_TRUE(test::waitFor([&] { return plate().ReadImage(image.data(), 1) == 1; })) << "wifi " << wifi;
         EXPECT_TRUE(std::none_of(image.begin(), image.end(), [](auto v) { return v == 0xAA; }));
         EXPECT_GT(*std::max_element(image.begin(), image.end()), 0) << "the patient stands on the plate";
         plate().StopAcquisition();
+        if (wifi) {
+            // bytes that hold no whole frame: no image, and the caller's image is left as it was
+            link::gBXEN15->Rx.clear();
+            const std::uint8_t partial[] = {0xFF, 0x01, 0x02};
+            link::gBXEN15->Rx.append(partial, int(sizeof partial));
+            const std::vector<std::uint8_t> before = image;
+            EXPECT_EQ(plate().ReadImage(image.data(), 1), -2);
+            EXPECT_EQ(image, before);
+        }
         NBExit();
         link::gPlate->Close();
     }

@@ -1,0 +1,50 @@
+#pragma once
+// Acquisition runs: one synchronous call on the host's GUI thread that shows the plate live in the
+// host's drawing window until the operator validates or cancels, asks for the run's parameters,
+// has the images recorded, stores the recording and gives its identifier. The host's pause,
+// validate and cancel only set the flags (gPause, gValidate, gCancel) that the loops poll.
+#include <QString>
+#include <cstdint>
+
+namespace norv::link {
+class TPlate;
+}
+
+namespace norv::engine {
+
+class TAcqui;
+
+// Run modes (the kinds of NBCreate); ReadPlatForm also reads single frames (3) and the force
+// platform alone (6).
+enum RunMode : int {
+    kRunStatic = 0,
+    kRunDynamic = 1,
+    kRunPosturo = 2,
+    kRunFrame = 3,
+    kRunCoupled = 4,
+    kRunPlatform = 6,
+};
+
+// The results of a run.
+constexpr int kRunRefused = -1;     // parameter dialog refused, test run, nothing recorded
+constexpr int kRunNoWindow = -2;    // no drawing window registered
+constexpr int kRunBusy = -3;        // another run is active, or the preview was cancelled
+constexpr int kRunFailed = -5;      // the recording failed or was cancelled
+constexpr int kRunNoPlate = -6;     // the plate would not start
+
+// One reading of `mode` into the recording on `plate`; Valid tells success.
+void ReadPlatForm(TAcqui& a, link::TPlate& plate, int mode, int imageCount, int frequency, int durationMs);
+
+// NBCreate: the new recording's identifier, or one of the run results above. `delay` may be null.
+int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog, bool videoAllowed);
+// Whether a run is going on.
+bool RunActive();
+
+// NBSetParamAcq: fills a parameter dialog without showing it.
+void SetParamAcq(int kind, int durationSeconds, int frequency);
+
+// The sampling threads' failure texts (shown to the operator).
+enum class SamplingStep { CoupledStart, CoupledStop, PlatformStart, PlatformStop };
+QString SamplingFailureText(SamplingStep step, int code);
+
+} // namespace norv::engine
