@@ -1,6 +1,7 @@
 // The exported functions of recording access and the time base: what a stored recording is, its
 // images, values and time markers, the step-phase percentages and the butterfly sequence.
 #include "library/frame/norvbox.h"
+#include "library/frame/exportboundary.h"
 
 #include "acqui.h"
 #include "calcresults.h"
@@ -20,18 +21,6 @@ namespace lib = norv::lib;
 
 namespace {
 
-template <typename F>
-auto guarded(F&& f, decltype(f()) onError) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        lib::DebugOut(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-    return onError;
-}
-
 // The table that holds a recording's row: Posturo.db in posturology mode, else Data.DB.
 norv::db::Table* RowTable()
 {
@@ -46,42 +35,42 @@ extern "C" {
 
 int32_t NBSize(int32_t id)
 {
-    return guarded([&] { return id == 0 ? 0 : lib::gMain ? RowImageSize(lib::gMain->TAcq, id) : -1; }, -1);
+    return norv::lib::Guarded([&] { return id == 0 ? 0 : lib::gMain ? RowImageSize(lib::gMain->TAcq, id) : -1; }, -1);
 }
 
 int32_t NBType(int32_t id)
 {
-    return guarded([&] { return RowTable() ? RowKind(*RowTable(), id) : -1; }, -1);
+    return norv::lib::Guarded([&] { return RowTable() ? RowKind(*RowTable(), id) : -1; }, -1);
 }
 
 int32_t NBNbImg(int32_t id)
 {
-    return guarded([&] { return RowTable() ? RowImageCount(*RowTable(), lib::gPosturoMode, id) : -1; }, -1);
+    return norv::lib::Guarded([&] { return RowTable() ? RowImageCount(*RowTable(), lib::gPosturoMode, id) : -1; }, -1);
 }
 
 int32_t NBGetFreq(int32_t id)
 {
-    return guarded([&] { return RowTable() ? RowFrequency(*RowTable(), id) : 0; }, 0);
+    return norv::lib::Guarded([&] { return RowTable() ? RowFrequency(*RowTable(), id) : 0; }, 0);
 }
 
 float NBGetDuree(int32_t id)
 {
-    return guarded([&] { return RowTable() ? float(RowDuration(*RowTable(), lib::gPosturoMode, id)) : -1.0f; }, -1.0f);
+    return norv::lib::Guarded([&] { return RowTable() ? float(RowDuration(*RowTable(), lib::gPosturoMode, id)) : -1.0f; }, -1.0f);
 }
 
 float NBGetDelaiImage(int32_t id)
 {
-    return guarded([&] { return EnsureLoaded(id) < 0 ? -1.0f : gAcqui->MsPerImage; }, -1.0f);
+    return norv::lib::Guarded([&] { return EnsureLoaded(id) < 0 ? -1.0f : gAcqui->MsPerImage; }, -1.0f);
 }
 
 int32_t NBGetTime(int32_t id, int32_t image)
 {
-    return guarded([&] { return EnsureLoaded(id) < 0 ? -1 : ImageTime(*gAcqui, image); }, -1);
+    return norv::lib::Guarded([&] { return EnsureLoaded(id) < 0 ? -1 : ImageTime(*gAcqui, image); }, -1);
 }
 
 NBBool NBSetTimeDyn(int32_t id, uint8_t foot, int32_t index, int32_t value)
 {
-    return guarded([&]() -> NBBool {
+    return norv::lib::Guarded([&]() -> NBBool {
         if (EnsureLoaded(id) < 0 || !SetTimeMarker(*gAcqui, foot, index, value))
             return 0;
         if (lib::gMain)
@@ -92,7 +81,7 @@ NBBool NBSetTimeDyn(int32_t id, uint8_t foot, int32_t index, int32_t value)
 
 NBBool NBGetTimeDyn(int32_t id, uint8_t foot, int32_t* t1, int32_t* t2, int32_t* t3, int32_t* t4)
 {
-    return guarded([&]() -> NBBool {
+    return norv::lib::Guarded([&]() -> NBBool {
         if (EnsureLoaded(id) < 0)
             return 0;
         std::int32_t t[4];
@@ -109,7 +98,7 @@ int32_t NBSetPhasePas(int32_t phase1, int32_t phase2, int32_t phase3) { return S
 
 int32_t NBGetMatrix(int32_t id, uint16_t image, uint8_t foot, uint8_t* destination)
 {
-    return guarded([&]() -> int32_t {
+    return norv::lib::Guarded([&]() -> int32_t {
         if (EnsureLoaded(id) < 0)
             return -1;
         const TAcqui& a = *gAcqui;
@@ -124,7 +113,7 @@ int32_t NBGetMatrix(int32_t id, uint16_t image, uint8_t foot, uint8_t* destinati
 
 float NBGetValue(int32_t id, int32_t image, uint8_t foot, int32_t x, int32_t y)
 {
-    return guarded([&]() -> float {
+    return norv::lib::Guarded([&]() -> float {
         if (lib::gDrawWnd < 0 || EnsureLoaded(id) < 0)
             return -1;
         return ValueAtPixel(*gAcqui, image, foot, x, y, gDrawRect.Width(), gDrawRect.Height());
@@ -149,7 +138,7 @@ int32_t NBGetDureeImgDyn(int32_t* msPerImage1, int32_t* msPerImage2)
 int32_t NBLoadDataButterfly(void)
 {
     lib::gSwitch9 = 1;
-    return guarded([] { return gAcqui && lib::gMain ? CalcButterfly(*gAcqui, lib::gMain->tTmpStep) : 0; }, 0);
+    return norv::lib::Guarded([] { return gAcqui && lib::gMain ? CalcButterfly(*gAcqui, lib::gMain->tTmpStep) : 0; }, 0);
 }
 
 } // extern "C"

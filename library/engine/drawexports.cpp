@@ -1,6 +1,7 @@
 // The exported functions of the colour table and the drawings: thin wrappers that keep every
 // error inside the library.
 #include "norvbox.h"
+#include "library/frame/exportboundary.h"
 
 #include "colourslegend.h"
 #include "drawbuffers.h"
@@ -20,29 +21,6 @@ using namespace norv;
 using namespace norv::engine;
 
 namespace {
-
-template <typename F>
-auto guarded(F&& f, decltype(f()) onError) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        lib::DebugOut(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-    return onError;
-}
-
-template <typename F>
-void guardedVoid(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        lib::DebugOut(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-}
 
 QString text(const char* s) { return QString::fromUtf8(s ? s : ""); }
 
@@ -72,7 +50,7 @@ extern "C" {
 
 int32_t NBInitColors(void)
 {
-    return guarded(
+    return norv::lib::Guarded(
         [] {
             if (gPalette)
                 gPalette->SetDefaultScale();
@@ -83,7 +61,7 @@ int32_t NBInitColors(void)
 
 int32_t NBSetColor(uint8_t index, int32_t colour)
 {
-    return guarded(
+    return norv::lib::Guarded(
         [&]() -> int32_t {
             if (!gPalette || index >= kPaletteSize)
                 return -1;
@@ -106,19 +84,19 @@ int32_t NBGetColor(int32_t index)
 void NBColorSample(int32_t window, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t, uint8_t,
                    uint8_t kind)
 {
-    guardedVoid([&] { ColorSample(paint::Canvas::ofWindow(window), left, top, right, bottom, kind); });
+    norv::lib::GuardedVoid([&] { ColorSample(paint::Canvas::ofWindow(window), left, top, right, bottom, kind); });
 }
 
 void NBColorSampleDC(int32_t dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t, uint8_t,
                      uint8_t kind)
 {
-    guardedVoid([&] { ColorSample(paint::Canvas::ofContext(dc), left, top, right, bottom, kind); });
+    norv::lib::GuardedVoid([&] { ColorSample(paint::Canvas::ofContext(dc), left, top, right, bottom, kind); });
 }
 
 void NBColorSampleToFile(int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t, uint8_t, uint8_t kind,
                          const char* fileName)
 {
-    guardedVoid([&] {
+    norv::lib::GuardedVoid([&] {
         if (!PictureSizeAllowed(right, bottom))
             return;
         QImage picture(right, bottom, QImage::Format_RGB32);
@@ -135,23 +113,23 @@ void NBColorSampleToFile(int32_t left, int32_t top, int32_t right, int32_t botto
 
 void NBInitDraw(int32_t handle, uint16_t top, uint16_t left, uint16_t bottom, uint16_t right)
 {
-    guardedVoid([&] { InitDraw(handle, top, left, bottom, right); });
+    norv::lib::GuardedVoid([&] { InitDraw(handle, top, left, bottom, right); });
 }
 
 int32_t NBDraw(int32_t id, uint16_t image, uint8_t foot, uint8_t view)
 {
-    return guarded([&] { return Draw(id, image, foot, view); }, -1);
+    return norv::lib::Guarded([&] { return Draw(id, image, foot, view); }, -1);
 }
 
 int32_t NBDrawMulti(int32_t id, uint16_t first, uint16_t last)
 {
-    return guarded([&] { return DrawMulti(id, first, last); }, -1);
+    return norv::lib::Guarded([&] { return DrawMulti(id, first, last); }, -1);
 }
 
 int32_t NBDrawMultiSave(int32_t id, uint16_t first, uint16_t last, uint16_t height, uint16_t width,
                         const char* fileName)
 {
-    return guarded(
+    return norv::lib::Guarded(
         [&] {
             const QString name = text(fileName);
             return DrawMultiSave(id, first, last, height, width, fileName ? &name : nullptr);
@@ -161,12 +139,12 @@ int32_t NBDrawMultiSave(int32_t id, uint16_t first, uint16_t last, uint16_t heig
 
 int32_t NBDrawStepDyn(uint8_t mode, int32_t step)
 {
-    return guarded([&] { return DrawStepDyn(mode, step); }, -3);
+    return norv::lib::Guarded([&] { return DrawStepDyn(mode, step); }, -3);
 }
 
 void NBSetOutilsDraw(int32_t mask, float value, const char* leftPicture, const char* rightPicture)
 {
-    guardedVoid([&] {
+    norv::lib::GuardedVoid([&] {
         const QString left = text(leftPicture);
         const QString right = text(rightPicture);
         SetOutilsDraw(mask, value, leftPicture ? &left : nullptr, rightPicture ? &right : nullptr);
@@ -176,7 +154,7 @@ void NBSetOutilsDraw(int32_t mask, float value, const char* leftPicture, const c
 NBBool NBSaveToFile(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect, const char* fileName,
                     uint8_t stretch)
 {
-    return guarded(
+    return norv::lib::Guarded(
         [&]() -> NBBool {
             if (!fileName)
                 return 0;
@@ -190,7 +168,7 @@ NBBool NBSaveToFile(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRe
 
 NBBool NBCopyToClipBoard(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect)
 {
-    return guarded(
+    return norv::lib::Guarded(
         [&]() -> NBBool {
             return CopyToClipBoard(id, image, foot, view, {rect.left, rect.top, rect.right, rect.bottom}) ? 1 : 0;
         },

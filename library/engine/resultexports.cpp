@@ -2,6 +2,7 @@
 // recording, or compute a temporary results object for a half, a rectangle or zones of one image,
 // and convert to the host's units.
 #include "library/frame/norvbox.h"
+#include "library/frame/exportboundary.h"
 
 #include "acqui.h"
 #include "calcresults.h"
@@ -30,18 +31,6 @@ constexpr int32_t kInternalError = -10;
 constexpr int32_t kOutsidePlate = -2;
 // The recording's kind has no such zones.
 constexpr int32_t kNoZones = -3;
-
-template <typename F>
-auto guarded(F&& f, decltype(f()) onError) -> decltype(f())
-{
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        lib::DebugOut(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-    return onError;
-}
 
 double MaxLoad(const TAcqui& a) { return a.MaxLoadSum > 0 ? a.MaxLoadSum : 1; }
 
@@ -101,7 +90,7 @@ extern "C" {
 
 int32_t NBResult(int32_t id, int32_t image, uint8_t part, NBResultRec* result)
 {
-    return guarded([&]() -> int32_t {
+    return norv::lib::Guarded([&]() -> int32_t {
         if (result)
             *result = {};
         if (EnsureLoaded(id) < 0)
@@ -136,20 +125,20 @@ int32_t NBResult(int32_t id, int32_t image, uint8_t part, NBResultRec* result)
 
 int32_t NBResultDet(int32_t id, int32_t image, uint8_t part, NBRepartRec* front, NBRepartRec* rear)
 {
-    return guarded([&] { return Repartition(id, image, part, nullptr, front, rear); }, kInternalError);
+    return norv::lib::Guarded([&] { return Repartition(id, image, part, nullptr, front, rear); }, kInternalError);
 }
 
 int32_t NBResultRepart(int32_t id, int32_t image, uint8_t part, float linePosition, NBRepartRec* above,
                        NBRepartRec* below)
 {
     const double position = std::isfinite(linePosition) ? linePosition : 0.0;
-    return guarded([&] { return Repartition(id, image, part, &position, above, below); }, kInternalError);
+    return norv::lib::Guarded([&] { return Repartition(id, image, part, &position, above, below); }, kInternalError);
 }
 
 int32_t NBResultZone(int32_t, uint8_t foot, int32_t firstRow, int32_t firstColumn, int32_t rows, int32_t columns,
                      NBList* list)
 {
-    return guarded([&]() -> int32_t {
+    return norv::lib::Guarded([&]() -> int32_t {
         if (!gAcqui)
             return -1;
         TAcqui& a = *gAcqui;
@@ -182,7 +171,7 @@ int32_t NBResultZone(int32_t, uint8_t foot, int32_t firstRow, int32_t firstColum
 int32_t NBResultMedial(int32_t id, int32_t image, uint8_t foot, int32_t firstRow, int32_t rows, NBMedialRec* zone1,
                        NBMedialRec* zone2)
 {
-    return guarded([&]() -> int32_t {
+    return norv::lib::Guarded([&]() -> int32_t {
         if (EnsureLoaded(id) < 0)
             return -1;
         TAcqui& a = *gAcqui;
@@ -215,7 +204,7 @@ int32_t NBResultMedial(int32_t id, int32_t image, uint8_t foot, int32_t firstRow
 int32_t NBResultZoneExt(float, float, float, float, float a3, float b3, float a4, float b4, int32_t row1,
                         int32_t row2, int32_t row3, int32_t row4, int32_t row5, int32_t zone, NBList* list)
 {
-    return guarded([&]() -> int32_t {
+    return norv::lib::Guarded([&]() -> int32_t {
         if (!gAcqui)
             return -1;
         TAcqui& a = *gAcqui;
@@ -244,7 +233,7 @@ int32_t NBResultZoneExt(float, float, float, float, float a3, float b3, float a4
 
 int32_t NBGetCgCoord(int32_t id, int32_t image, uint8_t part, float* x, float* y)
 {
-    return guarded([&]() -> int32_t {
+    return norv::lib::Guarded([&]() -> int32_t {
         if (EnsureLoaded(id) < 0)
             return -1;
         TAcqui& a = *gAcqui;
@@ -299,7 +288,7 @@ int32_t NBGetAxisCoeff(int32_t, int32_t, int32_t) { return 0; }
 
 NBBool NBGetAxisPoints(uint8_t kind, NBPoint* p1, NBPoint* p2)
 {
-    return NBBool(guarded([&]() -> int {
+    return NBBool(norv::lib::Guarded([&]() -> int {
         if (!gAcqui)
             return 0;
         TAcqui& a = *gAcqui;
@@ -368,7 +357,7 @@ NBBool NBGetAxisPoints(uint8_t kind, NBPoint* p1, NBPoint* p2)
 
 int32_t NBCalcResults2Zones(uint8_t foot, int32_t splitRow, NBList* list1, NBList* list2)
 {
-    return guarded([&]() -> int32_t {
+    return norv::lib::Guarded([&]() -> int32_t {
         if (!gAcqui)
             return -1;
         std::vector<ResultRecord> zone1;

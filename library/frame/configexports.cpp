@@ -2,7 +2,7 @@
 // that keep every error inside the library.
 #include "norvbox.h"
 
-#include "exporttext.h"
+#include "exportboundary.h"
 
 #include "config.h"
 #include "liblog.h"
@@ -14,37 +14,23 @@
 
 using namespace norv::lib;
 
-namespace {
-template <typename F>
-int32_t guarded(F&& f, int32_t onError)
-{
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        DebugOut(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-    return onError;
-}
-} // namespace
-
 extern "C" {
 
 int32_t NBConfig(int32_t switchNumber, int32_t on) { return Config(switchNumber, on); }
 
 int32_t NBSetConfiguration(int32_t code, int32_t value)
 {
-    return guarded([&] { return SetConfiguration(code, value); }, -1);
+    return norv::lib::Guarded([&] { return SetConfiguration(code, value); }, -1);
 }
 
 int32_t NBGetConfiguration(int32_t code)
 {
-    return guarded([&] { return GetConfiguration(code); }, -1);
+    return norv::lib::Guarded([&] { return GetConfiguration(code); }, -1);
 }
 
 void NBConfigConstPost(void)
 {
-    guarded([] { ConfigConstPost(); return 0; }, 0);
+    norv::lib::Guarded([] { ConfigConstPost(); return 0; }, 0);
 }
 
 void NBSaveConfig(void) { SaveConfig(); }

@@ -2,7 +2,7 @@
 // inside the library.
 #include "norvbox.h"
 
-#include "exporttext.h"
+#include "exportboundary.h"
 
 #include "config.h"
 #include "datamodule.h"

@@ -2,6 +2,7 @@
 // cells and the Wi-Fi parameters of a radio board. Thin wrappers that keep every error inside the
 // library; the ones that talk to the electronics refuse to overlap another plate operation.
 #include "norvbox.h"
+#include "exportboundary.h"
 
 #include "config.h"
 #include "detectwait.h"
@@ -20,18 +21,6 @@ using namespace norv::lib;
 
 namespace {
 
-template <typename F>
-int32_t guarded(F&& f, int32_t onError)
-{
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        DebugOut(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-    return onError;
-}
-
 // An open radio board on Wi-Fi parameters: gPlate open and of type 15.
 bool openRadioPlate() { return link::gPlate && link::gPlate->Opened && link::gPlate->PlateType == link::kTypeBxen15; }
 
@@ -41,7 +30,7 @@ extern "C" {
 
 int32_t NBTestPresencePlate(void)
 {
-    return guarded(
+    return norv::lib::Guarded(
         [] {
             link::PlateUse use;
             if (!use)
@@ -58,7 +47,7 @@ int32_t NBTestPresencePlate(void)
 
 int32_t NBSetFilter(int32_t, int32_t filter)
 {
-    return guarded([&] { return SetConfiguration(40, filter & 0xFF); }, -1);
+    return norv::lib::Guarded([&] { return SetConfiguration(40, filter & 0xFF); }, -1);
 }
 
 int32_t NBGetFilter(void) { return gNoiseThreshold; }
@@ -75,7 +64,7 @@ int32_t NBScanSpeed(void)
 
 int32_t NBBuildGhostList(void)
 {
-    return guarded(
+    return norv::lib::Guarded(
         [] {
             link::PlateUse use;
             if (!use)
@@ -90,7 +79,7 @@ int32_t NBBuildGhostList(void)
 
 int32_t NBChangeWifiParam(const char* name, int32_t channel)
 {
-    return guarded(
+    return norv::lib::Guarded(
         [&] {
             link::PlateUse use;
             if (!use)
@@ -104,7 +93,7 @@ int32_t NBChangeWifiParam(const char* name, int32_t channel)
 
 int32_t NBReadWifiParam(char* name, int32_t* channel)
 {
-    return guarded(
+    return norv::lib::Guarded(
         [&] {
             link::PlateUse use;
             if (!use)
