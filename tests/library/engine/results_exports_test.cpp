@@ -19,16 +19,7 @@ using norv::test::MakePrintRecording;
 using norv::test::Print;
 using norv::test::ThresholdGuard;
 
-struct HostList {
-    NBList list{};
-    ~HostList()
-    {
-        for (int i = 0; i < list.count; ++i)
-            std::free(list.items[i]);
-        std::free(list.items);
-    }
-    const NBResultItem& operator[](int i) const { return *static_cast<const NBResultItem*>(list.items[i]); }
-};
+using norv::test::HostList;
 
 class ResultExports : public ::testing::Test {
 protected:

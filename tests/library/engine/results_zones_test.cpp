@@ -17,17 +17,7 @@ using norv::test::CurrentRecording;
 using norv::test::MakePrintRecording;
 using norv::test::ThresholdGuard;
 
-// Frees what the library appended to a host list, as the host does.
-struct HostList {
-    NBList list{};
-    ~HostList()
-    {
-        for (int i = 0; i < list.count; ++i)
-            std::free(list.items[i]);
-        std::free(list.items);
-    }
-    const NBResultItem& operator[](int i) const { return *static_cast<const NBResultItem*>(list.items[i]); }
-};
+using norv::test::HostList;
 
 class ResultsZones : public ::testing::Test {
 protected:
@@ -67,8 +57,9 @@ TEST_F(ResultsZones, LoadSharesAboveAndBelowTheLineMakeOneHundred)
         EXPECT_FLOAT_EQ(ra.Share, c.shareA);
         EXPECT_FLOAT_EQ(rb.Share, c.shareB);
         EXPECT_FLOAT_EQ(ra.Share + rb.Share, 100);
-        if (c.loadA == 0)
+        if (c.loadA == 0) {
             EXPECT_EQ(ra.Surface, 0);
+        }
     }
 }
 

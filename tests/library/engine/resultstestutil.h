@@ -5,6 +5,9 @@
 #include "library/engine/calcresults.h"
 #include "library/engine/results.h"
 
+#include "norvbox.h"
+
+#include <cstdlib>
 #include <initializer_list>
 
 namespace norv::test {
@@ -54,6 +57,18 @@ public:
 
 private:
     std::unique_ptr<engine::TAcqui> saved_;
+};
+
+// Frees what the library appended to a host list, as the host does.
+struct HostList {
+    NBList list{};
+    ~HostList()
+    {
+        for (int i = 0; i < list.count; ++i)
+            std::free(list.items[i]);
+        std::free(list.items);
+    }
+    const NBResultItem& operator[](int i) const { return *static_cast<const NBResultItem*>(list.items[i]); }
 };
 
 } // namespace norv::test
