@@ -2,6 +2,9 @@
 
 #include "norvbox.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace norv::app {
 
 namespace {
@@ -25,16 +28,20 @@ int LibraryApi::GetLastUser() { return NBGetLastUser(); }
 int LibraryApi::GetUnitPressure() { return NBGetUnitPressure(); }
 int LibraryApi::GetMesureSystem() { return NBGetMesureSystem(); }
 
-// The library does not export the step phases nor the examination date yet; the program's calls
-// are in place for when it does.
-void LibraryApi::SetPhasePas(int, int, int) {}
-void LibraryApi::SetDateAcqui(double) {}
+void LibraryApi::SetPhasePas(int phase1, int phase2, int phase3) { NBSetPhasePas(phase1, phase2, phase3); }
+
+void LibraryApi::SetDateAcqui(double date)
+{
+    // The date crosses as the two halves of its 64-bit pattern, low half first.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &date, sizeof bits);
+    NBSetDateAcqui(std::uint32_t(bits), std::uint32_t(bits >> 32));
+}
 
 int LibraryApi::Config(int number, int on) { return NBConfig(number, on); }
 int LibraryApi::SetConfiguration(int code, int value) { return NBSetConfiguration(code, value); }
 
-// Neither the iso levels nor the image size are exported yet: the library's default levels, and no
-// recording is ever loaded.
+// The iso levels are not exported yet: the library's default levels.
 std::uint8_t LibraryApi::IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, std::uint8_t& level3)
 {
     level1 = 75;
@@ -42,7 +49,7 @@ std::uint8_t LibraryApi::IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, st
     level3 = 30;
     return level3;
 }
-int LibraryApi::Size(int) { return 0; }
+int LibraryApi::Size(int recording) { return NBSize(recording); }
 
 LibraryApi& Library()
 {
