@@ -64,7 +64,9 @@ case "$cmd" in
   bench)
     install_missing
     configure_build build/release RelWithDebInfo OFF
-    for b in build/release/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
+    for b in build/release/bench/bench_*; do
+      if [ -f "$b" ] && [ -x "$b" ]; then "$b" "$@"; fi
+    done
     ;;
   *)
     echo "usage: ./go [run|test|build|bench]" >&2; exit 2 ;;
