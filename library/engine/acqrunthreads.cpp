@@ -107,6 +107,25 @@ QString SamplingFailureText(SamplingStep step, int code)
     }
 }
 
+// Waits out a sampling thread's run, stops it and says whether the recording holds.
+template <typename Thread>
+void FinishSampling(TAcqui& a, Thread& thread, int pumpMs, SamplingStep step)
+{
+    WaitRunEnd(thread.Duration, pumpMs);
+    EndProgress();
+    int stopped = 0;
+    {
+        WaitCursor cursor;
+        stopped = thread.Stop();
+    }
+    if (stopped == 1 || stopped == -7) {
+        a.Valid = ProgressCancelled() ? 0 : 1;
+    } else {
+        ShowFailure(lib::Tr(SamplingFailureText(step, stopped)));
+        lib::gCancel = 1;
+    }
+}
+
 void ReadCoupled(TAcqui& a, link::TPlate& plate, int imageCount, int frequency)
 {
     if (imageCount == 0 || lib::gReadingsEnabled != 100)
@@ -132,19 +151,7 @@ void ReadCoupled(TAcqui& a, link::TPlate& plate, int imageCount, int frequency)
         lib::gCancel = 1;
         return;
     }
-    WaitRunEnd(thread->Duration, kCoupledPumpMs);
-    EndProgress();
-    int stopped = 0;
-    {
-        WaitCursor cursor;
-        stopped = thread->Stop();
-    }
-    if (stopped == 1 || stopped == -7) {
-        a.Valid = ProgressCancelled() ? 0 : 1;
-    } else {
-        ShowFailure(lib::Tr(SamplingFailureText(SamplingStep::CoupledStop, stopped)));
-        lib::gCancel = 1;
-    }
+    FinishSampling(a, *thread, kCoupledPumpMs, SamplingStep::CoupledStop);
 }
 
 void ReadPlatformAlone(TAcqui& a, int imageCount, int frequency)
@@ -176,19 +183,7 @@ void ReadPlatformAlone(TAcqui& a, int imageCount, int frequency)
     lib::gSwitch15 = 0;
     lib::gSwitch17 = 0;
     ClearView(lib::gDrawWnd, gDrawRect);
-    WaitRunEnd(thread->Duration, kPlatformPumpMs);
-    EndProgress();
-    int stopped = 0;
-    {
-        WaitCursor cursor;
-        stopped = thread->Stop();
-    }
-    if (stopped == 1 || stopped == -7) {
-        a.Valid = ProgressCancelled() ? 0 : 1;
-    } else {
-        ShowFailure(lib::Tr(SamplingFailureText(SamplingStep::PlatformStop, stopped)));
-        lib::gCancel = 1;
-    }
+    FinishSampling(a, *thread, kPlatformPumpMs, SamplingStep::PlatformStop);
 }
 
 } // namespace norv::engine

@@ -19,6 +19,28 @@ struct Sums {
     std::int64_t byRow = 0;    // sum of v x (1-based row)
 };
 
+// Load and load-weighted column and row sums of the loaded cells of rows and columns
+// [first, last], 1-based, of an image `width` cells wide.
+Sums WeightedSums(const std::uint8_t* image, int width, int firstRow, int lastRow, int firstColumn, int lastColumn,
+                  std::uint8_t threshold)
+{
+    Sums sums;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const std::uint8_t* cells = image + std::size_t(row - 1) * width;
+        std::int64_t rowLoad = 0;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const std::uint8_t v = cells[column - 1];
+            if (v <= threshold)
+                continue;
+            sums.byColumn += std::int64_t(v) * column;
+            rowLoad += v;
+        }
+        sums.load += rowLoad;
+        sums.byRow += rowLoad * row;
+    }
+    return sums;
+}
+
 } // namespace
 
 const std::uint8_t* TResults::ImageAt(int image) const
@@ -135,20 +157,7 @@ TResultPoint TResults::CoPOf(const std::uint8_t* image, CellRect rect) const
     const CellRect r = Clip(rect);
     const int w = Acqui->Plate.NbCapX;
     const std::uint8_t threshold = lib::gNoiseThreshold;
-    Sums sums;
-    for (int row = r.Row; row < r.Row + r.Rows; ++row) {
-        const std::uint8_t* cells = image + std::size_t(row - 1) * w;
-        std::int64_t rowLoad = 0;
-        for (int column = r.Column; column < r.Column + r.Columns; ++column) {
-            const std::uint8_t v = cells[column - 1];
-            if (v <= threshold)
-                continue;
-            sums.byColumn += std::int64_t(v) * column;
-            rowLoad += v;
-        }
-        sums.load += rowLoad;
-        sums.byRow += rowLoad * row;
-    }
+    const Sums sums = WeightedSums(image, w, r.Row, r.Row + r.Rows - 1, r.Column, r.Column + r.Columns - 1, threshold);
     if (sums.load != 0)
         p.Set(double(sums.byColumn) / sums.load - 1, double(sums.byRow) / sums.load - 1);
     return p;
@@ -275,20 +284,7 @@ void TResults::CalcStepCoP(int stepImage)
     if (qsizetype(w) * h > size)
         return;
     const std::uint8_t threshold = lib::gNoiseThreshold;
-    Sums sums;
-    for (int row = 1; row <= h; ++row) {
-        const std::uint8_t* cells = image + std::size_t(row - 1) * w;
-        std::int64_t rowLoad = 0;
-        for (int column = 1; column <= w; ++column) {
-            const std::uint8_t v = cells[column - 1];
-            if (v <= threshold)
-                continue;
-            sums.byColumn += std::int64_t(v) * column;
-            rowLoad += v;
-        }
-        sums.load += rowLoad;
-        sums.byRow += rowLoad * row;
-    }
+    const Sums sums = WeightedSums(image, w, 1, h, 1, w, threshold);
     LoadSum = std::int32_t(std::min<std::int64_t>(sums.load, INT32_MAX));
     if (sums.load < 2)
         return;
