@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 TOP=$(pwd)
 
+# tools/check-packages reads this list: keep it one array of plain names.
 PACKAGES=(g++ cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-serialport-dev qt6-charts-dev qt6-svg-dev
   zlib1g-dev libftdi1-dev libusb-1.0-0-dev
@@ -20,6 +21,33 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+prepare() {
+  install_missing
+  bash "$TOP/tools/check-packages"
+}
+
+# A logged-in user may open the plates' USB devices. Never fails the run: without udev (a container)
+# the rule is only copied.
+install_udev_rule() {
+  local src="$TOP/platform/udev/70-norv-plates.rules" dst=/etc/udev/rules.d/70-norv-plates.rules
+  [ "${CI:-}" = true ] && return 0
+  [ -f "$src" ] || return 0
+  cmp -s "$src" "$dst" 2>/dev/null && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if ! $sudo install -D -m 0644 "$src" "$dst"; then
+    echo "go: could not copy $src to $dst; plates on USB may not open" >&2
+    return 0
+  fi
+  if command -v udevadm >/dev/null && [ -S /run/udev/control ]; then
+    $sudo udevadm control --reload-rules && $sudo udevadm trigger ||
+      echo "go: udev did not reload its rules; replug the plate" >&2
+  else
+    echo "go: copied the plate rule to $dst; udev does not run here"
+  fi
+  return 0
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
@@ -43,17 +71,18 @@ cmd=${1:-run}
 shift || true
 case "$cmd" in
   build)
-    install_missing
+    prepare
     configure_build build/release RelWithDebInfo OFF
     ;;
   run)
-    install_missing
+    prepare
+    install_udev_rule
     configure_build build/release RelWithDebInfo OFF
     seed_run
     NORV_HOME="$TOP/run" exec "$TOP/build/release/app/norv99" "$@"
     ;;
   test)
-    install_missing
+    prepare
     configure_build build/test Debug ON
     export QT_QPA_PLATFORM=offscreen
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -62,7 +91,7 @@ case "$cmd" in
     ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 300 "$@"
     ;;
   bench)
-    install_missing
+    prepare
     configure_build build/release RelWithDebInfo OFF
     for b in build/release/bench/bench_*; do
       if [ -f "$b" ] && [ -x "$b" ]; then "$b" "$@"; fi
