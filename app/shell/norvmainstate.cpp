@@ -1,6 +1,6 @@
-// The main window's view of the current measurement. The frame keeps the window title and the
-// animation timer; loading measurements, the state of the analysis controls, the pictures kept for
-// the examination and the plate test come with the measurement display and the acquisition.
+// The main window's view of the current measurement: the window title, the animation timer and
+// the plate test's presence check. Loading measurements, the state of the analysis controls and
+// the pictures kept for the examination do nothing here.
 #include "app/shell/norvmain.h"
 
 #include "app/core/define.h"
