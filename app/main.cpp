@@ -1,21 +1,28 @@
 // Norv99: the practitioner's program.
-#include "core/defineinit.h"
-#include "core/seed.h"
-#include "core/startup.h"
+#include "app/core/defineinit.h"
+#include "app/data/seed.h"
+#include "app/shell/startup.h"
 
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && QByteArray(argv[1]) == "--seed") {
-        QCoreApplication core(argc, argv);
-        QString error;
-        if (!norv::app::seedDataFolder(argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString(), &error)) {
-            std::fprintf(stderr, "norv99: %s\n", qPrintable(error));
-            return 1;
-        }
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const norv::app::SeedCommand command = norv::app::ParseSeedCommand(arguments);
+    if (command.help) {
+        std::fputs(qPrintable(norv::app::SeedUsage()), stdout);
         return 0;
+    }
+    if (command.seed) {
+        QCoreApplication core(argc, argv);
+        QString error = command.error;
+        if (error.isEmpty() && norv::app::seedDataFolder(command.folder, command.plate, &error))
+            return 0;
+        std::fprintf(stderr, "norv99 : %s\n%s", qPrintable(error), qPrintable(norv::app::SeedUsage()));
+        return 1;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Norv99");

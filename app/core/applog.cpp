@@ -1,6 +1,6 @@
-#include "applog.h"
+#include "app/core/applog.h"
 
-#include "define.h"
+#include "app/core/define.h"
 #include "platform/os/paths.h"
 
 #include <QFile>

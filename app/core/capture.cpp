@@ -1,4 +1,4 @@
-#include "capture.h"
+#include "app/core/capture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "dates.h"
+#include "app/core/dates.h"
 
-#include "applog.h"
-#include "define.h"
+#include "app/core/applog.h"
+#include "app/core/define.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 

@@ -1,4 +1,4 @@
-#include "define.h"
+#include "app/core/define.h"
 
 #include "platform/os/paths.h"
 

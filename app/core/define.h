@@ -2,7 +2,7 @@
 // The program's process-wide state: its folders and names, the settings read once at start-up, the
 // product variant, the theme and the registered window messages. Everything here belongs to the
 // GUI thread. Folders end with '/'.
-#include "normes.h"
+#include "app/core/normes.h"
 
 #include <QColor>
 #include <QString>

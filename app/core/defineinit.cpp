@@ -1,10 +1,10 @@
-#include "defineinit.h"
+#include "app/core/defineinit.h"
 
-#include "applog.h"
-#include "define.h"
-#include "library.h"
-#include "messages.h"
-#include "units.h"
+#include "app/core/applog.h"
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/messages.h"
+#include "app/core/units.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
@@ -107,8 +107,11 @@ void LoadConfig()
     clearSettings();
     const QString path = SettingsPath();
     if (!QFileInfo::exists(path)) {
-        ui::messageBox(Msg(64862) + " " + IniName, QCoreApplication::applicationName(), ui::Buttons::Ok,
-                       ui::Icon::Error);
+        // The program is of no use without its folder: say how to make one.
+        ui::messageBox(Msg(64862) + " " + IniName
+                           + "\n\nPour créer un dossier de données : norv99 --seed DOSSIER [--plate MODELE], puis "
+                             "lancer le programme avec NORV_HOME=DOSSIER.",
+                       QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);
         AgeAdulte = 14;
         Language = 12;
     } else {
@@ -176,7 +179,6 @@ void InitDefine()
     ExcelAvailable = true;
     ShowExportButton = false;
     LoadConfig();
-    ResetLog();
     InternetConnected = networkConnected();
     if (RegisterSyncMessages() < 0)
         ui::messageBox("error register Synchro Message");

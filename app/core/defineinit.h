@@ -1,6 +1,7 @@
 #pragma once
 // The start of the program's globals, before any form exists: folders, the choice of settings file
-// and database alias, the norms object, the settings, the log, the registered window messages.
+// and database alias, the norms object, the settings, the registered window messages. The log is
+// emptied by the start-up once it knows no other instance runs on it.
 namespace norv::app {
 
 // All of it, in order.

@@ -1,7 +1,7 @@
 #pragma once
 // The modeless message shown during a long task, with an optional progress bar. Created by its
 // callers each time into `fmDisplay` and released by them.
-#include "theme.h"
+#include "app/core/theme.h"
 
 #include <QLabel>
 #include <QProgressBar>

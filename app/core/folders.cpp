@@ -1,4 +1,4 @@
-#include "folders.h"
+#include "app/core/folders.h"
 
 #include "platform/os/paths.h"
 

@@ -1,4 +1,4 @@
-#include "library.h"
+#include "app/core/library.h"
 
 #include "norvbox.h"
 
@@ -40,6 +40,7 @@ void LibraryApi::SetDateAcqui(double date)
 
 int LibraryApi::Config(int number, int on) { return NBConfig(number, on); }
 int LibraryApi::SetConfiguration(int code, int value) { return NBSetConfiguration(code, value); }
+int LibraryApi::TestPresencePlate() { return NBTestPresencePlate(); }
 
 // The iso levels are not exported yet: the library's default levels.
 std::uint8_t LibraryApi::IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, std::uint8_t& level3)

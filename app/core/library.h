@@ -23,6 +23,8 @@ public:
     // Display switch `number` (1 to 31) on or off: 1, or -1 for an unknown switch.
     virtual int Config(int number, int on);
     virtual int SetConfiguration(int code, int value);
+    // Whether the plate answers: 0 or more when it does, -9 when it is not one for this program.
+    virtual int TestPresencePlate();
     // The default iso-pressure levels; returns level 3.
     virtual std::uint8_t IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, std::uint8_t& level3);
     // Bytes per image of a recording; 0 for identifier 0.

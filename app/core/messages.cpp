@@ -1,6 +1,6 @@
-#include "messages.h"
+#include "app/core/messages.h"
 
-#include "messagetexts.h"
+#include "app/core/messagetexts.h"
 #include "platform/os/paths.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The French texts of the message catalogue, by identifier. Stored exactly as shown to the user:
 // punctuation, trailing blanks and placeholders included.
-#include "messagetexts.h"
+#include "app/core/messagetexts.h"
 
 namespace norv::app {
 

@@ -1,7 +1,7 @@
-#include "stimulation.h"
+#include "app/core/stimulation.h"
 
-#include "datamodule.h"
-#include "messages.h"
+#include "app/core/messages.h"
+#include "app/data/datamodule.h"
 #include "platform/db/table.h"
 
 namespace norv::app {

@@ -1,4 +1,4 @@
-#include "terminate.h"
+#include "app/core/terminate.h"
 
 #include <QCoreApplication>
 

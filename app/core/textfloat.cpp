@@ -1,4 +1,4 @@
-#include "textfloat.h"
+#include "app/core/textfloat.h"
 
 #include "platform/os/paths.h"
 

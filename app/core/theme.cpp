@@ -1,6 +1,6 @@
-#include "theme.h"
+#include "app/core/theme.h"
 
-#include "define.h"
+#include "app/core/define.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

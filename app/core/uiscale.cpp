@@ -1,4 +1,4 @@
-#include "uiscale.h"
+#include "app/core/uiscale.h"
 
 #include <QWidget>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "units.h"
+#include "app/core/units.h"
 
-#include "messages.h"
+#include "app/core/messages.h"
 
 namespace norv::app {
 

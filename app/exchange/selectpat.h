@@ -1,5 +1,5 @@
 #pragma once
-// The patient chooser of the mobile synchronisation. Created once at start-up; its own issue builds it.
+// The patient chooser of the mobile synchronisation. Created once at start-up; a stand-in that shows nothing.
 #include "app/core/theme.h"
 
 #include <QWidget>

@@ -1,12 +1,12 @@
-#include "print.h"
+#include "app/reports/print.h"
 
 #include "app/core/dates.h"
-#include "app/core/datamodule.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
-#include "app/core/norvmain.h"
 #include "app/core/terminate.h"
+#include "app/data/datamodule.h"
+#include "app/shell/norvmain.h"
 #include "platform/ui/msgbox.h"
 
 #include <QCoreApplication>

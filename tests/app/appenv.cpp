@@ -1,7 +1,7 @@
 #include "appenv.h"
 
 #include "app/core/defineinit.h"
-#include "app/core/newdatabase.h"
+#include "app/data/newdatabase.h"
 #include "platform/db/database.h"
 #include "platform/os/paths.h"
 #include "support/testenv.h"

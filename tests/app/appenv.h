@@ -34,6 +34,8 @@ struct FakeLibrary : app::LibraryApi {
     int configurationResult = 1;
     std::uint8_t iso[3] = {70, 45, 20};
     int bytesPerImage = 4096;
+    int presence = -1; // the plate test's answer
+    int presenceTests = 0;
 
     int CheckDBVersion(const QString& alias, bool, int) override
     {
@@ -73,6 +75,11 @@ struct FakeLibrary : app::LibraryApi {
         l2 = iso[1];
         l3 = iso[2];
         return l3;
+    }
+    int TestPresencePlate() override
+    {
+        ++presenceTests;
+        return presence;
     }
     int Size(int recording) override { return recording == 0 ? 0 : bytesPerImage; }
 };

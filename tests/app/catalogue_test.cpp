@@ -1,6 +1,6 @@
 // The message catalogue's texts and the unit texts.
-#include "app/core/messagetexts.h"
 #include "app/core/messages.h"
+#include "app/core/messagetexts.h"
 #include "app/core/units.h"
 
 #include <gtest/gtest.h>

@@ -2,15 +2,17 @@
 // tell the windows, the vocabulary of the language, a missing alias.
 #include "appenv.h"
 
-#include "app/core/datamodule.h"
 #include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/terminate.h"
+#include "app/data/datamodule.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -261,4 +263,14 @@ TEST_F(DataModule, MissingAliasSaysSoAndOpensNothing)
     EXPECT_EQ(env.boxes, QStringList{"Information BDE : alias ZRDATA introuvable !"});
     EXPECT_FALSE(data->tPat.isOpen());
     ClearTerminate();
+}
+
+// The shared file dialogs exist only while they run: none watches the working folder meanwhile.
+TEST_F(DataModule, MakesNoFileDialogUntilOneIsAsked)
+{
+    create();
+    for (QWidget* w : QApplication::allWidgets())
+        EXPECT_EQ(qobject_cast<QFileDialog*>(w), nullptr);
+    EXPECT_EQ(data->OpenDial.Title, "Ouvrir");
+    EXPECT_EQ(data->SaveDial.Title, "Enregistrer sous");
 }

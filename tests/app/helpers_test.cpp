@@ -5,9 +5,9 @@
 #include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/folders.h"
-#include "app/core/newdatabase.h"
 #include "app/core/stimulation.h"
 #include "app/core/textfloat.h"
+#include "app/data/newdatabase.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "support/testenv.h"
@@ -73,6 +73,7 @@ TEST(Helpers, DayFirstTextToDateFollowsTheSavedFormat)
     norv::test::AppEnv env;
     env.write("qoral.ini", "[Main]\n");
     env.initDefine();
+    ResetLog(); // as the start-up does
     QDate d;
     SavedShortDate = "MM/dd/yyyy";
     EXPECT_EQ(DayFirstTextToDate("25/12/2023", d), 1);

@@ -3,24 +3,33 @@
 // switches, the layout, and a picture of the window.
 #include "appenv.h"
 
-#include "app/core/datamodule.h"
 #include "app/core/define.h"
-#include "app/core/examen.h"
-#include "app/core/mainlayout.h"
-#include "app/core/mesures.h"
-#include "app/core/norvmain.h"
-#include "app/core/options.h"
-#include "app/core/pagecontrol.h"
-#include "app/core/paintbox.h"
-#include "app/core/pageswitches.h"
-#include "app/core/startforms.h"
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
-#include "app/core/toolpanel.h"
 #include "app/core/uiscale.h"
 #include "app/core/units.h"
-#include "app/practice/accueil.h"
-#include "app/views/iso.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/options.h"
+#include "app/pages/accueil/accueil.h"
+#include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/acquisition/drawingarea.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/iso.h"
+#include "app/pages/comparaison/comparaisonpage.h"
+#include "app/pages/examen/examen.h"
+#include "app/pages/examen/examenpage.h"
+#include "app/pages/pageswitches.h"
+#include "app/pages/patient/patientlayout.h"
+#include "app/pages/patient/patientpage.h"
+#include "app/pages/video/videopage.h"
+#include "app/shell/databasesize.h"
+#include "app/shell/mesures.h"
+#include "app/shell/norvmain.h"
+#include "app/shell/startforms.h"
+#include "app/widgets/pagecontrol.h"
+#include "app/widgets/paintbox.h"
+#include "app/widgets/toolpanel.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -78,7 +87,7 @@ struct MainWindow : ::testing::Test {
     void showWithTabs()
     {
         fmNorvMain->show();
-        fmAccueil->B_Patient->click();
+        fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     }
     // The user clicks a tab.
     void choose(int page) { fmNorvMain->PC_PAGE->TabBar()->setCurrentIndex(page); }
@@ -125,7 +134,7 @@ TEST_F(MainWindow, LibraryStartByVariantAndResult)
         EXPECT_EQ(fmNorvMain->InitStatus, c.status);
         if (c.runs) {
             EXPECT_EQ(AcqEnabled, c.acquisitions);
-            EXPECT_NE(fmExamen, nullptr); // every start-up form exists
+            EXPECT_NE(fmOptions, nullptr); // every start-up form exists
             ASSERT_NE(fmNorvMain->Mesures, nullptr);
             EXPECT_EQ(fmNorvMain->Mesures->CurSlot, 1);
             EXPECT_EQ(IsoPc1, 70);
@@ -133,7 +142,7 @@ TEST_F(MainWindow, LibraryStartByVariantAndResult)
             EXPECT_TRUE(env.library.switches.contains(qMakePair(15, 1)));
             EXPECT_FALSE(UnitWeight.isEmpty());
         } else {
-            EXPECT_EQ(fmExamen, nullptr); // the start stopped at the main window
+            EXPECT_EQ(fmOptions, nullptr); // the start stopped at the main window
             EXPECT_EQ(fmNorvMain->Mesures, nullptr);
         }
         stop();
@@ -148,11 +157,11 @@ TEST_F(MainWindow, HomePageAtStartHidesTheTabsUntilItsPatientButton)
     EXPECT_TRUE(fmNorvMain->PC_PAGE->TabBar()->isHidden());
     EXPECT_EQ(page(), TfmNorvMain::PageAccueil);
     EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PageAccueil);
-    EXPECT_EQ(fmAccueil->parentWidget(), fmNorvMain->TS_Accueil);
-    EXPECT_EQ(fmExamen->parentWidget(), fmNorvMain->TS_Examen);
+    EXPECT_EQ(fmNorvMain->TS_Accueil->fmAccueil->parentWidget(), fmNorvMain->TS_Accueil);
+    EXPECT_EQ(fmNorvMain->TS_Examen->fmExamen->parentWidget(), fmNorvMain->TS_Examen);
     EXPECT_TRUE(fmNorvMain->isMaximized());
 
-    fmAccueil->B_Patient->click();
+    fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     for (int i = 0; i < TfmNorvMain::PageCount; ++i)
         EXPECT_TRUE(fmNorvMain->PC_PAGE->TabVisible(i)) << i;
     EXPECT_FALSE(fmNorvMain->PC_PAGE->TabBar()->isHidden());
@@ -176,8 +185,8 @@ TEST_F(MainWindow, HomePageAtStartHidesTheTabsUntilItsPatientButton)
                   TfmNorvMain::PageCourrier, TfmNorvMain::PageCompare, TfmNorvMain::PageVideo})
         EXPECT_FALSE(fmNorvMain->PC_PAGE->TabVisible(i)) << i;
     EXPECT_TRUE(fmNorvMain->PC_PAGE->TabVisible(TfmNorvMain::PageMesure));
-    EXPECT_TRUE(fmNorvMain->P_Pat3->isHidden());
-    EXPECT_TRUE(fmExamen->TRG_Adulte->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Patient->P_Pat3->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Examen->fmExamen->TRG_Adulte->isHidden());
 }
 
 TEST_F(MainWindow, PageChangesAreRefusedDuringAnEdit)
@@ -185,7 +194,7 @@ TEST_F(MainWindow, PageChangesAreRefusedDuringAnEdit)
     start();
     showWithTabs();
     env.boxes.clear();
-    for (QToolButton* editing : {fmNorvMain->B_Pat_OK, fmNorvMain->B_Exa_OK, fmNorvMain->B_Pause}) {
+    for (QToolButton* editing : {fmNorvMain->TS_Patient->B_Pat_OK, fmNorvMain->TS_Examen->B_Exa_OK, fmNorvMain->TS_Mesure->B_Pause}) {
         SCOPED_TRACE(qPrintable(editing->objectName()));
         editing->setEnabled(true);
         choose(TfmNorvMain::PageMesure);
@@ -203,10 +212,10 @@ TEST_F(MainWindow, PageChangesAreRefusedDuringAnEdit)
 
     // The window keeps its size while an acquisition runs.
     const QSize size = fmNorvMain->size();
-    fmNorvMain->B_Pause->setEnabled(true);
+    fmNorvMain->TS_Mesure->B_Pause->setEnabled(true);
     EXPECT_FALSE(fmNorvMain->FormCanResize());
     EXPECT_EQ(fmNorvMain->maximumSize(), size);
-    fmNorvMain->B_Pause->setEnabled(false);
+    fmNorvMain->TS_Mesure->B_Pause->setEnabled(false);
     EXPECT_TRUE(fmNorvMain->FormCanResize());
     EXPECT_EQ(fmNorvMain->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
@@ -258,7 +267,7 @@ TEST_F(MainWindow, DisplaySwitchesByPageAndKind)
     showWithTabs();
     fmNorvMain->Mesures->TypeMes[1] = 'D';
     fmNorvMain->AcqTalonSwitch = 0;
-    fmNorvMain->cbGaitLine->setChecked(true);
+    fmNorvMain->TS_Detail->cbGaitLine->setChecked(true);
     for (int p : {TfmNorvMain::PageDetail, TfmNorvMain::PageMesure, TfmNorvMain::PageCompare}) {
         SCOPED_TRACE(p);
         env.library.switches.clear();
@@ -273,7 +282,7 @@ TEST_F(MainWindow, DisplaySwitchesByPageAndKind)
             expected << qMakePair(n, v);
         EXPECT_EQ(env.library.switches, expected);
         EXPECT_EQ(fmNorvMain->DisplaySwitch24, p != TfmNorvMain::PageDetail);
-        EXPECT_EQ(fmNorvMain->TB_CompVert->isHidden(), p != TfmNorvMain::PageCompare);
+        EXPECT_EQ(fmNorvMain->TS_Compare->TB_CompVert->isHidden(), p != TfmNorvMain::PageCompare);
     }
     // The comparison page leaves the frame below its tool panel to the comparison windows.
     EXPECT_LT(fmNorvMain->P_Fond->height(), fmNorvMain->centralWidget()->height());
@@ -320,12 +329,12 @@ TEST_F(MainWindow, FirstShowingEnablesByAcquisitionState)
         env.library.initResult = c.result;
         start(QByteArray("[Main]\nOneShot=0\n[Options]\n") + c.options);
         fmNorvMain->show();
-        EXPECT_EQ(fmNorvMain->B_Mes_Test->isEnabled(), c.test);
-        EXPECT_EQ(fmNorvMain->B_Podoscope->isEnabled(), c.test);
-        EXPECT_EQ(fmAccueil->B_Test->isEnabled(), c.test);
-        EXPECT_EQ(fmNorvMain->btLive->isEnabled(), c.live);
-        EXPECT_EQ(fmNorvMain->B_BarGraph->isEnabled(), c.live);
-        EXPECT_EQ(fmNorvMain->B_Remote->isEnabled(), c.remote);
+        EXPECT_EQ(fmNorvMain->TS_Mesure->B_Mes_Test->isEnabled(), c.test);
+        EXPECT_EQ(fmNorvMain->TS_Mesure->B_Podoscope->isEnabled(), c.test);
+        EXPECT_EQ(fmNorvMain->TS_Accueil->fmAccueil->B_Test->isEnabled(), c.test);
+        EXPECT_EQ(fmNorvMain->TS_Mesure->btLive->isEnabled(), c.live);
+        EXPECT_EQ(fmNorvMain->TS_Mesure->B_BarGraph->isEnabled(), c.live);
+        EXPECT_EQ(fmNorvMain->TS_Mesure->B_Remote->isEnabled(), c.remote);
         EXPECT_EQ(fmNorvMain->tmSleepMode->isActive(), c.sleeping);
         EXPECT_EQ(fmNorvMain->tmSleepMode->interval(), 7 * 60000);
     }
@@ -335,8 +344,8 @@ TEST_F(MainWindow, FirstShowingEnablesByAcquisitionState)
     env.library.initResult = -5;
     start();
     fmNorvMain->show();
-    EXPECT_FALSE(fmNorvMain->B_Mes_Test->isEnabled());
-    EXPECT_FALSE(fmNorvMain->B_Podoscope->isEnabled());
+    EXPECT_FALSE(fmNorvMain->TS_Mesure->B_Mes_Test->isEnabled());
+    EXPECT_FALSE(fmNorvMain->TS_Mesure->B_Podoscope->isEnabled());
     EXPECT_FALSE(fmNorvMain->tmSleepMode->isActive());
 
     // The sleep timer puts the electronics to sleep once; a plate that does not answer says so.
@@ -351,6 +360,65 @@ TEST_F(MainWindow, FirstShowingEnablesByAcquisitionState)
     EXPECT_EQ(env.library.configurations, (QList<QPair<int, int>>{{47, 1}}));
     EXPECT_FALSE(fmNorvMain->tmSleepMode->isActive());
     EXPECT_EQ(env.boxes, QStringList{"La plateforme ne répond pas. Enlever la batterie"});
+}
+
+// A plate that is not there: the radio electronics keep their plate test, which says when the plate
+// still does not answer and brings the acquisitions back once it does; the other electronics and
+// an incompatible plate lose it.
+TEST_F(MainWindow, PlateMissingAtStart)
+{
+    const struct {
+        const char* plate;
+        std::int16_t variant;
+        int result;
+        bool test;
+    } cases[] = {
+        {"BXEN15", 0, -5, true}, {"BXEN15", 1, -6, true}, {"K40", 0, -5, false},
+        {"K40", 1, -6, false},   {"VHM48SNX", 0, -5, false}, {"BXEN15", 0, -9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.plate << " " << c.result);
+        env.write("norvbox.ini", QByteArray("[Plate]\nName=") + c.plate + "\n[PlatePosturo]\nPortComm=3\n");
+        env.library.initResult = c.result;
+        start("[Main]\nOneShot=0\n", c.variant);
+        fmNorvMain->show();
+        TAcquisitionPage* acq = fmNorvMain->TS_Mesure;
+        EXPECT_FALSE(AcqEnabled);
+        EXPECT_EQ(acq->B_Mes_Test->isEnabled(), c.test);
+        EXPECT_EQ(acq->B_Podoscope->isEnabled(), c.test);
+        EXPECT_EQ(fmNorvMain->TS_Accueil->fmAccueil->B_Test->isEnabled(), c.test);
+        EXPECT_FALSE(acq->btLive->isEnabled());
+    }
+
+    // The radio plate is still off, then switched on, then found incompatible.
+    env.write("norvbox.ini", "[Plate]\nName=BXEN15\n");
+    env.library.initResult = -5;
+    start("[Main]\nOneShot=0\n[Options]\nPort=3\n");
+    fmNorvMain->show();
+    TAcquisitionPage* acq = fmNorvMain->TS_Mesure;
+    env.boxes.clear();
+    env.library.presence = -1;
+    acq->B_Mes_Test->click();
+    EXPECT_EQ(env.boxes, QStringList{"Assurez-vous que la plate-forme est active"});
+    EXPECT_FALSE(AcqEnabled);
+    EXPECT_FALSE(acq->btLive->isEnabled());
+
+    env.boxes.clear();
+    env.library.presence = 1;
+    acq->B_Podoscope->click();
+    EXPECT_TRUE(env.boxes.isEmpty());
+    EXPECT_TRUE(AcqEnabled);
+    EXPECT_TRUE(acq->btLive->isEnabled());
+    EXPECT_TRUE(acq->B_BarGraph->isEnabled());
+    EXPECT_TRUE(acq->B_Remote->isEnabled());
+
+    env.library.presence = -9;
+    acq->B_Mes_Test->click();
+    EXPECT_EQ(env.boxes, QStringList{"La plate forme et le logiciel sont incompatibles"});
+    EXPECT_FALSE(acq->B_Mes_Test->isEnabled());
+    EXPECT_FALSE(acq->B_Podoscope->isEnabled());
+    EXPECT_FALSE(fmNorvMain->TS_Accueil->fmAccueil->B_Test->isEnabled());
+    EXPECT_EQ(env.library.presenceTests, 3);
 }
 
 TEST_F(MainWindow, PosturologyVariantCalibrationAndMissingPort)
@@ -414,18 +482,18 @@ TEST_F(MainWindow, VariantAndBrandLayouts)
     }();
     start("[Main]\nOneShot=0\n", 2);
     fmNorvMain->show();
-    EXPECT_TRUE(fmNorvMain->btLive->isHidden());
-    EXPECT_TRUE(fmNorvMain->B_BarGraph->isHidden());
-    EXPECT_TRUE(fmNorvMain->B_Horizontal->isChecked());
-    EXPECT_EQ(fmNorvMain->B_Mes_Test->x(), Scaled(206, scale));
-    EXPECT_FALSE(fmNorvMain->B_Mes_Zoom->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Mesure->btLive->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Mesure->B_BarGraph->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Compare->B_Horizontal->isChecked());
+    EXPECT_EQ(fmNorvMain->TS_Mesure->B_Mes_Test->x(), Scaled(206, scale));
+    EXPECT_FALSE(fmNorvMain->TS_Mesure->B_Mes_Zoom->isHidden());
     EXPECT_FALSE(fmNorvMain->mnuNormes->isVisible());
     EXPECT_TRUE(TimeV);
 
     start("[Main]\nOneShot=0\n", 4);
     fmNorvMain->show();
-    EXPECT_FALSE(fmNorvMain->B_Horizontal->isChecked());
-    EXPECT_TRUE(fmNorvMain->B_Mes_Zoom->isHidden());
+    EXPECT_FALSE(fmNorvMain->TS_Compare->B_Horizontal->isChecked());
+    EXPECT_TRUE(fmNorvMain->TS_Mesure->B_Mes_Zoom->isHidden());
 
     start("[Main]\nOneShot=0\n", 1);
     fmNorvMain->show();
@@ -434,37 +502,37 @@ TEST_F(MainWindow, VariantAndBrandLayouts)
 
     start("[Main]\nOneShot=0\n[Options]\nTimeV=0\n", 3, 12);
     fmNorvMain->show();
-    EXPECT_FALSE(fmNorvMain->B_AnaLat->isHidden());
-    EXPECT_TRUE(fmNorvMain->B_FPI->isHidden());
-    EXPECT_TRUE(fmNorvMain->B_Ana_But->isHidden());
-    EXPECT_TRUE(fmNorvMain->B_Exa_Docs->isHidden());
-    EXPECT_TRUE(fmNorvMain->B_Time_Det->isHidden()); // as the setting, before the showing set it
+    EXPECT_FALSE(fmNorvMain->TS_Detail->B_AnaLat->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Examen->B_FPI->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Detail->B_Ana_But->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Examen->B_Exa_Docs->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Detail->B_Time_Det->isHidden()); // as the setting, before the showing set it
     EXPECT_FALSE(fmNorvMain->mnuPubli->isVisible());
     EXPECT_FALSE(fmNorvMain->popAttached->isVisible());
-    EXPECT_EQ(fmNorvMain->B_Video_Print->height(), fmNorvMain->B_Video_Print->width());
+    EXPECT_EQ(fmNorvMain->TS_Video->B_Video_Print->height(), fmNorvMain->TS_Video->B_Video_Print->width());
 
     start("[Main]\nOneShot=0\n", 0, 44);
     fmNorvMain->show();
-    EXPECT_FALSE(fmNorvMain->bEmail->isHidden());
+    EXPECT_FALSE(fmNorvMain->TS_Examen->bEmail->isHidden());
     EXPECT_EQ(fmNorvMain->mnuCabinet->text(), "Pharmacie");
 
     start("[Main]\nOneShot=0\n", 0, 17);
     fmNorvMain->show();
-    EXPECT_FALSE(fmNorvMain->B_Derks->isHidden());
-    EXPECT_TRUE(fmNorvMain->bEmail->isHidden());
+    EXPECT_FALSE(fmNorvMain->TS_Detail->B_Derks->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Examen->bEmail->isHidden());
 
     start("[Main]\nOneShot=0\n", 0, 20);
     fmNorvMain->show();
-    EXPECT_FALSE(fmNorvMain->b_export->isHidden());
-    EXPECT_EQ(fmNorvMain->b_export->toolTip(), "Export 1:1");
+    EXPECT_FALSE(fmNorvMain->TS_Detail->b_export->isHidden());
+    EXPECT_EQ(fmNorvMain->TS_Detail->b_export->toolTip(), "Export 1:1");
     // Its group on the tool panel makes room for it.
     EXPECT_TRUE(norv::test::waitFor(
-        [] { return fmNorvMain->P_Export->width() >= fmNorvMain->b_export->sizeHint().width(); }));
+        [] { return fmNorvMain->TS_Detail->P_Export->width() >= fmNorvMain->TS_Detail->b_export->sizeHint().width(); }));
 
     start("[Main]\nOneShot=0\n[Options]\nLink=1\n[External]\nEasycad=1\n", 0, 22);
     fmNorvMain->show();
-    EXPECT_TRUE(fmNorvMain->B_FPI->isHidden());
-    EXPECT_FALSE(fmNorvMain->btSave2File->isHidden());
+    EXPECT_TRUE(fmNorvMain->TS_Examen->B_FPI->isHidden());
+    EXPECT_FALSE(fmNorvMain->TS_Detail->btSave2File->isHidden());
     EXPECT_TRUE(fmNorvMain->popEasycad->isVisible());
     EXPECT_FALSE(fmNorvMain->PopExportMatrixClip->isVisible());
 }
@@ -515,12 +583,12 @@ TEST_F(MainWindow, LayoutScalesWithTheScreenResolution)
     fmNorvMain->resize(1132, 768);
     const double s = UiScale(fmNorvMain);
     const int W = fmNorvMain->width();
-    EXPECT_EQ(fmNorvMain->P_Pat1->width(), (W - Scaled(52, s)) / 2);
-    EXPECT_EQ(fmNorvMain->P_Pat3->x(), fmNorvMain->P_Pat1->width() + Scaled(24, s));
-    EXPECT_EQ(fmNorvMain->T_NO->x() + fmNorvMain->T_NO->width(), fmNorvMain->P_Pat1->width() - Scaled(8, s));
-    EXPECT_EQ(fmNorvMain->T_Nom->x() + fmNorvMain->T_Nom->width(), fmNorvMain->P_Pat1->width() - Scaled(10, s));
-    EXPECT_EQ(fmNorvMain->T_Prof->width(), fmNorvMain->T_Pat_Use->width());
-    const QRect drawing = fmNorvMain->pDessin1->geometry();
+    EXPECT_EQ(fmNorvMain->TS_Patient->P_Pat1->width(), (W - Scaled(52, s)) / 2);
+    EXPECT_EQ(fmNorvMain->TS_Patient->P_Pat3->x(), fmNorvMain->TS_Patient->P_Pat1->width() + Scaled(24, s));
+    EXPECT_EQ(fmNorvMain->TS_Patient->T_NO->x() + fmNorvMain->TS_Patient->T_NO->width(), fmNorvMain->TS_Patient->P_Pat1->width() - Scaled(8, s));
+    EXPECT_EQ(fmNorvMain->TS_Patient->T_Nom->x() + fmNorvMain->TS_Patient->T_Nom->width(), fmNorvMain->TS_Patient->P_Pat1->width() - Scaled(10, s));
+    EXPECT_EQ(fmNorvMain->TS_Patient->T_Prof->width(), fmNorvMain->TS_Patient->T_Pat_Use->width());
+    const QRect drawing = fmNorvMain->TS_Mesure->pDessin1->geometry();
     EXPECT_EQ(drawing.x(), Scaled(287, s));
     EXPECT_EQ(drawing.width(), drawing.height());
 }
@@ -546,8 +614,8 @@ TEST_F(MainWindow, PictureOfTheAcquisitionPage)
         return saved.pixelColor(q).rgb();
     };
     // The drawing area shows its white surface, the tool panel its panel colour.
-    QWidget* drawing = fmNorvMain->pbDessin1;
+    QWidget* drawing = fmNorvMain->TS_Mesure->pbDessin1;
     EXPECT_EQ(at(drawing, drawing->rect().center()), drawing->palette().color(QPalette::Base).rgb());
     EXPECT_GT(drawing->width(), 100);
-    EXPECT_EQ(at(fmNorvMain->TB_Acqui, QPoint(1, 1)), QColor(230, 230, 230).rgb());
+    EXPECT_EQ(at(fmNorvMain->TS_Mesure->TB_Acqui, QPoint(1, 1)), QColor(230, 230, 230).rgb());
 }

@@ -1,4 +1,4 @@
-#include "app/core/newdatabase.h"
+#include "app/data/newdatabase.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 

@@ -17,7 +17,8 @@ TEST(Settings, NoFileGivesTheDefaultsAfterOneMessage)
     AppEnv env;
     env.initDefine();
     ASSERT_EQ(env.boxes.size(), 1);
-    EXPECT_EQ(env.boxes[0], "Fichier de configuration absent qoral.ini");
+    EXPECT_TRUE(env.boxes[0].startsWith("Fichier de configuration absent qoral.ini\n")) << qPrintable(env.boxes[0]);
+    EXPECT_TRUE(env.boxes[0].contains("norv99 --seed DOSSIER"));
     EXPECT_EQ(IniName, "qoral.ini");
     EXPECT_EQ(AliasName, "ZRDATA");
     EXPECT_EQ(Language, 12);
@@ -29,9 +30,8 @@ TEST(Settings, NoFileGivesTheDefaultsAfterOneMessage)
     EXPECT_FALSE(LoginRequired);
     EXPECT_EQ(HintHidePause, 0);
     EXPECT_TRUE(env.library.phases.isEmpty()); // nothing read, nothing passed on
-    // The log starts empty; the link folder falls back under the program's data folder.
-    EXPECT_TRUE(QFileInfo(LogPath()).isFile());
-    EXPECT_EQ(QFileInfo(LogPath()).size(), 0);
+    // The log is left to the start-up; the link folder falls back under the program's data folder.
+    EXPECT_FALSE(QFileInfo::exists(LogPath()));
     EXPECT_EQ(LinkPath, env.dir() + "DATA/link/");
     EXPECT_TRUE(QFileInfo(LinkPath).isDir());
 }
@@ -143,6 +143,8 @@ TEST(Settings, LogKeepsLinesOnlyWhileItExists)
     env.write("qoral.ini", "[Main]\n");
     env.write("_appli.log", "old run\r\n");
     env.initDefine();
+    EXPECT_EQ(norv::test::readFile(LogPath()), QByteArray("old run\r\n")); // the start-up empties it
+    ResetLog();
     WriteLog("un");
     WriteLog("deux");
     EXPECT_EQ(norv::test::readFile(LogPath()), QByteArray("un\r\ndeux\r\n"));

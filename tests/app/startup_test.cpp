@@ -2,14 +2,15 @@
 // database check, the library's start, the single instance, the close and the backup.
 #include "appenv.h"
 
-#include "app/core/about.h"
-#include "app/core/datamodule.h"
 #include "app/core/define.h"
-#include "app/core/norvmain.h"
-#include "app/core/singleinstance.h"
-#include "app/core/startup.h"
 #include "app/core/terminate.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/about.h"
 #include "app/exchange/selectpat.h"
+#include "app/pages/patient/patientpage.h"
+#include "app/shell/norvmain.h"
+#include "app/shell/singleinstance.h"
+#include "app/shell/startup.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/ini/inifile.h"
@@ -70,7 +71,7 @@ TEST_F(Program, DatabaseCheckFailureShowsItsMessageAndEnds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
         env.library.checkResult = c.result;
-        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(run(), kStartFailed);
         EXPECT_FALSE(loopRan);
         EXPECT_EQ(env.boxes, QStringList{QString::fromUtf8(c.text)});
         EXPECT_EQ(env.library.checkedAlias, "ZRDATA");
@@ -95,11 +96,11 @@ TEST_F(Program, RunsThenClosesOnConfirmationAndSavesTheLibrarysSettings)
         EXPECT_EQ(env.library.exits, 0);
 
         env.confirmAnswer = norv::ui::Ok;
-        fmNorvMain->B_Pat_OK->setEnabled(true); // a patient being edited
+        fmNorvMain->TS_Patient->B_Pat_OK->setEnabled(true); // a patient being edited
         fmNorvMain->close();
         EXPECT_TRUE(fmNorvMain->isVisible());
         EXPECT_EQ(env.boxes.last(), "Mode édition activé ... Vous devez valider ou annuler !");
-        fmNorvMain->B_Pat_OK->setEnabled(false);
+        fmNorvMain->TS_Patient->B_Pat_OK->setEnabled(false);
 
         env.library.exitResult = -1; // the library refuses to close: the window stays
         fmNorvMain->close();
@@ -118,6 +119,14 @@ TEST_F(Program, RunsThenClosesOnConfirmationAndSavesTheLibrarysSettings)
     EXPECT_EQ(F_Data, nullptr);
     EXPECT_EQ(fmNorvMain, nullptr);
     EXPECT_EQ(saveIndex(), 0); // no backup folder: the counter starts again
+}
+
+TEST_F(Program, FolderWithoutSettingsSaysHowToMakeOneAndFails)
+{
+    EXPECT_EQ(run(), kStartFailed);
+    EXPECT_FALSE(loopRan);
+    ASSERT_FALSE(env.boxes.isEmpty());
+    EXPECT_TRUE(env.boxes[0].contains("norv99 --seed DOSSIER")) << qPrintable(env.boxes.join('|'));
 }
 
 TEST_F(Program, PlateThatDoesNotAnswerAtExitStillCloses)
@@ -139,7 +148,7 @@ TEST_F(Program, LibraryStartResults)
     EXPECT_TRUE(env.boxes.contains("Plate forme podo non détectée. Veuillez redémarrer la plate-forme avant de relancer."));
 
     env.library.initResult = -3; // anything else ends it
-    run();
+    EXPECT_EQ(run(), kStartFailed);
     EXPECT_FALSE(loopRan);
     EXPECT_EQ(env.boxes, QStringList{"Erreur DLL NorvBox code : -3"});
     EXPECT_EQ(fmNorvMain, nullptr);
@@ -159,14 +168,17 @@ TEST_F(Program, SecondInstanceBringsTheFirstToTheFrontAndEnds)
     EXPECT_TRUE(norv::test::waitFor([&] { return activations == 1; }));
 
     env.write("qoral.ini", "[Main]\nOneShot=1\n");
+    env.write("_appli.log", "first instance\r\n");
     EXPECT_EQ(run(), 0);
     EXPECT_FALSE(loopRan);
     EXPECT_TRUE(env.boxes.isEmpty()); // ends without a word
     EXPECT_TRUE(norv::test::waitFor([&] { return activations == 2; }));
+    EXPECT_EQ(norv::test::readFile(env.path("_appli.log")), "first instance\r\n"); // its log untouched
 
     env.write("qoral.ini", "[Main]\nOneShot=0\n[Options]\nSaveActive=0\n");
     run();
     EXPECT_TRUE(loopRan); // without the guard two instances run
+    EXPECT_EQ(norv::test::readFile(env.path("_appli.log")), "fin\r\n"); // a run starts its own log
 }
 
 // The alias names a folder other than the program's "DATA": that folder is the one backed up.

@@ -1,6 +1,6 @@
 #include "libfixture.h"
 
-#include "app/core/newdatabase.h"
+#include "app/data/newdatabase.h"
 #include "library/frame/globals.h"
 #include "library/frame/lifecycle.h"
 #include "norvbox.h"

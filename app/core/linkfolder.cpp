@@ -1,7 +1,0 @@
-#include "linkfolder.h"
-
-namespace norv::app {
-
-bool ReadLinkFolder(const QString&) { return false; }
-
-} // namespace norv::app

@@ -1,0 +1,16 @@
+#pragma once
+// A combo box listing the names of a reference table.
+class QComboBox;
+
+namespace norv::db {
+class Table;
+}
+
+namespace norv::app {
+
+// The combo box lists the field NOM of every row of the table in its current order, through a table
+// model that replaces its list. The table keeps its current row; a closed table is opened for the
+// occasion and closed again.
+void FillComboFromTable(QComboBox* combo, db::Table& table);
+
+} // namespace norv::app

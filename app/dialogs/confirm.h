@@ -1,0 +1,30 @@
+#pragma once
+// The shared yes/no question. Until its own issue builds the window, the question goes through the
+// platform's message box, which tests answer.
+#include "app/core/theme.h"
+#include "platform/ui/msgbox.h"
+
+#include <QWidget>
+
+namespace norv::app {
+
+class TF_Confirm : public QWidget {
+public:
+    explicit TF_Confirm(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        setObjectName("F_Confirm");
+        setWindowTitle("Confirmation...");
+        ApplyFormStyle(this);
+    }
+    // Ok (1) or Cancel (2).
+    int ShowModal(const QString& message)
+    {
+        return ui::messageBox(message, "Confirmation...", ui::Buttons::OkCancel, ui::Icon::Question) == ui::Ok
+                   ? ui::Ok
+                   : ui::Cancel;
+    }
+};
+
+inline TF_Confirm* F_Confirm = nullptr;
+
+} // namespace norv::app

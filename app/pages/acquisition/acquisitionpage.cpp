@@ -1,0 +1,82 @@
+#include "app/pages/acquisition/acquisitionpage.h"
+
+#include "app/core/uiscale.h"
+#include "app/pages/acquisition/drawingarea.h"
+#include "app/widgets/designpanel.h"
+#include "app/widgets/paintbox.h"
+#include "app/widgets/toolpanel.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace norv::app {
+
+TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure", "Acquisition", parent)
+{
+    TB_Acqui = new TToolPanel("TB_Acqui", s);
+    B_Mes_Zoom = TB_Acqui->AddButton("B_Mes_Zoom", "Zoom", "Zoom");
+    B_ZoomDown = TB_Acqui->AddButton("B_ZoomDown", "Zoom -", "Zoom");
+    for (QToolButton* b : {B_Mes_Zoom, B_ZoomDown}) {
+        b->hide();
+        b->setEnabled(false);
+    }
+    B_Pause = TB_Acqui->AddButton("B_Pause", "Pause", "Pause");
+    B_Pause->setEnabled(false);
+    // The live views, then the plate test: variants without them move the test to their place.
+    btLive = TB_Acqui->AddButton("btLive", "Visualisation temps réel", "Visualisation temps réel", false, 206);
+    btElectro = TB_Acqui->AddButton("btElectro", "Electro-Stabilogramme", "Electro-Stabilogramme");
+    B_BarGraph = TB_Acqui->AddButton("B_BarGraph", "Poussée G/D temps réel", "Poussée G/D temps réel");
+    B_Mes_Test = TB_Acqui->AddButton("B_Mes_Test", "Test de la plateforme", "Test de la plateforme");
+    B_Remote = TB_Acqui->AddButton("B_Remote", "Télécommande", "Télécommande", true);
+    connect(B_Mes_Test, &QToolButton::clicked, this, &TAcquisitionPage::plateTestAsked);
+
+    AcqArea = new QWidget;
+    AcqArea->setObjectName("AcqArea");
+    Layout()->addWidget(TB_Acqui);
+    Layout()->addWidget(AcqArea, 1);
+    P_AcqInfos = DesignPanel(AcqArea, "P_AcqInfos", s, 0, 0, 280, 400);
+    pDessin1 = new QFrame(AcqArea);
+    pDessin1->setObjectName("pDessin1");
+    pDessin1->setGeometry(Scaled(287, s), Scaled(8, s), Scaled(400, s), Scaled(400, s));
+    pbDessin1 = new TPaintBox(pDessin1);
+    pbDessin1->setObjectName("pbDessin1");
+    pbDessin1->setAutoFillBackground(true);
+    pbDessin1->setBackgroundRole(QPalette::Base);
+    auto* fill = new QVBoxLayout(pDessin1);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(pbDessin1);
+    vwPreview = new QWidget(AcqArea);
+    vwPreview->setObjectName("vwPreview");
+    vwPreview->resize(Scaled(160, s), Scaled(120, s));
+    vwPreview->hide();
+    B_Podoscope = new QPushButton("PODOSCOPE", AcqArea);
+    B_Podoscope->setObjectName("B_Podoscope");
+    B_Podoscope->resize(B_Podoscope->sizeHint());
+    connect(B_Podoscope, &QPushButton::clicked, this, &TAcquisitionPage::plateTestAsked);
+    EndLayout();
+}
+
+void TAcquisitionPage::Enter(const PageEntry& entry) { SetSwitches(AcquisitionSwitches(entry.switches)); }
+
+void TAcquisitionPage::Relayout(DrawingAreaInput in, int windowWidth)
+{
+    in.acqInfosWidth = P_AcqInfos->width();
+    in.top = pDessin1->y();
+    const QRect area = DrawingArea(in);
+    pDessin1->setGeometry(area.x(), area.y(), std::max(0, area.width()), std::max(0, area.height()));
+    const AroundDrawing around =
+        PlaceAroundDrawing(area, B_Podoscope->size(), P_AcqInfos->height(), windowWidth, in.variant, in.scale);
+    vwPreview->move(around.preview);
+    B_Podoscope->move(around.podoscope);
+}
+
+void TAcquisitionPage::EnableLiveViews(bool on)
+{
+    for (QToolButton* b : {btLive, btElectro, B_BarGraph})
+        b->setEnabled(on);
+}
+
+} // namespace norv::app

@@ -1,0 +1,50 @@
+#pragma once
+// The acquisition page ("Acquisition"): the drawing of the current measurement with its
+// information panel, the live views, the plate test and the podoscope, and its tool panel.
+#include "app/pages/page.h"
+
+class QFrame;
+class QPushButton;
+class QToolButton;
+
+namespace norv::app {
+
+class TPaintBox;
+struct DrawingAreaInput;
+
+class TAcquisitionPage : public TPage {
+    Q_OBJECT
+public:
+    explicit TAcquisitionPage(double scale, QWidget* parent = nullptr);
+
+    void Enter(const PageEntry& entry) override;
+    TToolPanel* ToolPanel() const override { return TB_Acqui; }
+
+    // Drawing area and what sits around it for the window's size; `in` gives the window and the
+    // current measurement, the page fills in its own panel's size.
+    void Relayout(DrawingAreaInput in, int windowWidth);
+    // The live views, the plate test and the remote control by whether acquisitions are possible.
+    void EnableLiveViews(bool on);
+
+    TToolPanel* TB_Acqui = nullptr;
+    QToolButton* B_Mes_Zoom = nullptr;
+    QToolButton* B_ZoomDown = nullptr;
+    QToolButton* B_Pause = nullptr;
+    QToolButton* btLive = nullptr;
+    QToolButton* btElectro = nullptr;
+    QToolButton* B_BarGraph = nullptr;
+    QToolButton* B_Mes_Test = nullptr;
+    QToolButton* B_Remote = nullptr;
+    QWidget* AcqArea = nullptr; // the page below its tool panel
+    QFrame* pDessin1 = nullptr;
+    TPaintBox* pbDessin1 = nullptr;
+    QFrame* P_AcqInfos = nullptr;
+    QPushButton* B_Podoscope = nullptr;
+    QWidget* vwPreview = nullptr;
+
+signals:
+    // The plate test or the podoscope was pressed.
+    void plateTestAsked();
+};
+
+} // namespace norv::app

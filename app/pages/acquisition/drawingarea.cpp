@@ -1,0 +1,39 @@
+#include "app/pages/acquisition/drawingarea.h"
+
+#include "app/core/uiscale.h"
+
+#include <algorithm>
+
+namespace norv::app {
+
+QRect DrawingArea(const DrawingAreaInput& in)
+{
+    const int left = Scaled(287, in.scale);
+    const int W = in.window.width();
+    const int H = in.window.height();
+    const bool large = in.bytesPerImage == 8192;
+    if (in.kind == 'T' || in.variant == 2 || in.variant == 4 || large) {
+        const int width = W - in.acqInfosWidth - Scaled(48, in.scale);
+        const bool half = large || (in.variant == 4 && in.slotEmpty);
+        return QRect(left, in.top, width, half ? width / 2 : width / 3);
+    }
+    const int side = std::min(W - in.acqInfosWidth - Scaled(100, in.scale), H - in.top - Scaled(100, in.scale));
+    return QRect(left, in.top, side, side);
+}
+
+AroundDrawing PlaceAroundDrawing(const QRect& drawing, QSize podoscope, int acqInfosHeight, int windowWidth,
+                                 int variant, double scale)
+{
+    AroundDrawing a;
+    if (variant == 2) {
+        a.preview = QPoint(drawing.left(), drawing.top() + drawing.height() + Scaled(10, scale));
+        a.podoscope = QPoint(drawing.left() + (drawing.width() - podoscope.width()) / 2, a.preview.y());
+    } else {
+        a.preview = drawing.topLeft();
+        const int right = drawing.left() + drawing.width();
+        a.podoscope = QPoint(right + (windowWidth - right - podoscope.width()) / 2, drawing.top() + acqInfosHeight / 2);
+    }
+    return a;
+}
+
+} // namespace norv::app

@@ -1,0 +1,53 @@
+#pragma once
+// The analysis page ("Analyse"): one of the four analysis views of the current measurement (static
+// footprint, coupling, dynamic panel, walkway), the line boxes and its tool panel.
+#include "app/pages/page.h"
+
+class QCheckBox;
+class QToolButton;
+
+namespace norv::app {
+
+class TfmAnaDravo;
+class TfmAnaDyn;
+class TfmAnaLumbo;
+class TfmAnalyse;
+
+class TAnalysePage : public TPage {
+    Q_OBJECT
+public:
+    explicit TAnalysePage(double scale, QWidget* parent = nullptr);
+
+    void Enter(const PageEntry& entry) override;
+    TToolPanel* ToolPanel() const override { return TB_Analyse; }
+    // The static view's zoom goes back to its minimum whenever a page is left.
+    void ResetZoom();
+
+    // The views, hidden until the measurement shown picks one.
+    TfmAnalyse* fmAnalyse = nullptr;
+    TfmAnaDravo* fmAnaDravo = nullptr;
+    TfmAnaDyn* fmAnaDyn = nullptr;
+    TfmAnaLumbo* fmAnaLumbo = nullptr;
+
+    TToolPanel* TB_Analyse = nullptr;
+    QToolButton* B_LeftFoot = nullptr;
+    QToolButton* B_RightFoot = nullptr;
+    QToolButton* B_Twice = nullptr;
+    QToolButton* B_Time_Det = nullptr;
+    QToolButton* B_Impulse_Det = nullptr;
+    QToolButton* B_Risk = nullptr;
+    QToolButton* B_Ana_But = nullptr;
+    QToolButton* B_AnaLat = nullptr;
+    QToolButton* B_AnaZone = nullptr;
+    QToolButton* B_PodoComp = nullptr;
+    QToolButton* B_Derks = nullptr;
+    QWidget* P_CB = nullptr;
+    QCheckBox* cbGaitLine = nullptr;
+    QCheckBox* cbMaxLine = nullptr;
+    QCheckBox* cbPhase = nullptr;
+    QWidget* P_Export = nullptr;
+    QToolButton* btSave2File = nullptr;
+    QToolButton* b_export = nullptr;
+};
+
+} // namespace norv::app

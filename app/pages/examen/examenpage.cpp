@@ -1,0 +1,40 @@
+#include "app/pages/examen/examenpage.h"
+
+#include "app/pages/examen/examen.h"
+#include "app/widgets/toolpanel.h"
+
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace norv::app {
+
+TExamenPage::TExamenPage(double scale, QWidget* parent) : TPage("TS_Examen", "Examen", parent)
+{
+    TB_Examen = new TToolPanel("TB_Examen", scale);
+    B_Exa_New = TB_Examen->AddButton("B_Exa_New", "Nouveau", "Nouveau");
+    B_Exa_OK = TB_Examen->AddButton("B_Exa_OK", "Valider", "Valider");
+    B_Exa_OK->setEnabled(false);
+    B_Exa_Docs = new QToolButton;
+    B_Exa_Docs->setObjectName("B_Exa_Docs");
+    B_Exa_Docs->setToolTip("Documents liés");
+    B_Exa_Docs->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    B_Exa_Docs->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    B_Exa_Docs->setAutoRaise(true);
+    TB_Examen->AddWidget(B_Exa_Docs);
+    B_FPI = TB_Examen->AddButton("B_FPI", "FPI", "Foot Posture Index");
+    bEmail = TB_Examen->AddButton("bEmail", "Envoyer par mail", "Envoyer par mail");
+    bEmail->hide();
+    Layout()->addWidget(TB_Examen);
+    fmExamen = new TfmExamen;
+    Dock(fmExamen);
+    EndLayout();
+}
+
+void TExamenPage::UnitsChanged(const QString& weight, const QString& height)
+{
+    fmExamen->lblExamPoidsUnit->setText(weight);
+    fmExamen->lblExamTailleUnit->setText(height);
+}
+
+} // namespace norv::app

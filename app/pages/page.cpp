@@ -1,0 +1,34 @@
+#include "page.h"
+
+#include "app/core/library.h"
+
+#include <QVBoxLayout>
+
+namespace norv::app {
+
+TPage::TPage(const char* name, const QString& caption, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+QVBoxLayout* TPage::Layout() const { return static_cast<QVBoxLayout*>(layout()); }
+
+void TPage::Dock(QWidget* form)
+{
+    form->setParent(this);
+    Layout()->addWidget(form, 1);
+}
+
+void TPage::EndLayout() { Layout()->addStretch(0); }
+
+void TPage::SetSwitches(const std::vector<SwitchSetting>& switches)
+{
+    for (const auto& [number, value] : switches)
+        Library().Config(number, value);
+}
+
+} // namespace norv::app

@@ -1,0 +1,164 @@
+#include "app/pages/patient/patientpage.h"
+
+#include "app/core/define.h"
+#include "app/core/uiscale.h"
+#include "app/data/combofill.h"
+#include "app/models/fieldbinder.h"
+#include "app/pages/patient/patientlayout.h"
+#include "app/widgets/designpanel.h"
+#include "app/widgets/toolpanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace norv::app {
+
+namespace {
+// A row of a record panel: its label and its field, at design positions.
+struct Rows {
+    QWidget* panel;
+    double scale;
+    int labelWidth = 96;
+
+    int y(int row) const { return Scaled(8 + row * 30, scale); }
+    QLabel* label(int row, const char* name, const QString& caption, int left = 8) const
+    {
+        auto* l = new QLabel(caption, panel);
+        l->setObjectName(name);
+        l->setGeometry(Scaled(left, scale), y(row), Scaled(labelWidth - 4, scale), Scaled(24, scale));
+        return l;
+    }
+    template <class T>
+    T* field(int row, const char* name, int left = 104, int width = 200) const
+    {
+        auto* f = new T(panel);
+        f->setObjectName(name);
+        f->setGeometry(Scaled(left, scale), y(row), Scaled(width, scale), Scaled(24, scale));
+        f->setEnabled(false); // browse mode until a record is edited
+        return f;
+    }
+};
+
+void setWidth(QWidget* w, int width) { w->resize(std::max(0, width), w->height()); }
+} // namespace
+
+TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPage("TS_Patient", "Patient", parent)
+{
+    TB_Patient = new TToolPanel("TB_Patient", s);
+    B_Pat_New = TB_Patient->AddButton("B_Pat_New", "Nouveau", "Nouveau");
+    B_Pat_OK = TB_Patient->AddButton("B_Pat_OK", "Valider", "Valider");
+    B_Pat_OK->setEnabled(false);
+    auto* area = new QWidget;
+    area->setObjectName("PatientArea");
+    Layout()->addWidget(TB_Patient);
+    Layout()->addWidget(area, 1);
+
+    // Identity and notes on the left, address and body measures on the right; the window's
+    // resizing sets the widths.
+    P_Pat1 = DesignPanel(area, "P_Pat1", s, 8, 8, 540, 256);
+    P_Pat2 = DesignPanel(area, "P_Pat2", s, 8, 272, 540, 160);
+    P_Pat3 = DesignPanel(area, "P_Pat3", s, 564, 8, 540, 104);
+    P_Pat4 = DesignPanel(area, "P_Pat4", s, 564, 120, 540, 104);
+
+    const Rows id{P_Pat1, s};
+    T_NO = id.field<QLineEdit>(0, "T_NO", 440, 92);
+    lPatDossier = id.label(0, "lPatDossier", "N° dossier", 340);
+    lPatDossier->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    id.label(1, "lPatUse", "Utilisateur");
+    T_Pat_Use = id.field<QComboBox>(1, "T_Pat_Use");
+    id.label(2, "lPatNom", "Nom");
+    T_Nom = id.field<QLineEdit>(2, "T_Nom");
+    id.label(3, "lPatPrenom", "Prénom");
+    T_Prenom = id.field<QLineEdit>(3, "T_Prenom");
+    id.label(4, "lPatDateNais", "Né(e) le");
+    T_BirthDT = id.field<QLineEdit>(4, "T_BirthDT", 104, 110);
+    id.label(5, "lPatLieuNais", "Lieu de nais.");
+    T_LieuNais = id.field<QLineEdit>(5, "T_LieuNais");
+    id.label(6, "lPatProf", "Profession");
+    T_Prof = id.field<QComboBox>(6, "T_Prof");
+    id.label(7, "lPatPied", "Pied");
+    T_Pied = id.field<QComboBox>(7, "T_Pied");
+    T_Pied->addItems({"Droit", "Gauche"});
+
+    TM_Note = new QPlainTextEdit(P_Pat2);
+    TM_Note->setObjectName("TM_Note");
+    TM_Note->setReadOnly(true);
+    TM_Note->setGeometry(Scaled(8, s), Scaled(8, s), Scaled(524, s), Scaled(144, s));
+
+    const Rows address{P_Pat3, s};
+    address.label(0, "lPatAdresse", "Adresse");
+    T_Adresse = address.field<QLineEdit>(1, "T_Adresse", 8, 524);
+    address.label(2, "lPatVille", "Ville");
+    T_Ville = address.field<QComboBox>(2, "T_Ville", 104, 428);
+    T_Ville->setEditable(true);
+
+    const Rows body{P_Pat4, s};
+    body.label(0, "lPatPoids", "Poids");
+    T_Poids = body.field<QLineEdit>(0, "T_Poids", 104, 80);
+    lPatKG = body.label(0, "lPatKG", QString(), 190);
+    body.label(1, "lPatTaille", "Taille");
+    T_Taille = body.field<QLineEdit>(1, "T_Taille", 104, 80);
+    lPatm = body.label(1, "lPatm", QString(), 190);
+    body.label(2, "lPatPointure", "Pointure");
+    T_Pointure = body.field<QLineEdit>(2, "T_Pointure", 104, 80);
+    EndLayout();
+
+    if (patients) {
+        binder_ = std::make_unique<TFieldBinder>(*patients, ShortDateFormat);
+        const struct {
+            QLineEdit* edit;
+            const char* field;
+        } edits[] = {{T_NO, "DOSSIER"},       {T_Nom, "NOM"},         {T_Prenom, "PRENOM"},
+                     {T_BirthDT, "BIRTHDT"},  {T_LieuNais, "BIRTHPLACE"}, {T_Adresse, "ADRESSE"},
+                     {T_Poids, "POIDS"},      {T_Taille, "TAILLE"},   {T_Pointure, "POINTURE"}};
+        for (const auto& e : edits)
+            binder_->Bind(e.edit, e.field);
+        binder_->Bind(T_Ville, "VILLE");
+        binder_->Bind(T_Pied, "PIED");
+        binder_->Bind(TM_Note, "NOTE");
+    }
+}
+
+TPatientPage::~TPatientPage() = default;
+
+void TPatientPage::Enter(const PageEntry&)
+{
+    if (binder_ && !binder_->Editing())
+        binder_->Refresh();
+}
+
+void TPatientPage::UnitsChanged(const QString& weight, const QString& height)
+{
+    lPatKG->setText(weight);
+    lPatm->setText(height);
+}
+
+void TPatientPage::FillProfessions(db::Table& professions) { FillComboFromTable(T_Prof, professions); }
+
+void TPatientPage::Relayout(int windowWidth, double s)
+{
+    const PatientColumns columns = PatientPanels(windowWidth, s);
+    setWidth(P_Pat1, columns.width);
+    setWidth(P_Pat2, columns.width);
+    P_Pat3->setGeometry(columns.rightLeft, P_Pat3->y(), std::max(0, columns.width), P_Pat3->height());
+    P_Pat4->setGeometry(columns.rightLeft, P_Pat4->y(), std::max(0, columns.width), P_Pat4->height());
+
+    const int pat1 = P_Pat1->width();
+    T_NO->move(pat1 - T_NO->width() - Scaled(8, s), T_NO->y());
+    lPatDossier->move(T_NO->x() - lPatDossier->width() - Scaled(6, s), lPatDossier->y());
+    setWidth(T_Pat_Use, pat1 - T_Pat_Use->x() - Scaled(8, s));
+    setWidth(T_Nom, pat1 - T_Nom->x() - Scaled(10, s));
+    setWidth(T_Prenom, T_Nom->width());
+    for (QWidget* w : {static_cast<QWidget*>(T_LieuNais), static_cast<QWidget*>(T_Prof), static_cast<QWidget*>(T_Pied)})
+        setWidth(w, T_Pat_Use->width());
+    setWidth(T_Adresse, P_Pat3->width() - Scaled(16, s));
+    setWidth(T_Ville, T_Adresse->width() - T_Ville->x() + Scaled(8, s));
+    setWidth(TM_Note, P_Pat2->width() - Scaled(16, s));
+}
+
+} // namespace norv::app

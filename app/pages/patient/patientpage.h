@@ -1,0 +1,70 @@
+#pragma once
+// The patient page: the current patient's identity, notes, address and body measures, shown from
+// the patient table through a field binder, and its tool panel.
+#include "app/pages/page.h"
+
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace norv::db {
+class Table;
+}
+
+namespace norv::app {
+
+class TFieldBinder;
+class TToolPanel;
+
+class TPatientPage : public TPage {
+    Q_OBJECT
+public:
+    // `patients`: the table whose current row the page shows; none for a page without data.
+    TPatientPage(db::Table* patients, double scale, QWidget* parent = nullptr);
+    ~TPatientPage() override;
+
+    void Enter(const PageEntry& entry) override;
+    void UnitsChanged(const QString& weight, const QString& height) override;
+
+    // The professions of the profession list.
+    void FillProfessions(db::Table& professions);
+    // Panel and field widths for the window's width.
+    void Relayout(int windowWidth, double scale);
+    // The fields bound to the patient table (none without one).
+    TFieldBinder* Binder() const { return binder_.get(); }
+
+    TToolPanel* TB_Patient = nullptr;
+    QToolButton* B_Pat_New = nullptr;
+    QToolButton* B_Pat_OK = nullptr;
+    QFrame* P_Pat1 = nullptr;
+    QFrame* P_Pat2 = nullptr;
+    QFrame* P_Pat3 = nullptr;
+    QFrame* P_Pat4 = nullptr;
+    QLabel* lPatDossier = nullptr;
+    QLineEdit* T_NO = nullptr;
+    QComboBox* T_Pat_Use = nullptr;
+    QLineEdit* T_Nom = nullptr;
+    QLineEdit* T_Prenom = nullptr;
+    QLineEdit* T_BirthDT = nullptr;
+    QLineEdit* T_LieuNais = nullptr;
+    QComboBox* T_Prof = nullptr;
+    QComboBox* T_Pied = nullptr;
+    QLineEdit* T_Poids = nullptr;
+    QLabel* lPatKG = nullptr;
+    QLineEdit* T_Taille = nullptr;
+    QLabel* lPatm = nullptr;
+    QLineEdit* T_Pointure = nullptr;
+    QLineEdit* T_Adresse = nullptr;
+    QComboBox* T_Ville = nullptr;
+    QPlainTextEdit* TM_Note = nullptr;
+
+private:
+    std::unique_ptr<TFieldBinder> binder_;
+};
+
+} // namespace norv::app

@@ -1,0 +1,194 @@
+#include "app/shell/norvmain.h"
+
+#include "app/core/dates.h"
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/messages.h"
+#include "app/core/terminate.h"
+#include "app/core/theme.h"
+#include "app/core/uiscale.h"
+#include "app/core/units.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/about.h"
+#include "app/dialogs/acqprompt.h"
+#include "app/dialogs/options.h"
+#include "app/dialogs/paramcou.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/iso.h"
+#include "app/pages/courrier/courrierpage.h"
+#include "app/pages/examen/examenpage.h"
+#include "app/pages/patient/patientpage.h"
+#include "app/shell/mesures.h"
+#include "app/shell/shutdown.h"
+#include "app/widgets/paintbox.h"
+#include "platform/os/paths.h"
+#include "platform/ui/msgbox.h"
+#include "platform/winmsg/winmsg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QToolButton>
+
+namespace norv::app {
+
+TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("TfmNorvMain");
+    setWindowTitle(QCoreApplication::applicationName());
+    const double s = UiScale(this);
+    resize(Scaled(1132, s), Scaled(768, s));
+    buildMenus();
+    buildPages();
+
+    tmSleepMode = new QTimer(this);
+    tmSleepMode->setObjectName("tmSleepMode");
+    tmSleepMode->setSingleShot(true);
+    tmSleepMode->setInterval(60000);
+    connect(tmSleepMode, &QTimer::timeout, this, &TfmNorvMain::tmSleepModeTimer);
+    timerAnime = new QTimer(this);
+    timerAnime->setObjectName("timerAnime");
+    TimerTemps = new QTimer(this);
+    TimerTemps->setObjectName("TimerTemps");
+    TimerTemps->setInterval(1000);
+
+    window_ = std::make_unique<winmsg::Window>(this, [](std::uint32_t, winmsg::Param, winmsg::Param) {
+        return winmsg::Param(0);
+    });
+    FormCreate();
+}
+
+TfmNorvMain::~TfmNorvMain()
+{
+    fmMsgBox = nullptr;
+    fmParamCou = nullptr;
+}
+
+int TfmNorvMain::Handle() const { return window_->handle(); }
+
+void TfmNorvMain::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TfmNorvMain::EditInProgress() const
+{
+    return TS_Patient->B_Pat_OK->isEnabled() || TS_Examen->B_Exa_OK->isEnabled() || TS_Mesure->B_Pause->isEnabled();
+}
+
+void TfmNorvMain::FormCreate()
+{
+    ApplyCharset(this);
+    // Flags by variant: posturology (bits 0, 1, 10), the variant with its own plates (bits 0, 1,
+    // 3 to 7, 9), the others (bits 0, 1).
+    const int flags = EditionState == 1 ? 1027 : EditionState == 3 ? 763 : 3;
+    InitStatus = Library().Init(Handle(), AliasName, flags);
+    FillUnitTexts(Library().GetUnitPressure(), Library().GetMesureSystem());
+    AcqEnabled = true;
+    if (F_About)
+        F_About->Step(10);
+
+    const QString caption = QCoreApplication::applicationName();
+    // No plate, an incompatible plate, or (posturology variant) no platform: the program runs
+    // without acquisitions.
+    if (InitStatus == -5 || InitStatus == -9 || (InitStatus == -6 && EditionState == 1)) {
+        const int id = InitStatus == -5 ? 65069 : InitStatus == -6 ? 65070 : 65041;
+        ui::messageBox(Msg(id), caption, ui::Buttons::Ok, ui::Icon::Warning);
+        AcqEnabled = false;
+        InitStatus = InitStatus == -9 ? 9 : 0;
+    }
+    if (InitStatus < 0) {
+        ui::messageBox(Msg(65068) + QString::number(InitStatus), caption, ui::Buttons::Ok, ui::Icon::Error);
+        StartupOk = false;
+        RequestTerminate();
+        return;
+    }
+
+    IdleTicks = 0;
+    FirstShow = true;
+    Closing = false;
+    Library().IsoGetPc(IsoPc1, IsoPc2, IsoPc3);
+    StartupOk = true;
+    msgBox_ = std::make_unique<TfmMsgBox>();
+    fmMsgBox = msgBox_.get();
+    if (F_Data)
+        F_Data->tStimu.last();
+    TPaintBox* box = TS_Mesure->pbDessin1;
+    Mesures = std::make_unique<TMesures>(box, box, box, box, box, box, box, box);
+    PanX = 0;
+    PanY = 0;
+    ZoomFactor = 1.0f;
+    if (EditionState == 1) {
+        paramCou_ = std::make_unique<TfmParamCou>();
+        fmParamCou = paramCou_.get();
+    }
+    if (F_Data)
+        TS_Patient->FillProfessions(F_Data->tProf);
+    AcqTalonSwitch = 1;
+    AcqPosSwitch = 0;
+    AnaTalonSwitch = 1;
+    AnaPosSwitch = 0;
+    Library().Config(15, 1);
+    SavedShortDate = ShortDateFormat;
+    SetupShortDate();
+    ScanBitmap = QImage();
+    ZipDllMissing = false;
+    if (BrandId == 7)
+        ZipFileName = os::join(os::join(AppDir, "link"), "patient.zip");
+}
+
+bool TfmNorvMain::FormCloseQuery()
+{
+    if (F_Iso)
+        F_Iso->hide();
+    SetAnimation(false);
+    if (Mesures && Mesures->CurView == PageCourrier && !TS_Courrier->CanLeave())
+        return false;
+    return MainCloseQuery(EditInProgress());
+}
+
+void TfmNorvMain::FormClose()
+{
+    MainClose(fmOptions ? fmOptions->edUser->text().toInt() : Library().GetLastUser(),
+              fmOptions ? fmOptions->SaveDir->text() : QString());
+    Closing = true;
+}
+
+void TfmNorvMain::closeEvent(QCloseEvent* event)
+{
+    if (!Closing) {
+        if (!FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
+        FormClose();
+    }
+    event->accept();
+}
+
+void TfmNorvMain::SetUnitCaptions()
+{
+    for (TPage* page : pages_)
+        page->UnitsChanged(UnitWeight, UnitHeight);
+}
+
+void TfmNorvMain::ClosePreviews()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmPreview")
+            w->close();
+}
+
+// The radio electronics go to sleep after the idle time; they wake up at the next plate use.
+void TfmNorvMain::tmSleepModeTimer()
+{
+    tmSleepMode->stop();
+    if (Library().SetConfiguration(47, 1) < 0)
+        ui::messageBox(Msg(64756), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+} // namespace norv::app

@@ -1,0 +1,202 @@
+#pragma once
+// The main window: the frame of everything the practitioner works with. Its creation initialises
+// the library with the product variant's flags and decides whether the program can run; its first
+// showing lays the window out for the variant and the brand; its page control allows or refuses
+// page changes, leaves the old page and enters the new one. Closing it closes the library and
+// saves. The frame holds the menus, the page control, the window's state and its timers; the
+// pages hold their controls.
+//
+// Pages and state are public: the commands, the views and the window messages of the program use
+// them in place, by the names the pages give them.
+#include <QImage>
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace norv::winmsg {
+class Window;
+}
+
+namespace norv::app {
+
+class TAccueilPage;
+class TAcquisitionPage;
+class TAgendaPage;
+class TAnalysePage;
+class TComparaisonPage;
+class TCourrierPage;
+class TExamenPage;
+class TGraphesPage;
+class TInterpretationPage;
+class TMesures;
+class TPage;
+class TPageControl;
+class TPatientPage;
+class TRapportPage;
+class TSequentiellePage;
+class TVideoPage;
+class TfmMsgBox;
+class TfmParamCou;
+struct PageEntry;
+
+class TfmNorvMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Index of each page in `PC_PAGE` (the value kept in `CurView` of `Mesures`).
+    enum Page {
+        PageAccueil, PageAgenda, PagePatient, PageExamen, PageMesure, PageDetail, PageSeq,
+        PageGraph, PageCompare, PageResSeq, PageRapport, PageVideo, PageCourrier, PageCount
+    };
+
+    explicit TfmNorvMain(QWidget* parent = nullptr);
+    ~TfmNorvMain() override;
+
+    // The window's handle for the library's messages.
+    int Handle() const;
+    // Brings the window in front of the others (a second start asked for it).
+    void BringToFront();
+    // An edit or an acquisition is in progress: no page change, no closing.
+    bool EditInProgress() const;
+
+    // Page control events. `PC_PAGEChange` also runs after a page was selected by program.
+    bool PC_PAGEChanging();
+    void PC_PAGEChange();
+    // Makes every tab visible again (the home page's buttons).
+    void ShowAllTabs();
+
+    // Repaints the tool panel of the active page.
+    void RedrawActivePage();
+    // Unit captions of the weight and height labels here and on the examination form.
+    void SetUnitCaptions();
+    // Closes every open print preview.
+    void ClosePreviews();
+    // The window may change size only while no acquisition runs.
+    bool FormCanResize() const;
+    void FormResize();
+
+    // State of the current measurement, refined by the measurement display's own work.
+    void LoadCurrentMesure(std::uint8_t count);
+    void ShowCurrentMesure();
+    QString MesureTitle(int slot) const;
+    void UpdateAnalysisControls();
+    void SetAnimation(bool on);
+    void SaveMesureImageToDocs();
+    // The plate test of the acquisition page.
+    void B_Mes_TestClick();
+
+    // State.
+    std::unique_ptr<TMesures> Mesures;
+    std::int32_t InitStatus = 0;
+    std::int32_t IdleTicks = 0;
+    bool TestRunning = false;
+    bool FirstShow = false;
+    bool ZipDllMissing = false;
+    bool ImageSavePending = false;
+    bool Closing = false;
+    bool NewRecord = false;
+    bool CtrlClick = false;
+    std::uint8_t AcqTalonSwitch = 1;
+    std::uint8_t AcqPosSwitch = 0;
+    std::uint8_t AnaTalonSwitch = 1;
+    std::uint8_t AnaPosSwitch = 0;
+    bool DisplaySwitch24 = true;
+    std::int16_t PanX = 0;
+    std::int16_t PanY = 0;
+    float ZoomFactor = 1.0f;
+    QImage ScanBitmap;
+    // Brand 7 keeps the patient archive for coupled programs here.
+    QString ZipFileName;
+
+    // Menus.
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuUtil = nullptr;
+    QMenu* mnuStat = nullptr;
+    QMenu* mnuParametres = nullptr;
+    QMenu* mnuAide = nullptr;
+    QAction* mnuNormes = nullptr;
+    QAction* mnuTypes = nullptr;
+    QAction* mnuQuit = nullptr;
+    QAction* mnuPubli = nullptr;
+    QAction* mnuAgenda = nullptr;
+    QAction* mnuCabinet = nullptr;
+    QAction* mnuAnrep = nullptr;
+    QAction* mnuNews = nullptr;
+    // Popups lent to the views.
+    QMenu* PopMesure = nullptr;
+    QMenu* PopPaintBox = nullptr;
+    QMenu* PopGraph = nullptr;
+    QMenu* PopPrint = nullptr;
+    QMenu* popAnaZone = nullptr;
+    QAction* popAttached = nullptr;
+    QAction* PopExportMatrixClip = nullptr;
+    QAction* popEasycad = nullptr;
+    QAction* popRealSize = nullptr;
+    QAction* PopAttachPB = nullptr;
+    QAction* PopExportClip = nullptr;
+    QAction* popPrintAttach = nullptr;
+    QAction* pop10zones = nullptr;
+
+    // Frame and pages. Each page owns its controls and the forms docked on it.
+    QWidget* P_Fond = nullptr;
+    TPageControl* PC_PAGE = nullptr;
+    TAccueilPage* TS_Accueil = nullptr;
+    TAgendaPage* TS_Agenda = nullptr;
+    TPatientPage* TS_Patient = nullptr;
+    TExamenPage* TS_Examen = nullptr;
+    TAcquisitionPage* TS_Mesure = nullptr;
+    TAnalysePage* TS_Detail = nullptr;
+    TSequentiellePage* TS_Seq = nullptr;
+    TGraphesPage* TS_Graph = nullptr;
+    TComparaisonPage* TS_Compare = nullptr;
+    TInterpretationPage* TS_ResSeq = nullptr;
+    TRapportPage* TS_Rapport = nullptr;
+    TVideoPage* TS_Video = nullptr;
+    TCourrierPage* TS_Courrier = nullptr;
+    // The page of an index of `PC_PAGE`.
+    TPage* Page(int index) const;
+
+    // Timers: the radio electronics' sleep, the image animation, the idle lock.
+    QTimer* tmSleepMode = nullptr;
+    QTimer* timerAnime = nullptr;
+    QTimer* TimerTemps = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void DockViews();
+    bool FormCloseQuery();
+    void FormClose();
+    void tmSleepModeTimer();
+
+    void buildMenus();
+    void buildPages();
+    // What the page entered is told of the current measurement and the display switches.
+    PageEntry pageEntry(int page) const;
+    // The background panel fills the client area, or keeps its own height at the top.
+    void setFondAligned(bool aligned);
+    // Height of the background panel on the comparison page: the tabs and the page's tool panel.
+    int compareFondHeight() const;
+    void layoutClient();
+
+    std::unique_ptr<winmsg::Window> window_;
+    std::unique_ptr<TfmMsgBox> msgBox_;
+    std::unique_ptr<TfmParamCou> paramCou_;
+    std::array<TPage*, PageCount> pages_{};
+    QWidget* client_ = nullptr;
+    bool fondAligned_ = true;
+};
+
+inline TfmNorvMain* fmNorvMain = nullptr;
+
+} // namespace norv::app

@@ -1,0 +1,138 @@
+// The frame of the main window: its menus and popups, the client area with its background panel,
+// and the page control with the pages in their order.
+#include "app/shell/norvmain.h"
+
+#include "app/core/uiscale.h"
+#include "app/data/datamodule.h"
+#include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/agenda/agendapage.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/pages/comparaison/comparaisonpage.h"
+#include "app/pages/courrier/courrierpage.h"
+#include "app/pages/examen/examenpage.h"
+#include "app/pages/graphes/graphespage.h"
+#include "app/pages/interpretation/interpretationpage.h"
+#include "app/pages/patient/patientpage.h"
+#include "app/pages/rapport/rapportpage.h"
+#include "app/pages/sequentielle/sequentiellepage.h"
+#include "app/pages/video/videopage.h"
+#include "app/widgets/pagecontrol.h"
+#include "app/widgets/toolpanel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace norv::app {
+
+namespace {
+QAction* entry(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+} // namespace
+
+void TfmNorvMain::buildMenus()
+{
+    // Entries whose commands are not part of the frame stay disabled until their commands exist.
+    mnuFile = menuBar()->addMenu("&Fichiers");
+    mnuFile->setObjectName("mnuFile");
+    mnuNormes = entry(mnuFile, "mnuNormes", "Normes");
+    mnuTypes = entry(mnuFile, "mnuTypes", "Protocoles");
+    mnuFile->addSeparator();
+    mnuQuit = entry(mnuFile, "mnuQuit", "&Quitter");
+    connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
+    mnuUtil = menuBar()->addMenu("Utilitaires");
+    mnuUtil->setObjectName("mnuUtil");
+    mnuPubli = entry(mnuUtil, "mnuPubli", "Publipostage");
+    mnuStat = menuBar()->addMenu("Statistiques");
+    mnuStat->setObjectName("mnuStat");
+    mnuParametres = menuBar()->addMenu("&Configuration");
+    mnuParametres->setObjectName("mnuParametres");
+    mnuAgenda = entry(mnuParametres, "mnuAgenda", "Agenda");
+    mnuCabinet = entry(mnuParametres, "mnuCabinet", "Cabinet médical");
+    mnuAide = menuBar()->addMenu("Aide");
+    mnuAide->setObjectName("mnuAide");
+    mnuAnrep = entry(mnuAide, "mnuAnrep", "Légende Vuvaza");
+    mnuNews = entry(mnuAide, "mnuNews", "Nouveautés");
+    for (QAction* a : {mnuNormes, mnuTypes, mnuPubli, mnuAgenda, mnuCabinet, mnuAnrep, mnuNews})
+        a->setEnabled(false);
+
+    // The popups the views borrow for their drawings, charts and print buttons.
+    auto popup = [this](const char* name) {
+        auto* m = new QMenu(this);
+        m->setObjectName(name);
+        return m;
+    };
+    PopMesure = popup("PopMesure");
+    popAttached = entry(PopMesure, "popAttached", "Attacher à l'examen");
+    PopExportMatrixClip = entry(PopMesure, "PopExportMatrixClip", "Exporter les matrices");
+    popEasycad = entry(PopMesure, "popEasycad", "CadCam");
+    popRealSize = entry(PopMesure, "popRealSize", "Enregistrer en taille réelle");
+    PopPaintBox = popup("PopPaintBox");
+    PopAttachPB = entry(PopPaintBox, "PopAttachPB", "Attacher à l'examen");
+    PopGraph = popup("PopGraph");
+    PopExportClip = entry(PopGraph, "PopExportClip", "Exporter les séries dans Excel");
+    PopPrint = popup("PopPrint");
+    popPrintAttach = entry(PopPrint, "popPrintAttach", "Attacher à l'examen");
+    popAnaZone = popup("popAnaZone");
+    pop10zones = entry(popAnaZone, "pop10zones", "Analyse 10 zones");
+}
+
+void TfmNorvMain::buildPages()
+{
+    client_ = new QWidget;
+    client_->setObjectName("ClientArea");
+    // The frame's background: the workspace colour under the comparison windows.
+    client_->setBackgroundRole(QPalette::Dark);
+    client_->setAutoFillBackground(true);
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+
+    P_Fond = new QWidget(client_);
+    P_Fond->setObjectName("P_Fond");
+    P_Fond->setBackgroundRole(QPalette::Window); // not the frame's workspace colour
+    P_Fond->setAutoFillBackground(true);
+    auto* fond = new QVBoxLayout(P_Fond);
+    fond->setContentsMargins(0, 0, 0, 0);
+    PC_PAGE = new TPageControl(P_Fond);
+    PC_PAGE->setObjectName("PC_PAGE");
+    fond->addWidget(PC_PAGE);
+
+    const double s = UiScale(this);
+    TS_Accueil = new TAccueilPage;
+    TS_Agenda = new TAgendaPage;
+    TS_Patient = new TPatientPage(F_Data ? &F_Data->tPat : nullptr, s);
+    TS_Examen = new TExamenPage(s);
+    TS_Mesure = new TAcquisitionPage(s);
+    TS_Detail = new TAnalysePage(s);
+    TS_Seq = new TSequentiellePage;
+    TS_Graph = new TGraphesPage;
+    TS_Compare = new TComparaisonPage(s, client_);
+    TS_ResSeq = new TInterpretationPage;
+    TS_Rapport = new TRapportPage;
+    TS_Video = new TVideoPage(s);
+    TS_Courrier = new TCourrierPage;
+    TS_Rapport->Graphs = TS_Graph->fmGraph;
+    pages_ = {TS_Accueil, TS_Agenda, TS_Patient, TS_Examen, TS_Mesure, TS_Detail, TS_Seq,
+              TS_Graph,   TS_Compare, TS_ResSeq, TS_Rapport, TS_Video,  TS_Courrier};
+    for (TPage* page : pages_)
+        PC_PAGE->AddPage(page);
+    PC_PAGE->OnChanging = [this] { return PC_PAGEChanging(); };
+    PC_PAGE->OnChange = [this] { PC_PAGEChange(); };
+
+    TS_Mesure->B_Pause->installEventFilter(this);
+    connect(TS_Mesure, &TAcquisitionPage::plateTestAsked, this, &TfmNorvMain::B_Mes_TestClick);
+}
+
+TPage* TfmNorvMain::Page(int index) const
+{
+    return index >= 0 && index < PageCount ? pages_[size_t(index)] : nullptr;
+}
+
+} // namespace norv::app

@@ -1,0 +1,107 @@
+// Leaving and entering the main window's pages: a page is left only when no edit is pending; the
+// page left and the page entered do their own part, the frame the part common to every page.
+#include "app/shell/norvmain.h"
+
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/messages.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/iso.h"
+#include "app/pages/comparaison/comparaisonpage.h"
+#include "app/pages/page.h"
+#include "app/shell/mesures.h"
+#include "app/widgets/pagecontrol.h"
+#include "app/widgets/toolpanel.h"
+#include "platform/ui/msgbox.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QToolButton>
+
+namespace norv::app {
+
+bool TfmNorvMain::PC_PAGEChanging()
+{
+    bool allow = !EditInProgress();
+    if (allow)
+        SaveMesureImageToDocs();
+    else
+        ui::messageBox(Msg(64992), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+
+    TPage* leaving = Page(PC_PAGE->ActivePageIndex());
+    if (Mesures && Mesures->FocusToolbar && leaving) {
+        const int index = PC_PAGE->ActivePageIndex();
+        if ((index == PageMesure || index == PageDetail) && leaving->ToolPanel())
+            leaving->ToolPanel()->setFocus();
+        QCoreApplication::processEvents();
+    }
+    if (leaving) {
+        // Asked only when the change is otherwise allowed: an answer there must not undo the
+        // refusal of a pending edit.
+        if (allow)
+            allow = leaving->CanLeave();
+        leaving->Leave();
+    }
+    TS_Detail->ResetZoom();
+    return allow;
+}
+
+PageEntry TfmNorvMain::pageEntry(int page) const
+{
+    const auto slot = size_t(Mesures->CurSlot);
+    PageEntry e;
+    e.switches.page = page;
+    e.switches.kind = Mesures->TypeMes[slot];
+    e.switches.variant = EditionState;
+    e.switches.acqTalon = AcqTalonSwitch;
+    e.switches.acqPos = AcqPosSwitch;
+    e.switches.anaTalon = AnaTalonSwitch;
+    e.switches.anaPos = AnaPosSwitch;
+    e.switches.phase = TS_Detail->cbPhase->isChecked();
+    e.switches.gaitLine = TS_Detail->cbGaitLine->isChecked();
+    e.switches.maxLine = TS_Detail->cbMaxLine->isChecked();
+    e.slotLoaded = Mesures->Handle[slot] != 0;
+    e.twoFeet = TS_Detail->B_Twice->isChecked();
+    return e;
+}
+
+void TfmNorvMain::PC_PAGEChange()
+{
+    if (!Mesures)
+        return;
+    const int page = PC_PAGE->ActivePageIndex();
+    const auto slot = size_t(Mesures->CurSlot);
+
+    if (F_Iso)
+        F_Iso->setVisible((page == PageDetail || page == PageCompare) && Mesures->ViewMode[slot] == 2);
+    SetAnimation(false);
+    DisplaySwitch24 = LegendSwitchOn(page);
+    const PageEntry entry = pageEntry(page);
+    for (const auto& [number, value] : CommonSwitches(entry.switches))
+        Library().Config(number, value);
+
+    // The comparison windows live in the frame under a background panel cut down to the tabs
+    // and the page's tool panel.
+    TS_Compare->TB_CompVert->setVisible(page == PageCompare);
+    setFondAligned(page != PageCompare);
+
+    if (TPage* entered = Page(page))
+        entered->Enter(entry);
+    Mesures->CurView = std::uint8_t(page);
+    ShowCurrentMesure();
+}
+
+void TfmNorvMain::ShowAllTabs()
+{
+    for (int page = 0; page < PageCount; ++page)
+        PC_PAGE->SetTabVisible(page, true);
+}
+
+void TfmNorvMain::RedrawActivePage()
+{
+    TPage* page = Page(PC_PAGE->ActivePageIndex());
+    if (TToolPanel* panel = page ? page->ToolPanel() : nullptr)
+        panel->repaint();
+}
+
+} // namespace norv::app

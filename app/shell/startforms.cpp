@@ -1,0 +1,102 @@
+#include "app/shell/startforms.h"
+
+#include "app/core/define.h"
+#include "app/dialogs/about.h"
+#include "app/dialogs/cnil.h"
+#include "app/dialogs/confirm.h"
+#include "app/dialogs/inputbox.h"
+#include "app/dialogs/inputphrase.h"
+#include "app/dialogs/load.h"
+#include "app/dialogs/loaddocs.h"
+#include "app/dialogs/options.h"
+#include "app/dialogs/selectprint.h"
+#include "app/dialogs/selectzoom.h"
+#include "app/dialogs/toolmesure.h"
+#include "app/dialogs/typeform.h"
+#include "app/exchange/selectpat.h"
+#include "app/exchange/xlexp.h"
+#include "app/pages/agenda/param.h"
+#include "app/pages/agenda/rdv.h"
+#include "app/pages/agenda/rech.h"
+#include "app/pages/analyse/anal12zone.h"
+#include "app/pages/analyse/calculs.h"
+#include "app/pages/analyse/derks.h"
+#include "app/pages/analyse/infosfft.h"
+#include "app/pages/analyse/iso.h"
+#include "app/pages/analyse/picsfft.h"
+#include "app/pages/analyse/selblueprint.h"
+#include "app/pages/courrier/paramsmtp.h"
+#include "app/reports/cab.h"
+#include "app/reports/choixmes.h"
+#include "app/reports/print2.h"
+#include "app/shell/norvmain.h"
+
+namespace norv::app {
+
+namespace {
+void step()
+{
+    if (F_About)
+        F_About->Step(10);
+}
+} // namespace
+
+template <class T>
+void StartForms::create(T*& global)
+{
+    auto form = std::make_unique<T>();
+    global = form.get();
+    forms_.push_back(std::move(form));
+    clear_.push_back([&global] { global = nullptr; });
+}
+
+StartForms::StartForms()
+{
+    create(fmNorvMain);
+    if (!StartupOk)
+        return;
+    step();
+    create(F_Confirm);
+    create(fmInputBox);
+    create(fmCab);
+    step();
+    create(fmLoad);
+    step();
+    create(F_Iso);
+    create(fmOptions);
+    step();
+    create(frmAnal12Zone);
+    create(fmInputPhrase);
+    create(fmType);
+    create(fmSelectZoom);
+    create(tfCnil);
+    create(fmXLExp);
+    create(fmCalculs);
+    create(fmInfosFFT);
+    create(fmPicsFFT);
+    create(fmChoixMes);
+    step();
+    step();
+    create(fmLoadDocs);
+    create(fmParam);
+    create(fmRdv);
+    create(fmRech);
+    create(fmDerks);
+    create(fmSelBluePrint);
+    create(fmParamSMTP);
+    create(F_Print2);
+    create(fmToolMesure);
+    create(fmSelectPrint);
+    create(fmSelectPat);
+}
+
+StartForms::~StartForms()
+{
+    while (!forms_.empty()) {
+        clear_.back()();
+        clear_.pop_back();
+        forms_.pop_back();
+    }
+}
+
+} // namespace norv::app

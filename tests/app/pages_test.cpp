@@ -1,0 +1,103 @@
+// Pages built and driven on their own, without the main window: the patient page over a small
+// database, the acquisition page's entry and its plate-test buttons.
+#include "appenv.h"
+
+#include "app/data/newdatabase.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/patient/patientpage.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+using norv::db::Table;
+
+TEST(Pages, PatientPageShowsTheCurrentPatient)
+{
+    norv::test::AppEnv env;
+    env.makeDatabase();
+    const QString folder = env.path("DATA");
+    {
+        Table pat(folder, "Patient");
+        ASSERT_TRUE(pat.open());
+        for (auto [name, town] : {std::pair{"MARTIN", "Lyon"}, {"DUPONT", "Metz"}}) {
+            ASSERT_TRUE(pat.append());
+            pat.setValue("NOM", name);
+            pat.setValue("VILLE", town);
+            pat.setValue("BIRTHDT", QDate(1970, 3, 14));
+            ASSERT_TRUE(pat.post());
+        }
+        Table prof(folder, "Prof");
+        ASSERT_TRUE(prof.open() && prof.append());
+        prof.setValue("Nom", "Coureur");
+        ASSERT_TRUE(prof.post());
+    }
+    {
+        Table patients(folder, "Patient");
+        Table professions(folder, "Prof");
+        ASSERT_TRUE(patients.open());
+        TPatientPage page(&patients, 1.0);
+        EXPECT_EQ(page.objectName(), "TS_Patient");
+        page.Enter({});
+        EXPECT_EQ(page.T_Nom->text(), "MARTIN");
+        EXPECT_EQ(page.T_Ville->currentText(), "Lyon");
+        EXPECT_EQ(page.T_BirthDT->text(), "14/03/1970");
+        EXPECT_FALSE(page.T_Nom->isEnabled()); // browsing
+
+        ASSERT_TRUE(patients.next());
+        page.Enter({});
+        EXPECT_EQ(page.T_Nom->text(), "DUPONT");
+
+        page.UnitsChanged("kg", "m");
+        EXPECT_EQ(page.lPatKG->text(), "kg");
+        EXPECT_EQ(page.lPatm->text(), "m");
+        page.FillProfessions(professions);
+        ASSERT_EQ(page.T_Prof->count(), 1);
+        EXPECT_EQ(page.T_Prof->itemText(0), "Coureur");
+        page.Relayout(1132, 1.0);
+        EXPECT_EQ(page.P_Pat1->width(), 540);
+        EXPECT_EQ(page.P_Pat3->x(), 564);
+    }
+    norv::db::closeConnection(folder);
+
+    // Without data the page still stands.
+    TPatientPage bare(nullptr, 1.0);
+    bare.Enter({});
+    EXPECT_EQ(bare.Binder(), nullptr);
+    EXPECT_TRUE(bare.T_Nom->text().isEmpty());
+}
+
+TEST(Pages, AcquisitionPageSetsItsSwitchesAndAsksForThePlateTest)
+{
+    norv::test::AppEnv env;
+    TAcquisitionPage page(1.0);
+    PageEntry entry;
+    entry.switches.page = 4;
+    entry.switches.kind = 'D';
+    entry.switches.acqTalon = 0;
+    entry.switches.acqPos = 1;
+    entry.switches.gaitLine = true;
+    page.Enter(entry);
+    QList<QPair<int, int>> expected;
+    for (const auto& [n, v] : AcquisitionSwitches(entry.switches))
+        expected << qMakePair(n, v);
+    EXPECT_EQ(env.library.switches, expected);
+    EXPECT_EQ(page.ToolPanel(), page.TB_Acqui);
+
+    int asked = 0;
+    QObject::connect(&page, &TAcquisitionPage::plateTestAsked, [&] { ++asked; });
+    page.B_Mes_Test->click();
+    page.B_Podoscope->click();
+    EXPECT_EQ(asked, 2);
+    page.EnableLiveViews(false);
+    EXPECT_FALSE(page.btLive->isEnabled());
+    EXPECT_FALSE(page.btElectro->isEnabled());
+}

@@ -1,0 +1,86 @@
+// Seeding a data folder for a plate model, and the command line that asks for it.
+#include "appenv.h"
+
+#include "app/data/seed.h"
+#include "platform/db/database.h"
+#include "platform/ini/inifile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+TEST(Seed, WritesThePlateOfTheCatalogueWithItsSimulator)
+{
+    const struct {
+        QString plate;
+        QString name;
+        int code;
+    } cases[] = {
+        {kDefaultPlate, "BXEN15", 15}, {"K40", "K40", 16},         {"vhm48snx", "VHM48SNX", 15},
+        {"SNX4848S", "SNX4848S", 15}, {"LUMBRA", "LUMBRA", 15},    {"VHM64PCB", "VHM64PCB", 15},
+        {"VHM40PCB", "VHM40PCB", 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.plate));
+        QTemporaryDir dir;
+        QString error;
+        ASSERT_TRUE(seedDataFolder(dir.path(), c.plate, &error)) << qPrintable(error);
+        const norv::IniFile ini(dir.filePath("NORVBOX.INI"));
+        EXPECT_EQ(ini.readString("PLATE", "NAME"), c.name);
+        EXPECT_EQ(ini.readInteger("PLATE", "CODE", 0), c.code);
+        EXPECT_EQ(ini.readString("PLATE", "Interface"), "USB");
+        EXPECT_EQ(ini.readInteger("PLATE", "Simulator", 0), 1);
+        EXPECT_EQ(norv::db::Aliases(dir.path()).path(kDefaultAlias), dir.filePath("DATA"));
+        norv::db::closeConnection(dir.filePath("DATA"));
+    }
+    EXPECT_EQ(SeedPlateNames().size(), 7);
+}
+
+TEST(Seed, RefusesAnUnknownModelAndWritesNothing)
+{
+    for (const QString plate : {"KOR38", "XYZ", ""}) {
+        SCOPED_TRACE(qPrintable(plate));
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("data");
+        QString error;
+        EXPECT_FALSE(seedDataFolder(folder, plate, &error));
+        EXPECT_TRUE(error.startsWith("Modèle de plateforme inconnu")) << qPrintable(error);
+        EXPECT_TRUE(error.contains("K40"));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
+TEST(Seed, CommandLine)
+{
+    const struct {
+        QStringList args;
+        bool seed;
+        bool help;
+        QString folder;
+        QString plate;
+        bool error;
+    } cases[] = {
+        {{}, false, false, {}, kDefaultPlate, false},
+        {{"--help"}, false, true, {}, kDefaultPlate, false},
+        {{"--seed", "run"}, true, false, "run", kDefaultPlate, false},
+        {{"--seed", "run", "--plate", "K40"}, true, false, "run", "K40", false},
+        {{"--seed"}, true, false, {}, kDefaultPlate, true},
+        {{"--seed", "--plate", "K40"}, true, false, {}, kDefaultPlate, true},
+        {{"--seed", "run", "--plate"}, true, false, "run", kDefaultPlate, true},
+        {{"--seed", "run", "--other"}, true, false, "run", kDefaultPlate, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        const SeedCommand got = ParseSeedCommand(c.args);
+        EXPECT_EQ(got.seed, c.seed);
+        EXPECT_EQ(got.help, c.help);
+        EXPECT_EQ(got.folder, c.folder);
+        EXPECT_EQ(got.plate, c.plate);
+        EXPECT_EQ(!got.error.isEmpty(), c.error);
+    }
+    for (const QString& name : SeedPlateNames())
+        EXPECT_TRUE(SeedUsage().contains(name));
+}
