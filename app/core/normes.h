@@ -1,6 +1,6 @@
 #pragma once
 // The norms lookup: which reference norm applies to a loaded posturology measurement. One object
-// for the process, created with the program's globals; its own issue gives it its operations.
+// for the process, created with the program's globals.
 namespace norv::app {
 
 class TNormes {

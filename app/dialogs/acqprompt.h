@@ -1,6 +1,5 @@
 #pragma once
-// The acquisition prompt, made by the main window's creation and kept for the run; its own issue
-// builds it.
+// The acquisition prompt, made by the main window's creation and kept for the run.
 #include "app/core/theme.h"
 
 #include <QWidget>

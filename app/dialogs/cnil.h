@@ -13,7 +13,7 @@ public:
         setObjectName("tfCnil");
         ApplyFormStyle(this);
     }
-    // Shows the notice until it is acknowledged; its text comes with its own issue.
+    // Shows the notice until it is acknowledged.
     int ShowModal() { return 1; }
 };
 

@@ -1,6 +1,5 @@
 #pragma once
-// The shared yes/no question. Until its own issue builds the window, the question goes through the
-// platform's message box, which tests answer.
+// The shared yes/no question, asked through the platform's message box, which tests answer.
 #include "app/core/theme.h"
 #include "platform/ui/msgbox.h"
 

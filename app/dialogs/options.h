@@ -1,6 +1,5 @@
 #pragma once
-// The settings dialog, the store of the live settings. Until its own issue builds it, it holds the
-// settings the start-up, the main window and the shutdown read: the current user, the backup
+// The settings dialog, the store of the live settings. It holds the settings the start-up, the main window and the shutdown read: the current user, the backup
 // folder, the coupling and home-page choices, the radio electronics' panel with its sleep option,
 // the modified-calibration option and the remote control's port.
 #include <QCheckBox>
@@ -14,8 +13,8 @@ public:
     // The current user is the library's last user; the others come from the settings files.
     explicit TfmOptions(QWidget* parent = nullptr);
 
-    // Opens the dialog on one of its pages (2: communication). The pages come with the dialog's
-    // issue; until then nothing is shown and the page asked for is kept.
+    // Opens the dialog on one of its pages (2: communication). Nothing is shown yet; the page asked
+    // for is kept.
     int ShowModal(int page);
     int PageAsked = -1;
 

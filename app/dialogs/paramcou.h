@@ -1,6 +1,6 @@
 #pragma once
 // The coupled-acquisition settings window of the posturology variant, made by the main window's
-// creation and kept for the run; its own issue builds it.
+// creation and kept for the run.
 #include "app/core/theme.h"
 
 #include <QWidget>

@@ -5,7 +5,7 @@
 namespace norv::app {
 
 // Reads and applies the folder's exchange files, deleting each after use; true when a command was
-// read. The files' reading and applying come with their own issue: until then nothing is read.
+// read. Nothing is read yet.
 bool ReadLinkFolder(const QString& folder);
 
 } // namespace norv::app

@@ -1,6 +1,6 @@
 #pragma once
 // The report module. Created first of the long-lived modules; creating it checks the practice
-// database through the library. Its reports come with their own issue.
+// database through the library.
 #include <QDate>
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 // The second report module (walkway details, butterfly, dynamic synthesis). Created once at
-// start-up; its own issue builds it.
+// start-up.
 #include <QObject>
 
 namespace norv::app {
