@@ -1,5 +1,5 @@
 // Image numbers given to the exports of the loaded recording: a refused number shows the
-// image-number box under the export's own name.
+// image-number box under the export's own name, and the time base reads numbers as words.
 #include "resultstestutil.h"
 
 #include "library/engine/drawstate.h"
@@ -78,6 +78,19 @@ TEST(ImageNumbers, CoupledCentresAreReadWithoutTheCheck)
     float x = 0, y = 0;
     EXPECT_EQ(NBGetCgCoord(42, 9, 0, &x, &y), -5);
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST(ImageNumbers, TheTimeOfAnImageTakesItsNumberAsAWord)
+{
+    // 2 x 100 images at 50 Hz: a number past the foot's 100 images is lowered to 100.
+    CurrentRecording a(MakePrintRecording(kAcqDynamic, 2, 2, 200));
+    a->Frequence = 50;
+    const struct {
+        std::int32_t image;
+        int ms;
+    } cases[] = {{-1, 2000}, {0xFFFF, 2000}, {0x10000 + 40, 800}, {40, 800}, {0x10000, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NBGetTime(42, c.image), c.ms) << c.image;
 }
 
 } // namespace
