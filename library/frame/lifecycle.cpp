@@ -115,7 +115,9 @@ int Init(int window, const QString& alias, int options)
         return -2;
     int result = 0;
     try {
-        CheckProcessor();
+        // A missing settings file is noticed before the processor check writes one.
+        if (LocateSettingsFile())
+            CheckProcessor();
         // The library's hints: 100 ms delay, 10 s display.
         LogLine("Create Main");
         gMain = std::make_unique<TfmMain>();
