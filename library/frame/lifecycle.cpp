@@ -115,6 +115,9 @@ int Init(int window, const QString& alias, int options)
         return -2;
     int result = 0;
     try {
+        // An alias is a name looked up in the aliases file, never a folder to create.
+        if (!db::isAliasName(alias))
+            throw std::runtime_error(QString("Base de données introuvable : %1").arg(alias).toStdString());
         // A missing settings file is noticed before the processor check writes one.
         if (LocateSettingsFile())
             CheckProcessor();
@@ -122,7 +125,7 @@ int Init(int window, const QString& alias, int options)
         LogLine("Create Main");
         gMain = std::make_unique<TfmMain>();
         // The alias names the folder of every table of the library.
-        const QString aliasFolder = alias.contains('/') ? alias : db::Aliases().path(alias);
+        const QString aliasFolder = db::Aliases().path(alias);
         if (!aliasFolder.isEmpty())
             gAliasPath = aliasFolder;
         TfmMain::OpenOn(gMain->TPla, alias);
