@@ -118,6 +118,7 @@ int Init(int window, const QString& alias, int options)
         // An alias is a name looked up in the aliases file, never a folder to create.
         if (!db::isAliasName(alias))
             throw std::runtime_error(QString("Base de données introuvable : %1").arg(alias).toStdString());
+        winmsg::watchQuit();
         // A missing settings file is noticed before the processor check writes one.
         if (LocateSettingsFile())
             CheckProcessor();
