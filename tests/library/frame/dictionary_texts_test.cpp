@@ -1,5 +1,6 @@
 // Texts of the library that follow the dictionary's language like the others of their dialog or
 // drawing.
+#include "library/engine/textutils.h"
 #include "library/frame/globals.h"
 #include "library/frame/parampos.h"
 #include "library/link/plate.h"
@@ -20,7 +21,7 @@ protected:
     {
         LibraryFixture::SetUp();
         test::writeFile(os::join(folder(), "Norvbox.mld"),
-                        QString("[1]\nNb max Images :=Max images:\n").toUtf8());
+                        QString("[1]\nNb max Images :=Max images:\nT1=P1\nT2=P2\nT3=P3\nT4=P4\n").toUtf8());
         init(0);
     }
 };
@@ -35,6 +36,15 @@ TEST_F(DictionaryTexts, TheWalkwayImageLimitOfThePosturologyDialog)
         EXPECT_EQ(dialog.lMaxImg->text(), expected) << language;
     }
     link::gPlate->PlateType = savedType;
+}
+
+TEST_F(DictionaryTexts, TheTimeMarkerNames)
+{
+    ASSERT_EQ(NBSetConfiguration(38, 1), 1);
+    EXPECT_EQ(engine::MarkerName(1), "P1");
+    EXPECT_EQ(engine::MarkerName(4), "P4");
+    ASSERT_EQ(NBSetConfiguration(38, 3), 1);
+    EXPECT_EQ(engine::MarkerName(4), "T4");
 }
 
 } // namespace
