@@ -19,10 +19,12 @@ namespace norv::engine {
 
 namespace {
 
-QImage* Offscreen(TAcqui& a, int w, int h)
+QImage* Offscreen(TAcqui& a, std::int64_t width, std::int64_t height)
 {
-    if (!PictureSizeAllowed(w, h))
+    if (!PictureSizeAllowed(width, height))
         return nullptr;
+    const int w = int(width);
+    const int h = int(height);
     QImage& off = BuffersOf(a).offscreen;
     if (off.width() != w || off.height() != h || off.format() != QImage::Format_RGB32)
         off = QImage(w, h, QImage::Format_RGB32);
