@@ -65,7 +65,9 @@ float NBGetDelaiImage(int32_t id)
 
 int32_t NBGetTime(int32_t id, int32_t image)
 {
-    return norv::lib::Guarded([&] { return EnsureLoaded(id) < 0 ? -1 : ImageTime(*gAcqui, image); }, -1);
+    // Image numbers are words: -1 is the last image, not a time before the first.
+    const int n = std::uint16_t(image);
+    return norv::lib::Guarded([&] { return EnsureLoaded(id) < 0 ? -1 : ImageTime(*gAcqui, n); }, -1);
 }
 
 NBBool NBSetTimeDyn(int32_t id, uint8_t foot, int32_t index, int32_t value)

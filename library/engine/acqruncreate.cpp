@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -390,9 +391,13 @@ void SetParamAcq(int kind, int durationSeconds, int frequency)
         rules.frequency = frequency;
         rules.duration = durationSeconds;
         rules.imageCount = durationSeconds * frequency;
+        // The list shows the frequency set, or nothing when it offers no such choice.
+        rules.selected = rules.ChoiceOf(frequency);
         {
             const QSignalBlocker block(dialog.EditDuree);
             dialog.EditDuree->setText(QString::number(durationSeconds));
+            const QSignalBlocker blockList(dialog.cbType);
+            dialog.cbType->setCurrentIndex(rules.selected);
         }
         rules.durationText = dialog.EditDuree->text();
         dialog.EditNbImg->setText(QString::number(rules.imageCount));

@@ -28,8 +28,8 @@ void DrawColorSample(QPainter& painter, int left, int top, int right, int bottom
             colours.push_back(gPalette->Rgb(i));
     }
     const int n = int(colours.size());
-    const int w = std::int16_t(right - left);
-    const int h = std::int16_t(bottom - top);
+    const int w = std::int16_t(std::int64_t(right) - left);
+    const int h = std::int16_t(std::int64_t(bottom) - top);
     painter.save();
     painter.setPen(Qt::NoPen);
     if (w > h) {

@@ -37,9 +37,9 @@ const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passe
 // Pictures the drawings make are at most this large: their sizes come from the host.
 constexpr int kMaxPictureSide = 16384;
 constexpr long long kMaxPicturePixels = 64LL * 1024 * 1024;
-inline bool PictureSizeAllowed(int w, int h)
+inline bool PictureSizeAllowed(std::int64_t w, std::int64_t h)
 {
-    return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && (long long)w * h <= kMaxPicturePixels;
+    return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels;
 }
 
 // Round half to even, held to a range that converts to int safely.

@@ -11,8 +11,8 @@
 #include "platform/paint/drawtarget.h"
 #include "platform/paint/picturefile.h"
 #include "platform/ui/msgbox.h"
+#include "platform/winmsg/winmsg.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <exception>
 #include <memory>
@@ -108,7 +108,8 @@ bool PictureOut(bool toFile, std::int32_t id, int image, int foot, int view, con
 
 void InitDraw(std::int32_t handle, int top, int left, int bottom, int right)
 {
-    if (QCoreApplication::closingDown())
+    winmsg::watchQuit();
+    if (winmsg::quitReceived())
         return;
     lib::gDrawWnd = handle;
     gDrawRect = {left, top, right, bottom};

@@ -13,8 +13,9 @@ struct TDrawRect {
     std::int32_t Top = 0;
     std::int32_t Right = 0;
     std::int32_t Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
+    // In 64 bits: the host may place the corners anywhere in the 32-bit range.
+    std::int64_t Width() const { return std::int64_t(Right) - Left; }
+    std::int64_t Height() const { return std::int64_t(Bottom) - Top; }
     bool operator==(const TDrawRect&) const = default;
 };
 

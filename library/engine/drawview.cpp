@@ -6,6 +6,7 @@
 #include "drawbuffers.h"
 #include "drawlater.h"
 #include "palette.h"
+#include "recordingaccess.h"
 #include "library/frame/config.h"
 #include "platform/paint/drawtarget.h"
 #include "platform/paint/picturefile.h"
@@ -18,10 +19,12 @@ namespace norv::engine {
 
 namespace {
 
-QImage* Offscreen(TAcqui& a, int w, int h)
+QImage* Offscreen(TAcqui& a, std::int64_t width, std::int64_t height)
 {
-    if (!PictureSizeAllowed(w, h))
+    if (!PictureSizeAllowed(width, height))
         return nullptr;
+    const int w = int(width);
+    const int h = int(height);
     QImage& off = BuffersOf(a).offscreen;
     if (off.width() != w || off.height() != h || off.format() != QImage::Format_RGB32)
         off = QImage(w, h, QImage::Format_RGB32);
@@ -160,18 +163,7 @@ bool CheckImageNumber(const TAcqui& a, int& number, const QString& caller)
                        QStringLiteral("NorvBox"), ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }
-    int first = 1;
-    int last = 0;
-    switch (a.TypeAcq) {
-    case kAcqStatic: last = 1; break;
-    case kAcqDynamic: last = a.NbImages + 2; break;
-    case kAcqPosturo:
-    case kAcqCoupled:
-    case kAcqWalkway: last = a.NbImages + 1; break;
-    case kAcqPlatform: last = a.NbImages; break;
-    default: break;
-    }
-    if (number >= first && number <= last)
+    if (ImageNumberAccepted(a, number))
         return true;
     ui::messageBox(QStringLiteral("Invalid img nr : %1").arg(number) + sep + "Function       :" + caller + sep +
                        "Acqui ID       :" + QString::number(a.ID_Acq) + sep +

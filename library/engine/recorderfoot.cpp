@@ -10,6 +10,7 @@
 #include "library/frame/datamodule.h"
 #include "library/frame/hostmessages.h"
 #include "library/frame/globals.h"
+#include "library/frame/hpcounter.h"
 #include "library/frame/libforms.h"
 #include "library/frame/liblog.h"
 #include "library/frame/settings.h"
@@ -40,6 +41,14 @@ constexpr int kPlateTypeNoThreshold = 8;
 
 // The plate reads one image per scan request and sets its own pace.
 bool PacedByReads(int plateType) { return link::IsDriverBoard(plateType); }
+
+// Other plates are paced on the millisecond counter, which spins rather than sleeps so that the
+// pause is not stretched to the scheduler's tick.
+void PauseBetweenReads(int ms)
+{
+    if (lib::gHPCounter)
+        lib::gHPCounter->WaitMs(ms);
+}
 
 } // namespace
 
@@ -98,7 +107,7 @@ int AcqMonoDyn(TAcqui& a, link::TPlate& plate, int durationMs, std::uint8_t* des
         int g = 1;
         if (!lib::gCancel && !silent) {
             if (!paced)
-                WaitUntil(Tick() + pause);
+                PauseBetweenReads(pause);
             failed = 0;
             for (;;) {
                 const std::int64_t elapsed = Tick() - t0;
@@ -122,7 +131,7 @@ int AcqMonoDyn(TAcqui& a, link::TPlate& plate, int durationMs, std::uint8_t* des
                 if (lib::gCancel)
                     break;
                 if (!paced)
-                    WaitUntil(Tick() + pause);
+                    PauseBetweenReads(pause);
             }
         }
 

@@ -1,6 +1,7 @@
 #include "recordingaccess.h"
 
 #include "acqui.h"
+#include "drawview.h"
 #include "library/frame/config.h"
 #include "library/frame/globals.h"
 #include "library/frame/settings.h"
@@ -104,7 +105,7 @@ int MatrixImage(const TAcqui& a, int n, int foot)
 
 float ValueAtPixel(const TAcqui& a, int n, int foot, int x, int y, int drawWidth, int drawHeight)
 {
-    if (!ImageNumberAccepted(a, n))
+    if (!CheckImageNumber(a, n, QStringLiteral("NBGetValue")))
         return -5;
     if (a.TypeAcq == kAcqDynamic)
         n = MapFootImage(a, n, foot);

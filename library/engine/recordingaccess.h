@@ -38,8 +38,9 @@ int SetStepPhases(int a, int b, int c);
 // --- images and values ---
 // The 0-based stream index of NBGetMatrix's image n for a foot, or -1 when the stream lacks it.
 int MatrixImage(const TAcqui& acqui, int n, int foot);
-// The pressure at a pixel of a drawing of drawWidth x drawHeight: -5 for a refused image number,
-// -1 outside the grid, else the host's pressure unit (0 for an empty cell).
+// The pressure at a pixel of a drawing of drawWidth x drawHeight: -5 for an image number refused
+// by CheckImageNumber (which shows its box), -1 outside the grid, else the host's pressure unit
+// (0 for an empty cell).
 float ValueAtPixel(const TAcqui& acqui, int n, int foot, int x, int y, int drawWidth, int drawHeight);
 
 // --- stored rows, read without loading ---

@@ -6,6 +6,7 @@
 
 #include "acqui.h"
 #include "calcresults.h"
+#include "drawview.h"
 #include "hostlist.h"
 #include "library/frame/config.h"
 #include "library/frame/liblog.h"
@@ -41,10 +42,10 @@ bool RectOnPlate(const TAcqui& a, int firstRow, int firstColumn, int rows, int c
 }
 
 // The 0-based image an export reads for a 1-based number and a part (or foot) argument, after the
-// image-number check; -1 when refused.
-int CheckedImage(const TAcqui& a, int n, int part)
+// image-number check under the export's name; -1 when refused.
+int CheckedImage(const TAcqui& a, int n, int part, const QString& caller)
 {
-    if (!ImageNumberAccepted(a, n))
+    if (!CheckImageNumber(a, n, caller))
         return -1;
     const int k = (a.TypeAcq == kAcqDynamic ? MapFootImage(a, n, part) : n) - 1;
     return a.Image(k) && std::size_t(k) < a.Results.size() ? k : -1;
@@ -57,7 +58,8 @@ int ToInt(double v)
     return int(v);
 }
 
-int32_t Repartition(int32_t id, int32_t image, uint8_t part, const double* linePosition, NBRepartRec* a, NBRepartRec* b)
+int32_t Repartition(const QString& caller, int32_t id, int32_t image, uint8_t part, const double* linePosition,
+                    NBRepartRec* a, NBRepartRec* b)
 {
     if (a)
         *a = {};
@@ -66,7 +68,7 @@ int32_t Repartition(int32_t id, int32_t image, uint8_t part, const double* lineP
     if (EnsureLoaded(id) < 0)
         return -1;
     TAcqui& acqui = *gAcqui;
-    const int k = CheckedImage(acqui, image, part);
+    const int k = CheckedImage(acqui, image, part, caller);
     if (k < 0)
         return -5;
     const int rows = acqui.Plate.NbCapY;
@@ -96,7 +98,7 @@ int32_t NBResult(int32_t id, int32_t image, uint8_t part, NBResultRec* result)
         if (EnsureLoaded(id) < 0)
             return -1;
         TAcqui& a = *gAcqui;
-        const int k = CheckedImage(a, image, part);
+        const int k = CheckedImage(a, image, part, QStringLiteral("NBResult"));
         if (k < 0)
             return -5;
         if (a.TypeAcq == kAcqWalkway)
@@ -125,14 +127,17 @@ int32_t NBResult(int32_t id, int32_t image, uint8_t part, NBResultRec* result)
 
 int32_t NBResultDet(int32_t id, int32_t image, uint8_t part, NBRepartRec* front, NBRepartRec* rear)
 {
-    return norv::lib::Guarded([&] { return Repartition(id, image, part, nullptr, front, rear); }, kInternalError);
+    return norv::lib::Guarded(
+        [&] { return Repartition(QStringLiteral("NBResultDet"), id, image, part, nullptr, front, rear); }, kInternalError);
 }
 
 int32_t NBResultRepart(int32_t id, int32_t image, uint8_t part, float linePosition, NBRepartRec* above,
                        NBRepartRec* below)
 {
     const double position = std::isfinite(linePosition) ? linePosition : 0.0;
-    return norv::lib::Guarded([&] { return Repartition(id, image, part, &position, above, below); }, kInternalError);
+    return norv::lib::Guarded(
+        [&] { return Repartition(QStringLiteral("NBResultRepart"), id, image, part, &position, above, below); },
+        kInternalError);
 }
 
 int32_t NBResultZone(int32_t, uint8_t foot, int32_t firstRow, int32_t firstColumn, int32_t rows, int32_t columns,
@@ -175,7 +180,7 @@ int32_t NBResultMedial(int32_t id, int32_t image, uint8_t foot, int32_t firstRow
         if (EnsureLoaded(id) < 0)
             return -1;
         TAcqui& a = *gAcqui;
-        const int k = CheckedImage(a, image, foot);
+        const int k = CheckedImage(a, image, foot, QStringLiteral("NBResultMedial"));
         if (k < 0)
             return -5;
         if (a.TypeAcq != kAcqDynamic)
@@ -255,7 +260,7 @@ int32_t NBGetCgCoord(int32_t id, int32_t image, uint8_t part, float* x, float* y
             }
             p.Set(xy[0], xy[1]);
         } else {
-            const int k = CheckedImage(a, image, part);
+            const int k = CheckedImage(a, image, part, QStringLiteral("NBGetCgCoord"));
             if (k < 0)
                 return -5;
             if (a.TypeAcq != kAcqDynamic && (part == 1 || part == 2)) {

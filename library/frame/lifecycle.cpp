@@ -115,12 +115,18 @@ int Init(int window, const QString& alias, int options)
         return -2;
     int result = 0;
     try {
-        CheckProcessor();
+        // An alias is a name looked up in the aliases file, never a folder to create.
+        if (!db::isAliasName(alias))
+            throw std::runtime_error(QString("Base de données introuvable : %1").arg(alias).toStdString());
+        winmsg::watchQuit();
+        // A missing settings file is noticed before the processor check writes one.
+        if (LocateSettingsFile())
+            CheckProcessor();
         // The library's hints: 100 ms delay, 10 s display.
         LogLine("Create Main");
         gMain = std::make_unique<TfmMain>();
         // The alias names the folder of every table of the library.
-        const QString aliasFolder = alias.contains('/') ? alias : db::Aliases().path(alias);
+        const QString aliasFolder = db::Aliases().path(alias);
         if (!aliasFolder.isEmpty())
             gAliasPath = aliasFolder;
         TfmMain::OpenOn(gMain->TPla, alias);

@@ -40,9 +40,14 @@ void ParamDynRules::FillFrequencies(const PlateFacts& plate, LibrarySettings& s)
                std::min(s.freqRun, highest)};
     if (plate.plateType == 12 && plate.secondVersion >= 200)
         choices = {40, 50, 100, 200};
-    const auto match = std::find(choices.begin(), choices.end(), s.dynFreq);
-    if (match != choices.end())
-        selected = int(match - choices.begin());
+    if (const int match = ChoiceOf(s.dynFreq); match >= 0)
+        selected = match;
+}
+
+int ParamDynRules::ChoiceOf(int f) const
+{
+    const auto match = std::find(choices.begin(), choices.end(), f);
+    return match != choices.end() ? int(match - choices.begin()) : -1;
 }
 
 void ParamDynRules::Create(const PlateFacts& plate, LibrarySettings& s)

@@ -24,6 +24,8 @@ public:
     // Builds the four choices for the plate. On radio electronics the fast and running frequencies
     // of the settings are raised for good.
     void FillFrequencies(const PlateFacts& plate, LibrarySettings& settings);
+    // The index of the choice offering frequency `f`; -1 when none does.
+    int ChoiceOf(int f) const;
     // The dialog's creation: choices, duration, limits and frequency from the settings.
     void Create(const PlateFacts& plate, LibrarySettings& settings);
     // The duration edit changed; the image count follows only a whole number of seconds.

@@ -1,5 +1,6 @@
 #include "paramposrules.h"
 
+#include "datamodule.h"
 #include "settings.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ ParamPosRules::Texts ParamPosRules::Create(const PlateFacts& plate, LibrarySetti
         t.factor = QStringLiteral("1");
         maxImages = plate.largeMemory ? 4072 : 2036;
         layout.showMaxImages = true;
-        layout.maxImagesLabel = QStringLiteral("Nb max Images :") + QString::number(maxImages);
+        layout.maxImagesLabel = Tr(QStringLiteral("Nb max Images :")) + QString::number(maxImages);
     } else if (plate.plateType == 15) {
         layout.stepButtons = true;
     }

@@ -118,7 +118,7 @@ int selectPlate(const IniFile& ini, LibrarySettings& s)
 
 } // namespace
 
-int ReadLibrarySettings()
+bool LocateSettingsFile()
 {
     const QString path = SettingsFilePath();
     while (!QFile::exists(path)) {
@@ -127,10 +127,15 @@ int ReadLibrarySettings()
             ui::Buttons::OkCancel, ui::Icon::Warning);
         if (answer != ui::Ok) {
             askHostToTerminate();
-            break;
+            return false;
         }
     }
-    IniFile ini(path);
+    return true;
+}
+
+int ReadLibrarySettings()
+{
+    IniFile ini(SettingsFilePath());
     LibrarySettings s;
 
     s.readTimeout = ini.readInteger("cpu", "read_timeout", 5);

@@ -93,7 +93,11 @@ QString SettingsFilePath();
 // "qoral.INI".
 QString HostSettingsFilePath();
 
-// Reads every value; 1 when the configured plate was loaded, -5 otherwise.
+// While the file is missing, asks the operator to put it in place (OK looks again); Cancel asks
+// the host to terminate. False when the file is still missing.
+bool LocateSettingsFile();
+// Reads every value (the defaults when the file is missing); 1 when the configured plate was
+// loaded, -5 otherwise.
 int ReadLibrarySettings();
 // Writes the values that the host may change back to the file.
 void SaveLibrarySettings();

@@ -16,6 +16,8 @@
 
 namespace norv::db {
 
+bool isAliasName(const QString& alias) { return !alias.contains('/') && !alias.contains(QStringLiteral("..")); }
+
 Aliases::Aliases(QString dir) : file_(os::join(dir.isEmpty() ? os::appDir() : dir, "aliases.ini")) {}
 
 bool Aliases::exists(const QString& alias) const { return IniFile(file_).valueExists("Aliases", alias); }

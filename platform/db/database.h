@@ -12,6 +12,9 @@ namespace norv::db {
 
 constexpr const char* kDatabaseFile = "norv.sqlite";
 
+// Whether a text can be an alias: a name, not a path (no "/" and no "..").
+bool isAliasName(const QString& alias);
+
 class Aliases {
 public:
     // The aliases file: `dir`/aliases.ini, by default the program folder.

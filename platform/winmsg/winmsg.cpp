@@ -1,10 +1,13 @@
 #include "winmsg.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -126,6 +129,35 @@ Param sendMessage(Handle handle, std::uint32_t msg, Param wParam, Param lParam)
     }
     return result;
 }
+
+namespace {
+std::atomic<bool> gQuitReceived{false};
+
+// Sees the quit request reach the application, and the end of its loop when that comes by exit().
+class QuitWatch : public QObject {
+public:
+    explicit QuitWatch(QCoreApplication* app) : QObject(app)
+    {
+        app->installEventFilter(this);
+        connect(app, &QCoreApplication::aboutToQuit, this, [] { gQuitReceived = true; });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Quit)
+            gQuitReceived = true;
+        return false;
+    }
+};
+} // namespace
+
+void watchQuit()
+{
+    static QPointer<QObject> watch; // a child of the application, gone with it
+    if (auto* app = QCoreApplication::instance(); app && !watch)
+        watch = new QuitWatch(app);
+}
+
+bool quitReceived() { return gQuitReceived; }
 
 std::uint32_t registerWindowMessage(const QString& name)
 {

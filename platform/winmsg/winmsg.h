@@ -33,6 +33,12 @@ Param sendMessage(Handle handle, std::uint32_t msg, Param wParam, Param lParam);
 // Same name (any case) gives the same number; 0 for an empty name.
 std::uint32_t registerWindowMessage(const QString& name);
 
+// Whether the application has received its quit request (its event loop was told to end, or has
+// ended), as the process's message queue would have received its quit message. Only a request
+// that arrives after watchQuit was first called (on the GUI thread) is seen.
+void watchQuit();
+bool quitReceived();
+
 // RAII registration of a window.
 class Window {
 public:

@@ -5,6 +5,7 @@
 
 #include "library/engine/recorders.h"
 #include "library/frame/globals.h"
+#include "library/frame/hpcounter.h"
 
 using namespace norv;
 using norv::test::RunFixture;
@@ -37,8 +38,11 @@ TEST_F(Recorders, AFootIsReadOncePerImagePeriodWhateverItsDuration)
     a.SizeImageStream();
     lib::gCancel = 0;
     const int before = fakeMux<std::int32_t (*)()>("fakemuxPictureAsks");
+    lib::gHPCounter->Start();
     EXPECT_EQ(engine::AcqMonoDyn(a, plate, kDurationMs, a.Image(0), false, false), engine::kFootDone);
     lib::gCancel = 1;
+    // The pauses were counted on the library's millisecond counter, which the last one restarted.
+    EXPECT_LT(lib::gHPCounter->ElapsedMs(), kDurationMs / 2);
     const int reads = fakeMux<std::int32_t (*)()>("fakemuxPictureAsks") - before;
     // The start detection's read, then at most one read per image period.
     EXPECT_GE(reads, 2);

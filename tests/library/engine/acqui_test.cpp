@@ -23,11 +23,13 @@ protected:
     void SetUp() override
     {
         resultsBuilt_ = 0;
+        savedHook_ = TAcqui::ResultsHook;
         TAcqui::ResultsHook = [](TAcqui&) { ++resultsBuilt_; };
     }
-    void TearDown() override { TAcqui::ResultsHook = nullptr; }
+    void TearDown() override { TAcqui::ResultsHook = savedHook_; }
 
     static inline int resultsBuilt_ = 0;
+    TAcqui::ResultsHookFn savedHook_ = nullptr;
     ThresholdGuard threshold_{30};
 };
 

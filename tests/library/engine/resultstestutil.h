@@ -27,6 +27,7 @@ inline std::unique_ptr<engine::TAcqui> MakePrintRecording(std::uint8_t kind, int
     a->Poids = weight;
     a->ID_Acq = 42;
     a->Frequence = 100;
+    a->Valid = 1;
     return a;
 }
 

@@ -156,7 +156,8 @@ TEST_F(Settings, NoiseThresholdFollowsThePlateType)
 
 TEST_F(Settings, MissingFileAsksUntilCancelledThenTakesDefaults)
 {
-    QFile::remove(os::join(folder(), "NORVBOX.INI"));
+    const QString path = os::join(folder(), "NORVBOX.INI");
+    QFile::remove(path);
     int asked = 0;
     ui::ScopedAnswerer a([&](const ui::Box& b) {
         if (b.text.startsWith("Please find the file \"NORVBOX.INI\""))
@@ -165,11 +166,29 @@ TEST_F(Settings, MissingFileAsksUntilCancelledThenTakesDefaults)
             return int(ui::Cancel);
         return int(ui::Ok);
     });
-    // read directly: at NBInit the first-run processor check would have created the file
-    lib::ReadLibrarySettings();
+    init();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(lib::gSettings.posFreq, 100);
     EXPECT_EQ(lib::gSettings.nbScan, 10);
+    // the first-run processor check did not write the file in the operator's place
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(Settings, MissingFilePutInPlaceWhileAskedIsRead)
+{
+    const QString path = os::join(folder(), "NORVBOX.INI");
+    QFile::remove(path);
+    int asked = 0;
+    ui::ScopedAnswerer a([&](const ui::Box& b) {
+        if (b.text.startsWith("Please find the file \"NORVBOX.INI\"")) {
+            ++asked;
+            writeSettings("[PLATE]\nInterface=USB\nNAME=BXEN15\n[STATIC]\nNBSCAN=7\n");
+        }
+        return int(ui::Ok);
+    });
+    init();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(lib::gSettings.nbScan, 7);
 }
 
 TEST_F(Settings, SaveWritesThePointAndRoundsTheDynamicDurationToEven)
