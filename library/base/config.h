@@ -34,10 +34,6 @@ void RestoreConfig();
 void SaveDrawSwitches();
 void RestoreDrawSwitches();
 
-// Numbered settings.
-int SetConfiguration(std::int32_t code, std::int32_t value);
-int GetConfiguration(std::int32_t code);
-constexpr int kInterfaceVersion = 844;
 
 // Noise threshold code: which filter setting of the loaded recording's plate type follows the new
 // threshold. Types without one keep their settings.

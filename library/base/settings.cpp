@@ -1,11 +1,8 @@
 #include "settings.h"
 
-#include "library/forms/detectwait.h"
 #include "globals.h"
 #include "hostmessages.h"
 #include "liblog.h"
-#include "library/link/plate.h"
-#include "library/link/probes.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
@@ -16,7 +13,6 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <cmath>
-#include <QThread>
 #include <cpuid.h>
 #include <cstring>
 
@@ -52,70 +48,6 @@ void askHostToTerminate()
         QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
 }
 
-// The plate selection; 1 when the configured plate was loaded, -5 otherwise.
-int selectPlate(const IniFile& ini, LibrarySettings& s)
-{
-    int status = 1;
-    s.interfaceName = ini.readString("PLATE", "Interface");
-    const QString iface = s.interfaceName.toUpper();
-    if (iface != "USB" && iface != "WIFI") {
-        ui::messageBox("Unknown Plate Interface - Interface inconnue : " + s.interfaceName, "NorvBox",
-                       ui::Buttons::Ok, ui::Icon::Warning);
-        status = -1;
-    }
-    link::SetInterfaceKind(s.interfaceName);
-
-    QString name = ini.readString("PLATE", "NAME");
-    s.walkwayFormerName = false;
-    const QString upper = name.toUpper();
-    if (upper == "DRAVO")
-        name = "SNX4848S";
-    else if (upper == "DRAVO2")
-        name = "VHM48SNX";
-    else if (upper == "DRAVO4")
-        name = "BXEN15";
-    else if (upper == "ORNEL100") {
-        name = "LUMBRA";
-        s.walkwayFormerName = true;
-    }
-
-    s.multiple = ini.readBool("PLATE", "MULTIPLE", false);
-    if (s.multiple || name.isEmpty()) {
-        status = DetectBoard();
-        int code = 0;
-        if (status == 16) {
-            name = "K40";
-            code = 88;
-        } else if (status == 11) {
-            name = "VHM40PCB";
-            code = 74;
-        } else if (s.multiple) {
-            name = "BXEN15";
-            code = 19;
-        }
-        if (status > 0 || s.multiple) {
-            IniFile w(SettingsFilePath());
-            w.writeString("PLATE", "Name", name);
-            w.writeInteger("PLATE", "Code", code);
-        }
-    }
-    if (!name.isEmpty() && link::FindModelIndex(name) < 0) {
-        ui::messageBox("Unknown Plateform - Plateforme inconnue", "NorvBox", ui::Buttons::Ok, ui::Icon::Warning);
-        status = -2;
-    }
-    s.name = name;
-    gPlateName = name;
-    if (name.toUpper() == "BXEN15" || name.toUpper() == "K40")
-        s.code = IniFile(SettingsFilePath()).readInteger("PLATE", "CODE", 15);
-    link::FindModelIndex(name);
-    if (status > 0)
-        link::InitInterface();
-    TDetectWait wait;
-    const int detected = link::LoadConfiguredPlate(name, wait.Control());
-    wait.Finish(detected, link::gPlate ? link::gPlate->DetectMessage : QString());
-    return detected == 1 ? 1 : -5;
-}
-
 } // namespace
 
 int ReadLibrarySettings()
@@ -143,13 +75,13 @@ int ReadLibrarySettings()
     s.broadcast = ini.readBool("Main", "BROADCAST", false);
     s.charset = ini.readInteger("CONFIG", "Charset", -1);
 
-    const int plateResult = selectPlate(ini, s);
+    int type = 0;
+    const int plateResult = SettingsHooks::SelectPlate ? SettingsHooks::SelectPlate(ini, s, &type) : -5;
 
     s.filter = ini.readInteger("PLATE", "Filter", 30);
     s.usbFilter = ini.readInteger("PLATE", "UsbFilter", 5);
     s.vhmFilter = ini.readInteger("PLATE", "vhmFilter", 7);
 
-    const int type = link::gPlate ? link::gPlate->PlateType : 0;
     if (type == 7)
         gNoiseThreshold = std::uint8_t(s.usbFilter);
     else if (type == 9 || type == 11 || type == 12 || type == 14 || type == 15)
@@ -284,18 +216,6 @@ void CheckProcessor()
     ini.writeInteger("cpu", "read_draw_timeout", timeout);
     ini.writeString("cpu", "install_date", QDate::currentDate().toString(os::shortDateFormat()));
     ini.writeString("cpu", "intel_type", QString::asprintf("family_%d_model_%d", family, model));
-}
-
-int DetectBoard()
-{
-    if (link::ProbeRadioBoard(88) > 0)
-        return 16;
-    int size = link::ProbeDriverBoardSize();
-    if (size <= 0) {
-        QThread::msleep(300);
-        size = link::ProbeDriverBoardSize();
-    }
-    return size == 40 ? 11 : -1;
 }
 
 } // namespace norv::lib

@@ -5,6 +5,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace norv {
+class IniFile;
+}
+
 namespace norv::lib {
 
 constexpr const char* kSettingsFileName = "NORVBOX.INI";
@@ -102,8 +106,13 @@ void CheckProcessor();
 // Parses a duration written with "." (or ","); false when the whole text is no number.
 bool ParseDuration(const QString& text, double* value);
 
-// The electronics probe of the plate selection: 16 a K40 radio board answered, 11 a 40 x 40
-// driver board, -1 nothing.
-int DetectBoard();
+// The plate selection that reading the settings runs between the plate keys and the filters. It
+// needs the plate link and the forms, so the library's face installs it when the library loads;
+// without it no plate is loaded (-5). It gives 1 when the configured plate was loaded, -5
+// otherwise, and the type of the plate it chose.
+struct SettingsHooks {
+    using SelectPlateFn = int (*)(const IniFile& ini, LibrarySettings& s, int* plateType);
+    static inline constinit SelectPlateFn SelectPlate = nullptr;
+};
 
 } // namespace norv::lib

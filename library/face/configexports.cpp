@@ -5,6 +5,7 @@
 #include "library/base/exportboundary.h"
 
 #include "library/base/config.h"
+#include "library/face/configuration.h"
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
 

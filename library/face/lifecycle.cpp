@@ -10,6 +10,8 @@
 #include "library/base/settings.h"
 #include "library/engine/recording/acqui.h"
 #include "library/engine/draw/palette.h"
+#include "library/face/plateselection.h"
+#include "library/forms/paramrules.h"
 #include "library/link/plate.h"
 #include "library/posturo/plateposturo.h"
 #include "platform/db/database.h"
@@ -47,6 +49,9 @@ void LibraryLoad()
     if (gLoaded)
         return;
     gLoaded = true;
+    // The lower floors reach what lies above them through these.
+    SettingsHooks::SelectPlate = &SelectPlate;
+    gPlateFactsSource = &ConfiguredPlateFacts;
     gHPCounter = std::make_unique<THPCounter>();
     link::gPlate = std::make_unique<link::TPlate>();
     gDrawWnd = winmsg::kNoWindow;

@@ -5,7 +5,9 @@
 #include "library/base/exportboundary.h"
 
 #include "library/base/config.h"
+#include "library/face/configuration.h"
 #include "library/forms/detectwait.h"
+#include "library/face/plateselection.h"
 #include "library/forms/libforms.h"
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
@@ -36,7 +38,7 @@ int32_t NBTestPresencePlate(void)
             if (!use)
                 return link::kPlateBusy;
             TDetectWait wait;
-            const int result = link::TestPlatePresence(wait.Control());
+            const int result = link::TestPlatePresence(DetectControlOf(wait));
             wait.Finish(result, link::gPlate ? link::gPlate->DetectMessage : QString());
             if (result > 0 && gParamDyn)
                 gParamDyn->FillFrequencies();

@@ -14,18 +14,10 @@ TDetectWait::TDetectWait() = default;
 
 TDetectWait::~TDetectWait() = default;
 
-link::DetectControl TDetectWait::Control()
-{
-    link::DetectControl control;
-    control.progress = [this](const link::DetectProgress& progress) { show(progress); };
-    control.cancelled = [this] { return cancelled_; };
-    return control;
-}
-
-void TDetectWait::show(const link::DetectProgress& progress)
+void TDetectWait::Show(const QString& step, int elapsedMs, int totalMs)
 {
     if (!waited_)
-        DebugOut(progress.step);
+        DebugOut(step);
     waited_ = true;
     if (!window_) {
         // Widgets need a widget application and its thread; elsewhere only the debugger line.
@@ -48,10 +40,10 @@ void TDetectWait::show(const link::DetectProgress& progress)
     }
     if (cancelled_)
         return;
-    const int total = std::max(1, progress.totalMs);
+    const int total = std::max(1, totalMs);
     window_->setRange(0, total);
-    window_->setLabelText(progress.step);
-    window_->setValue(std::clamp(progress.elapsedMs, 0, total));
+    window_->setLabelText(step);
+    window_->setValue(std::clamp(elapsedMs, 0, total));
 }
 
 void TDetectWait::Finish(int result, const QString& why)

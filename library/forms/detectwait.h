@@ -2,8 +2,6 @@
 // The window that shows the operator a plate detection that waits (joining the plate's wireless
 // network, then its first answer), with a button that stops it; and, when such a detection fails,
 // a box that says why.
-#include "library/link/plate.h"
-
 #include <QString>
 #include <memory>
 
@@ -18,9 +16,9 @@ public:
     TDetectWait(const TDetectWait&) = delete;
     TDetectWait& operator=(const TDetectWait&) = delete;
 
-    // What the detection reports to and polls. The window appears with the first report, so a
-    // detection that does not wait shows nothing.
-    link::DetectControl Control();
+    // A report of the detection: what is awaited and how far the wait went. The window appears
+    // with the first report, so a detection that does not wait shows nothing.
+    void Show(const QString& step, int elapsedMs, int totalMs);
     // After the detection: the window goes; a detection that waited and failed without the
     // operator stopping it (result 0 or below) tells why, with its code.
     void Finish(int result, const QString& why);
@@ -31,8 +29,6 @@ public:
     QProgressDialog* Window() const { return window_.get(); }
 
 private:
-    void show(const link::DetectProgress& progress);
-
     std::unique_ptr<QProgressDialog> window_;
     bool waited_ = false;
     bool cancelled_ = false;

@@ -2,7 +2,6 @@
 
 #include "library/base/datamodule.h"
 #include "library/base/settings.h"
-#include "library/link/plate.h"
 
 #include <limits>
 
@@ -10,15 +9,7 @@ namespace norv::lib {
 
 PlateFacts CurrentPlateFacts()
 {
-    PlateFacts f;
-    if (const link::TPlate* p = link::gPlate.get()) {
-        f.plateType = p->PlateType;
-        f.newFirmware = p->NewFirmware;
-        f.largeMemory = p->LargeMemory;
-        std::int32_t fpga = -1, second = -1;
-        if (p->GetVersions(fpga, second) == 1)
-            f.secondVersion = second;
-    }
+    PlateFacts f = gPlateFactsSource ? gPlateFactsSource() : PlateFacts{};
     // The settings read the code for these two models only; for the others it means nothing.
     f.code = (f.plateType == 15 || f.plateType == 16) ? gSettings.code : 0;
     return f;

@@ -16,8 +16,14 @@ struct PlateFacts {
     bool largeMemory = false;  // walkway electronics of the second generation
 };
 
-// The facts of gPlate and the settings. The code counts only for the radio electronics models,
-// whose settings carry it.
+// The facts of the configured plate (gPlate), which the dialogs cannot reach themselves: the
+// library's face installs their source when the library loads. Without it the facts are those of
+// no plate.
+using PlateFactsFn = PlateFacts (*)();
+inline constinit PlateFactsFn gPlateFactsSource = nullptr;
+
+// The facts of the configured plate and the settings. The code counts only for the radio
+// electronics models, whose settings carry it.
 PlateFacts CurrentPlateFacts();
 
 // A number typed into a parameter edit: leading blanks and a sign allowed. `plain` tells whether

@@ -1,5 +1,6 @@
 #include "library/engine/recording/acqui.h"
 #include "library/base/config.h"
+#include "library/face/configuration.h"
 #include "library/base/datamodule.h"
 #include "library/base/globals.h"
 #include "library/forms/libforms.h"

@@ -4,6 +4,7 @@
 #include "platetestsupport.h"
 
 #include "library/base/config.h"
+#include "library/face/configuration.h"
 #include "library/base/datamodule.h"
 #include "library/base/settings.h"
 #include "library/face/norvbox.h"
