@@ -1,87 +1,48 @@
-// The exported functions of the per-image results: they read the results list of the loaded
-// recording, or compute a temporary results object for a half, a rectangle or zones of one image,
-// and convert to the host's units.
+// The exported functions of the per-image results: calls to the results queries and the
+// conversion of their records to the host's.
 #include "library/face/norvbox.h"
 #include "library/base/exportboundary.h"
 
 #include "library/engine/recording/acqui.h"
 #include "library/engine/results/calcresults.h"
+#include "library/engine/results/resultqueries.h"
 #include "hostlist.h"
-#include "library/base/config.h"
-#include "library/base/liblog.h"
-#include "library/base/settings.h"
-#include "library/engine/storage/recordingaccess.h"
-#include "library/engine/results/results.h"
 
-#include <QString>
 #include <cmath>
-#include <cstring>
-#include <exception>
-#include <limits>
+#include <optional>
 #include <vector>
 
 using namespace norv::engine;
-namespace lib = norv::lib;
 
 namespace {
 
 // An internal error stopped the export.
 constexpr int32_t kInternalError = -10;
-// The rows or the rectangle asked for are not on the plate.
-constexpr int32_t kOutsidePlate = -2;
-// The recording's kind has no such zones.
-constexpr int32_t kNoZones = -3;
 
-double MaxLoad(const TAcqui& a) { return a.MaxLoadSum > 0 ? a.MaxLoadSum : 1; }
+NBRepartRec ToHost(const RepartitionRecord& r) { return {r.Surface, r.Load, r.Share}; }
+NBMedialRec ToHost(const MedialRecord& r) { return {r.Surface, r.MaxPressure, r.MeanPressure, r.LoadPressure}; }
 
-bool RectOnPlate(const TAcqui& a, int firstRow, int firstColumn, int rows, int columns)
+void AppendAll(NBList* list, const std::vector<ResultRecord>& items)
 {
-    return firstRow >= 1 && firstColumn >= 1 && rows >= 0 && columns >= 0 &&
-           std::int64_t(firstRow) + rows - 1 <= a.Plate.NbCapY && std::int64_t(firstColumn) + columns - 1 <= a.Plate.NbCapX;
+    for (const ResultRecord& item : items)
+        AppendToHostList(list, item);
 }
 
-// The 0-based image an export reads for a 1-based number and a part (or foot) argument, after the
-// image-number check; -1 when refused.
-int CheckedImage(const TAcqui& a, int n, int part)
-{
-    if (!ImageNumberAccepted(a, n))
-        return -1;
-    const int k = (a.TypeAcq == kAcqDynamic ? MapFootImage(a, n, part) : n) - 1;
-    return a.Image(k) && std::size_t(k) < a.Results.size() ? k : -1;
-}
-
-int ToInt(double v)
-{
-    if (!(v > std::numeric_limits<int>::min() && v < std::numeric_limits<int>::max()))
-        return 0;
-    return int(v);
-}
-
-int32_t Repartition(int32_t id, int32_t image, uint8_t part, const double* linePosition, NBRepartRec* a, NBRepartRec* b)
+int32_t RepartitionExport(int32_t id, int32_t image, uint8_t part, const double* linePosition, NBRepartRec* a,
+                          NBRepartRec* b)
 {
     if (a)
         *a = {};
     if (b)
         *b = {};
-    if (EnsureLoaded(id) < 0)
-        return -1;
-    TAcqui& acqui = *gAcqui;
-    const int k = CheckedImage(acqui, image, part);
-    if (k < 0)
-        return -5;
-    const int rows = acqui.Plate.NbCapY;
-    int split = rows / 2;
-    if (linePosition)
-        split = ToInt(std::nearbyint(rows * std::clamp(*linePosition, -1.0, 2.0)));
     RepartitionRecord ra;
     RepartitionRecord rb;
-    TResults r(&acqui);
-    r.CalcRepartition(k, part, acqui.Plate.NbCapX, rows, split, &ra, &rb);
+    const int32_t result = Repartition(id, image, part, linePosition, &ra, &rb);
     if (a)
-        *a = {ra.Surface, ra.Load, ra.Share};
+        *a = ToHost(ra);
     if (b)
-        *b = {rb.Surface, rb.Load, rb.Share};
-    return 1;
+        *b = ToHost(rb);
+    return result;
 }
 
 } // namespace
@@ -93,78 +54,35 @@ int32_t NBResult(int32_t id, int32_t image, uint8_t part, NBResultRec* result)
     return norv::lib::Guarded([&]() -> int32_t {
         if (result)
             *result = {};
-        if (EnsureLoaded(id) < 0)
-            return -1;
-        TAcqui& a = *gAcqui;
-        const int k = CheckedImage(a, image, part);
-        if (k < 0)
-            return -5;
-        if (a.TypeAcq == kAcqWalkway)
-            return -2;
-        const double l = MaxLoad(a);
-        const double pressure = lib::gUnitFactorPressure;
-        const bool temporary = a.TypeAcq != kAcqDynamic && (part == 1 || part == 2);
-        TResults own(&a);
-        if (temporary) {
-            if (part == 1)
-                own.CalcLeft(k);
-            else
-                own.CalcRight(k);
-        }
-        const TResults& r = temporary ? own : a.Results[std::size_t(k)];
-        if (!r.Valid)
-            return -2;
-        if (result) {
-            result->surface = float(r.Surface * double(lib::gUnitFactorArea));
-            result->maxPressure = float(r.MaxValue * double(r.WeightFactor) / l * pressure);
-            result->meanPressure = float(temporary ? r.MeanPressure / l * pressure : r.MeanPressure);
-        }
-        return 1;
+        ResultRecord r;
+        const int32_t code = ImageResult(id, image, part, &r);
+        if (result)
+            *result = {r.Surface, r.MaxPressure, r.MeanPressure};
+        return code;
     }, kInternalError);
 }
 
 int32_t NBResultDet(int32_t id, int32_t image, uint8_t part, NBRepartRec* front, NBRepartRec* rear)
 {
-    return norv::lib::Guarded([&] { return Repartition(id, image, part, nullptr, front, rear); }, kInternalError);
+    return norv::lib::Guarded([&] { return RepartitionExport(id, image, part, nullptr, front, rear); }, kInternalError);
 }
 
 int32_t NBResultRepart(int32_t id, int32_t image, uint8_t part, float linePosition, NBRepartRec* above,
                        NBRepartRec* below)
 {
     const double position = std::isfinite(linePosition) ? linePosition : 0.0;
-    return norv::lib::Guarded([&] { return Repartition(id, image, part, &position, above, below); }, kInternalError);
+    return norv::lib::Guarded([&] { return RepartitionExport(id, image, part, &position, above, below); },
+                              kInternalError);
 }
 
 int32_t NBResultZone(int32_t, uint8_t foot, int32_t firstRow, int32_t firstColumn, int32_t rows, int32_t columns,
                      NBList* list)
 {
     return norv::lib::Guarded([&]() -> int32_t {
-        if (!gAcqui)
-            return -1;
-        TAcqui& a = *gAcqui;
-        if (!RectOnPlate(a, firstRow, firstColumn, rows, columns))
-            return kOutsidePlate;
-        const int n = a.NbImages;
-        const double l = MaxLoad(a);
-        const double pressure = lib::gUnitFactorPressure;
-        TResults r(&a);
-        auto item = [&](int k) {
-            if (!a.Image(k))
-                return;
-            r.CalcRegion(k, {firstRow, firstColumn, rows, columns});
-            ResultRecord out;
-            out.Surface = float(r.Surface * double(lib::gUnitFactorArea));
-            out.MaxPressure = float(r.MaxPressure / l * pressure);
-            if (r.LoadSum != 0 && r.Surface != 0)
-                out.MeanPressure = float(r.LoadSum * double(a.DynFactor) / r.Surface * 1000 * pressure);
-            AppendToHostList(list, out);
-        };
-        const int first = foot == 1 ? 0 : n / 2;
-        const int last = foot == 1 ? n / 2 : n;
-        for (int k = first; k < last; ++k)
-            item(k);
-        item(foot == 1 ? n : n + 1);
-        return 1;
+        std::vector<ResultRecord> items;
+        const int32_t code = RegionResults(foot, firstRow, firstColumn, rows, columns, items);
+        AppendAll(list, items);
+        return code;
     }, kInternalError);
 }
 
@@ -172,32 +90,14 @@ int32_t NBResultMedial(int32_t id, int32_t image, uint8_t foot, int32_t firstRow
                        NBMedialRec* zone2)
 {
     return norv::lib::Guarded([&]() -> int32_t {
-        if (EnsureLoaded(id) < 0)
-            return -1;
-        TAcqui& a = *gAcqui;
-        const int k = CheckedImage(a, image, foot);
-        if (k < 0)
-            return -5;
-        if (a.TypeAcq != kAcqDynamic)
-            return kNoZones;
-        if (!RectOnPlate(a, firstRow, 1, rows, a.Plate.NbCapX))
-            return kOutsidePlate;
-        TResults r(&a);
-        r.CalcZones(k, foot, firstRow, rows);
-        const double l = MaxLoad(a);
-        const double area = lib::gUnitFactorArea;
-        const double pressure = lib::gUnitFactorPressure;
-        auto fill = [&](NBMedialRec* out, std::int32_t surface, double maxPressure, std::int32_t load) {
-            if (!out)
-                return;
-            out->surface = float(surface * area);
-            out->maxPressure = float(maxPressure / l * pressure);
-            out->meanPressure = surface != 0 ? float(load * double(a.DynFactor) / surface * 1000 * pressure) : 1.0f;
-            out->loadPressure = float(load * double(r.WeightFactor) / l * pressure);
-        };
-        fill(zone1, r.Surface, r.MaxPressure, r.LoadSum);
-        fill(zone2, r.Surface2, r.MaxPressure2, r.LoadSum2);
-        return 1;
+        MedialRecord z1;
+        MedialRecord z2;
+        const int32_t code = MedialResults(id, image, foot, firstRow, rows, &z1, &z2);
+        if (code == 1 && zone1)
+            *zone1 = ToHost(z1);
+        if (code == 1 && zone2)
+            *zone2 = ToHost(z2);
+        return code;
     }, kInternalError);
 }
 
@@ -205,82 +105,25 @@ int32_t NBResultZoneExt(float, float, float, float, float a3, float b3, float a4
                         int32_t row2, int32_t row3, int32_t row4, int32_t row5, int32_t zone, NBList* list)
 {
     return norv::lib::Guarded([&]() -> int32_t {
-        if (!gAcqui)
-            return -1;
-        TAcqui& a = *gAcqui;
-        int image;
-        switch (a.TypeAcq) {
-        case kAcqStatic: image = 0; break;
-        case kAcqDynamic: image = a.Foot == 1 ? a.NbImages : a.NbImages + 1; break;
-        case kAcqPosturo:
-        case kAcqCoupled: image = a.NbImages; break;
-        default: return kNoZones;
-        }
-        if (zone < 1 || zone > 12)
-            return -4;
-        if (!a.Image(image))
-            return -1;
-        TResults r(&a);
-        r.CalcZoneExt(image, a.Foot, a3, b3, a4, b4, {row1, row2, row3, row4, row5});
         std::vector<ResultRecord> items;
-        if (r.GetZoneExt(a.Foot, zone, items) < 0)
-            return -1;
-        for (const ResultRecord& item : items)
-            AppendToHostList(list, item);
-        return 1;
+        const int32_t code = ZoneExtResults(a3, b3, a4, b4, {row1, row2, row3, row4, row5}, zone, items);
+        if (code == 1)
+            AppendAll(list, items);
+        return code;
     }, kInternalError);
 }
 
 int32_t NBGetCgCoord(int32_t id, int32_t image, uint8_t part, float* x, float* y)
 {
     return norv::lib::Guarded([&]() -> int32_t {
-        if (EnsureLoaded(id) < 0)
-            return -1;
-        TAcqui& a = *gAcqui;
-        if (a.TypeAcq == kAcqWalkway)
-            return -1;
-        TResultPoint p;
-        TResults own(&a);
-        if (a.TypeAcq == kAcqCoupled) {
-            // The plate's centres stored with the platform samples: whole image, left, right.
-            const int pair = part == 1 ? 1 : part == 2 ? 2 : 0;
-            const std::int64_t index = (std::int64_t(image) - 1) * 2 * a.PairsPerSample + 2 * pair;
-            if (image < 1 || a.PairsPerSample < 3 || (index + 2) * 4 > a.PostSamples.size())
-                return -5;
-            float xy[2];
-            std::memcpy(xy, a.PostSamples.constData() + index * 4, sizeof xy);
-            if (a.FeetLayout == 4) {
-                xy[0] = float(xy[0] + a.ColShift);
-                xy[1] = float(xy[1] + a.RowShift);
-            }
-            p.Set(xy[0], xy[1]);
-        } else {
-            const int k = CheckedImage(a, image, part);
-            if (k < 0)
-                return -5;
-            if (a.TypeAcq != kAcqDynamic && (part == 1 || part == 2)) {
-                if (part == 1)
-                    own.CalcLeft(k);
-                else
-                    own.CalcRight(k);
-                p = own.CoP;
-            } else {
-                p = a.Results[std::size_t(k)].CoP;
-            }
-        }
-        if (!p.Valid)
-            return -2;
-        const double length = lib::gUnitFactorLength;
-        double cx = a.Plate.ColToCm(p.Column) * length * 10;
-        double cy = a.Plate.RowToCm(p.Row) * length * 10;
-        if (a.TypeAcq == kAcqCoupled)
-            cy = a.Plate.NbCapY * double(a.Plate.DimCapY) * 0.5 + cy + (11 - std::sqrt(160000.0 - 200.0 * 200.0) / 3) -
-                 a.FootPos;
-        if (x)
+        double cx = 0;
+        double cy = 0;
+        const int32_t code = CoPCoordinates(id, image, part, &cx, &cy);
+        if (code == 1 && x)
             *x = float(cx);
-        if (y)
+        if (code == 1 && y)
             *y = float(cy);
-        return 1;
+        return code;
     }, kInternalError);
 }
 
@@ -289,68 +132,14 @@ int32_t NBGetAxisCoeff(int32_t, int32_t, int32_t) { return 0; }
 NBBool NBGetAxisPoints(uint8_t kind, NBPoint* p1, NBPoint* p2)
 {
     return NBBool(norv::lib::Guarded([&]() -> int {
-        if (!gAcqui)
+        std::optional<GridPoint> q1;
+        std::optional<GridPoint> q2;
+        if (!AxisPoints(kind, q1, q2))
             return 0;
-        TAcqui& a = *gAcqui;
-        int image = a.NbImages;
-        if (a.TypeAcq == kAcqDynamic && a.Foot == 2)
-            image = a.NbImages + 1;
-        else if (a.TypeAcq == kAcqStatic)
-            image = 0;
-        if (image < 0 || std::size_t(image) >= a.Results.size())
-            return 0;
-        TResults& r = a.Results[std::size_t(image)];
-        if (a.TypeAcq == kAcqStatic)
-            r.CalcAxisLines(image);
-        if (!r.Valid)
-            return 0;
-        const int w = a.Plate.NbCapX;
-        auto set = [](NBPoint* p, int px, int py) {
-            if (p)
-                *p = {px, py};
-        };
-        auto rounded = [](const TResultPoint& p) { return NBPoint{ToInt(std::nearbyint(p.Column)), ToInt(std::nearbyint(p.Row))}; };
-        auto horizontal = [&](int row) {
-            set(p1, 5, row);
-            set(p2, w - 5, row);
-        };
-        switch (kind) {
-        case 2:
-        case 6: {
-            const int search = kind == 2 ? 1 : 2;
-            const NBPoint front = rounded(r.EdgePoints[EdgeIndex(1, search, false)]);
-            const NBPoint rear = rounded(r.EdgePoints[EdgeIndex(1, search, true)]);
-            set(p1, front.x, front.y);
-            set(p2, rear.x, rear.y);
-            break;
-        }
-        case 8: {
-            float a2 = 0, b2 = 0, a6 = 0, b6 = 0;
-            if (r.GetAxisLine(2, &a2, &b2) < 0 || r.GetAxisLine(6, &a6, &b6) < 0)
-                return 0;
-            const int column = a2 == a6 ? 1 : ToInt((double(b2) - b6) / (double(a6) - a2));
-            set(p1, column, ToInt(column * double(a6) + b6));
-            break;
-        }
-        case 12: {
-            int row = 47;
-            for (int k = a.Plate.NbCapY - 1; k >= 0; --k) {
-                if (a.RowHasContact(image, 0, k)) {
-                    row = k + 1;
-                    break;
-                }
-            }
-            horizontal(row);
-            break;
-        }
-        case 13: horizontal(r.FindAxisPoints(image)); break;
-        case 14: {
-            r.FindAxisPoints(image);
-            horizontal(r.FirstRow < 0 ? 2 : r.FirstRow);
-            break;
-        }
-        default: break;
-        }
+        if (q1 && p1)
+            *p1 = {q1->x, q1->y};
+        if (q2 && p2)
+            *p2 = {q2->x, q2->y};
         return 1;
     }, 0));
 }
@@ -364,10 +153,8 @@ int32_t NBCalcResults2Zones(uint8_t foot, int32_t splitRow, NBList* list1, NBLis
         std::vector<ResultRecord> zone2;
         if (CalcResults2Zones(*gAcqui, foot, splitRow, zone1, zone2) < 0)
             return -1;
-        for (const ResultRecord& item : zone1)
-            AppendToHostList(list1, item);
-        for (const ResultRecord& item : zone2)
-            AppendToHostList(list2, item);
+        AppendAll(list1, zone1);
+        AppendAll(list2, zone2);
         return 1;
     }, kInternalError);
 }

@@ -17,6 +17,12 @@ class TAcqui;
 // TAcqui::LoadFromTable on the data module's tables; -1 when they are not open.
 std::int32_t LoadRecording(TAcqui& acqui, std::int32_t id);
 
+// LoadRecording into gAcqui; its images (maximum images excluded) are copied to `destination`
+// when it is not null and the load succeeded.
+std::int32_t LoadCurrentRecording(std::int32_t id, std::uint8_t* destination);
+// TAcqui::SaveModif of gAcqui on Data.DB; -1 without a loaded recording or an open table.
+std::int32_t SaveCurrentModif();
+
 // TAcqui::EditStep on the data module's scratch and Data.DB tables; -1 when they are not open.
 std::int32_t EditLibraryStep(TAcqui& acqui, int operation, std::int32_t id1, std::int32_t id2);
 
