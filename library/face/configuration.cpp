@@ -8,6 +8,7 @@
 #include "library/engine/recording/acqui.h"
 #include "library/forms/libforms.h"
 #include "library/link/plate.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <cmath>
 
@@ -83,14 +84,14 @@ int SetConfiguration(std::int32_t codeArg, std::int32_t value)
         float zoom = float(value);
         if (value < 100 || value > 500)
             zoom = 100.0f;
-        engine::gAcqui->Zoom = zoom;
+        ViewOf(*engine::gAcqui).Zoom = zoom;
         DebugOut(QString::number(double(zoom)));
         return 1;
     }
     case 42:
         if (engine::gAcqui) {
-            engine::gAcqui->PanX = std::int32_t((std::uint32_t(value) >> 16) & 0xFFFFu);
-            engine::gAcqui->PanY = std::int32_t(std::uint32_t(value) & 0xFFFFu);
+            ViewOf(*engine::gAcqui).PanX = std::int32_t((std::uint32_t(value) >> 16) & 0xFFFFu);
+            ViewOf(*engine::gAcqui).PanY = std::int32_t(std::uint32_t(value) & 0xFFFFu);
         }
         return 1;
     case 47:

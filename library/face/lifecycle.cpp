@@ -17,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -146,7 +147,7 @@ int Init(int window, const QString& alias, int options)
         gPosturoMode = (options & kOptPosturo) ? 1 : 0;
         gInitPlatform = (options & kOptInitPlatform) ? 1 : 0;
         gReadingsEnabled = 100;
-        engine::gAcqui->ToolValue = 0.5f;
+        ViewOf(*engine::gAcqui).ToolValue = 0.5f;
 
         if (gUseParamDyn) {
             LogLine("create form : ParamDyn");
@@ -163,8 +164,8 @@ int Init(int window, const QString& alias, int options)
             acqui.HeaderValues = 0;
             acqui.PairsPerSample = 1;
             acqui.Slots = 8;
-            acqui.FootPicture[0] = std::make_unique<QImage>();
-            acqui.FootPicture[1] = std::make_unique<QImage>();
+            ViewOf(acqui).FootPicture[0] = std::make_unique<QImage>();
+            ViewOf(acqui).FootPicture[1] = std::make_unique<QImage>();
         } else {
             LogLine("create AcqCouplag");
             gAcqCouplage = std::make_unique<TAcqCouplage>();
@@ -243,9 +244,9 @@ int Exit()
         gToolMes.reset();
         if (gPosturoMode) {
             gAcqPosturo.reset();
-            if (engine::gAcqui && engine::gAcqui->FootPicture[0]) {
-                engine::gAcqui->FootPicture[0].reset();
-                engine::gAcqui->FootPicture[1].reset();
+            if (engine::gAcqui && ViewOf(*engine::gAcqui).FootPicture[0]) {
+                ViewOf(*engine::gAcqui).FootPicture[0].reset();
+                ViewOf(*engine::gAcqui).FootPicture[1].reset();
             }
         } else {
             gAcqCouplage.reset();

@@ -11,6 +11,7 @@
 #include "platform/paint/drawtarget.h"
 #include "platform/paint/picturefile.h"
 #include "platform/ui/msgbox.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -100,7 +101,7 @@ bool PictureOut(bool toFile, std::int32_t id, int image, int foot, int view, con
     ScopedValue<QString> name(gDrawFileName, toFile ? fileName : gDrawFileName);
     ScopedValue<std::uint8_t> stretchSelector(gDrawStretch, toFile && stretch ? 1 : 0);
     if (gAcqui)
-        temp->Zoom = float(RoundPixel(double(gAcqui->Zoom) * 100) * 0.01);
+        ViewOf(*temp).Zoom = float(RoundPixel(double(ViewOf(*gAcqui).Zoom) * 100) * 0.01);
     return DrawView(*temp, 0, index, view, style, rect, nullptr) == DrawOutcome::Delivered;
 }
 
@@ -113,7 +114,7 @@ void InitDraw(std::int32_t handle, int top, int left, int bottom, int right)
     lib::gDrawWnd = handle;
     gDrawRect = {left, top, right, bottom};
     if (gAcqui)
-        gAcqui->NormOverlay = 0;
+        ViewOf(*gAcqui).NormOverlay = 0;
 }
 
 int Draw(std::int32_t id, int image, int foot, int view)
@@ -134,7 +135,7 @@ int Draw(std::int32_t id, int image, int foot, int view)
         n = MapDynamicImage(a, n, foot);
     }
     a.Foot = std::uint8_t(foot);
-    a.CurrentView = std::uint8_t(view);
+    ViewOf(a).CurrentView = std::uint8_t(view);
     if (a.TypeAcq == kAcqWalkway && (n < 1 || n > a.NbImages + 1))
         return -5;
     int index = 0, style = 1;
@@ -194,8 +195,8 @@ int DrawMulti(std::int32_t id, int first, int last)
             const TDrawRect cell{int(left), int(top), RoundPixel(left + cellW), RoundPixel(top + cellH)};
             const int index = first - 1 + k;
             if (a.TypeAcq == kAcqCoupled) {
-                a.ShiftX = a.ShiftY = 0;
-                a.DrawScale = 1.0f;
+                ViewOf(a).ShiftX = ViewOf(a).ShiftY = 0;
+                ViewOf(a).DrawScale = 1.0f;
                 const double perImage = a.Frequence * 0.2;
                 if (perImage == 1.0) {
                     a.PostSample = std::uint16_t(index);
@@ -304,15 +305,15 @@ void SetOutilsDraw(int mask, float value, const QString* leftPicture, const QStr
     constexpr int kBits[kToolFlagCount] = {0, 1, 2, 3, 6, 4, 5, -1, 7};
     for (int i = 0; i < kToolFlagCount; ++i)
         if (kBits[i] >= 0)
-            a.ToolFlags[std::size_t(i)] = (mask >> kBits[i]) & 1;
-    a.ToolValue = value;
+            ViewOf(a).ToolFlags[std::size_t(i)] = (mask >> kBits[i]) & 1;
+    ViewOf(a).ToolValue = value;
     if (!leftPicture)
         return;
     const QString* files[2] = {leftPicture, rightPicture};
     for (int k = 0; k < 2; ++k) {
-        if (!a.FootPicture[std::size_t(k)]) // the pictures exist in posturology mode only
+        if (!ViewOf(a).FootPicture[std::size_t(k)]) // the pictures exist in posturology mode only
             continue;
-        QImage& picture = *a.FootPicture[std::size_t(k)];
+        QImage& picture = *ViewOf(a).FootPicture[std::size_t(k)];
         if (!files[k] || !QFile::exists(*files[k]) || !picture.load(*files[k]))
             picture = QImage();
     }

@@ -10,6 +10,7 @@
 #include "library/base/config.h"
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <algorithm>
 
@@ -59,9 +60,10 @@ std::array<std::uint8_t, 256> ScaleIndexes(const TAcqui& a)
 
 TDrawBuffers& BuffersOf(TAcqui& acqui)
 {
-    if (!acqui.DrawBuffers)
-        acqui.DrawBuffers = std::make_shared<TDrawBuffers>();
-    return *acqui.DrawBuffers;
+    TViewState& view = ViewOf(acqui);
+    if (!view.DrawBuffers)
+        view.DrawBuffers = std::make_shared<TDrawBuffers>();
+    return *view.DrawBuffers;
 }
 
 int QualityPasses(int quality)
@@ -106,6 +108,7 @@ const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passe
 
 void PrepareGlobalImages(TAcqui& a)
 {
+    TViewState& view = ViewOf(a);
     const int q = lib::gDrawQuality;
     const int passes = QualityPasses(q);
     int nx = 0, ny = 0;
@@ -114,24 +117,25 @@ void PrepareGlobalImages(TAcqui& a)
     for (int k = 0; k < 2; ++k) {
         const std::uint8_t* maxImage = grid ? a.Image(a.NbImages + k) : nullptr;
         if (!maxImage) {
-            a.GlobalImage[k].clear();
+            view.GlobalImage[k].clear();
             continue;
         }
         const std::uint8_t* up = Upsample(maxImage, nx, ny, passes, work);
-        a.GlobalImage[k].assign(up, up + (std::size_t(nx) << passes) * (std::size_t(ny) << passes));
+        view.GlobalImage[k].assign(up, up + (std::size_t(nx) << passes) * (std::size_t(ny) << passes));
     }
-    a.GlobalQuality = std::uint8_t(q);
+    view.GlobalQuality = std::uint8_t(q);
 }
 
 void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TDrawRect& rect, const TMesures* marks)
 {
+    TViewState& view = ViewOf(a);
     const bool walkway = a.TypeAcq == kAcqWalkway;
     if (walkway && index > a.NbImages) {
         lib::DebugOut("no img invalid");
         return;
     }
     if (!walkway)
-        a.PanX = a.PanY = RoundPixel((double(a.Zoom) - 100.0) * 4.0);
+        view.PanX = view.PanY = RoundPixel((double(view.Zoom) - 100.0) * 4.0);
     const bool step = gStepStream && !walkway;
     int nx = 0, ny = 0;
     const int w = rect.Width();
@@ -152,36 +156,36 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
     if (lib::gSwitch18) {
         int foot = -1;
         if (step)
-            foot = a.GlobalStep;
+            foot = view.GlobalStep;
         else if (a.TypeAcq == kAcqDynamic)
             foot = index > (a.NbImages - 1) / 2 ? 1 : 0;
         if (foot == 0 || foot == 1) {
             // Buffers prepared at another quality have another row length: prepare them again.
             const std::size_t cells = std::size_t(W) * std::size_t(H);
-            if (a.GlobalQuality != q || a.GlobalImage[foot].size() != cells)
+            if (view.GlobalQuality != q || view.GlobalImage[foot].size() != cells)
                 PrepareGlobalImages(a);
-            if (a.GlobalImage[foot].size() == cells)
-                under = a.GlobalImage[foot].data();
+            if (view.GlobalImage[foot].size() == cells)
+                under = view.GlobalImage[foot].data();
         }
         s = q == 4 ? 4 : q == 8 ? 8 : 1;
     }
 
     const std::uint8_t* image = Upsample(source, nx, ny, passes, buf.image);
 
-    const double zoom = double(a.Zoom) * 0.01;
+    const double zoom = double(view.Zoom) * 0.01;
     const double cw = double(w) / W * zoom;
     const double ch = double(h) / H * zoom;
     buf.pressureStamps.Prepare(MakeCellHalfSizes(cw, ch, q, lib::gSettings.minCellHalf), lib::gSwitch3 != 0);
     const int x0 = step ? rect.Left : 0;
-    const double shiftX = walkway ? 0.0 : a.ShiftX;
-    const double shiftY = walkway ? 0.0 : a.ShiftY;
-    const double scale = walkway ? 1.0 : double(a.DrawScale);
+    const double shiftX = walkway ? 0.0 : view.ShiftX;
+    const double shiftY = walkway ? 0.0 : view.ShiftY;
+    const double scale = walkway ? 1.0 : double(view.DrawScale);
     buf.xs.resize(std::size_t(W));
     buf.ys.resize(std::size_t(H));
     for (int c = 0; c < W; ++c)
-        buf.xs[std::size_t(c)] = RoundPixel((c * cw + (cw + 1) * 0.5 - shiftX - a.PanX) * scale) + x0;
+        buf.xs[std::size_t(c)] = RoundPixel((c * cw + (cw + 1) * 0.5 - shiftX - view.PanX) * scale) + x0;
     for (int r = 0; r < H; ++r)
-        buf.ys[std::size_t(r)] = RoundPixel((r * ch + (ch + 1) * 0.5 - shiftY - a.PanY) * scale);
+        buf.ys[std::size_t(r)] = RoundPixel((r * ch + (ch + 1) * 0.5 - shiftY - view.PanY) * scale);
 
     const TPalette& pal = *gPalette;
     const bool outlined = lib::gSwitch19 != 0;
@@ -223,7 +227,7 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
 
     if (lib::gSwitch16)
         DrawOverlays(a, target, index, rect, labelStyle, marks);
-    if (a.TypeAcq == kAcqCoupled && !a.NormOverlay)
+    if (a.TypeAcq == kAcqCoupled && !view.NormOverlay)
         DrawCGTrace(a, target, a.PostSample, rect, labelStyle);
 }
 

@@ -6,6 +6,7 @@
 #include "palette.h"
 #include "library/base/datamodule.h"
 #include "library/base/globals.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -37,7 +38,7 @@ void DrawSteps(TAcqui& a, QImage& target, int index, const TDrawRect& rect)
     // A one-image step still counts as one image per foot.
     const int half = std::max(a.NbImages / 2, 1);
     const int k = index / half;
-    a.StepNumber = std::uint8_t(k);
+    ViewOf(a).StepNumber = std::uint8_t(k);
     // The halves, in the coordinates of the off-screen whose (0, 0) is the rectangle's corner.
     const int w = rect.Width();
     const int h = rect.Height();
@@ -46,9 +47,9 @@ void DrawSteps(TAcqui& a, QImage& target, int index, const TDrawRect& rect)
 
     if (steps.recordCount() <= k) {
         a.StepImages = a.Images;
-        a.GlobalStep = 0;
+        ViewOf(a).GlobalStep = 0;
         DrawPressure(a, target, a.NbImages, 0, left, nullptr);
-        a.GlobalStep = 1;
+        ViewOf(a).GlobalStep = 1;
         DrawPressure(a, target, a.NbImages + 1, 0, right, nullptr);
         return;
     }
@@ -58,22 +59,23 @@ void DrawSteps(TAcqui& a, QImage& target, int index, const TDrawRect& rect)
     a.StepImages = steps.asBlob("Data");
     const int image = index - k * half;
     if (a.Foot == 1) {
-        a.GlobalStep = 0;
+        ViewOf(a).GlobalStep = 0;
         DrawPressure(a, target, image, 0, left, nullptr);
     } else {
-        a.GlobalStep = 1;
+        ViewOf(a).GlobalStep = 1;
         DrawPressure(a, target, image, 0, right, nullptr);
     }
 }
 
 void DrawPhaseBar(TAcqui& a, QImage& target, int index, int, double h, double w)
 {
+    TViewState& view = ViewOf(a);
     if (!drawlinks::CoPOf || !gPalette || target.isNull())
         return;
     auto pointOf = [&](int image, QPoint* p) {
         double column = 0, row = 0;
         const bool loaded = drawlinks::CoPOf(a, image, &column, &row);
-        *p = QPoint(RoundPixel(column * w + w / 2) - a.PanX, RoundPixel(row * h + h / 2) - a.PanY);
+        *p = QPoint(RoundPixel(column * w + w / 2) - view.PanX, RoundPixel(row * h + h / 2) - view.PanY);
         return loaded;
     };
     const int half = a.NbImages / 2;

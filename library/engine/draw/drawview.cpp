@@ -10,6 +10,7 @@
 #include "platform/paint/drawtarget.h"
 #include "platform/paint/picturefile.h"
 #include "platform/ui/msgbox.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QFile>
 #include <optional>
@@ -100,7 +101,7 @@ void Dispatch(TAcqui& a, QImage& off, int index, int view, int labelStyle, const
     default:
         break;
     }
-    if (a.TypeAcq == kAcqCoupled && a.NormOverlay)
+    if (a.TypeAcq == kAcqCoupled && ViewOf(a).NormOverlay)
         DrawCGNorm(a, off, rect, 1);
 }
 

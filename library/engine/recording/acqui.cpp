@@ -7,7 +7,11 @@ namespace norv::engine {
 std::unique_ptr<TAcqui> gAcqui;
 
 TAcqui::TAcqui() = default;
-TAcqui::~TAcqui() = default;
+TAcqui::~TAcqui()
+{
+    if (ForgetView)
+        ForgetView(*this);
+}
 
 void TAcqui::CreateSlotStreams(int count)
 {

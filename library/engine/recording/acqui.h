@@ -1,7 +1,7 @@
 #pragma once
 // The recording object: its kind, its pressure images and maximum images, the copy of the plate it
-// was taken on, its per-image results, time markers, posturology slots and the view state that the
-// drawings read.
+// was taken on, its per-image results, time markers and posturology slots. How it is shown is the
+// drawing's (library/engine/draw/viewstate.h).
 //
 // Image layout: one unsigned byte per sensor, DimImage = NbCapX x NbCapY bytes, row-major (row r,
 // column c at r x NbCapX + c). The image stream `Images` is one contiguous buffer: the images, then
@@ -31,7 +31,6 @@ enum AcqKind : std::uint8_t {
 
 constexpr int kPostSlotMax = 8;   // posturology slots 1..8
 constexpr int kStepOrderSlots = 16;
-constexpr int kToolFlagCount = 9;
 
 class TAcqui {
 public:
@@ -75,21 +74,11 @@ public:
     std::uint8_t TypePatient = 0;
     std::uint16_t Pointure = 0;
     std::uint16_t Taille = 0;
-    // Centre-of-pressure drawing state.
-    std::uint16_t ShiftX = 0;
-    std::uint16_t ShiftY = 0;
-    float DrawScale = 1.0f;
-    float ToolValue = 0;
     double FootPos = 0;
     // Shifts that the last centring actually applied, in columns and rows.
     double ColShift = 0;
     double RowShift = 0;
-    // TraceEllipse, TraceGrid, (unused), TraceAxes, TraceSensors, TraceEllipseAxis,
-    // TraceFootPictures, TraceGuide, TraceNorm.
-    std::array<std::uint8_t, kToolFlagCount> ToolFlags{0, 0, 0, 1, 0, 0, 0, 0, 0};
     std::uint8_t FeetLayout = 0;
-    // Left and right foot pictures; exist only between NBInit and NBExit in posturology mode.
-    std::array<std::unique_ptr<QImage>, 2> FootPicture;
     std::uint16_t PostSample = 0;
     QByteArray RawImages;
     double RecordDate = 0;          // date and time as days since 1899-12-30
@@ -104,22 +93,7 @@ public:
     std::int32_t MsPerImage2 = 0;
     std::uint8_t Compensated = 0;
     float DriftY = 0;
-    float Zoom = 100;               // percent
-    std::int32_t PanX = 0;
-    std::int32_t PanY = 0;
     std::uint8_t ConfirmPrompts = 0;
-
-    // --- drawing state (draw*.cpp) ---
-    // Maximum images of foot 1 and foot 2 resampled at quality GlobalQuality for the underlay of
-    // the pressure view; GlobalStep picks the one the step view lays under a step (0 or 1).
-    std::array<std::vector<std::uint8_t>, 2> GlobalImage;
-    std::uint8_t GlobalQuality = 0;
-    std::uint8_t GlobalStep = 0;
-    std::uint8_t NormOverlay = 0;   // norm areas over a coupled view (NBDrawMultiCG)
-    std::uint8_t StepNumber = 0;    // step shown by the step view
-    std::uint8_t CurrentView = 0;   // view of the last NBDraw
-    // Buffers the drawings reuse from one frame to the next.
-    std::shared_ptr<struct TDrawBuffers> DrawBuffers;
 
     // Sample layout of the posturology series: values before the platform pair, pairs per sample,
     // slots in use (posturology mode 0, 1, 8; coupled mode 6, 4, 4).
@@ -138,6 +112,9 @@ public:
     // object of the library runs.
     using ResultsHookFn = void (*)(TAcqui&);
     static inline constinit ResultsHookFn ResultsHook = nullptr;
+    // Runs when a recording object goes, so that the drawing drops its view of it.
+    using ForgetViewFn = void (*)(const TAcqui&);
+    static inline constinit ForgetViewFn ForgetView = nullptr;
 
     // --- image stream ---
     // Maximum images that follow the images of a kind.

@@ -16,6 +16,7 @@
 #include "library/link/plate.h"
 #include "library/link/pump.h"
 #include "platform/ui/msgbox.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QProgressBar>
 #include <QTimer>
@@ -156,6 +157,7 @@ void ReadCoupled(TAcqui& a, link::TPlate& plate, int imageCount, int frequency)
 
 void ReadPlatformAlone(TAcqui& a, int imageCount, int frequency)
 {
+    TViewState& view = ViewOf(a);
     if (imageCount == 0)
         return;
     lib::gCancel = 0;
@@ -174,11 +176,11 @@ void ReadPlatformAlone(TAcqui& a, int imageCount, int frequency)
         return;
     }
     // The drawing state of a live trace.
-    a.ShiftX = 0;
-    a.ShiftY = 0;
-    a.DrawScale = 1.0f;
+    view.ShiftX = 0;
+    view.ShiftY = 0;
+    view.DrawScale = 1.0f;
     a.FeetLayout = 3;
-    a.ToolFlags = {0, 0, 0, 1, 1, 0, 0, 1, 0};
+    view.ToolFlags = {0, 0, 0, 1, 1, 0, 0, 1, 0};
     lib::gSwitch29 = 0;
     lib::gSwitch15 = 0;
     lib::gSwitch17 = 0;

@@ -6,6 +6,7 @@
 #include "library/base/settings.h"
 #include "platform/db/table.h"
 #include "storage.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,18 +105,19 @@ int MatrixImage(const TAcqui& a, int n, int foot)
 
 float ValueAtPixel(const TAcqui& a, int n, int foot, int x, int y, int drawWidth, int drawHeight)
 {
+    TViewState& view = ViewOf(a);
     if (!ImageNumberAccepted(a, n))
         return -5;
     if (a.TypeAcq == kAcqDynamic)
         n = MapFootImage(a, n, foot);
     const int w = a.Plate.NbCapX;
     const int h = a.Plate.NbCapY;
-    const double cellW = double(drawWidth) / w * a.Zoom * 0.01;
-    const double cellH = double(drawHeight) / h * a.Zoom * 0.01;
+    const double cellW = double(drawWidth) / w * view.Zoom * 0.01;
+    const double cellH = double(drawHeight) / h * view.Zoom * 0.01;
     if (w <= 0 || h <= 0 || !(cellW > 0) || !(cellH > 0) || qsizetype(w) * h > a.DimImage)
         return -1;
-    const double cx = std::nearbyint((x + double(a.PanX)) / cellW - 0.5);
-    const double cy = std::nearbyint((y + double(a.PanY)) / cellH - 0.5);
+    const double cx = std::nearbyint((x + double(view.PanX)) / cellW - 0.5);
+    const double cy = std::nearbyint((y + double(view.PanY)) / cellH - 0.5);
     if (!(cx < w) || !(cy < h))
         return -1;
     const int column = std::max(0, int(std::max(cx, -1.0)));

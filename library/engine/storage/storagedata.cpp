@@ -135,9 +135,8 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     a.StoredImages.clear();
     a.StoredImagesId = -1;
     a.Compensated = 0;
-    a.Zoom = 100;
-    a.PanX = 0;
-    a.PanY = 0;
+    if (StorageHooks::RecordingLoaded)
+        StorageHooks::RecordingLoaded(a);
     a.Valid = 1;
     a.ID_Acq = id;
     a.Foot = 0;

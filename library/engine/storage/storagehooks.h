@@ -18,6 +18,8 @@ struct StorageHooks {
     // A walkway recording was loaded: the walkway object takes a copy and rebuilds its results.
     using RecordingFn = void (*)(TAcqui& acqui);
     static inline constinit RecordingFn WalkwayLoaded = nullptr;
+    // A recording was loaded into a recording object: its view starts whole again.
+    static inline constinit RecordingFn RecordingLoaded = nullptr;
     // Drawing preparation of the maximum images of a loaded dynamic recording.
     static inline constinit RecordingFn PrepareGlobalImages = nullptr;
     // Cuts a dynamic recording to the longer of its two non-empty feet.

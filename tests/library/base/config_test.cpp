@@ -12,6 +12,7 @@
 #include "platform/os/paths.h"
 #include "support/libfixture.h"
 #include "support/testenv.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -38,8 +39,8 @@ protected:
         gNoiseThreshold = 30;
         *link::gPlate = link::TPlate{};
         engine::gAcqui->Plate = link::TPlate{};
-        engine::gAcqui->Zoom = 100;
-        engine::gAcqui->PanX = engine::gAcqui->PanY = 0;
+        ViewOf(*engine::gAcqui).Zoom = 100;
+        ViewOf(*engine::gAcqui).PanX = ViewOf(*engine::gAcqui).PanY = 0;
         ApplyUnitLabels(0, 0);
     }
     static QString format(void (*get)(char*, int32_t))
@@ -163,15 +164,15 @@ TEST_F(Config, ConfigurationCodes)
     } zooms[] = {{50, 100}, {600, 100}, {500, 500}, {100, 100}, {99, 100}, {501, 100}, {250, 250}};
     for (const auto& z : zooms) {
         EXPECT_EQ(NBSetConfiguration(41, z.value), 1);
-        EXPECT_EQ(engine::gAcqui->Zoom, z.zoom) << z.value;
+        EXPECT_EQ(ViewOf(*engine::gAcqui).Zoom, z.zoom) << z.value;
     }
 
     EXPECT_EQ(NBSetConfiguration(42, 100 * 65536 + 50), 1);
-    EXPECT_EQ(engine::gAcqui->PanX, 100);
-    EXPECT_EQ(engine::gAcqui->PanY, 50);
+    EXPECT_EQ(ViewOf(*engine::gAcqui).PanX, 100);
+    EXPECT_EQ(ViewOf(*engine::gAcqui).PanY, 50);
     NBSetConfiguration(42, std::int32_t(0xFFFF0001u));
-    EXPECT_EQ(engine::gAcqui->PanX, 65535);
-    EXPECT_EQ(engine::gAcqui->PanY, 1);
+    EXPECT_EQ(ViewOf(*engine::gAcqui).PanX, 65535);
+    EXPECT_EQ(ViewOf(*engine::gAcqui).PanY, 1);
 
     EXPECT_EQ(NBSetConfiguration(58, 0x109), 1);
     EXPECT_EQ(gSettings.percentRisk, 9);

@@ -9,6 +9,7 @@
 #include "platform/os/paths.h"
 #include "support/libfixture.h"
 #include "support/testenv.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -76,9 +77,9 @@ TEST_F(LifeCycle, OptionBitsChooseTheObjects)
     EXPECT_EQ(lib::gToolMes, nullptr);
     EXPECT_FALSE(lib::gMain->tTmpStep.isOpen());
     EXPECT_EQ(engine::gAcqui->Slots, 8);
-    EXPECT_NE(engine::gAcqui->FootPicture[0], nullptr);
+    EXPECT_NE(ViewOf(*engine::gAcqui).FootPicture[0], nullptr);
     NBExit();
-    EXPECT_EQ(engine::gAcqui->FootPicture[0], nullptr);
+    EXPECT_EQ(ViewOf(*engine::gAcqui).FootPicture[0], nullptr);
 
     // bit 10 alone: the platform is initialised and its silence wins over the plate's
     EXPECT_EQ(init(1024), -6);

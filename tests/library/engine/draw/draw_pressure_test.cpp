@@ -5,6 +5,7 @@
 #include "library/engine/draw/drawcells.h"
 #include "library/face/norvbox.h"
 #include "sim/scene.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QSet>
 
@@ -117,13 +118,13 @@ TEST_F(Pressure, ZoomPansAndEnlargesTheCells)
     auto a = Recording(kAcqStatic, 10, 10, 1);
     test::Set(*a, 0, 5, 5, 255);
     QImage picture = Render(*a, 0, 1, 400, 400);
-    EXPECT_EQ(a->PanX, 0);
+    EXPECT_EQ(ViewOf(*a).PanX, 0);
     EXPECT_EQ(picture.pixel(220, 220), Colour(100));
     EXPECT_EQ(picture.pixel(130, 130), Colour(0));
-    a->Zoom = 150;
+    ViewOf(*a).Zoom = 150;
     picture = Render(*a, 0, 1, 400, 400);
-    EXPECT_EQ(a->PanX, 200);
-    EXPECT_EQ(a->PanY, 200);
+    EXPECT_EQ(ViewOf(*a).PanX, 200);
+    EXPECT_EQ(ViewOf(*a).PanY, 200);
     // Centre Round(5 x 60 + 30.5 - 200) = 130, half-size Round(30) = 30.
     EXPECT_EQ(picture.pixel(130, 130), Colour(100));
     EXPECT_EQ(picture.pixel(101, 159), Colour(100));
@@ -145,8 +146,8 @@ TEST_F(Pressure, UnderlayFollowsAQualityChange)
         const QImage picture = Render(*a, 1, 1, 160, 160);
         EXPECT_EQ(picture.pixel(100, 60), Colour(113)) << q;
         EXPECT_EQ(picture.pixel(5, 5), Colour(0)) << q;
-        EXPECT_EQ(a->GlobalQuality, q);
-        EXPECT_EQ(a->GlobalImage[0].size(), std::size_t(64) << (2 * QualityPasses(q)));
+        EXPECT_EQ(ViewOf(*a).GlobalQuality, q);
+        EXPECT_EQ(ViewOf(*a).GlobalImage[0].size(), std::size_t(64) << (2 * QualityPasses(q)));
     }
     // The maximum image itself gets no underlay.
     lib::gDrawQuality = 0;

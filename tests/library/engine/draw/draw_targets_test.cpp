@@ -9,6 +9,7 @@
 #include "platform/paint/picturefile.h"
 #include "support/libfixture.h"
 #include "support/testenv.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -104,7 +105,7 @@ TEST_F(Targets, DynamicImagesAreNumberedPerFoot)
         ASSERT_EQ(NBDraw(77, std::uint16_t(c.image), std::uint8_t(c.foot), 1), 1) << c.image;
         EXPECT_EQ(engine::gAcqui->WalkImage, c.index) << c.image << " foot " << c.foot;
         EXPECT_EQ(engine::gAcqui->Foot, c.foot);
-        EXPECT_EQ(engine::gAcqui->CurrentView, 1);
+        EXPECT_EQ(ViewOf(*engine::gAcqui).CurrentView, 1);
     }
     ASSERT_EQ(NBDraw(77, 51, 1, 1), 1);
     EXPECT_EQ(At(200, 200), Colour(100));
@@ -324,24 +325,24 @@ TEST_F(Targets, DrawingToolsFromTheBitMask)
     engine::gAcqui = Recording(kAcqPosturo, 4, 4, 10);
     TAcqui& a = *engine::gAcqui;
     NBSetOutilsDraw(8 | 64, 0.25f, nullptr, nullptr);
-    EXPECT_EQ(a.ToolFlags, (std::array<std::uint8_t, 9>{0, 0, 0, 1, 1, 0, 0, 0, 0}));
-    EXPECT_FLOAT_EQ(a.ToolValue, 0.25f);
-    a.ToolFlags[7] = 1; // the guide belongs to the live display
+    EXPECT_EQ(ViewOf(a).ToolFlags, (std::array<std::uint8_t, 9>{0, 0, 0, 1, 1, 0, 0, 0, 0}));
+    EXPECT_FLOAT_EQ(ViewOf(a).ToolValue, 0.25f);
+    ViewOf(a).ToolFlags[7] = 1; // the guide belongs to the live display
     NBSetOutilsDraw(0xFF, 0.5f, nullptr, nullptr);
-    EXPECT_EQ(a.ToolFlags, (std::array<std::uint8_t, 9>{1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(ViewOf(a).ToolFlags, (std::array<std::uint8_t, 9>{1, 1, 1, 1, 1, 1, 1, 1, 1}));
 
-    a.FootPicture[0] = std::make_unique<QImage>(); // as NBInit makes them in posturology mode
-    a.FootPicture[1] = std::make_unique<QImage>();
+    ViewOf(a).FootPicture[0] = std::make_unique<QImage>(); // as NBInit makes them in posturology mode
+    ViewOf(a).FootPicture[1] = std::make_unique<QImage>();
     QTemporaryDir dir;
     QImage foot(5, 9, QImage::Format_RGB32);
     foot.fill(Qt::red);
     ASSERT_TRUE(foot.save(dir.filePath("left.bmp")));
     NBSetOutilsDraw(0, 0, dir.filePath("left.bmp").toUtf8().constData(), dir.filePath("none.bmp").toUtf8().constData());
-    EXPECT_EQ(a.FootPicture[0]->size(), QSize(5, 9));
-    EXPECT_TRUE(a.FootPicture[1]->isNull());
+    EXPECT_EQ(ViewOf(a).FootPicture[0]->size(), QSize(5, 9));
+    EXPECT_TRUE(ViewOf(a).FootPicture[1]->isNull());
     NBSetOutilsDraw(0, 0, nullptr, dir.filePath("left.bmp").toUtf8().constData()); // keeps both
-    EXPECT_EQ(a.FootPicture[0]->size(), QSize(5, 9));
-    EXPECT_TRUE(a.FootPicture[1]->isNull());
+    EXPECT_EQ(ViewOf(a).FootPicture[0]->size(), QSize(5, 9));
+    EXPECT_TRUE(ViewOf(a).FootPicture[1]->isNull());
 }
 
 // The step view reads the library's step table.
@@ -384,7 +385,7 @@ TEST_F(StepView, DrawsTheStepOfTheImageInItsFootsHalf)
     a.StepOrder[0] = steps.asInteger("ID_Acq");
 
     ASSERT_EQ(NBDraw(1, 1, 1, 8), 1); // image 0: step 0, foot 1, left half
-    EXPECT_EQ(a.StepNumber, 0);
+    EXPECT_EQ(ViewOf(a).StepNumber, 0);
     EXPECT_EQ(box.image().pixel(50, 50), colour(100));
     EXPECT_EQ(box.image().pixel(150, 50), colour(0));
     ASSERT_EQ(NBDraw(1, 5, 1, 8), 1); // past the table: both feet's maximum images

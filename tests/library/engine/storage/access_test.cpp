@@ -10,6 +10,7 @@
 #include "library/face/norvbox.h"
 #include "platform/db/table.h"
 #include "support/libfixture.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST(TimeBase, ValueUnderThePointer)
     EXPECT_EQ(NBGetValue(42, 1, 0, 35, 200), -1);
     EXPECT_EQ(NBGetValue(42, 1, 0, -40, -40), 0); // negative cells are raised to 0
     EXPECT_EQ(NBGetValue(42, 2, 0, 35, 35), -5);
-    a->Zoom = 200; // cells twice as large
+    ViewOf(*a).Zoom = 200; // cells twice as large
     EXPECT_GT(NBGetValue(42, 1, 0, 155, 75), 0);
     {
         ScopedValue<TDrawRect> none(gDrawRect, TDrawRect{});
