@@ -43,11 +43,11 @@ void Settings(int quality, bool squares)
     lib::gNoiseThreshold = 5;
     lib::gSettings.minCellHalf = 1;
     lib::gDrawQuality = std::uint8_t(quality);
-    lib::gSwitch3 = squares;
-    lib::gSwitch4 = 0;
-    lib::gSwitch16 = 0;
-    lib::gSwitch18 = 0;
-    lib::gSwitch19 = 0;
+    lib::gCellRectangles = squares;
+    lib::gCellFullSize = 0;
+    lib::gOverlays = 0;
+    lib::gMaxUnderlay = 0;
+    lib::gCellOutlines = 0;
 }
 
 void Count(benchmark::State& state)

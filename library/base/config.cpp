@@ -51,13 +51,15 @@ struct Snapshot {
     }
 };
 
-Snapshot<17> gHostSnapshot{{&gDrawQuality, &gSwitch3, &gSwitch4, &gSwitch5, &gSwitch6, &gSwitch7, &gSwitch8,
-                            &gSwitch9, &gSwitch10, &gSwitch11, &gSwitch12, &gSwitch13, &gSwitch14, &gSwitch15,
-                            &gSwitch16, &gShowImageCount, &gSwitch30}};
+Snapshot<17> gHostSnapshot{{&gDrawQuality, &gCellRectangles, &gCellFullSize, &gCoPIconWhole, &gCoPIconLeft,
+                            &gCoPIconRight, &gMaxIcon, &gCoPTracePlate, &gCoPTraceFoot1, &gCoPTraceFoot2,
+                            &gMaxPath, &gIsoLabels, &gIsoContour, &gImageLabel, &gOverlays, &gShowImageCount,
+                            &gPeakRatioBand}};
 
-Snapshot<23> gDrawSnapshot{{&gDrawQuality, &gSwitch3, &gSwitch4, &gSwitch5, &gSwitch6, &gSwitch7, &gSwitch8,
-                            &gSwitch9, &gSwitch10, &gSwitch11, &gSwitch12, &gSwitch13, &gSwitch14, &gSwitch15,
-                            &gSwitch16, &gSwitch17, &gSwitch20, &gSwitch22, &gSwitch23, &gSwitch24, &gSwitch30,
+Snapshot<23> gDrawSnapshot{{&gDrawQuality, &gCellRectangles, &gCellFullSize, &gCoPIconWhole, &gCoPIconLeft,
+                            &gCoPIconRight, &gMaxIcon, &gCoPTracePlate, &gCoPTraceFoot1, &gCoPTraceFoot2,
+                            &gMaxPath, &gIsoLabels, &gIsoContour, &gImageLabel, &gOverlays, &gFrameDecoration,
+                            &gMeasureMarks, &gHeelLines, &gPositionGuide, &gLoadShares, &gPeakRatioBand,
                             &gShowImageCount, &gCoPTicks}};
 
 } // namespace
@@ -66,10 +68,11 @@ void InitDisplaySwitches()
 {
     gDrawQuality = 0;
     for (int n = 3; n <= kSwitchCount; ++n)
-        if (n != 25)
+        if (n != kSwitchQuality8)
             *kSwitchBytes[n] = 0;
-    for (std::uint8_t* on : {&gSwitch5, &gSwitch6, &gSwitch7, &gSwitch8, &gSwitch9, &gSwitch10, &gSwitch11,
-                             &gSwitch12, &gSwitch16, &gSwitch17, &gSwitch20, &gSwitch21, &gSwitch26})
+    for (std::uint8_t* on : {&gCoPIconWhole, &gCoPIconLeft, &gCoPIconRight, &gMaxIcon, &gCoPTracePlate,
+                             &gCoPTraceFoot1, &gCoPTraceFoot2, &gMaxPath, &gOverlays, &gFrameDecoration,
+                             &gMeasureMarks, &gJoinedTraces, &gPlatformTrace})
         *on = 1;
     gCoPTicks = 1;
     gShowImageCount = 1;
@@ -84,9 +87,9 @@ int Config(std::int32_t switchNumber, std::int32_t on)
     if (n < 1 || n > kSwitchCount)
         return -1;
     switch (n) {
-    case 1: gDrawQuality = value ? 2 : 0; break;
-    case 2: gDrawQuality = value ? 4 : 0; break;
-    case 25: gDrawQuality = value ? 8 : 0; break;
+    case kSwitchQuality2: gDrawQuality = value ? 2 : 0; break;
+    case kSwitchQuality4: gDrawQuality = value ? 4 : 0; break;
+    case kSwitchQuality8: gDrawQuality = value ? 8 : 0; break;
     default: *kSwitchBytes[n] = value; break;
     }
     return 1;

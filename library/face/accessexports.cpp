@@ -137,7 +137,7 @@ int32_t NBGetDureeImgDyn(int32_t* msPerImage1, int32_t* msPerImage2)
 
 int32_t NBLoadDataButterfly(void)
 {
-    lib::gSwitch9 = 1;
+    lib::gCoPTracePlate = 1;
     return norv::lib::Guarded([] { return gAcqui && lib::gMain ? CalcButterfly(*gAcqui, lib::gMain->tTmpStep) : 0; }, 0);
 }
 

@@ -19,7 +19,7 @@ void DrawColorSample(QPainter& painter, int left, int top, int right, int bottom
         const int first = kind == 6 ? kColBlueRamp : kColRiskRamp;
         for (int i = 0; i < 10; ++i)
             colours.push_back(gPalette->Rgb(first + i));
-        if (kind == 5 && lib::gSwitch31)
+        if (kind == 5 && lib::gRiskBands)
             for (int position = lib::gSettings.percentRisk + 1; position <= 10; ++position)
                 if (position >= 1)
                     colours[std::size_t(position - 1)] = qRgb(255, 255, 0);

@@ -92,7 +92,7 @@ bool PictureOut(bool toFile, std::int32_t id, int image, int foot, int view, con
         return false;
 
     PaletteScope colours;
-    if (toFile && lib::gSwitch28)
+    if (toFile && lib::gGreyPictures)
         gPalette->SetGreyScale();
     gPalette->SetPrintColors();
     ScopedValue<TDrawRect> drawRect(gDrawRect, rect);
@@ -161,9 +161,9 @@ int DrawMulti(std::int32_t id, int first, int last)
     DrawSwitchesScope switches;
     ScopedValue<TDrawRect> drawRect(gDrawRect);
     using namespace lib;
-    gSwitch15 = gSwitch17 = gSwitch9 = 1;
-    for (std::uint8_t* off : {&gCoPTicks, &gShowImageCount, &gSwitch20, &gSwitch5, &gSwitch6, &gSwitch7, &gSwitch8,
-                              &gSwitch10, &gSwitch11, &gSwitch12})
+    gImageLabel = gFrameDecoration = gCoPTracePlate = 1;
+    for (std::uint8_t* off : {&gCoPTicks, &gShowImageCount, &gMeasureMarks, &gCoPIconWhole, &gCoPIconLeft,
+                              &gCoPIconRight, &gMaxIcon, &gCoPTraceFoot1, &gCoPTraceFoot2, &gMaxPath})
         *off = 0;
     const TDrawRect whole = gDrawRect;
     {
@@ -204,8 +204,8 @@ int DrawMulti(std::int32_t id, int first, int last)
                     const int sample = RoundPixel(index * perImage);
                     a.PostSample = std::uint16_t(sample > 0 ? sample - 1 : 0);
                 }
-                gSwitch9 = 0;
-                gSwitch10 = gSwitch11 = 1;
+                gCoPTracePlate = 0;
+                gCoPTraceFoot1 = gCoPTraceFoot2 = 1;
             }
             gDrawRect = cell;
             DrawView(a, gDrawWnd, index, 1, 3, cell, nullptr);
@@ -215,7 +215,7 @@ int DrawMulti(std::int32_t id, int first, int last)
 
 int DrawMultiSave(std::int32_t id, int first, int last, int height, int width, const QString* fileName)
 {
-    ScopedValue<std::uint8_t> underlay(lib::gSwitch18, 0);
+    ScopedValue<std::uint8_t> underlay(lib::gMaxUnderlay, 0);
     ScopedValue<std::uint8_t> isDC(gDrawIsDC, 1);
     // The picture's own target replaces the caller's only for this call.
     ScopedValue<winmsg::Handle> handle(lib::gDrawWnd);
@@ -262,8 +262,8 @@ int DrawStepDyn(int mode, std::int32_t step)
     }
     if (a.TypeAcq != kAcqDynamic)
         return -4;
-    ScopedValue<std::uint8_t> overlays(lib::gSwitch16, 0);
-    ScopedValue<std::uint8_t> underlay(lib::gSwitch18, 0);
+    ScopedValue<std::uint8_t> overlays(lib::gOverlays, 0);
+    ScopedValue<std::uint8_t> underlay(lib::gMaxUnderlay, 0);
     ScopedValue<std::uint8_t> toFile(gDrawToFile);
     ScopedValue<std::uint8_t> stretch(gDrawStretch);
     ScopedValue<QString> name(gDrawFileName);
@@ -277,7 +277,7 @@ int DrawStepDyn(int mode, std::int32_t step)
     } else if (mode == 1) {
         view = 0;
     } else {
-        lib::gSwitch16 = 1;
+        lib::gOverlays = 1;
         if (TAcqui::ResultsHook)
             TAcqui::ResultsHook(a);
     }

@@ -153,7 +153,7 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
     // The footprint of the foot's maximum image under the image.
     const std::uint8_t* under = nullptr;
     int s = 1;
-    if (lib::gSwitch18) {
+    if (lib::gMaxUnderlay) {
         int foot = -1;
         if (step)
             foot = view.GlobalStep;
@@ -175,7 +175,7 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
     const double zoom = double(view.Zoom) * 0.01;
     const double cw = double(w) / W * zoom;
     const double ch = double(h) / H * zoom;
-    buf.pressureStamps.Prepare(MakeCellHalfSizes(cw, ch, q, lib::gSettings.minCellHalf), lib::gSwitch3 != 0);
+    buf.pressureStamps.Prepare(MakeCellHalfSizes(cw, ch, q, lib::gSettings.minCellHalf), lib::gCellRectangles != 0);
     const int x0 = step ? rect.Left : 0;
     const double shiftX = walkway ? 0.0 : view.ShiftX;
     const double shiftY = walkway ? 0.0 : view.ShiftY;
@@ -188,7 +188,7 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
         buf.ys[std::size_t(r)] = RoundPixel((r * ch + (ch + 1) * 0.5 - shiftY - view.PanY) * scale);
 
     const TPalette& pal = *gPalette;
-    const bool outlined = lib::gSwitch19 != 0;
+    const bool outlined = lib::gCellOutlines != 0;
     std::array<QRgb, 101> brush{};
     std::array<QRgb, 101> pen{};
     for (int i = 1; i <= 100; ++i) {
@@ -212,7 +212,7 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
     }
 
     const auto lut = ScaleIndexes(a);
-    const bool full = lib::gSwitch4 != 0;
+    const bool full = lib::gCellFullSize != 0;
     for (int r = 0; r < H; ++r) {
         const std::uint8_t* row = image + std::size_t(r) * W;
         const int y = ys[r];
@@ -225,7 +225,7 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
         }
     }
 
-    if (lib::gSwitch16)
+    if (lib::gOverlays)
         DrawOverlays(a, target, index, rect, labelStyle, marks);
     if (a.TypeAcq == kAcqCoupled && !view.NormOverlay)
         DrawCGTrace(a, target, a.PostSample, rect, labelStyle);
@@ -246,7 +246,7 @@ void DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int 
     TDrawBuffers& buf = BuffersOf(a);
 
     const std::uint8_t* under = nullptr;
-    if (lib::gSwitch18) {
+    if (lib::gMaxUnderlay) {
         const std::uint8_t* u = source;
         if (a.TypeAcq == kAcqDynamic)
             u = a.Image(index > (a.NbImages - 1) / 2 ? a.NbImages + 1 : a.NbImages);
@@ -257,7 +257,7 @@ void DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int 
 
     const double cw = double(w) / W;
     const double ch = double(h) / H;
-    buf.zoneStamps.Prepare(MakeCellHalfSizes(cw, ch, q, lib::gSettings.minCellHalf), lib::gSwitch3 != 0);
+    buf.zoneStamps.Prepare(MakeCellHalfSizes(cw, ch, q, lib::gSettings.minCellHalf), lib::gCellRectangles != 0);
     double offset = 0;
     switch (q) {
     case 2: offset = 0.5; break;
@@ -275,7 +275,7 @@ void DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int 
         buf.ys[std::size_t(r)] = RoundPixel(r * ch + ch * 0.5) + dy;
 
     const TPalette& pal = *gPalette;
-    const bool outlined = lib::gSwitch19 != 0;
+    const bool outlined = lib::gCellOutlines != 0;
     const QRgb grey = qRgb(192, 192, 192);
     const QRgb orange = qRgb(255, 149, 2);
     const QRgb brush[3] = {pal.Rgb(kColBackground), grey, orange};
@@ -295,7 +295,7 @@ void DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int 
     }
     // The zones come from the per-image results; without them only the underlay shows.
     if (drawlinks::ZoneOf) {
-        const bool full = lib::gSwitch4 != 0;
+        const bool full = lib::gCellFullSize != 0;
         const double perSensor = std::max(q, 1);
         for (int r = 0; r < H; ++r)
             for (int c = 0; c < W; ++c) {
@@ -306,7 +306,7 @@ void DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int 
                                     pen[z]);
             }
     }
-    if (lib::gSwitch16)
+    if (lib::gOverlays)
         DrawOverlays(a, target, index, rect, labelStyle, marks);
 }
 

@@ -33,7 +33,7 @@ QImage* Offscreen(TAcqui& a, int w, int h)
 void ForceUnderlaySwitch(const TAcqui& a, int index)
 {
     if (!(a.TypeAcq == kAcqDynamic && index <= a.NbImages - 1))
-        lib::gSwitch18 = 0;
+        lib::gMaxUnderlay = 0;
 }
 
 // The thumbnail preset of view 0.
@@ -41,17 +41,17 @@ void ThumbnailPreset(const TAcqui& a)
 {
     using namespace lib;
     gDrawQuality = 0;
-    for (std::uint8_t* on : {&gSwitch3, &gSwitch4, &gSwitch5, &gSwitch9})
+    for (std::uint8_t* on : {&gCellRectangles, &gCellFullSize, &gCoPIconWhole, &gCoPTracePlate})
         *on = 1;
-    for (std::uint8_t* off : {&gSwitch6, &gSwitch7, &gSwitch8, &gSwitch10, &gSwitch11, &gSwitch12, &gSwitch20,
-                              &gSwitch22, &gSwitch23, &gSwitch24, &gCoPTicks})
+    for (std::uint8_t* off : {&gCoPIconLeft, &gCoPIconRight, &gMaxIcon, &gCoPTraceFoot1, &gCoPTraceFoot2, &gMaxPath,
+                              &gMeasureMarks, &gHeelLines, &gPositionGuide, &gLoadShares, &gCoPTicks})
         *off = 0;
     if (a.TypeAcq == kAcqStatic) {
-        gSwitch9 = 0;
-        gSwitch5 = gSwitch6 = gSwitch7 = 1;
+        gCoPTracePlate = 0;
+        gCoPIconWhole = gCoPIconLeft = gCoPIconRight = 1;
     } else if (a.TypeAcq == kAcqCoupled) {
-        gSwitch9 = 0;
-        gSwitch10 = gSwitch11 = 1;
+        gCoPTracePlate = 0;
+        gCoPTraceFoot1 = gCoPTraceFoot2 = 1;
     }
 }
 
@@ -75,7 +75,7 @@ void Dispatch(TAcqui& a, QImage& off, int index, int view, int labelStyle, const
         DrawIso(a, off, index, labelStyle, rect, marks);
         break;
     case 3:
-        lib::gSwitch13 = 0;
+        lib::gIsoLabels = 0;
         gIsoFill = 0;
         DrawIso(a, off, index, labelStyle, rect, marks);
         break;
@@ -95,7 +95,7 @@ void Dispatch(TAcqui& a, QImage& off, int index, int view, int labelStyle, const
         DrawZones(a, off, index, rect, labelStyle, marks);
         break;
     case 8:
-        lib::gSwitch8 = 0;
+        lib::gMaxIcon = 0;
         DrawSteps(a, off, index, rect);
         break;
     default:

@@ -74,23 +74,23 @@ public:
 class RunSwitches {
 public:
     explicit RunSwitches(bool dynamic)
-        : s9_(lib::gSwitch9), s12_(lib::gSwitch12), s22_(lib::gSwitch22), s23_(lib::gSwitch23),
-          s24_(lib::gSwitch24), positioner_(lib::gSettings.positioneur)
+        : s9_(lib::gCoPTracePlate), s12_(lib::gMaxPath), s22_(lib::gHeelLines), s23_(lib::gPositionGuide),
+          s24_(lib::gLoadShares), positioner_(lib::gSettings.positioneur)
     {
         if (dynamic) {
-            lib::gSwitch22 = lib::gSwitch23 = lib::gSwitch24 = 0;
+            lib::gHeelLines = lib::gPositionGuide = lib::gLoadShares = 0;
             lib::gSettings.positioneur = 0;
         }
-        lib::gSwitch9 = 0;
-        lib::gSwitch12 = 0;
+        lib::gCoPTracePlate = 0;
+        lib::gMaxPath = 0;
     }
     ~RunSwitches()
     {
-        lib::gSwitch9 = s9_;
-        lib::gSwitch12 = s12_;
-        lib::gSwitch22 = s22_;
-        lib::gSwitch23 = s23_;
-        lib::gSwitch24 = s24_;
+        lib::gCoPTracePlate = s9_;
+        lib::gMaxPath = s12_;
+        lib::gHeelLines = s22_;
+        lib::gPositionGuide = s23_;
+        lib::gLoadShares = s24_;
         lib::gSettings.positioneur = positioner_;
     }
     RunSwitches(const RunSwitches&) = delete;
@@ -216,7 +216,7 @@ void OfferVideo(QCheckBox* box, bool allowed)
 // Returns false when the operator refused the dialog.
 bool RecordDynamic(TAcqui& a, link::TPlate& plate, bool noDialog, bool videoAllowed)
 {
-    lib::gSwitch9 = 1;
+    lib::gCoPTracePlate = 1;
     int perFoot = int(std::nearbyint(lib::gSettings.dynDuration * lib::gSettings.dynFreq));
     int frequency = lib::gSettings.dynFreq;
     double seconds = lib::gSettings.dynDuration;

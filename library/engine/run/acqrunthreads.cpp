@@ -181,9 +181,9 @@ void ReadPlatformAlone(TAcqui& a, int imageCount, int frequency)
     view.DrawScale = 1.0f;
     a.FeetLayout = 3;
     view.ToolFlags = {0, 0, 0, 1, 1, 0, 0, 1, 0};
-    lib::gSwitch29 = 0;
-    lib::gSwitch15 = 0;
-    lib::gSwitch17 = 0;
+    lib::gForceTrace = 0;
+    lib::gImageLabel = 0;
+    lib::gFrameDecoration = 0;
     ClearView(lib::gDrawWnd, gDrawRect);
     FinishSampling(a, *thread, kPlatformPumpMs, SamplingStep::PlatformStop);
 }

@@ -87,19 +87,19 @@ TEST_F(Config, SwitchNumbersAndValues)
 
     // the low byte is stored as it is
     EXPECT_EQ(NBConfig(19, 7), 1);
-    EXPECT_EQ(gSwitch19, 7);
+    EXPECT_EQ(gCellOutlines, 7);
     NBConfig(19, 256);
-    EXPECT_EQ(gSwitch19, 0);
+    EXPECT_EQ(gCellOutlines, 0);
     NBConfig(65536 + 31, 1);
-    EXPECT_EQ(gSwitch31, 1);
+    EXPECT_EQ(gRiskBands, 1);
 }
 
 TEST_F(Config, SetConfigurationReachesOnlySwitchesUpTo28)
 {
     EXPECT_EQ(NBSetConfiguration(28, 1), 1);
-    EXPECT_EQ(gSwitch28, 1);
+    EXPECT_EQ(gGreyPictures, 1);
     EXPECT_EQ(NBSetConfiguration(29, 1), -1);
-    EXPECT_EQ(gSwitch29, 0);
+    EXPECT_EQ(gForceTrace, 0);
     EXPECT_EQ(NBSetConfiguration(0, 1), -1);
     EXPECT_EQ(NBSetConfiguration(2, 1), 1);
     EXPECT_EQ(gDrawQuality, 4);
@@ -145,8 +145,8 @@ TEST_F(Config, SnapshotsCoverTheirOwnSwitches)
 
     // the two are independent: restoring the host's one gives back its own values
     NBRestoreConfig();
-    EXPECT_EQ(gSwitch3, 9);
-    EXPECT_EQ(gSwitch17, 5);
+    EXPECT_EQ(gCellRectangles, 9);
+    EXPECT_EQ(gFrameDecoration, 5);
 }
 
 TEST_F(Config, ConfigurationCodes)

@@ -120,12 +120,12 @@ TEST_F(Colours, LegendStripsRunFromTheLowestColour)
     EXPECT_EQ(blue.pixel(95, 5), Colour(139));
 
     lib::gSettings.percentRisk = 8;
-    lib::gSwitch31 = 1;
+    lib::gRiskBands = 1;
     const QImage risk = Legend(100, 10, 5);
     EXPECT_EQ(risk.pixel(75, 5), Colour(127));
     EXPECT_EQ(risk.pixel(85, 5), qRgb(255, 255, 0));
     EXPECT_EQ(risk.pixel(95, 5), qRgb(255, 255, 0));
-    lib::gSwitch31 = 0;
+    lib::gRiskBands = 0;
     EXPECT_EQ(Legend(100, 10, 5).pixel(95, 5), Colour(129));
 }
 

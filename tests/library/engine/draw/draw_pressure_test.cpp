@@ -21,11 +21,11 @@ protected:
     {
         DrawFixture::SetUp();
         lib::gDrawQuality = 0;
-        lib::gSwitch3 = 1;  // squares
-        lib::gSwitch4 = 0;
-        lib::gSwitch16 = 0; // no overlays
-        lib::gSwitch18 = 0;
-        lib::gSwitch19 = 0;
+        lib::gCellRectangles = 1;  // squares
+        lib::gCellFullSize = 0;
+        lib::gOverlays = 0; // no overlays
+        lib::gMaxUnderlay = 0;
+        lib::gCellOutlines = 0;
     }
 };
 
@@ -35,7 +35,7 @@ TEST_F(Pressure, KnownCellsKeepTheirColourAtEveryQuality)
     for (int r = 2; r <= 5; ++r)
         for (int c = 2; c <= 5; ++c)
             test::Set(*a, 0, r, c, 200);
-    lib::gSwitch4 = 1;
+    lib::gCellFullSize = 1;
     for (int q : {0, 2, 4, 8}) {
         lib::gDrawQuality = std::uint8_t(q);
         const QImage picture = Render(*a, 0, 1, 160, 160);
@@ -49,7 +49,7 @@ TEST_F(Pressure, KnownCellsKeepTheirColourAtEveryQuality)
 TEST_F(Pressure, AValueAtTheThresholdIsDrawnOneBelowIsNot)
 {
     lib::gNoiseThreshold = 30;
-    lib::gSwitch4 = 1;
+    lib::gCellFullSize = 1;
     auto a = Recording(kAcqStatic, 4, 4, 1);
     test::Set(*a, 0, 0, 0, 30);
     test::Set(*a, 0, 0, 2, 29);
@@ -81,7 +81,7 @@ TEST_F(Pressure, CellSizeFollowsTheColourIndexUnlessFull)
     EXPECT_EQ(picture.pixel(58, 58), cell);
     EXPECT_EQ(picture.pixel(53, 56), Colour(0));
     EXPECT_EQ(picture.pixel(59, 56), Colour(0));
-    lib::gSwitch4 = 1;
+    lib::gCellFullSize = 1;
     picture = Render(*a, 0, 1, 100, 100);
     EXPECT_EQ(picture.pixel(51, 51), cell);
     EXPECT_EQ(picture.pixel(61, 61), cell);
@@ -102,8 +102,8 @@ TEST_F(Pressure, SquaresDiscsAndOutlines)
     };
     for (const Case& c : {Case{true, false, cell, cell, cell}, Case{false, false, Colour(0), cell, cell},
                           Case{true, true, outline, outline, cell}, Case{false, true, Colour(0), outline, cell}}) {
-        lib::gSwitch3 = c.squares;
-        lib::gSwitch19 = c.outlined;
+        lib::gCellRectangles = c.squares;
+        lib::gCellOutlines = c.outlined;
         const QImage picture = Render(*a, 0, 1, 100, 100);
         EXPECT_EQ(picture.pixel(1, 1), c.corner) << c.squares << c.outlined;
         EXPECT_EQ(picture.pixel(1, 26), c.edge) << c.squares << c.outlined;
@@ -114,7 +114,7 @@ TEST_F(Pressure, SquaresDiscsAndOutlines)
 
 TEST_F(Pressure, ZoomPansAndEnlargesTheCells)
 {
-    lib::gSwitch4 = 1;
+    lib::gCellFullSize = 1;
     auto a = Recording(kAcqStatic, 10, 10, 1);
     test::Set(*a, 0, 5, 5, 255);
     QImage picture = Render(*a, 0, 1, 400, 400);
@@ -139,8 +139,8 @@ TEST_F(Pressure, UnderlayFollowsAQualityChange)
             test::Set(*a, 4, r, c, 180); // foot 1's maximum image
     test::Set(*a, 1, 3, 3, 255);
     PrepareGlobalImages(*a); // as a load does, at quality 0
-    lib::gSwitch18 = 1;
-    lib::gSwitch4 = 1;
+    lib::gMaxUnderlay = 1;
+    lib::gCellFullSize = 1;
     for (int q : {0, 8, 2}) {
         lib::gDrawQuality = std::uint8_t(q);
         const QImage picture = Render(*a, 1, 1, 160, 160);
@@ -183,7 +183,7 @@ TEST_F(Pressure, ZoneViewColoursEachSideOfTheGaitLine)
     for (int r = 2; r <= 5; ++r)
         for (int c = 0; c < 8; ++c)
             test::Set(*a, 0, r, c, 100);
-    lib::gSwitch4 = 1;
+    lib::gCellFullSize = 1;
     // Without the results, only the background shows.
     QImage picture = Render(*a, 0, 7, 80, 80);
     EXPECT_EQ(picture.pixel(20, 40), Colour(0));
@@ -244,7 +244,7 @@ TEST_F(Pressure, SimulatedScenesRenderToPictures)
         for (int q : {0, 8})
             for (bool squares : {true, false}) {
                 lib::gDrawQuality = std::uint8_t(q);
-                lib::gSwitch3 = squares;
+                lib::gCellRectangles = squares;
                 const QImage picture = Render(*a, 0, 1, 480, 480);
                 const QString name = QString("%1_q%2_%3.png")
                                          .arg(kind == sim::SceneKind::StaticStance ? "stance" : "step")

@@ -67,9 +67,9 @@ protected:
         box_->image().fill(qRgb(9, 9, 9));
         NBInitDraw(box_->handle(), 0, 0, 400, 400);
         lib::gDrawQuality = 0;
-        lib::gSwitch3 = 1;
-        lib::gSwitch4 = 1;
-        lib::gSwitch16 = 0;
+        lib::gCellRectangles = 1;
+        lib::gCellFullSize = 1;
+        lib::gOverlays = 0;
         drawlinks::LoadFromTable = &LoadStored;
     }
     void TearDown() override
@@ -182,10 +182,10 @@ TEST_F(Targets, EveryViewLeavesTheSwitchesAsTheyWere)
 {
     engine::gAcqui = Recording(kAcqDynamic, 4, 4, 10);
     Fill(*engine::gAcqui, 2, 120);
-    lib::gSwitch18 = 1;
-    lib::gSwitch20 = 0;
+    lib::gMaxUnderlay = 1;
+    lib::gMeasureMarks = 0;
     lib::gCoPTicks = 0;
-    lib::gSwitch13 = 1;
+    lib::gIsoLabels = 1;
     gIsoFill = 0;
     lib::gDrawQuality = 4;
     const auto before = DrawSettings();
@@ -244,7 +244,7 @@ TEST_F(PictureOutput, FileFormatByExtensionAndFailuresReported)
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath("y.bmp")));
 
     // The grey scale of switch 28 lasts for the picture only.
-    lib::gSwitch28 = 1;
+    lib::gGreyPictures = 1;
     ASSERT_EQ(NBSaveToFile(5, 1, 1, 1, rect, dir_.filePath("grey.bmp").toUtf8().constData(), 0), 1);
     const QRgb grey = QImage(dir_.filePath("grey.bmp")).pixel(30, 22);
     EXPECT_TRUE(qRed(grey) == qGreen(grey) && qGreen(grey) == qBlue(grey));
@@ -258,7 +258,7 @@ TEST_F(PictureOutput, ClipboardAndGridPictures)
 
     for (int k = 0; k < 10; ++k)
         Fill(*engine::gAcqui, k, 200);
-    lib::gSwitch18 = 1;
+    lib::gMaxUnderlay = 1;
     const auto before = DrawSettings();
     const auto colours = gPalette->Colors;
     const QString file = dir_.filePath("grid.jpg");
@@ -358,8 +358,8 @@ TEST_F(StepView, DrawsTheStepOfTheImageInItsFootsHalf)
     ScopedValue<winmsg::Handle> handle(lib::gDrawWnd);
     ScopedValue<std::uint8_t> threshold(lib::gNoiseThreshold, 1);
     lib::gDrawQuality = 0;
-    lib::gSwitch3 = lib::gSwitch4 = 1;
-    lib::gSwitch16 = 0;
+    lib::gCellRectangles = lib::gCellFullSize = 1;
+    lib::gOverlays = 0;
     auto mine = test::MakeRecording(kAcqDynamic, 4, 4, 4);
     std::swap(mine, engine::gAcqui);
     TAcqui& a = *engine::gAcqui;

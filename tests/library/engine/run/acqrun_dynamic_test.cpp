@@ -170,15 +170,15 @@ TEST_F(DynamicRun, ARefusedDialogRecordsNothingAndLeavesTheSwitchesAsTheyWere)
 {
     radioBoard(false, sim::SceneKind::RollingStep);
     ASSERT_EQ(start(), 1);
-    NBConfig(22, 1);
-    NBConfig(9, 1);
+    NBConfig(lib::kSwitchHeelLines, 1);
+    NBConfig(lib::kSwitchCoPTracePlate, 1);
     NBSetPositioneur(1);
     // 10 s at 100 Hz is over the dialog's limit of 200 images: its OK is refused.
     NBSetParamAcq(1, 10, 100);
     EXPECT_EQ(NBCreate(1, 70, nullptr, 0, 0), -1);
     EXPECT_EQ(boxes_, QStringList{"Le nombre d'images est limité à 200"});
-    EXPECT_EQ(lib::gSwitch22, 1);
-    EXPECT_EQ(lib::gSwitch9, 1);
+    EXPECT_EQ(lib::gHeelLines, 1);
+    EXPECT_EQ(lib::gCoPTracePlate, 1);
     EXPECT_EQ(lib::gSettings.positioneur, 1);
     EXPECT_EQ(rows("Data"), 0);
     EXPECT_EQ(lib::gCancel, 1) << "the next run may start";

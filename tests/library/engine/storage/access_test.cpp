@@ -313,14 +313,14 @@ TEST_F(RecordingRows, ButterflyExportSetsItsSwitch)
     ASSERT_NE(lib::gMain, nullptr);
     addStep(1, 2, 0);
     addStep(2, 2, 1);
-    lib::gSwitch9 = 0;
+    lib::gCoPTracePlate = 0;
     engine::gAcqui->TypeAcq = kAcqDynamic;
     engine::gAcqui->Plate.NbCapX = 4;
     engine::gAcqui->Plate.NbCapY = 4;
     engine::gAcqui->DimImage = 16;
     lib::gMain->tTmpStep.refresh();
     EXPECT_EQ(NBLoadDataButterfly(), 4);
-    EXPECT_EQ(lib::gSwitch9, 1);
+    EXPECT_EQ(lib::gCoPTracePlate, 1);
 }
 
 } // namespace
