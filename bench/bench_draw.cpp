@@ -1,12 +1,12 @@
 // Drawing a pressure image: a 64 x 64 image at the highest quality (three resampling passes,
 // 262144 cells) into a 1000 x 1000 picture, beside filling the same picture with one colour.
 // Items per second are frames per second; bytes per second are picture bytes.
-#include "library/engine/acqui.h"
-#include "library/engine/drawcells.h"
-#include "library/engine/drawview.h"
-#include "library/engine/palette.h"
-#include "library/frame/config.h"
-#include "library/frame/settings.h"
+#include "library/engine/recording/acqui.h"
+#include "library/engine/draw/drawcells.h"
+#include "library/engine/draw/drawview.h"
+#include "library/engine/draw/palette.h"
+#include "library/base/config.h"
+#include "library/base/settings.h"
 #include "platform/paint/drawtarget.h"
 #include "sim/scene.h"
 
@@ -43,11 +43,11 @@ void Settings(int quality, bool squares)
     lib::gNoiseThreshold = 5;
     lib::gSettings.minCellHalf = 1;
     lib::gDrawQuality = std::uint8_t(quality);
-    lib::gSwitch3 = squares;
-    lib::gSwitch4 = 0;
-    lib::gSwitch16 = 0;
-    lib::gSwitch18 = 0;
-    lib::gSwitch19 = 0;
+    lib::gCellRectangles = squares;
+    lib::gCellFullSize = 0;
+    lib::gOverlays = 0;
+    lib::gMaxUnderlay = 0;
+    lib::gCellOutlines = 0;
 }
 
 void Count(benchmark::State& state)

@@ -1,7 +1,7 @@
 // The drawing's upsampling: Resample2x over a pressure image, beside a plain read of the same
 // source buffer; bytes per second are source bytes in both.
-#include "library/engine/imageutils.h"
-#include "library/frame/settings.h"
+#include "library/engine/recording/imageutils.h"
+#include "library/base/settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The results pass: CalcResults over a dynamic recording of 2,000 images of 64 x 64, beside a
 // plain read of the same image stream; bytes per second are stream bytes in both.
-#include "library/engine/acqui.h"
-#include "library/engine/calcresults.h"
-#include "library/frame/config.h"
-#include "library/frame/settings.h"
+#include "library/engine/recording/acqui.h"
+#include "library/engine/results/calcresults.h"
+#include "library/base/config.h"
+#include "library/base/settings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Storing and reloading a dynamic recording of 2,000 images of 64 x 64 (deflated, 8 MB of images),
 // beside zlib alone on the same bytes, so that the database's share of the time shows. The results
 // hook is left out: its cost has its own benchmark.
-#include "library/engine/acqui.h"
-#include "library/engine/storage.h"
-#include "library/engine/storageblob.h"
+#include "library/engine/recording/acqui.h"
+#include "library/engine/storage/storage.h"
+#include "library/engine/storage/storageblob.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"

@@ -5,7 +5,7 @@
 #include "ftdithread.h"
 #include "liveparser.h"
 #include "pump.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 
 #include <QStringList>
 #include <QTcpSocket>

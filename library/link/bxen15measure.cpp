@@ -7,7 +7,7 @@
 #include "k40start.h"
 #include "pump.h"
 #include "samplingperiod.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "ftdithread.h"
 #include "pump.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 
 namespace norv::link {
 

@@ -3,7 +3,7 @@
 #include "bxen15.h"
 
 #include "pump.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 
 #include <QHostAddress>
 #include <QObject>

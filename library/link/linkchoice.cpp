@@ -1,7 +1,7 @@
 #include "linkchoice.h"
 
 #include "bxen15.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 #include "platform/ini/inifile.h"
 #include "sim/ftdisim.h"
 #include "sim/wifiserver.h"

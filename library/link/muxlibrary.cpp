@@ -1,6 +1,6 @@
 #include "muxlibrary.h"
 
-#include "library/frame/globals.h"
+#include "library/base/globals.h"
 #include "platform/os/paths.h"
 
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "bxen15.h"
 #include "linkchoice.h"
 #include "muxlibrary.h"
-#include "library/frame/datamodule.h"
-#include "library/frame/liblog.h"
-#include "library/frame/settings.h"
+#include "library/base/datamodule.h"
+#include "library/base/liblog.h"
+#include "library/base/settings.h"
 #include "platform/db/table.h"
 #include "platform/ini/inifile.h"
 

@@ -4,8 +4,8 @@
 
 #include "bxen15.h"
 #include "muxlibrary.h"
-#include "library/frame/liblog.h"
-#include "library/frame/settings.h"
+#include "library/base/liblog.h"
+#include "library/base/settings.h"
 
 namespace norv::link {
 

@@ -8,7 +8,7 @@
 #include "vhmboard.h"
 #include "walkwayboard.h"
 #include "wifinetwork.h"
-#include "library/frame/settings.h"
+#include "library/base/settings.h"
 #include "platform/ini/inifile.h"
 
 #include <QTcpSocket>

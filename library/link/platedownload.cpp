@@ -7,7 +7,7 @@
 
 #include "bxen15.h"
 #include "transferwait.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 
 #include <algorithm>
 

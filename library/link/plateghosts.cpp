@@ -4,8 +4,8 @@
 
 #include "ghostcells.h"
 #include "pump.h"
-#include "library/frame/liblog.h"
-#include "library/frame/settings.h"
+#include "library/base/liblog.h"
+#include "library/base/settings.h"
 #include "platform/ini/inifile.h"
 
 #include <algorithm>

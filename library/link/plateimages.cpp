@@ -13,8 +13,8 @@
 #include "muxlibrary.h"
 #include "pump.h"
 #include "vhmboard.h"
-#include "library/frame/liblog.h"
-#include "library/frame/settings.h"
+#include "library/base/liblog.h"
+#include "library/base/settings.h"
 
 #include <algorithm>
 #include <array>

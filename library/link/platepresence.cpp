@@ -7,9 +7,9 @@
 #include "muxlibrary.h"
 #include "pump.h"
 #include "wifinetwork.h"
-#include "library/frame/datamodule.h"
-#include "library/frame/liblog.h"
-#include "library/frame/settings.h"
+#include "library/base/datamodule.h"
+#include "library/base/liblog.h"
+#include "library/base/settings.h"
 #include "platform/ini/inifile.h"
 
 namespace norv::link {

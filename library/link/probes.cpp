@@ -2,7 +2,7 @@
 
 #include "bxen15.h"
 #include "linkchoice.h"
-#include "library/frame/settings.h"
+#include "library/base/settings.h"
 #include "platform/ini/inifile.h"
 #include "vhmboard.h"
 

@@ -1,7 +1,7 @@
 #include "vhmboard.h"
 
 #include "driverboardrequests.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 
 namespace norv::link {
 

@@ -1,7 +1,7 @@
 #include "walkwayboard.h"
 
 #include "driverboardrequests.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 
 namespace norv::link {
 

@@ -4,7 +4,7 @@
 
 #include "driverboardrequests.h"
 #include "walkwayboard.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "plate.h"
 #include "pump.h"
 #include "transferwait.h"
-#include "library/frame/liblog.h"
+#include "library/base/liblog.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "wifinetwork.h"
 
-#include "library/frame/globals.h"
-#include "library/frame/liblog.h"
+#include "library/base/globals.h"
+#include "library/base/liblog.h"
 #include "platform/ini/inifile.h"
 #include "wifinetworknmcli.h"
 

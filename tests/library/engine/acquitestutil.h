@@ -1,7 +1,7 @@
 #pragma once
 // Small recordings built by hand for the engine tests.
-#include "library/engine/acqui.h"
-#include "library/frame/settings.h"
+#include "library/engine/recording/acqui.h"
+#include "library/base/settings.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // load, the name match and the noise filter of each family.
 #include "platetestsupport.h"
 
-#include "library/frame/settings.h"
+#include "library/base/settings.h"
 
 using namespace norv;
 using norv::test::PlateFixture;

@@ -3,10 +3,11 @@
 // reason.
 #include "platetestsupport.h"
 
-#include "library/frame/config.h"
-#include "library/frame/datamodule.h"
-#include "library/frame/settings.h"
-#include "norvbox.h"
+#include "library/base/config.h"
+#include "library/face/configuration.h"
+#include "library/base/datamodule.h"
+#include "library/base/settings.h"
+#include "library/face/norvbox.h"
 #include "sim/vhmsim.h"
 #include "sim/walkwaysim.h"
 

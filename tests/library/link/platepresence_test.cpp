@@ -3,7 +3,7 @@
 // the window of a detection that waits.
 #include "platetestsupport.h"
 
-#include "norvbox.h"
+#include "library/face/norvbox.h"
 #include "sim/vhmsim.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "logcapture.h"
 #include "library/link/ghostcells.h"
-#include "norvbox.h"
+#include "library/face/norvbox.h"
 #include "platform/ini/inifile.h"
 #include "sim/vhmsim.h"
 

@@ -5,7 +5,7 @@
 
 #include "logcapture.h"
 #include "library/link/transferprogress.h"
-#include "norvbox.h"
+#include "library/face/norvbox.h"
 #include "sim/scene.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "logcapture.h"
 #include "library/link/driverboardrequests.h"
 #include "library/link/walkwaytransfer.h"
-#include "norvbox.h"
+#include "library/face/norvbox.h"
 #include "sim/walkwaysim.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "libfixture.h"
 
 #include "app/data/newdatabase.h"
-#include "library/frame/globals.h"
-#include "library/frame/lifecycle.h"
-#include "norvbox.h"
+#include "library/base/globals.h"
+#include "library/face/lifecycle.h"
+#include "library/face/norvbox.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/os/paths.h"

@@ -1,0 +1,109 @@
+#include "imageutils.h"
+
+#include "library/base/settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace norv::engine {
+
+void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
+{
+    // Every output cell interpolates between a cell and its right and lower neighbours.
+    if (w < 2 || h < 2)
+        return;
+    const std::uint8_t threshold = lib::gNoiseThreshold;
+    const int w2 = 2 * w;
+    const int h2 = 2 * h;
+    const double sx = (w - 0.5) / w2;
+    const double sy = (h - 0.5) / h2;
+    // The source column and weights of each output column are worked out once per block of
+    // columns instead of once per cell.
+    struct Column {
+        int x0;
+        double fx, gx;
+    };
+    constexpr int kBlock = 512;
+    Column columns[kBlock];
+    for (int xb = 0; xb <= w2 - 2; xb += kBlock) {
+        const int n = std::min(kBlock, w2 - 1 - xb);
+        for (int i = 0; i < n; ++i) {
+            const double px = (xb + i) * sx;
+            const int x0 = int(px);
+            const double fx = std::max(0.0, px - x0);
+            columns[i] = {x0, fx, 1 - fx};
+        }
+        for (int y = 0; y <= h2 - 2; ++y) {
+            const double py = y * sy;
+            const int y0 = int(py);
+            const double fy = std::max(0.0, py - y0);
+            const double gy = 1 - fy;
+            const std::uint8_t* r0 = src + y0 * w;
+            const std::uint8_t* r1 = r0 + w;
+            std::uint8_t* out = dst + y * w2 + xb;
+            for (int i = 0; i < n; ++i) {
+                const auto [x0, fx, gx] = columns[i];
+                const double v = r0[x0] * gx * gy + r0[x0 + 1] * fx * gy + r1[x0] * fy * gx + r1[x0 + 1] * fx * fy;
+                const double r = std::nearbyint(v);
+                out[i] = r <= threshold ? 0 : std::uint8_t(std::min(r, 255.0));
+            }
+        }
+    }
+}
+
+void ZeroBelowThreshold(std::uint8_t* buffer, int count, std::uint8_t threshold)
+{
+    for (int i = 0; i < count; ++i)
+        if (buffer[i] < threshold)
+            buffer[i] = 0;
+}
+
+bool ImageHasLoad(const std::uint8_t* image, int size, std::uint8_t threshold, int n)
+{
+    if (n <= 0)
+        return true;
+    int found = 0;
+    for (int i = size - 1; i >= 1; --i)
+        if (image[i] > threshold && ++found >= n)
+            return true;
+    return false;
+}
+
+void MaxOfBytes(const std::uint8_t* bytes, int count, std::uint8_t* highest, int* index)
+{
+    std::uint8_t m = 0;
+    int at = 0;
+    for (int i = 0; i < count; ++i)
+        if (bytes[i] > m) {
+            m = bytes[i];
+            at = i;
+        }
+    *highest = m;
+    *index = at;
+}
+
+void ColumnMaxima(const std::uint8_t* image, std::uint8_t* out, int width, int height)
+{
+    std::fill(out, out + std::max(width, 0), std::uint8_t(0));
+    for (int r = 0; r < height; ++r) {
+        const std::uint8_t* line = image + r * width;
+        for (int c = 0; c < width; ++c)
+            out[c] = std::max(out[c], line[c]);
+    }
+}
+
+void CopyTransposedA(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
+{
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j)
+            dst[j * w + (w - 1 - i)] = src[i * h + j];
+}
+
+void CopyTransposedB(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
+{
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j)
+            dst[(h - 1 - j) * w + i] = src[i * h + j];
+}
+
+} // namespace norv::engine

@@ -1,0 +1,202 @@
+// The results pass of a recording and the recording-wide operations that read the images by foot.
+#include "calcresults.h"
+
+#include "library/engine/recording/acqui.h"
+#include "library/engine/recording/imageutils.h"
+#include "library/base/config.h"
+#include "library/base/settings.h"
+#include "platform/ui/msgbox.h"
+#include "results.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace norv::engine {
+
+namespace {
+
+constexpr int kCurvePoints = 100;
+
+// The dynamic pressure factor: the patient's weight over the sharpest change of load along the
+// second quarter of the recording (foot 1's second half).
+float DynamicFactor(std::array<double, kCurvePoints + 1>& l, double weight)
+{
+    double m = 0;
+    for (int k = 3; k <= kCurvePoints; ++k) {
+        const double d1 = l[k] - l[k - 1];
+        const double d2 = l[k] - l[k - 2];
+        const double v = std::nearbyint(std::sqrt(std::abs(d2 * d2 - d1 * d1)));
+        l[k] = std::isfinite(v) ? v : l[k - 1];
+        m = std::max(m, l[k]);
+    }
+    return m == 0 ? 0.009f : float(weight / m);
+}
+
+bool HasLoad(const TAcqui& a, int image)
+{
+    const std::uint8_t* img = a.Image(image);
+    return img && ImageHasLoad(img, a.DimImage, lib::gNoiseThreshold, 1);
+}
+
+// Foot 1: the last non-empty image among 1 .. NbImages/2 - 1, plus 1 (1 when none). Foot 2: the
+// last non-empty image of the second half counted from 1 within it (0 when none).
+int FootEnd(const TAcqui& a, int foot)
+{
+    const int n = a.NbImages;
+    const int half = n / 2;
+    if (foot == 1) {
+        for (int k = half - 1; k >= 1; --k)
+            if (HasLoad(a, k))
+                return k + 1;
+        return 1;
+    }
+    for (int k = n - 1; k >= half; --k)
+        if (HasLoad(a, k))
+            return k - half + 1;
+    return 0;
+}
+
+} // namespace
+
+int CalcResults(TAcqui& a)
+{
+    try {
+        a.MaxLoadImage = 0;
+        a.MaxLoadSum = 0;
+        a.Results.clear();
+        const int n = a.NbImages;
+        const bool dynamic = a.TypeAcq == kAcqDynamic;
+        int count = n;
+        if (dynamic)
+            count += 2;
+        else if (a.TypeAcq == kAcqPosturo || a.TypeAcq == kAcqCoupled)
+            count += 1;
+        if (a.TypeAcq == kAcqWalkway)
+            return 0;
+        // One block for all the entries; the loop below allocates nothing.
+        a.Results.assign(std::size_t(count), TResults(&a));
+        std::array<double, kCurvePoints + 1> curve{};
+        const int quarter = count / 4;
+        const int half = count / 2;
+        for (int i = 0; i < count; ++i) {
+            TResults& r = a.Results[std::size_t(i)];
+            r.CalcImage(i);
+            if (a.TypeAcq == kAcqStatic)
+                r.CalcQuadrants(i);
+            if (i <= n - 1 && r.LoadSum > a.MaxLoadSum) {
+                a.MaxLoadImage = std::uint16_t(i + 1);
+                a.MaxLoadSum = r.LoadSum;
+            }
+            if (dynamic && quarter < i && i < half && i - quarter <= kCurvePoints)
+                curve[std::size_t(i - quarter)] = r.LoadSum;
+        }
+        if (dynamic) {
+            a.DynFactor = DynamicFactor(curve, a.Poids);
+            a.Results[std::size_t(count - 2)].CalcAxisLines(count - 2);
+        }
+        const int plateType = a.Plate.PlateType;
+        if (a.TypeAcq != kAcqStatic && a.TypeAcq != kAcqFrame && plateType != 12 && plateType != 13 && count > 0)
+            a.Results[std::size_t(count - 1)].CalcAxisLines(count - 1);
+        if (a.MaxLoadSum == 0)
+            a.MaxLoadSum = 1;
+        const double l = a.MaxLoadSum;
+        const double factor = lib::gUnitFactorPressure;
+        for (TResults& r : a.Results) {
+            if (!r.Valid)
+                continue;
+            if (dynamic)
+                r.MeanPressure = r.Surface != 0 ? r.LoadSum * double(a.DynFactor) / r.Surface * 1000 * factor : 0;
+            else
+                r.MeanPressure = r.MeanPressure / l * factor;
+            r.MaxPressure = r.MaxPressure / l * factor;
+        }
+    } catch (...) {
+        ui::messageBox("TAcqui.CalcResults : unknown error");
+    }
+    return 0;
+}
+
+int LastValidImage(const TAcqui& a, int foot)
+{
+    if (a.TypeAcq != kAcqDynamic || (foot != 1 && foot != 2))
+        return -1;
+    return FootEnd(a, foot);
+}
+
+void TrimDynamic(TAcqui& a)
+{
+    if (a.TypeAcq != kAcqDynamic || a.DimImage == 0)
+        return;
+    const int half = a.NbImages / 2;
+    const int b = std::max(FootEnd(a, 1), FootEnd(a, 2));
+    const qsizetype size = a.DimImage;
+    if (a.StreamImageCount() < half + b)
+        return;
+    // Foot 2's first b images follow foot 1's first b images; the maximum images' places follow.
+    a.Images.resize(std::max(a.Images.size(), (2 * b + 2) * size), '\0');
+    char* stream = a.Images.data();
+    std::memmove(stream + b * size, stream + half * size, std::size_t(b * size));
+    a.NbImages = std::uint16_t(2 * b);
+    a.Images.resize((2 * b + 2) * size);
+}
+
+int CalcResults2Zones(TAcqui& a, int foot, int splitRow, std::vector<ResultRecord>& zone1,
+                      std::vector<ResultRecord>& zone2)
+{
+    // The zone lists hold the cells of a plate of at most 48 columns.
+    if (a.TypeAcq != kAcqDynamic || a.Plate.NbCapX > 48)
+        return -1;
+    a.Foot = std::uint8_t(foot);
+    TResults r(&a);
+    r.ZoneList.assign(2, ZoneCells{});
+    const int w = a.Plate.NbCapX;
+    const int cells = w * a.Plate.NbCapY;
+    const std::uint8_t* img = a.Image(foot == 1 ? a.NbImages : a.NbImages + 1);
+    if (img && w > 0 && cells <= a.DimImage) {
+        const std::uint8_t threshold = lib::gNoiseThreshold;
+        for (int i = 0; i < cells; ++i)
+            if (img[i] >= threshold)
+                r.ZoneList[i / w < splitRow ? 0 : 1].Add(i);
+    }
+    r.GetZoneExt(foot, 1, zone1);
+    r.GetZoneExt(foot, 2, zone2);
+    return 1;
+}
+
+FootRect GetFootRect(const TAcqui& a, int foot)
+{
+    FootRect out;
+    const int n = a.NbImages;
+    const int w = a.Plate.NbCapX;
+    const int h = a.Plate.NbCapY;
+    int image = n;
+    if (a.TypeAcq == kAcqStatic || a.TypeAcq == kAcqFrame)
+        image = 0;
+    else if (a.TypeAcq == kAcqDynamic)
+        image = foot == 1 ? n : n + 1;
+    int left = 0;
+    int right = w - 1;
+    if (a.TypeAcq == kAcqStatic && foot == 1)
+        right = w / 2 - 1;
+    else if (a.TypeAcq == kAcqStatic && foot == 2)
+        left = w / 2;
+    while (left < right && !a.ColumnHasContact(image, left))
+        ++left;
+    while (right > left && !a.ColumnHasContact(image, right))
+        --right;
+    out.Left = left;
+    out.Width = right - left + 1;
+    int top = 0;
+    while (top < h && !a.RowHasContact(image, 0, top))
+        ++top;
+    int bottom = h - 1;
+    while (bottom > top && !a.RowHasContact(image, 0, bottom))
+        --bottom;
+    out.Top = top;
+    out.Height = bottom - top + 1;
+    return out;
+}
+
+} // namespace norv::engine

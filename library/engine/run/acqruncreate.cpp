@@ -1,0 +1,421 @@
+// NBCreate: the live preview, the parameter dialogs, the recording of the mode and its storing.
+// Whatever way a run ends, the flags, the display switches and the positioner are as they were
+// before it, and the next run can start.
+#include "acqrun.h"
+
+#include "acqrunview.h"
+#include "library/engine/recording/acqui.h"
+#include "library/engine/results/calcresults.h"
+#include "library/engine/draw/drawstate.h"
+#include "recorders.h"
+#include "recorderwait.h"
+#include "library/engine/storage/storagehooks.h"
+#include "library/engine/storage/storagewrite.h"
+#include "library/base/config.h"
+#include "library/base/datamodule.h"
+#include "library/base/globals.h"
+#include "library/base/hostmessages.h"
+#include "library/forms/libforms.h"
+#include "library/base/liblog.h"
+#include "library/base/settings.h"
+#include "library/link/bxen15.h"
+#include "library/link/plate.h"
+#include "library/link/pump.h"
+#include "platform/db/table.h"
+#include "platform/os/paths.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+
+namespace norv::engine {
+
+namespace {
+
+using namespace recorder;
+
+constexpr int kPreviewFrequency = 20;
+constexpr int kMaxFailedFrames = 8;
+constexpr int kRadioPreviewPauseMs = 50;
+constexpr int kPreviewPauseMs = 1;
+constexpr int kPausedPollMs = 20;
+constexpr int kStaticSteps = 10;
+constexpr int kStaticMinDelayMs = 100;
+
+bool gRunActive = false;
+
+void Beep()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+// The run's life: while it lives a second run is refused; when it ends, by whatever return, no
+// run is active any more (gCancel 1) and neither pause nor validate linger.
+class ActiveRun {
+public:
+    ActiveRun() { gRunActive = true; }
+    ~ActiveRun()
+    {
+        lib::gCancel = 1;
+        lib::gValidate = 0;
+        lib::gPause = 0;
+        gRunActive = false;
+    }
+    ActiveRun(const ActiveRun&) = delete;
+    ActiveRun& operator=(const ActiveRun&) = delete;
+};
+
+// The display switches and the positioner that a run changes, put back on every return.
+class RunSwitches {
+public:
+    explicit RunSwitches(bool dynamic)
+        : s9_(lib::gCoPTracePlate), s12_(lib::gMaxPath), s22_(lib::gHeelLines), s23_(lib::gPositionGuide),
+          s24_(lib::gLoadShares), positioner_(lib::gSettings.positioneur)
+    {
+        if (dynamic) {
+            lib::gHeelLines = lib::gPositionGuide = lib::gLoadShares = 0;
+            lib::gSettings.positioneur = 0;
+        }
+        lib::gCoPTracePlate = 0;
+        lib::gMaxPath = 0;
+    }
+    ~RunSwitches()
+    {
+        lib::gCoPTracePlate = s9_;
+        lib::gMaxPath = s12_;
+        lib::gHeelLines = s22_;
+        lib::gPositionGuide = s23_;
+        lib::gLoadShares = s24_;
+        lib::gSettings.positioneur = positioner_;
+    }
+    RunSwitches(const RunSwitches&) = delete;
+    RunSwitches& operator=(const RunSwitches&) = delete;
+
+private:
+    std::uint8_t s9_, s12_, s22_, s23_, s24_;
+    int positioner_;
+};
+
+// The plate is stopped when the run ends.
+class PlateStop {
+public:
+    explicit PlateStop(link::TPlate& plate) : plate_(plate) {}
+    ~PlateStop() { plate_.StopAcquisition(); }
+    PlateStop(const PlateStop&) = delete;
+    PlateStop& operator=(const PlateStop&) = delete;
+
+private:
+    link::TPlate& plate_;
+};
+
+bool WifiRadio(const link::TPlate& plate)
+{
+    return plate.PlateType == link::kTypeBxen15 && link::gBXEN15 && link::gBXEN15->IsWifi;
+}
+
+// Live frames until the operator validates or cancels, or the plate stops answering. True when
+// validated.
+bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight)
+{
+    const bool radio = link::IsRadioBoard(plate.PlateType);
+    const int pause = radio ? kRadioPreviewPauseMs : kPreviewPauseMs;
+    if (radio)
+        a.Images = QByteArray(plate.CellCount, '\0');
+    ReadPlatForm(a, plate, kRunFrame, 1, 0, 0);
+    a.VP = 0;
+    a.Poids = weight;
+    int failed = 0;
+    const lib::TAcqCouplage* coupled = lib::gAcqCouplage.get();
+    while (!lib::gCancel && !lib::gValidate) {
+        if (mode == kRunCoupled && coupled && !coupled->UsePlate) {
+            a.Plate.Assign(plate);
+            a.DimImage = plate.CellCount;
+            a.NbImages = 1;
+            a.TypeAcq = kAcqFrame;
+            a.Images = QByteArray(plate.CellCount, '\0');
+        } else {
+            ReadPlatForm(a, plate, kRunFrame, 1, 0, 0);
+            failed = a.Valid ? 0 : failed + 1;
+            if (failed > kMaxFailedFrames && !WifiRadio(plate)) {
+                lib::LogLine("NBCreate : la plaque ne répond plus");
+                lib::gCancel = 1;
+            }
+        }
+        CalcResults(a);
+        DrawRunImage(a, 0, 1);
+        while (lib::gPause && !lib::gCancel)
+            link::PumpUntil([] { return !lib::gPause || lib::gCancel; }, kPausedPollMs, 5);
+        link::PumpPending();
+        Sleep(pause);
+    }
+    const bool validated = lib::gValidate != 0;
+    lib::gCancel = 1;
+    return validated;
+}
+
+// One static reading, or three spaced by `delayMs` combined sensor by sensor. The waits end on a
+// cancel, and then nothing is kept.
+void RecordStatic(TAcqui& a, link::TPlate& plate, int delayMs)
+{
+    lib::gCancel = 0;
+    ReadPlatForm(a, plate, kRunStatic, 1, 0, 0);
+    if (a.Valid && delayMs >= kStaticMinDelayMs) {
+        if (lib::gProgress) {
+            lib::gProgress->labNbImg->hide();
+            lib::gProgress->NbImg->hide();
+        }
+        progress::Show(kStaticSteps, 1, QString());
+        QByteArray kept = a.Images;
+        auto combine = [&] {
+            auto* dst = reinterpret_cast<std::uint8_t*>(kept.data());
+            const auto* src = reinterpret_cast<const std::uint8_t*>(a.Images.constData());
+            for (qsizetype i = 0; i < kept.size() && i < a.Images.size(); ++i)
+                dst[i] = std::max(dst[i], src[i]);
+        };
+        bool ok = true;
+        int step = 2;
+        for (int reading = 2; reading <= 3 && ok; ++reading) {
+            for (int k = 0; k < 4 && ok; ++k, ++step) {
+                ok = SleepUnlessCancelled(delayMs);
+                progress::Position(step, QString());
+            }
+            if (ok) {
+                ReadPlatForm(a, plate, kRunStatic, 1, 0, 0);
+                ok = a.Valid != 0;
+                if (ok)
+                    combine();
+            }
+        }
+        progress::Hide();
+        if (lib::gProgress) {
+            lib::gProgress->labNbImg->show();
+            lib::gProgress->NbImg->show();
+        }
+        a.Images = kept;
+        a.Valid = ok ? 1 : 0;
+    }
+    lib::gCancel = 1;
+    if (a.Valid && lib::gSettings.centerSta) {
+        a.CenterRows(0);
+        a.CenterColumns(0);
+    }
+}
+
+// The video box of a parameter dialog follows the host's permission.
+void OfferVideo(QCheckBox* box, bool allowed)
+{
+    box->setVisible(allowed);
+    box->setEnabled(allowed);
+}
+
+// Returns false when the operator refused the dialog.
+bool RecordDynamic(TAcqui& a, link::TPlate& plate, bool noDialog, bool videoAllowed)
+{
+    lib::gCoPTracePlate = 1;
+    int perFoot = int(std::nearbyint(lib::gSettings.dynDuration * lib::gSettings.dynFreq));
+    int frequency = lib::gSettings.dynFreq;
+    double seconds = lib::gSettings.dynDuration;
+    if (lib::TfmParamDyn* dialog = lib::gParamDyn.get()) {
+        OfferVideo(dialog->chkVideo, videoAllowed);
+        if (!noDialog && dialog->ShowModal() != 1)
+            return false;
+        a.VideoSync = dialog->chkVideo->isChecked() ? 1 : 0;
+        perFoot = dialog->rules().imageCount;
+        frequency = dialog->rules().frequency;
+        seconds = dialog->rules().duration;
+    }
+    lib::NotifyAcquisitionEvent(lib::kMsgStartVideo, a.VideoSync);
+    const int footMs = int(std::nearbyint(seconds * 1000));
+    ReadPlatForm(a, plate, kRunDynamic, 2 * perFoot, frequency, 2 * footMs);
+    lib::NotifyAcquisitionEvent(lib::kMsgStopVideo, a.VideoSync);
+    if (a.Valid && lib::gSettings.centerDyn) {
+        if (lib::gSettings.rotation == 2)
+            a.RotateFoot(0, 0);
+        else if (lib::gSettings.rotation == 1)
+            a.RotateFoot(0, 1);
+        a.CenterRows(1);
+        a.CenterColumns(1);
+        a.CenterRows(2);
+        a.CenterColumns(2);
+    }
+    return true;
+}
+
+bool RecordPosturo(TAcqui& a, link::TPlate& plate, bool noDialog, bool videoAllowed)
+{
+    int images = int(std::nearbyint(lib::gSettings.posDuration * lib::gSettings.posFreq));
+    int frequency = lib::gSettings.posFreq;
+    double seconds = lib::gSettings.posDuration;
+    lib::TfmParamPos* dialog = lib::gParamPos.get();
+    if (dialog)
+        OfferVideo(dialog->chkVideo, videoAllowed);
+    plate.StopAcquisition();
+    if (dialog) {
+        if (!noDialog && dialog->ShowModal() != 1)
+            return false;
+        a.VideoSync = dialog->chkVideo->isChecked() ? 1 : 0;
+        images = dialog->rules().imageCount;
+        frequency = dialog->rules().frequency;
+        seconds = dialog->rules().duration;
+    }
+    lib::NotifyAcquisitionEvent(lib::kMsgStartVideo, a.VideoSync);
+    ReadPlatForm(a, plate, kRunPosturo, images, frequency, int(std::nearbyint(seconds * 1000)));
+    lib::NotifyAcquisitionEvent(lib::kMsgStopVideo, a.VideoSync);
+    return true;
+}
+
+// The coupled run stores its series and its images together, or neither.
+int RecordCoupled(TAcqui& a, link::TPlate& plate)
+{
+    plate.StopAcquisition();
+    const lib::TAcqCouplage* thread = lib::gAcqCouplage.get();
+    if (!thread)
+        return kRunRefused;
+    const int count = int(std::nearbyint(thread->Duration * 0.001 * thread->Frequency));
+    ReadPlatForm(a, plate, kRunCoupled, count, thread->Frequency, thread->Duration);
+    if (!a.Valid || a.Situation == QStringLiteral("TEST") || !lib::gMain)
+        return kRunRefused;
+    StorageWrite unit({&lib::gMain->TAcq, &lib::gMain->TPosturo});
+    if (!unit.ok())
+        return kRunFailed;
+    if (plate.PlateType != link::kTypeBxen15)
+        ImportCoupledData(a);
+    a.ScaleToMax(255);
+    a.VP = a.SavePosturoToTable(lib::gMain->TPosturo);
+    if (a.VP < 0)
+        return kRunFailed;
+    const int id = a.SaveToTable(lib::gMain->TAcq);
+    if (id < 0 || !unit.commit()) {
+        a.ID_Acq = -1;
+        return kRunFailed;
+    }
+    return id;
+}
+
+} // namespace
+
+bool RunActive() { return gRunActive; }
+
+int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog, bool videoAllowed)
+{
+    if (!lib::gCancel || gRunActive)
+        return kRunBusy;
+    if (lib::gDrawWnd < 0)
+        return kRunNoWindow;
+    if (!gAcqui || !link::gPlate)
+        return kRunFailed;
+    ActiveRun active;
+    TAcqui& a = *gAcqui;
+    link::TPlate& plate = *link::gPlate;
+    int result = kRunRefused;
+
+    a.Plate.Assign(plate);
+    ClearView(lib::gDrawWnd, gDrawRect);
+    lib::gCancel = 0;
+    lib::gValidate = 0;
+    lib::gPause = 0;
+    a.VideoSync = 0;
+    a.ConfirmPrompts = noDialog ? 0 : 1;
+
+    const bool live = mode == kRunStatic || mode == kRunPosturo || mode == kRunFrame || mode == kRunCoupled;
+    if (live && plate.StartAcquisition(kPreviewFrequency, 0, false, 0) < 0)
+        return kRunNoPlate;
+    PlateStop stop(plate);
+    lib::gNoiseThreshold = plate.GetFilter();
+    if (mode == kRunDynamic)
+        lib::gValidate = 1;
+    for (const char* video : {"_left.asf", "_right.asf"}) {
+        const QString path = os::join(lib::gDataPath, video);
+        if (QFile::exists(path))
+            QFile::remove(path);
+    }
+    RunSwitches switches(mode == kRunDynamic);
+
+    if (plate.PlateType == link::kTypeLumbra) {
+        lib::LogLine("NBCreate : acquisition sur tapis non disponible");
+        return kRunRefused;
+    }
+
+    if (!Preview(a, plate, mode, weight))
+        return kRunBusy;
+
+    Beep();
+    ClearView(lib::gDrawWnd, gDrawRect);
+    a.VideoSync = 0;
+    switch (mode) {
+    case kRunStatic:
+        RecordStatic(a, plate, delay ? *delay : 0);
+        break;
+    case kRunDynamic:
+        if (!RecordDynamic(a, plate, noDialog, videoAllowed))
+            return kRunRefused;
+        break;
+    case kRunPosturo:
+        if (!RecordPosturo(a, plate, noDialog, videoAllowed))
+            return kRunRefused;
+        break;
+    case kRunCoupled:
+        result = RecordCoupled(a, plate);
+        break;
+    default:
+        break;
+    }
+
+    if (!a.Valid)
+        return kRunFailed;
+    if (mode != kRunCoupled) {
+        Beep();
+        if (delay)
+            *delay = std::uint16_t(a.VP);
+        result = lib::gMain ? a.SaveToTable(lib::gMain->TAcq) : kRunRefused;
+        CalcResults(a);
+        if (mode == kRunDynamic)
+            a.I1 = a.I2 = a.I3 = a.I4 = a.I5 = a.I6 = a.I7 = a.I8 = 0;
+        if (lib::gInitPlatform && StorageHooks::LogDriftZero)
+            StorageHooks::LogDriftZero(a);
+    }
+    return result;
+}
+
+void SetParamAcq(int kind, int durationSeconds, int frequency)
+{
+    if ((kind == 1 || kind == 5) && lib::gParamDyn) {
+        lib::TfmParamDyn& dialog = *lib::gParamDyn;
+        auto& rules = dialog.rules();
+        rules.frequency = frequency;
+        rules.duration = durationSeconds;
+        rules.imageCount = durationSeconds * frequency;
+        // The list shows the frequency set, or nothing when it offers no such choice.
+        rules.selected = rules.ChoiceOf(frequency);
+        {
+            const QSignalBlocker block(dialog.EditDuree);
+            dialog.EditDuree->setText(QString::number(durationSeconds));
+            const QSignalBlocker blockList(dialog.cbType);
+            dialog.cbType->setCurrentIndex(rules.selected);
+        }
+        rules.durationText = dialog.EditDuree->text();
+        dialog.EditNbImg->setText(QString::number(rules.imageCount));
+        dialog.chkVideo->setChecked(false);
+    } else if (kind == 2 && lib::gParamPos) {
+        lib::TfmParamPos& dialog = *lib::gParamPos;
+        auto& rules = dialog.rules();
+        rules.frequency = frequency;
+        rules.duration = durationSeconds;
+        rules.imageCount = durationSeconds * frequency;
+        rules.factor = 10;
+        for (auto [edit, value] : {std::pair{dialog.EditFreq, frequency}, std::pair{dialog.EditDuree, durationSeconds},
+                                   std::pair{dialog.EditScan, 10}, std::pair{dialog.EditNbImage, rules.imageCount}}) {
+            const QSignalBlocker block(edit);
+            edit->setText(QString::number(value));
+        }
+        dialog.chkVideo->setChecked(false);
+    }
+}
+
+} // namespace norv::engine

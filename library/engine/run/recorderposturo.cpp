@@ -1,0 +1,124 @@
+// A posturology sequence on the pressure plate: read for the sequence's duration at its pace, or
+// recorded in a radio board's memory at the platform rate, then thinned to the images asked for.
+#include "recorders.h"
+
+#include "library/engine/recording/acqui.h"
+#include "recorderwait.h"
+#include "library/base/globals.h"
+#include "library/base/hostmessages.h"
+#include "library/forms/libforms.h"
+#include "library/base/liblog.h"
+#include "library/base/settings.h"
+#include "library/link/plate.h"
+#include "library/link/pump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace norv::engine {
+
+namespace {
+
+using namespace recorder;
+
+constexpr int kPumpEveryImages = 50;
+
+int ScansPerImage()
+{
+    return lib::gParamPos ? lib::gParamPos->rules().factor : lib::gSettings.scanFact;
+}
+
+} // namespace
+
+int AcqPosturoPlate(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs, int perRead)
+{
+    const int n = imageCount;
+    const int cells = plate.CellCount;
+    if (n <= 0 || cells <= 0 || durationMs <= 0 || a.StreamImageCount() < n)
+        return kRecorderNoMemory;
+    perRead = std::max(perRead, 1);
+    const int scans = ScansPerImage();
+    int pause = int(std::nearbyint(double(durationMs) / n));
+    if (scans > 1 && pause > 0)
+        --pause;
+    const int capacity =
+        int(std::clamp<std::int64_t>(std::int64_t(durationMs) * plate.MaxFrequency / 1000, 1, 1 << 20));
+    std::vector<std::uint8_t> buffer;
+    try {
+        buffer.assign(std::size_t(capacity) * std::size_t(cells), 0);
+    } catch (const std::bad_alloc&) {
+        ShowNoMemory();
+        return kRecorderNoMemory;
+    }
+
+    lib::NotifyAcquisitionEvent(lib::kMsgStartRecording, a.VideoSync, 1);
+    lib::NotifyAcquisitionEvent(lib::kMsgImpact, a.VideoSync, 1, winmsg::Param(Tick() & 0x7FFFFFFF));
+    for (int i = 0; i < lib::gSettings.nbInit; ++i)
+        plate.TriggerScan();
+    plate.ReadTimeout = lib::gSettings.readDrawTimeout;
+    progress::Show(n, 0, progress::Count(1, n));
+
+    const bool driver = link::IsDriverBoard(plate.PlateType);
+    // Driver boards combine their readings into consecutive images; the others average them.
+    const int readCount = driver ? perRead : scans;
+    const std::int64_t t0 = Tick();
+    int h = 0;
+    for (;;) {
+        const std::int64_t elapsed = Tick() - t0;
+        if (elapsed >= durationMs)
+            break;
+        if (h + (driver ? perRead : 1) <= capacity) {
+            plate.ReadImage(buffer.data() + std::size_t(h) * cells, readCount);
+            h += perRead;
+        }
+        const int position = int(std::nearbyint(double(n) * double(elapsed) / durationMs));
+        progress::Position(position, progress::Count(position, n));
+        if ((h / perRead) % kPumpEveryImages == 0)
+            link::PumpPending();
+        if (lib::gCancel)
+            break;
+        if (!driver)
+            WaitUntil(Tick() + std::max(pause, 0));
+    }
+    lib::NotifyAcquisitionEvent(lib::kMsgStopRecording, a.VideoSync);
+
+    const double step = driver ? double(h) / n : double(perRead);
+    for (int t = 0; t < n; ++t) {
+        const int k = int(std::nearbyint(t * step));
+        if (k < h && k < capacity)
+            std::memcpy(a.Image(t), buffer.data() + std::size_t(k) * cells, cells);
+    }
+    return 1;
+}
+
+int AcqPosturoBxen(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
+{
+    const int n = imageCount;
+    const int cells = plate.CellCount;
+    if (n <= 0 || cells <= 0)
+        return kRecorderNoMemory;
+    // The board records at the platform's rate; every k-th image is kept.
+    const int k = a.Frequence > 0 ? std::max(1, lib::gSettings.posFreq / a.Frequence) : 1;
+    a.Frequence = lib::gSettings.posFreq;
+    const int recorded = k * n;
+    a.RawImages.fill(0, qsizetype(recorded) * cells);
+    a.WalkImage = 0;
+    if (lib::gProgress)
+        lib::gProgress->SetBar(durationMs / 1000, 0, QStringLiteral("0 sec"));
+
+    const int r = AcqMonoDynBxen(a, plate, recorded, reinterpret_cast<std::uint8_t*>(a.RawImages.data()), false, true);
+    if (r == kFootDone) {
+        lib::DebugOut(QString("thenbimg %1").arg(n));
+        for (int i = 0; i < n && a.Image(i); ++i)
+            std::memcpy(a.Image(i), a.RawImages.constData() + std::size_t(i) * k * cells, cells);
+        a.Frequence /= k;
+        lib::DebugOut(QString::asprintf("nbImg %d - ratio Podo %d - freq %d", n, k, a.Frequence));
+    }
+    a.RawImages.resize(qsizetype(2) * cells);
+    return r == kFootDone ? 1 : r;
+}
+
+} // namespace norv::engine

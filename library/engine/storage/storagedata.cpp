@@ -1,0 +1,343 @@
+// Data.DB rows: one row per pressure recording, the image stream in its `Data` blob, raw or
+// deflated; the time markers; the load of a recording by identifier and the drift compensation
+// that loads and saves apply in memory.
+#include "library/engine/recording/acqui.h"
+#include "storage.h"
+#include "storageblob.h"
+#include "storagehooks.h"
+#include "storagewrite.h"
+
+#include "library/base/liblog.h"
+#include "library/base/settings.h"
+#include "platform/db/table.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace norv::engine {
+
+namespace {
+
+const QStringList kMarkerFields{"I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"};
+
+// Whether the stream in memory is one that a load of its row would accept.
+bool StreamConsistent(const TAcqui& a)
+{
+    return a.DimImage > 0 && int(a.Plate.NbCapX) * a.Plate.NbCapY == a.DimImage &&
+           a.Images.size() == StreamBytes(a.TypeAcq, a.NbImages, a.DimImage);
+}
+
+// What a save stores: the uncompensated stream, whatever the images in memory carry.
+QByteArray StoredSource(const TAcqui& a)
+{
+    const bool kept = a.Compensated && a.StoredImagesId >= 0 && a.StoredImagesId == a.ID_Acq &&
+                      a.StoredImages.size() == a.Images.size();
+    return kept ? a.StoredImages : a.Images;
+}
+
+// After a save of a compensated recording: the stored stream is kept beside the images, which
+// are compensated again from it.
+void CompensateFromStored(TAcqui& a, const QByteArray& stored, std::int32_t id)
+{
+    a.StoredImages = stored;
+    a.StoredImagesId = id;
+    a.Images = stored;
+    CompensateImages(a);
+}
+
+void WriteRecordingColumns(const TAcqui& a, db::Table& data, const QByteArray& blob)
+{
+    data.setValue("TypeAcq", int(a.TypeAcq));
+    data.setValue("NbImages", int(a.NbImages));
+    data.setValue("DimImage", int(a.DimImage));
+    data.setValue("Poids", a.Poids);
+    data.setValue("ID_Pla", a.Plate.PlateType);
+    data.setValue("Data", blob);
+    data.setValue("Frequence", a.Frequence);
+}
+
+int LeadingPositive(const std::int32_t* v)
+{
+    int n = 0;
+    while (n < 4 && v[n] > 0)
+        ++n;
+    return n;
+}
+
+struct LoadFailure {
+    std::int32_t code;
+};
+
+// The load proper; throws LoadFailure with the code, or anything on unreadable data (-3).
+std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates, db::Table* posturo,
+                  db::Table* steps)
+{
+    if (!data.isOpen())
+        throw LoadFailure{-1};
+    data.refresh();
+    if (!data.locate("ID_Acq", id))
+        throw LoadFailure{-1};
+
+    const int kind = data.asInteger("TypeAcq");
+    const int nb = data.asInteger("NbImages");
+    const int dim = data.asInteger("DimImage");
+    const double poids = data.asFloat("Poids");
+    const int frequence = data.asInteger("Frequence");
+    const int plateId = data.asInteger("ID_Pla");
+    const int vp = data.asInteger("VP");
+    const bool zipped = data.asInteger("zipped") == 1;
+    std::array<std::int32_t, 8> marks{};
+    for (int i = 0; i < 8; ++i)
+        marks[i] = data.asInteger(kMarkerFields[i]);
+    const QByteArray blob = data.asBlob("Data");
+
+    link::TPlate plate;
+    plate.CellCount = std::uint16_t(std::clamp(dim, 0, 0xFFFF));
+    if (!plate.LoadById(plateId, plates))
+        throw LoadFailure{-2};
+    if (blob.isEmpty())
+        throw LoadFailure{-4};
+
+    // Nothing of the row is trusted before it agrees with itself and with its plate.
+    if (kind < kAcqStatic || kind > kAcqPlatform || nb < 0 || nb > 0xFFFF || dim <= 0 || dim > 0xFFFF ||
+        int(plate.NbCapX) * plate.NbCapY != dim)
+        throw LoadFailure{-3};
+    const qsizetype expected = StreamBytes(std::uint8_t(kind), nb, dim);
+    QByteArray stream;
+    if (zipped) {
+        if (Inflate(blob, expected, &stream) != InflateResult::Ok)
+            throw LoadFailure{-3};
+        if (stream.isEmpty())
+            throw LoadFailure{-4};
+    } else {
+        stream = blob;
+    }
+    if (stream.size() != expected)
+        throw LoadFailure{-3};
+
+    if (kind == kAcqCoupled && (!posturo || a.LoadPosturo(vp, *posturo, 0xFF) < 0))
+        throw LoadFailure{-5};
+
+    // The row is sound: it replaces the recording in memory at once.
+    a.TypeAcq = std::uint8_t(kind);
+    a.DimImage = std::uint16_t(dim);
+    a.NbImages = std::uint16_t(nb);
+    a.Poids = poids;
+    a.Frequence = frequence;
+    a.MsPerImage = frequence < 1 ? 0.0f : 1000.0f / float(frequence);
+    a.Plate.Assign(plate);
+    a.Plate.CellCount = std::uint16_t(dim);
+    a.Images = std::move(stream);
+    a.StoredImages.clear();
+    a.StoredImagesId = -1;
+    a.Compensated = 0;
+    if (StorageHooks::RecordingLoaded)
+        StorageHooks::RecordingLoaded(a);
+    a.Valid = 1;
+    a.ID_Acq = id;
+    a.Foot = 0;
+    a.WalkImage = 0;
+    if (kind == kAcqCoupled)
+        a.VP = vp;
+    lib::gNoiseThreshold = a.Plate.GetFilter();
+
+    if (kind == kAcqWalkway) {
+        if (StorageHooks::WalkwayLoaded)
+            StorageHooks::WalkwayLoaded(a);
+    } else if (TAcqui::ResultsHook) {
+        TAcqui::ResultsHook(a);
+    }
+
+    if (kind == kAcqDynamic) {
+        if (StorageHooks::PrepareGlobalImages)
+            StorageHooks::PrepareGlobalImages(a);
+        if (steps && steps->isOpen() && !WriteLoadedFeet(a, *steps)) {
+            LogStorageError("LoadFromTable : TmpStep", *steps);
+            throw LoadFailure{-3};
+        }
+    }
+
+    a.I1 = marks[0], a.I2 = marks[1], a.I3 = marks[2], a.I4 = marks[3];
+    a.I5 = marks[4], a.I6 = marks[5], a.I7 = marks[6], a.I8 = marks[7];
+    a.MarkCount1 = std::uint16_t(LeadingPositive(&marks[0]));
+    a.MarkCount2 = std::uint16_t(LeadingPositive(&marks[4]));
+
+    a.Compensated = 0;
+    if ((kind == kAcqStatic || kind == kAcqPosturo || kind == kAcqCoupled) && StorageHooks::CompensationDecision) {
+        const bool compensate = StorageHooks::CompensationDecision(a, marks[0]) || a.Compensated;
+        a.Compensated = 0;
+        if (compensate) {
+            // The stamp keeps the recording compensated from now on; the blob stays raw. The
+            // marker in memory follows the row, so that saving the markers keeps the stamp.
+            if (marks[0] != 1) {
+                StorageWrite unit({&data});
+                if (!data.locate("ID_Acq", id) || !data.edit() || !data.setValue("I1", 1) || !data.post() ||
+                    !unit.commit())
+                    LogStorageError("LoadFromTable : I1", data);
+                else
+                    a.I1 = 1;
+            }
+            a.StoredImages = a.Images;
+            a.StoredImagesId = id;
+            CompensateImages(a);
+        }
+    }
+    return a.NbImages;
+}
+
+} // namespace
+
+void CompensateImages(TAcqui& a)
+{
+    const std::uint8_t threshold = lib::gNoiseThreshold;
+    std::array<std::uint8_t, 256> root;
+    for (int v = 0; v < 256; ++v)
+        root[v] = v > threshold ? std::uint8_t(std::nearbyint(std::sqrt(double(v)))) : std::uint8_t(v);
+    const qsizetype n = std::min<qsizetype>(qsizetype(a.NbImages) * a.DimImage, a.Images.size());
+    auto* bytes = reinterpret_cast<std::uint8_t*>(a.Images.data());
+    for (qsizetype i = 0; i < n; ++i)
+        bytes[i] = root[bytes[i]];
+    a.ScaleToMax(255);
+    a.Compensated = 1;
+    if (TAcqui::ResultsHook)
+        TAcqui::ResultsHook(a);
+}
+
+void TAcqui::TakeStoredImages()
+{
+    if (Compensated && StoredImagesId >= 0 && StoredImagesId == ID_Acq && StoredImages.size() == Images.size())
+        Images = StoredImages;
+    StoredImages.clear();
+    StoredImagesId = -1;
+}
+
+std::int32_t TAcqui::SaveToTable(db::Table& data)
+{
+    if (!StreamConsistent(*this)) {
+        lib::LogLine("SaveToTable : images inconsistent with the plate, nothing stored");
+        return -1;
+    }
+    const QByteArray source = StoredSource(*this);
+    const bool zipped = StoresZipped(NbImages, DimImage);
+    const QByteArray blob = zipped ? Deflate(source) : source;
+
+    StorageWrite unit({&data});
+    if (!unit.ok() || !data.append()) {
+        LogStorageError("SaveToTable", data);
+        return -1;
+    }
+    WriteRecordingColumns(*this, data, blob);
+    data.setValue("zipped", zipped ? "1" : "0");
+    data.setValue("VP", VP);
+    for (const QString& f : kMarkerFields)
+        data.setValue(f, 0);
+    if (!data.post()) {
+        LogStorageError("SaveToTable", data);
+        return -1;
+    }
+    const std::int32_t id = data.asInteger("ID_Acq");
+    if (!unit.commit()) {
+        LogStorageError("SaveToTable", data);
+        return -1;
+    }
+    ID_Acq = id;
+    if (Compensated)
+        CompensateFromStored(*this, source, id);
+    return id;
+}
+
+std::int32_t TAcqui::SaveModif(db::Table& data)
+{
+    if (!data.isOpen())
+        return -1;
+    data.refresh();
+    if (!data.locate("ID_Acq", ID_Acq))
+        return -1;
+    if (!StreamConsistent(*this)) {
+        lib::LogLine("SaveModif : images inconsistent with the plate, nothing written");
+        return -1;
+    }
+    // The row keeps its storage form, whatever the size now.
+    const bool zipped = data.asString("zipped") == "1";
+    const QByteArray source = StoredSource(*this);
+    const QByteArray blob = zipped ? Deflate(source) : source;
+
+    StorageWrite unit({&data});
+    if (!unit.ok() || !data.edit()) {
+        LogStorageError("SaveModif", data);
+        return -1;
+    }
+    WriteRecordingColumns(*this, data, blob);
+    if (!data.post() || !unit.commit()) {
+        LogStorageError("SaveModif", data);
+        return -1;
+    }
+    if (Compensated)
+        CompensateFromStored(*this, source, ID_Acq);
+    return 1;
+}
+
+bool TAcqui::SaveTimeMarkers(db::Table& data)
+{
+    if (!data.isOpen())
+        return false;
+    data.refresh();
+    if (!data.locate("ID_Acq", ID_Acq))
+        return false;
+    const std::int32_t marks[8] = {I1, I2, I3, I4, I5, I6, I7, I8};
+    StorageWrite unit({&data});
+    if (!unit.ok() || !data.edit())
+        return false;
+    for (int i = 0; i < 8; ++i)
+        data.setValue(kMarkerFields[i], marks[i]);
+    if (!data.post() || !unit.commit()) {
+        LogStorageError("SaveTimeMarkers", data);
+        return false;
+    }
+    return true;
+}
+
+std::int32_t TAcqui::LoadFromTable(std::int32_t id, db::Table& data, db::Table& plates, db::Table* posturo,
+                                   db::Table* steps)
+{
+    Valid = 0;
+    ID_Acq = -1;
+    std::int32_t result = -3;
+    try {
+        return Load(*this, id, data, plates, posturo, steps);
+    } catch (const LoadFailure& f) {
+        result = f.code;
+    } catch (const std::exception& e) {
+        lib::LogLine(QString("LoadFromTable %1 : %2").arg(id).arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        lib::LogLine(QString("LoadFromTable %1 : unknown error").arg(id));
+    }
+    Valid = 0;
+    ID_Acq = -1;
+    return result;
+}
+
+std::int32_t TAcqui::CompressData(QByteArray& out) const
+{
+    out = Deflate(Images);
+    return std::int32_t(std::min<qsizetype>(out.size(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t TAcqui::DecompressData()
+{
+    QByteArray out;
+    if (Inflate(Images, ExpectedStreamSize(), &out) != InflateResult::Ok)
+        return -1;
+    if (out.isEmpty())
+        return 0;
+    if (out.size() != ExpectedStreamSize())
+        return -1;
+    Images = std::move(out);
+    return std::int32_t(Images.size());
+}
+
+} // namespace norv::engine

@@ -1,0 +1,96 @@
+// The storage of the current recording on the data module's tables.
+#include "storage.h"
+
+#include "storagewrite.h"
+#include "library/base/datamodule.h"
+#include "library/base/globals.h"
+#include "library/engine/draw/drawlinks.h"
+#include "library/engine/recording/acqui.h"
+#include "platform/db/table.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace norv::engine {
+
+namespace {
+db::Table* OpenOrNull(db::Table& t) { return t.isOpen() ? &t : nullptr; }
+
+// The drawings reach the storage through these links.
+[[maybe_unused]] const bool gLinksInstalled =
+    (drawlinks::LoadFromTable = &LoadRecording, drawlinks::EditStep = &EditLibraryStep, true);
+} // namespace
+
+std::int32_t LoadRecording(TAcqui& acqui, std::int32_t id)
+{
+    if (!lib::gMain || !lib::gMain->TAcq.isOpen()) {
+        acqui.Valid = 0;
+        acqui.ID_Acq = -1;
+        return -1;
+    }
+    auto& m = *lib::gMain;
+    return acqui.LoadFromTable(id, m.TAcq, m.TPla, OpenOrNull(m.TPosturo), OpenOrNull(m.tTmpStep));
+}
+
+std::int32_t EditLibraryStep(TAcqui& acqui, int operation, std::int32_t id1, std::int32_t id2)
+{
+    if (!lib::gMain || !lib::gMain->TAcq.isOpen())
+        return -1;
+    return acqui.EditStep(operation, id1, id2, lib::gMain->tTmpStep, lib::gMain->TAcq);
+}
+
+std::int32_t DeleteRecording(std::int32_t id, db::Table& data, db::Table* posturo, bool posturoMode)
+{
+    if (!data.isOpen())
+        return -1;
+    data.refresh();
+    if (!data.locate("ID_Acq", id))
+        return -1;
+    // Only a coupled recording's VP names a series; other kinds keep other values there.
+    const bool linked = !posturoMode && data.asInteger("TypeAcq") == kAcqCoupled && posturo && posturo->isOpen();
+    const int vp = data.asInteger("VP");
+    StorageWrite unit({&data, linked ? posturo : nullptr});
+    if (!unit.ok())
+        return -1;
+    if (linked) {
+        posturo->refresh();
+        if (posturo->locate("ID_Acq", vp) && !posturo->deleteRecord()) {
+            LogStorageError("NBDelete : Posturo", *posturo);
+            return -1;
+        }
+    }
+    if (!data.locate("ID_Acq", id) || !data.deleteRecord() || !unit.commit()) {
+        LogStorageError("NBDelete", data);
+        return -1;
+    }
+    return 1;
+}
+
+std::int32_t DeleteRecording(std::int32_t id)
+{
+    if (!lib::gMain)
+        return -1;
+    return DeleteRecording(id, lib::gMain->TAcq, &lib::gMain->TPosturo, lib::gPosturoMode != 0);
+}
+
+std::int32_t LoadCurrentRecording(std::int32_t id, std::uint8_t* destination)
+{
+    if (!gAcqui)
+        return -1;
+    TAcqui& a = *gAcqui;
+    const std::int32_t result = LoadRecording(a, id);
+    if (result >= 0 && destination)
+        std::memcpy(destination, a.Images.constData(),
+                    std::min<std::size_t>(std::size_t(a.NbImages) * a.DimImage, std::size_t(a.Images.size())));
+    return result;
+}
+
+std::int32_t SaveCurrentModif()
+{
+    if (!gAcqui || gAcqui->ID_Acq < 0 || !lib::gMain)
+        return -1;
+    return gAcqui->SaveModif(lib::gMain->TAcq);
+}
+
+} // namespace norv::engine
+

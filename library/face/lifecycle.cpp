@@ -1,0 +1,319 @@
+#include "lifecycle.h"
+
+#include "library/base/config.h"
+#include "library/base/datamodule.h"
+#include "library/base/globals.h"
+#include "library/base/hpcounter.h"
+#include "library/base/hostmessages.h"
+#include "library/forms/libforms.h"
+#include "library/base/liblog.h"
+#include "library/base/settings.h"
+#include "library/engine/recording/acqui.h"
+#include "library/engine/draw/palette.h"
+#include "library/face/plateselection.h"
+#include "library/forms/paramrules.h"
+#include "library/link/plate.h"
+#include "library/posturo/plateposturo.h"
+#include "platform/db/database.h"
+#include "platform/os/paths.h"
+#include "platform/ui/msgbox.h"
+#include "library/engine/draw/viewstate.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <cmath>
+#include <stdexcept>
+
+namespace norv::lib {
+
+namespace {
+constexpr int kOptParamDyn = 1 << 0;
+constexpr int kOptParamPos = 1 << 1;
+constexpr int kOptPosturo = 1 << 2;
+constexpr int kOptInitPlatform = 1 << 10;
+
+bool gLoaded = false;
+
+// The load steps run with the library's own initialisation. The unload steps run as an ELF
+// destructor, which comes before the destructors of the library's static objects (the objects it
+// frees among them), whatever order the linker gave their files.
+struct LibraryUnits {
+    LibraryUnits() { LibraryLoad(); }
+};
+LibraryUnits gUnits;
+__attribute__((destructor)) void onLibraryUnload() { LibraryUnload(); }
+} // namespace
+
+void LibraryLoad()
+{
+    if (gLoaded)
+        return;
+    gLoaded = true;
+    // The lower floors reach what lies above them through these.
+    SettingsHooks::SelectPlate = &SelectPlate;
+    gPlateFactsSource = &ConfiguredPlateFacts;
+    gHPCounter = std::make_unique<THPCounter>();
+    link::gPlate = std::make_unique<link::TPlate>();
+    gDrawWnd = winmsg::kNoWindow;
+    gHostWnd = winmsg::kNoWindow;
+    gDataPath = os::appDir();
+    RecreateLogFile();
+    gCancel = 1;
+    InitDisplaySwitches();
+    LoadFootSizeTable();
+    gCutStart = gCutEnd = 0;
+    gStepPhases[0] = 33;
+    gStepPhases[1] = 33;
+    gStepPhases[2] = 34;
+    posturo::gPlatePosturo = std::make_unique<posturo::TPlatePosturo>();
+    engine::gPalette = std::make_unique<engine::TPalette>();
+    engine::gPalette->InitColors();
+    gInitAllowed = 1;
+    engine::gAcqui = std::make_unique<engine::TAcqui>();
+}
+
+void LibraryUnload()
+{
+    if (!gLoaded)
+        return;
+    gLoaded = false;
+    // Objects that NBExit would have freed, when the host never called it.
+    if (!QCoreApplication::instance()) {
+        // Windows cannot be destroyed once the host's application object is gone; the process
+        // is ending and takes them with it.
+        (void)gProgress.release();
+        (void)gMsgBox.release();
+        (void)gParamPos.release();
+        (void)gParamDyn.release();
+    }
+    gProgress.reset();
+    gMsgBox.reset();
+    gParamPos.reset();
+    gParamDyn.reset();
+    gToolMes.reset();
+    gAcqPosturo.reset();
+    gAcqCouplage.reset();
+    gMain.reset();
+    engine::gAcqui.reset();
+    LogLine("01- finalization - Acquis");
+    LogLine("04- finalization - Main");
+    LogLine("03- finalization - Typedef");
+    LogLine("13- finalization - Result");
+    LogLine("14- finalization - Util");
+    LogLine("17- finalization - RealList");
+    engine::gPalette.reset();
+    LogLine("11- finalization - Color");
+    posturo::gPlatePosturo.reset();
+    link::FinalizePlateUnit();
+    gHPCounter.reset();
+}
+
+void SetProgramFolder(const QString& folder)
+{
+    gDataPath = folder.endsWith('/') ? folder : folder + '/';
+    RecreateLogFile();
+}
+
+int Init(int window, const QString& alias, int options)
+{
+    if (!gInitAllowed)
+        return -2;
+    int result = 0;
+    try {
+        // An alias is a name looked up in the aliases file, never a folder to create.
+        if (!db::isAliasName(alias))
+            throw std::runtime_error(QString("Base de données introuvable : %1").arg(alias).toStdString());
+        winmsg::watchQuit();
+        // A missing settings file is noticed before the processor check writes one.
+        if (LocateSettingsFile())
+            CheckProcessor();
+        // The library's hints: 100 ms delay, 10 s display.
+        LogLine("Create Main");
+        gMain = std::make_unique<TfmMain>();
+        // The alias names the folder of every table of the library.
+        const QString aliasFolder = db::Aliases().path(alias);
+        if (!aliasFolder.isEmpty())
+            gAliasPath = aliasFolder;
+        TfmMain::OpenOn(gMain->TPla, alias);
+        TfmMain::OpenOn(gMain->TAcq, alias);
+        TfmMain::OpenOn(gMain->TRef, alias);
+        TfmMain::OpenOn(gMain->tNorm, alias);
+        if (!gMain->tNorm.setIndexName("Norme existante"))
+            throw std::runtime_error(gMain->tNorm.lastError().toStdString());
+        LogLine("create form : MsgBox");
+        gMsgBox = std::make_unique<TfmMsgBox>();
+        LogLine("Read ini file");
+        result = ReadLibrarySettings();
+        LogLine("init unit labels");
+        gMain->InitUnitLabels();
+
+        gUseParamDyn = (options & kOptParamDyn) ? 1 : 0;
+        gUseParamPos = (options & kOptParamPos) ? 1 : 0;
+        gPosturoMode = (options & kOptPosturo) ? 1 : 0;
+        gInitPlatform = (options & kOptInitPlatform) ? 1 : 0;
+        gReadingsEnabled = 100;
+        ViewOf(*engine::gAcqui).ToolValue = 0.5f;
+
+        if (gUseParamDyn) {
+            LogLine("create form : ParamDyn");
+            gParamDyn = std::make_unique<TfmParamDyn>();
+        }
+        if (gUseParamPos) {
+            LogLine("create form : ParamPos");
+            gParamPos = std::make_unique<TfmParamPos>();
+        }
+        auto& acqui = *engine::gAcqui;
+        if (gPosturoMode) {
+            LogLine("create AcqPosturo");
+            gAcqPosturo = std::make_unique<TAcqPosturo>();
+            acqui.HeaderValues = 0;
+            acqui.PairsPerSample = 1;
+            acqui.Slots = 8;
+            ViewOf(acqui).FootPicture[0] = std::make_unique<QImage>();
+            ViewOf(acqui).FootPicture[1] = std::make_unique<QImage>();
+        } else {
+            LogLine("create AcqCouplag");
+            gAcqCouplage = std::make_unique<TAcqCouplage>();
+            acqui.HeaderValues = 6;
+            acqui.PairsPerSample = 4;
+            acqui.Slots = 4;
+        }
+        if (alias != "KESTRAMI" && alias != "TANDRILOKE") {
+            LogLine("init table Posturo");
+            TfmMain::OpenOn(gMain->TPosturo, alias);
+            acqui.CreateSlotStreams(acqui.Slots);
+        }
+        if (gInitPlatform || gPosturoMode) {
+            LogLine("Posturo Init");
+            auto& plate = *link::gPlate;
+            if (plate.PlateType == 15 || plate.PlateType == 17) {
+                if (plate.Opened)
+                    plate.ReadLoadCellCoefficients();
+            } else {
+                auto& platform = *posturo::gPlatePosturo;
+                platform.Present = true;
+                platform.Port = gSettings.portComm;
+                platform.Baud = 19200;
+                QThread::yieldCurrentThread();
+                const int answer = platform.InitWithOffsets();
+                if (answer == 1) {
+                    if (gPosturoMode) {
+                        platform.ApplyPortSettings(gSettings.visuRealTime);
+                        result = 1;
+                    }
+                } else if (answer == 2) {
+                    result = 2;
+                } else {
+                    result = -6;
+                }
+            }
+        }
+        if (!gPosturoMode) {
+            gMain->tTmpStep.close();
+            TfmMain::OpenOn(gMain->tTmpStep, resolvePath(gDataPath, "Data"));
+            gMain->tTmpStep.emptyTable();
+            LogLine("create form : ToolMes");
+            gToolMes = std::make_unique<TfmToolMes>();
+        }
+        QThread::msleep(1);
+        LogLine("create form : Progress");
+        gProgress = std::make_unique<TfmProgress>();
+        gInitAllowed = 0;
+        gHostWnd = window;
+        if (result == 0)
+            result = 1;
+    } catch (const std::exception& e) {
+        ui::messageBox(QString("NBInit : ") + QString::fromUtf8(e.what()), "NorvBox", ui::Buttons::Ok, ui::Icon::Error);
+        LogLine("Error code -3");
+        Exit();
+        return -3;
+    }
+    LogLine("NBInit --- end");
+    return result;
+}
+
+int Exit()
+{
+    LogLine("NBExit - start function");
+    if (gCancel == 0)
+        return -1;
+    gInitAllowed = 1;
+    int result = 1;
+    try {
+        if (link::gPlate && link::gPlate->PlateType == 15 && link::gPlate->SleepAndDisconnect() < 0)
+            result = -9;
+        gProgress.reset();
+        gMsgBox.reset();
+        gParamPos.reset();
+        gParamDyn.reset();
+        gToolMes.reset();
+        if (gPosturoMode) {
+            gAcqPosturo.reset();
+            if (engine::gAcqui && ViewOf(*engine::gAcqui).FootPicture[0]) {
+                ViewOf(*engine::gAcqui).FootPicture[0].reset();
+                ViewOf(*engine::gAcqui).FootPicture[1].reset();
+            }
+        } else {
+            gAcqCouplage.reset();
+        }
+        if (engine::gAcqui)
+            engine::gAcqui->FreeSlotStreams();
+        if (gMain) {
+            for (db::Table* t : {&gMain->TPosturo, &gMain->TAcq, &gMain->TPla, &gMain->TRef, &gMain->tTmpStep, &gMain->tNorm})
+                if (t->isOpen())
+                    t->close();
+            gMain.reset();
+        }
+    } catch (const std::exception& e) {
+        ui::messageBox(QString("NBExit : ") + QString::fromUtf8(e.what()), "NorvBox", ui::Buttons::Ok, ui::Icon::Error);
+    }
+    LogLine("NBExit - end function");
+    return result;
+}
+
+int CheckDBVersion(const QString& alias, bool create, int minimumVersion)
+{
+    LogLine("Check version DB");
+    db::Aliases aliases;
+    if (create) {
+        aliases.remove(alias);
+        const QString folder = resolvePath(gDataPath, "DATA");
+        if (!aliases.add(alias, folder))
+            return -1;
+        gAliasPath = folder;
+    } else {
+        const QString folder = aliases.path(alias);
+        if (folder.isEmpty())
+            return -1;
+        gAliasPath = folder;
+    }
+    LogLine("Alias path : " + gAliasPath);
+    if (!QFile::exists(os::join(gAliasPath, db::kDatabaseFile)))
+        return -2;
+    QSqlDatabase database = db::connectionForFolder(gAliasPath);
+    if (!db::tableExists(database, "Version"))
+        return -2;
+    db::Table version(gAliasPath, "version.db");
+    int result = 1;
+    if (!version.open() || !version.findKey({QStringLiteral("Data")})) {
+        result = -3;
+    } else if (int(std::nearbyint(version.asFloat("Version") * 10.0)) < minimumVersion) {
+        result = -4;
+    } else if (alias != "KESTRAMI") {
+        for (bool more = version.first(); more; more = version.next()) {
+            const QString table = version.asString("NomTable").trimmed();
+            if (!db::tableExists(database, table)) {
+                result = -5;
+                break;
+            }
+        }
+    }
+    LogLine("DB version : " + version.asString("Version"));
+    version.close();
+    return result;
+}
+
+QString VersionText() { return os::formatFloat2(kLibraryVersion); }
+
+} // namespace norv::lib

@@ -1,0 +1,117 @@
+// Scans, resampling and copies of byte images; plate centimetres; text helpers.
+#include "engine/acquitestutil.h"
+
+#include "library/engine/recording/imageutils.h"
+#include "library/engine/recording/textutils.h"
+#include "library/link/plate.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace norv::engine;
+using norv::test::ThresholdGuard;
+
+TEST(Resample2x, UniformImageFillsAllButTheLastRowAndColumn)
+{
+    ThresholdGuard guard(30);
+    for (const auto& [w, h] : {std::pair{4, 3}, std::pair{48, 48}}) {
+        const std::vector<std::uint8_t> src(std::size_t(w * h), 77);
+        std::vector<std::uint8_t> dst(std::size_t(4 * w * h), 0);
+        Resample2x(src.data(), dst.data(), w, h);
+        for (int y = 0; y < 2 * h; ++y)
+            for (int x = 0; x < 2 * w; ++x)
+                ASSERT_EQ(dst[y * 2 * w + x], (x == 2 * w - 1 || y == 2 * h - 1) ? 0 : 77) << w << "x" << h << " at " << x << "," << y;
+    }
+    // At or below the threshold everything is blank.
+    const std::vector<std::uint8_t> faint(12, 30);
+    std::vector<std::uint8_t> out(48, 0);
+    Resample2x(faint.data(), out.data(), 4, 3);
+    EXPECT_EQ(out, std::vector<std::uint8_t>(48, 0));
+}
+
+TEST(Resample2x, InterpolatesBetweenNeighbours)
+{
+    ThresholdGuard guard(0);
+    // Two columns 0 and 200: sx = 1.5 / 4, so output columns 0..2 sit at 0, 0.375 and 0.75.
+    const std::vector<std::uint8_t> src{0, 200, 0, 200};
+    std::vector<std::uint8_t> dst(16, 0);
+    Resample2x(src.data(), dst.data(), 2, 2);
+    EXPECT_EQ(dst[0], 0);
+    EXPECT_EQ(dst[1], 75);
+    EXPECT_EQ(dst[2], 150);
+    EXPECT_EQ(dst[4 + 1], 75);
+}
+
+TEST(ImageScans, LoadTestNeverReadsCellZero)
+{
+    std::vector<std::uint8_t> img(16, 0);
+    img[0] = 255;
+    EXPECT_FALSE(ImageHasLoad(img.data(), 16, 30, 1));
+    EXPECT_TRUE(ImageHasLoad(img.data(), 16, 30, 0));
+    img[15] = 31;
+    img[1] = 31;
+    img[7] = 30;
+    EXPECT_TRUE(ImageHasLoad(img.data(), 16, 30, 2));
+    EXPECT_FALSE(ImageHasLoad(img.data(), 16, 30, 3));
+}
+
+TEST(ImageScans, MaximaAndThresholding)
+{
+    const std::vector<std::uint8_t> img{1, 9, 3, 9, 2, 0};
+    std::uint8_t highest = 1;
+    int index = -1;
+    MaxOfBytes(img.data(), 6, &highest, &index);
+    EXPECT_EQ(highest, 9);
+    EXPECT_EQ(index, 1);
+    MaxOfBytes(img.data(), 0, &highest, &index);
+    EXPECT_EQ(highest, 0);
+    EXPECT_EQ(index, 0);
+
+    std::vector<std::uint8_t> columns(3, 99);
+    ColumnMaxima(img.data(), columns.data(), 3, 2);
+    EXPECT_EQ(columns, (std::vector<std::uint8_t>{9, 9, 3}));
+
+    std::vector<std::uint8_t> buf{5, 10, 11, 4};
+    ZeroBelowThreshold(buf.data(), 4, 10);
+    EXPECT_EQ(buf, (std::vector<std::uint8_t>{0, 10, 11, 0}));
+}
+
+TEST(ImageScans, TransposedCopiesTurnAQuarter)
+{
+    // Source: 2 rows of 3 bytes (w = 2, h = 3); destination 3 rows of 2 bytes.
+    const std::vector<std::uint8_t> src{1, 2, 3, 4, 5, 6};
+    std::vector<std::uint8_t> dst(6, 0);
+    CopyTransposedA(src.data(), dst.data(), 2, 3);
+    EXPECT_EQ(dst, (std::vector<std::uint8_t>{4, 1, 5, 2, 6, 3}));
+    CopyTransposedB(src.data(), dst.data(), 2, 3);
+    EXPECT_EQ(dst, (std::vector<std::uint8_t>{3, 6, 2, 5, 1, 4}));
+}
+
+TEST(PlateCentimetres, CentreIsZeroAndRowsGrowUpwards)
+{
+    norv::link::TPlate plate;
+    plate.NbCapX = 48;
+    plate.NbCapY = 64;
+    plate.DimCapX = 8.0f;
+    plate.DimCapY = 7.5f;
+    EXPECT_DOUBLE_EQ(plate.ColToCm((48 - 1) / 2.0), 0.0);
+    EXPECT_DOUBLE_EQ(plate.RowToCm((64 - 1) / 2.0), 0.0);
+    EXPECT_DOUBLE_EQ(plate.ColToCm(47), 18.8);
+    EXPECT_GT(plate.RowToCm(0), 0.0);
+    EXPECT_DOUBLE_EQ(plate.RowToCm(0), 23.625);
+}
+
+TEST(TextHelpers, ReplaceCharAndMarkerNames)
+{
+    QString text = "1,5,2";
+    ReplaceChar(text, ',', '.');
+    EXPECT_EQ(text, "1.5.2");
+    EXPECT_EQ(MarkerName(1), "T1");
+    EXPECT_EQ(MarkerName(4), "T4");
+    EXPECT_TRUE(MarkerName(0).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// Zones of one image: load shares above and below a row, the two sides of a dynamic foot's path,
+// the twelve extended zones and the two-zone split.
+#include "engine/results/resultstestutil.h"
+
+#include "library/base/config.h"
+#include "library/face/norvbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace norv::engine;
+using norv::test::Block;
+using norv::test::CurrentRecording;
+using norv::test::MakePrintRecording;
+using norv::test::ThresholdGuard;
+
+using norv::test::HostList;
+
+class ResultsZones : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        norv::lib::gUnitFactorArea = 1;
+        norv::lib::gUnitFactorPressure = 1;
+    }
+    ThresholdGuard threshold_{10};
+};
+
+TEST_F(ResultsZones, LoadSharesAboveAndBelowTheLineMakeOneHundred)
+{
+    // 8 x 8: the left foot's front (load 400) and rear (200), the right foot's rear (400).
+    auto a = MakePrintRecording(kAcqStatic, 8, 8, 1);
+    Block(*a, 0, 1, 2, 1, 2, 100);
+    Block(*a, 0, 5, 6, 1, 2, 50);
+    Block(*a, 0, 5, 6, 5, 6, 100);
+    struct Case {
+        int part, split;
+        float loadA, loadB, shareA, shareB;
+    };
+    const Case cases[] = {
+        {0, 4, 40, 60, 40, 60},
+        {1, 4, 40, 20, 200.0f / 3, 100.0f / 3},
+        {2, 4, 0, 40, 0, 100},
+        {0, 0, 0, 100, 0, 100}, // all the load behind the line
+        {0, 8, 100, 0, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "part " << c.part << " split " << c.split);
+        RepartitionRecord ra, rb;
+        TResults r(a.get());
+        r.CalcRepartition(0, c.part, 8, 8, c.split, &ra, &rb);
+        EXPECT_FLOAT_EQ(ra.Load, c.loadA);
+        EXPECT_FLOAT_EQ(rb.Load, c.loadB);
+        EXPECT_FLOAT_EQ(ra.Share, c.shareA);
+        EXPECT_FLOAT_EQ(rb.Share, c.shareB);
+        EXPECT_FLOAT_EQ(ra.Share + rb.Share, 100);
+        if (c.loadA == 0) {
+            EXPECT_EQ(ra.Surface, 0);
+        }
+    }
+}
+
+TEST_F(ResultsZones, RepartitionExportsOnTheLoadedRecording)
+{
+    CurrentRecording a(MakePrintRecording(kAcqStatic, 8, 8, 1));
+    Block(*a, 0, 5, 6, 1, 6, 100); // all behind the middle line
+    CalcResults(*a);
+    NBRepartRec front{9, 9, 9}, rear{};
+    EXPECT_EQ(NBResultDet(42, 1, 0, &front, &rear), 1);
+    EXPECT_EQ(front.surface, 0);
+    EXPECT_EQ(front.load, 0);
+    EXPECT_EQ(front.share, 0);
+    EXPECT_FLOAT_EQ(rear.share, 100);
+    EXPECT_FLOAT_EQ(rear.surface, 8); // 12 cells of 0.64 cm²
+    // a line at three quarters of the height: row 6 splits the print
+    EXPECT_EQ(NBResultRepart(42, 1, 0, 0.75f, &front, &rear), 1);
+    EXPECT_FLOAT_EQ(front.share, 50);
+    EXPECT_EQ(NBResultDet(42, 2, 0, &front, &rear), -5);
+    EXPECT_EQ(NBResultDet(43, 1, 0, &front, &rear), -1); // nothing can load another recording
+}
+
+// A dynamic recording of 8 x 8 with two images per foot: foot 1's first image is a bar at columns
+// 3 and 4, its second one a bar at column 6.
+std::unique_ptr<TAcqui> DynamicBars()
+{
+    auto a = MakePrintRecording(kAcqDynamic, 8, 8, 4);
+    Block(*a, 0, 2, 5, 3, 4, 100);
+    Block(*a, 1, 2, 5, 6, 6, 80);
+    a->BuildMaxImages();
+    CalcResults(*a);
+    return a;
+}
+
+TEST_F(ResultsZones, MedialZonesSplitTheCellsOnEitherSideOfThePath)
+{
+    CurrentRecording a(DynamicBars());
+    // The cell's nearest centre of pressure decides: column 3 lies left of 3.5 (zone 1), column 4
+    // right of it (zone 2).
+    NBMedialRec z1{}, z2{};
+    ASSERT_EQ(NBResultMedial(42, 1, 1, 1, 8, &z1, &z2), 1);
+    EXPECT_FLOAT_EQ(z1.surface, 3); // 4 cells: 2.56 cm² rounded
+    EXPECT_FLOAT_EQ(z2.surface, 3);
+    EXPECT_FLOAT_EQ(z1.loadPressure, z2.loadPressure);
+    EXPECT_FLOAT_EQ(z1.meanPressure, float(400 * double(a->DynFactor) / 3 * 1000));
+    // The second image's bar is its own path: everything in zone 2, and zone 1 has no cells.
+    ASSERT_EQ(NBResultMedial(42, 2, 1, 1, 8, &z1, &z2), 1);
+    EXPECT_EQ(z1.surface, 0);
+    EXPECT_EQ(z1.meanPressure, 1);
+    EXPECT_FLOAT_EQ(z2.surface, 3);
+
+    EXPECT_EQ(NBResultMedial(42, 9, 1, 1, 8, &z1, &z2), -5);
+    EXPECT_EQ(NBResultMedial(42, 1, 1, 0, 8, &z1, &z2), -2);  // rows off the plate
+    EXPECT_EQ(NBResultMedial(42, 1, 1, 5, 5, &z1, &z2), -2);
+    a->TypeAcq = kAcqPosturo;
+    EXPECT_EQ(NBResultMedial(42, 1, 1, 1, 8, &z1, &z2), -3);
+}
+
+TEST_F(ResultsZones, ExtendedZonesKeepTheirFirstTwoHundredCells)
+{
+    auto a = MakePrintRecording(kAcqStatic, 48, 48, 1);
+    Block(*a, 0, 29, 47, 0, 47, 100); // rows 30..48 (1-based), the whole width
+    // Lines 3 and 4 nearly vertical at columns 20 and 10; bands of rows 1, 10, 20, 30, 48.
+    TResults r(a.get());
+    r.CalcZoneExt(0, 1, 1000, -20000, 1000, -10000, {1, 10, 20, 30, 48});
+    ASSERT_EQ(r.ZoneList.size(), 12u);
+    // foot 1: columns up to 10 zone 1, up to 20 zone 2, the rest zone 3
+    EXPECT_EQ(r.ZoneList[0].Count, 10 * 19);
+    EXPECT_EQ(r.ZoneList[1].Count, 10 * 19);
+    const ZoneCells& z3 = r.ZoneList[2];
+    EXPECT_EQ(z3.Count, 200); // 28 x 19 cells, the first 200 in scan order
+    EXPECT_EQ(z3.Cells[0], 29 * 48 + 20);
+    EXPECT_EQ(z3.Cells[199], 36 * 48 + 23);
+    EXPECT_EQ(r.ZoneList[3].Count, 0);
+    // the other foot: the zones mirror
+    r.CalcZoneExt(0, 2, 1000, -20000, 1000, -10000, {1, 10, 20, 30, 48});
+    EXPECT_EQ(r.ZoneList[2].Count, 200); // columns up to 20 -> zone 3
+    EXPECT_EQ(r.ZoneList[1].Count, 0);
+    EXPECT_EQ(r.ZoneList[0].Count, 200);
+
+    std::vector<ResultRecord> items;
+    EXPECT_EQ(r.GetZoneExt(2, 13, items), -1);
+    ASSERT_EQ(r.GetZoneExt(2, 3, items), 1);
+    ASSERT_EQ(items.size(), 1u); // a static recording: its one image
+    EXPECT_FLOAT_EQ(items[0].Surface, 128); // 200 cells of 0.64 cm²
+}
+
+TEST_F(ResultsZones, ZoneWithFourOrLessHasNoSurface)
+{
+    ThresholdGuard threshold(1);
+    auto a = MakePrintRecording(kAcqPosturo, 8, 8, 1);
+    a->Image(0)[2 * 8 + 1] = 2;
+    a->Image(0)[2 * 8 + 2] = 2;
+    a->MaxLoadSum = 10;
+    TResults r(a.get());
+    r.ZoneList.assign(12, ZoneCells{});
+    r.ZoneList[0].Add(2 * 8 + 1);
+    r.ZoneList[0].Add(2 * 8 + 2);
+    r.ZoneList[0].Add(2 * 8 + 3);
+    std::vector<ResultRecord> items;
+    ASSERT_EQ(r.GetZoneExt(1, 1, items), 1);
+    ASSERT_EQ(items.size(), 2u); // the image and the maximum image
+    EXPECT_EQ(items[0].Surface, 0);
+    EXPECT_EQ(items[0].MeanPressure, 0);
+    a->Image(0)[2 * 8 + 3] = 2; // a sum of 6
+    items.clear();
+    r.GetZoneExt(1, 1, items);
+    EXPECT_FLOAT_EQ(items[0].Surface, 2); // 3 cells: 1.92 cm²
+    EXPECT_FLOAT_EQ(items[0].MeanPressure, float(64.0 * 6 * 1000 / 2 / 10));
+}
+
+TEST_F(ResultsZones, ExtendedZoneExport)
+{
+    CurrentRecording a(MakePrintRecording(kAcqStatic, 48, 48, 1));
+    Block(*a, 0, 29, 47, 0, 47, 100);
+    CalcResults(*a);
+    HostList list;
+    EXPECT_EQ(NBResultZoneExt(0, 0, 0, 0, 1000, -20000, 1000, -10000, 1, 10, 20, 30, 48, 1, &list.list), 1);
+    ASSERT_EQ(list.list.count, 1);
+    EXPECT_FLOAT_EQ(list[0].surface, 128);
+    EXPECT_EQ(NBResultZoneExt(0, 0, 0, 0, 1000, -20000, 1000, -10000, 1, 10, 20, 30, 48, 13, &list.list), -4);
+    EXPECT_EQ(NBResultZoneExt(0, 0, 0, 0, 1000, -20000, 1000, -10000, 1, 10, 20, 30, 48, 0, &list.list), -4);
+    a->TypeAcq = kAcqFrame;
+    EXPECT_EQ(NBResultZoneExt(0, 0, 0, 0, 1000, -20000, 1000, -10000, 1, 10, 20, 30, 48, 1, &list.list), -3);
+    EXPECT_EQ(list.list.count, 1);
+}
+
+TEST_F(ResultsZones, TwoZoneSplitAcceptsFortyEightColumnsAndNoMore)
+{
+    for (int width : {48, 49}) {
+        CurrentRecording a(MakePrintRecording(kAcqDynamic, width, 48, 4));
+        Block(*a, 0, 2, 30, 10, 15, 100);
+        a->BuildMaxImages();
+        CalcResults(*a);
+        HostList front, rear;
+        const int result = NBCalcResults2Zones(1, 20, &front.list, &rear.list);
+        if (width == 48) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(a->Foot, 1);
+            ASSERT_EQ(front.list.count, 3); // foot 1's two images and its maximum image
+            ASSERT_EQ(rear.list.count, 3);
+            // 18 rows x 6 columns above row 20, 11 rows below
+            EXPECT_FLOAT_EQ(front[2].surface, 69); // 108 cells of 0.64 cm²
+            EXPECT_FLOAT_EQ(rear[2].surface, 42);  // 66 cells
+            EXPECT_FLOAT_EQ(front[1].surface, 0);
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(front.list.count, 0);
+        }
+    }
+    CurrentRecording s(MakePrintRecording(kAcqStatic, 8, 8, 1));
+    HostList l1, l2;
+    EXPECT_EQ(NBCalcResults2Zones(1, 4, &l1.list, &l2.list), -1);
+}
+
+} // namespace

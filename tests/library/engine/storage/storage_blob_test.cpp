@@ -1,0 +1,98 @@
+// The deflated form of an image stream: one zlib stream at the default level, inflated in memory
+// within the size its recording allows.
+#include "engine/acquitestutil.h"
+
+#include "library/engine/storage/storageblob.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+using namespace norv::engine;
+
+QByteArray Stream(qsizetype size)
+{
+    QByteArray s(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        s[i] = char((i % 97) < 30 ? (i * 13) % 200 : 0);
+    return s;
+}
+
+TEST(StorageBlob, DeflateWritesOneZlibStreamAtTheDefaultLevel)
+{
+    const QByteArray s = Stream(50000);
+    const QByteArray z = Deflate(s);
+    ASSERT_GE(z.size(), 6);
+    EXPECT_EQ(std::uint8_t(z[0]), 0x78); // deflate, 32 KiB window
+    EXPECT_EQ(std::uint8_t(z[1]), 0x9C); // default level
+    // The same bytes as zlib's own one-call form.
+    uLongf n = compressBound(uLong(s.size()));
+    QByteArray ref(qsizetype(n), '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(ref.data()), &n, reinterpret_cast<const Bytef*>(s.constData()),
+                       uLong(s.size())),
+              Z_OK);
+    ref.resize(qsizetype(n));
+    EXPECT_EQ(z, ref);
+}
+
+TEST(StorageBlob, InflateTrustsOnlyOneWholeStreamWithinItsLimit)
+{
+    const QByteArray s = Stream(300000);
+    const QByteArray z = Deflate(s);
+    QByteArray damaged = z;
+    damaged[z.size() / 3] = char(damaged[z.size() / 3] ^ 0x20);
+    struct Case {
+        const char* what;
+        QByteArray zipped;
+        qsizetype limit;
+        InflateResult result;
+    };
+    const Case cases[] = {
+        {"whole stream, limit its size", z, s.size(), InflateResult::Ok},
+        {"whole stream, room to spare", z, s.size() + 1000, InflateResult::Ok},
+        {"one byte more than the limit", z, s.size() - 1, InflateResult::TooLong},
+        {"cut short", z.left(z.size() - 4), s.size(), InflateResult::Corrupt},
+        {"cut in the middle", z.left(z.size() / 2), s.size(), InflateResult::Corrupt},
+        {"followed by a byte", z + "x", s.size(), InflateResult::Corrupt},
+        {"damaged", damaged, s.size(), InflateResult::Corrupt},
+        {"raw bytes", s.left(1000), s.size(), InflateResult::Corrupt},
+        {"nothing", QByteArray(), s.size(), InflateResult::Corrupt},
+    };
+    for (const Case& c : cases) {
+        QByteArray out("left over");
+        EXPECT_EQ(Inflate(c.zipped, c.limit, &out), c.result) << c.what;
+        if (c.result == InflateResult::Ok)
+            EXPECT_EQ(out, s) << c.what;
+        else
+            EXPECT_TRUE(out.isEmpty()) << c.what;
+    }
+}
+
+TEST(StorageBlob, ARecordingInflatesOnlyIntoItsOwnSize)
+{
+    auto a = norv::test::MakeRecording(kAcqPosturo, 8, 8, 9);
+    a->Images = Stream(a->Images.size());
+    const QByteArray raw = a->Images;
+    QByteArray z;
+    const std::int32_t size = a->CompressData(z);
+    EXPECT_EQ(size, z.size());
+    a->Images = z;
+    EXPECT_EQ(a->DecompressData(), raw.size());
+    EXPECT_EQ(a->Images, raw);
+
+    a->Images = Deflate(raw.left(raw.size() - 64)); // one image short
+    const QByteArray kept = a->Images;
+    EXPECT_EQ(a->DecompressData(), -1);
+    EXPECT_EQ(a->Images, kept);
+}
+
+TEST(StorageBlob, RawUpTo200000ImageBytes)
+{
+    EXPECT_FALSE(StoresZipped(86, 2304));
+    EXPECT_TRUE(StoresZipped(87, 2304));
+    EXPECT_FALSE(StoresZipped(50000, 4)); // exactly the limit
+    EXPECT_TRUE(StoresZipped(50001, 4));
+}
+
+} // namespace
