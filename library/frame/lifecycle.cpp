@@ -13,8 +13,10 @@
 #include "library/link/plate.h"
 #include "library/posturo/plateposturo.h"
 #include "platform/db/database.h"
+#include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
+#include "sim/simulatedplate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -100,6 +102,7 @@ void LibraryUnload()
     LogLine("11- finalization - Color");
     posturo::gPlatePosturo.reset();
     link::FinalizePlateUnit();
+    sim::ReleaseSimulatedPlate();
     gHPCounter.reset();
 }
 
@@ -132,6 +135,9 @@ int Init(int window, const QString& alias, int options)
         LogLine("create form : MsgBox");
         gMsgBox = std::make_unique<TfmMsgBox>();
         LogLine("Read ini file");
+        // The simulated plate, when the settings ask for it, stands behind the links before any
+        // electronics are looked for.
+        sim::ChooseSimulatedPlate(IniFile(SettingsFilePath()));
         result = ReadLibrarySettings();
         LogLine("init unit labels");
         gMain->InitUnitLabels();

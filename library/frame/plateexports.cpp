@@ -11,6 +11,7 @@
 #include "settings.h"
 #include "library/engine/acqui.h"
 #include "library/link/plate.h"
+#include "library/link/platelink.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,7 +60,7 @@ int32_t NBGetPlateMeasure(void) { return engine::gAcqui ? engine::gAcqui->Plate.
 
 int32_t NBScanSpeed(void)
 {
-    return link::gPlate && link::IsDriverBoard(link::gPlate->PlateType) ? 100 : 0;
+    return link::gPlate ? link::gPlate->Link().ScanSpeed() : 0;
 }
 
 int32_t NBBuildGhostList(void)

@@ -17,7 +17,7 @@ struct Sent {
 };
 
 // A pipe that records each request, answers with fixed bytes and fails on demand.
-class RecordingPipe final : public DriverPipe {
+class RecordingPipe final : public driverboard::DriverPipe {
 public:
     std::vector<Sent> sent;
     std::vector<std::uint8_t> answer;

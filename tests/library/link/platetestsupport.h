@@ -4,7 +4,7 @@
 // a fake NetworkManager), driver boards and the walkway board behind the simulated driver, and the
 // multiplexer library's stand-in copied into the folder.
 #include "library/link/bxen15.h"
-#include "library/link/muxlibrary.h"
+#include "library/link/muxlink.h"
 #include "library/link/plate.h"
 #include "library/link/wifinetwork.h"
 #include "platform/db/table.h"
@@ -84,7 +84,7 @@ protected:
         }
         link::gBXEN15.reset();
         link::gMux.reset();
-        link::SetDriverBoardBackend(nullptr);
+        driverboard::installBackend(nullptr);
         ftdi::installBackend(nullptr);
         link::gPlateNetwork = link::TPlateNetwork();
         server.reset();
