@@ -35,6 +35,17 @@ private:
     int opens_ = 0;
 };
 
+// FTDI devices that are there but that this user may not open.
+class AccessRefused final : public ftdi::Backend {
+public:
+    explicit AccessRefused(std::shared_ptr<sim::SimFtdiBackend> inner) : inner_(std::move(inner)) {}
+    ftdi::Status createDeviceInfoList(std::uint32_t* count) override { return inner_->createDeviceInfoList(count); }
+    ftdi::Status open(int, std::unique_ptr<ftdi::Device>*) override { return ftdi::AccessDenied; }
+
+private:
+    std::shared_ptr<sim::SimFtdiBackend> inner_;
+};
+
 quint16 freePort()
 {
     QTcpServer probe;
@@ -208,6 +219,18 @@ TEST_F(Detection, FailuresGiveTheirCodeAndSayWhy)
     }
     ASSERT_NE(wrongSize, nullptr);
     EXPECT_EQ(wrongSize->openPipeCount(), 0) << "a board of the wrong size is not kept open";
+}
+
+TEST_F(Detection, APlateTheUserMayNotOpenSaysHowToAllowIt)
+{
+    plugRadioBoard(15);
+    ftdi::installBackend(std::make_shared<AccessRefused>(usb));
+    writeSettings("[PLATE]\nInterface=USB\nNAME=BXEN15\n");
+    EXPECT_EQ(init(), -5);
+    EXPECT_FALSE(link::gPlate->Opened);
+    EXPECT_TRUE(link::gPlate->DetectMessage.contains("ne peut pas être ouverte")) << qPrintable(link::gPlate->DetectMessage);
+    EXPECT_TRUE(link::gPlate->DetectMessage.contains("règle udev"));
+    EXPECT_TRUE(log().contains("droits d'accès au périphérique USB")) << qPrintable(log());
 }
 
 TEST_F(Detection, TheMultiplexerLibraryIsLoadedFromTheProgramFolder)
