@@ -105,13 +105,13 @@ void RestoreDrawSwitches() { gDrawSnapshot.restore(); }
 FilterSetting FilterSettingForThreshold(int plateType)
 {
     switch (plateType) {
-    case 7: return FilterSetting::UsbFilter;
-    case 1:
-    case 5: return FilterSetting::Filter;
-    case 9:
-    case 11:
-    case 12:
-    case 14: return FilterSetting::VhmFilter;
+    case link::kTypeSnx4848s: return FilterSetting::UsbFilter;
+    case link::kTypeKor38:
+    case link::kTypeKor38Pci: return FilterSetting::Filter;
+    case link::kTypeVhm48Snx:
+    case link::kTypeVhm40Pcb:
+    case link::kTypeLumbra:
+    case link::kTypeVhm64Pcb: return FilterSetting::VhmFilter;
     default: return FilterSetting::None;
     }
 }
@@ -200,7 +200,7 @@ int SetConfiguration(std::int32_t codeArg, std::int32_t value)
         }
         return 1;
     case 47:
-        if (link::gPlate && link::gPlate->PlateType == 15) {
+        if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15) {
             DebugOut(" set sleep mode");
             return link::gPlate->GoToSleep();
         }

@@ -181,7 +181,7 @@ int Init(int window, const QString& alias, int options)
         if (gInitPlatform || gPosturoMode) {
             LogLine("Posturo Init");
             auto& plate = *link::gPlate;
-            if (plate.PlateType == 15 || plate.PlateType == 17) {
+            if (plate.PlateType == link::kTypeBxen15 || plate.PlateType == 17) {
                 if (plate.Opened)
                     plate.ReadLoadCellCoefficients();
             } else {
@@ -235,7 +235,7 @@ int Exit()
     gInitAllowed = 1;
     int result = 1;
     try {
-        if (link::gPlate && link::gPlate->PlateType == 15 && link::gPlate->SleepAndDisconnect() < 0)
+        if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15 && link::gPlate->SleepAndDisconnect() < 0)
             result = -9;
         gProgress.reset();
         gMsgBox.reset();

@@ -20,7 +20,7 @@ PlateFacts CurrentPlateFacts()
             f.secondVersion = second;
     }
     // The settings read the code for these two models only; for the others it means nothing.
-    f.code = (f.plateType == 15 || f.plateType == 16) ? gSettings.code : 0;
+    f.code = link::IsRadioBoard(f.plateType) ? gSettings.code : 0;
     return f;
 }
 
