@@ -17,6 +17,20 @@ constexpr int kNetworkNameAddress = 64;
 constexpr int kChannelAddress = 102;
 constexpr int kK40FillerOffset = 5;
 constexpr int kK40StartSize = 1507;
+constexpr std::uint32_t kClockHz = 50'000'000;
+// The rates the BXEN15 firmware runs at; any other period is refused.
+constexpr int kBxen15Frequencies[] = {20, 40, 50, 60, 70, 80, 100, 150, 200, 300, 400};
+constexpr int kK40MinFrequency = 10;
+constexpr int kK40MaxFrequency = 100;
+
+// The frequency of a period of the 50 MHz clock, 0 when it is not one the board runs at.
+int frequencyOfPeriod(std::uint32_t period)
+{
+    for (int f : kBxen15Frequencies)
+        if (period == kClockHz / std::uint32_t(f))
+            return f;
+    return 0;
+}
 
 QByteArray bytesOf(std::initializer_list<int> values)
 {
@@ -182,7 +196,11 @@ void RadioBoard::process(const QByteArray& c)
             sendReply(bytesOf({0x0E, 0x00, 0xFF}));
             break;
         }
-        const int frequency = int(50'000'000u / period);
+        const int frequency = frequencyOfPeriod(period);
+        if (frequency == 0) {
+            sendReply(bytesOf({0x0E, 0x01, 0xFF}));
+            break;
+        }
         const int flags = at(c, 5);
         sendReply(bytesOf({0x0E, 0x00, 0xFF}));
         start(frequency, at(c, 6) != 0, (at(c, 7) << 8) | at(c, 8), flags, (flags & 4) != 0);
@@ -223,13 +241,14 @@ void RadioBoard::processK40(const QByteArray& c)
         const int position = at(c, kK40FillerOffset);
         const bool marked = position >= 1 && position < 1501
                             && at(c, kK40FillerOffset + position) == std::uint8_t((position * 13 + 0x2B) & 0xFF);
-        if (!marked) {
+        const int frequency = at(c, 1);
+        if (!marked || frequency < kK40MinFrequency || frequency > kK40MaxFrequency) {
             sendReply(bytesOf({0x14, 0x01, 0xFF}));
             break;
         }
         sendReply(bytesOf({0x14, 0x00, 0xFF}));
         const bool deferred = at(c, 2) != 0;
-        start(at(c, 1), deferred, (at(c, 3) << 8) | at(c, 4), 0, deferred);
+        start(frequency, deferred, (at(c, 3) << 8) | at(c, 4), 0, deferred);
         break;
     }
     case 0x15:

@@ -4,7 +4,9 @@
 // parameter words, streams live frames at the requested frequency (with or without load cells),
 // records deferred measures, sends their end information and serves their download, and fails on
 // demand. It is carried over the simulated FTDI device (ftdisim.h) and the Wi-Fi server
-// (wifiserver.h). Thread-safe: the host writes from one thread while another polls.
+// (wifiserver.h). Thread-safe: the host writes from one thread while another polls. A start at a
+// rate the board does not run at (BXEN15: the periods of 20, 40, 50, 60, 70, 80, 100, 150, 200,
+// 300 and 400 Hz; K40: 10 to 100 Hz) is refused with a bad acknowledgement.
 #include "scene.h"
 
 #include <QByteArray>

@@ -29,7 +29,7 @@ public:
     static std::vector<std::uint8_t> StanceImage(int size, std::uint32_t seed, int index);
 
 protected:
-    bool answer(int pipe, const link::DriverRequest& request, std::span<std::uint8_t> out) override;
+    bool answer(int pipe, const driverboard::DriverRequest& request, std::span<std::uint8_t> out) override;
     std::size_t takePipeBytes(int pipe, std::span<std::uint8_t> out) override;
 
 private:

@@ -4,12 +4,12 @@
 
 namespace norv::sim {
 
-using link::DriverRequest;
-using link::PipeRead;
-using link::RequestCode;
+using driverboard::DriverRequest;
+using driverboard::PipeRead;
+using driverboard::RequestCode;
 
 // A pipe handle given to the library. It keeps the board alive while it is open.
-class DriverBoardSim::Pipe final : public link::DriverPipe {
+class DriverBoardSim::Pipe final : public driverboard::DriverPipe {
 public:
     Pipe(std::shared_ptr<DriverBoardSim> board, int index, bool overlapped)
         : board_(std::move(board)), index_(index), overlapped_(overlapped)
@@ -59,13 +59,13 @@ QString DriverBoardSim::devicePath(int memberIndex)
     return present_ && memberIndex == 0 ? path_ : QString();
 }
 
-link::DriverHandle DriverBoardSim::openPipe(const QString& name, bool overlapped)
+driverboard::DriverHandle DriverBoardSim::openPipe(const QString& name, bool overlapped)
 {
     std::lock_guard lock(mutex_);
     if (!present_)
         return {};
     for (int pipe = 0; pipe < pipeCount_; ++pipe) {
-        if (name == path_ + (pipe == 0 ? link::kPipe0 : link::kPipe1)) {
+        if (name == path_ + (pipe == 0 ? driverboard::kPipe0 : driverboard::kPipe1)) {
             if (!pipeAvailable_[std::size_t(pipe)])
                 return {};
             ++openPipes_;
@@ -165,7 +165,7 @@ bool DriverBoardSim::control(int pipe, std::uint32_t controlCode, std::span<cons
     SimRequest received{pipe, controlCode, {}, false};
     // The driver refuses a block of the wrong size or a code sent with the other control code.
     const bool wellFormed = DriverRequest::parse(block, received.request) &&
-                            link::ControlCodeOf(received.request.code) == controlCode;
+                            driverboard::ControlCodeOf(received.request.code) == controlCode;
     if (wellFormed && answering_ && !(failWhen_ && failWhen_(received))) {
         const DriverRequest& r = received.request;
         switch (RequestCode(r.code)) {

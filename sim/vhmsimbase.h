@@ -3,7 +3,7 @@
 // device, its pipes, the 12-byte requests with their control codes), the board memory, the
 // version answer, failures on demand and a record of every request, so that tests can check what
 // the library sent. The VHM and walkway boards add their own requests on top.
-#include "library/link/driverboard.h"
+#include "platform/driverboard/driverboard.h"
 
 #include <array>
 #include <cstdint>
@@ -19,18 +19,18 @@ namespace norv::sim {
 struct SimRequest {
     int pipe = 0;
     std::uint32_t controlCode = 0;
-    link::DriverRequest request;
+    driverboard::DriverRequest request;
     bool answered = false;
 };
 
-class DriverBoardSim : public link::DriverBoardBackend, public std::enable_shared_from_this<DriverBoardSim> {
+class DriverBoardSim : public driverboard::Backend, public std::enable_shared_from_this<DriverBoardSim> {
 public:
     static constexpr std::size_t kMemorySize = 256;
 
     // The driver's side.
     bool devicePresent(int memberIndex) override;
     QString devicePath(int memberIndex) override;
-    link::DriverHandle openPipe(const QString& name, bool overlapped) override;
+    driverboard::DriverHandle openPipe(const QString& name, bool overlapped) override;
     void settle(int ms) override;
 
     // Failures on demand.
@@ -56,7 +56,7 @@ protected:
     DriverBoardSim(QString devicePath, int pipeCount);
 
     // The board's own requests, called with the lock held; false makes the request fail.
-    virtual bool answer(int pipe, const link::DriverRequest& request, std::span<std::uint8_t> out) = 0;
+    virtual bool answer(int pipe, const driverboard::DriverRequest& request, std::span<std::uint8_t> out) = 0;
     // Bytes the board has for a pipe, called with the lock held: how many were placed in `out`.
     virtual std::size_t takePipeBytes(int pipe, std::span<std::uint8_t> out) = 0;
 
@@ -66,7 +66,7 @@ protected:
 private:
     class Pipe;
     bool control(int pipe, std::uint32_t controlCode, std::span<const std::uint8_t> block, std::span<std::uint8_t> out);
-    link::PipeRead read(int pipe, bool overlapped, std::span<std::uint8_t> out);
+    driverboard::PipeRead read(int pipe, bool overlapped, std::span<std::uint8_t> out);
     void pipeClosed();
 
     QString path_;

@@ -6,8 +6,8 @@
 
 namespace norv::sim {
 
-using link::DriverRequest;
-using link::RequestCode;
+using driverboard::DriverRequest;
+using driverboard::RequestCode;
 
 namespace {
 

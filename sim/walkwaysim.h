@@ -43,7 +43,7 @@ public:
                             std::vector<std::uint8_t>& data);
 
 protected:
-    bool answer(int pipe, const link::DriverRequest& request, std::span<std::uint8_t> out) override;
+    bool answer(int pipe, const driverboard::DriverRequest& request, std::span<std::uint8_t> out) override;
     std::size_t takePipeBytes(int pipe, std::span<std::uint8_t> out) override;
 
 private:

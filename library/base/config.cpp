@@ -3,6 +3,7 @@
 #include "datamodule.h"
 #include "globals.h"
 #include "liblog.h"
+#include "platetypes.h"
 #include "settings.h"
 #include "platform/ini/inifile.h"
 
@@ -103,13 +104,13 @@ void RestoreDrawSwitches() { gDrawSnapshot.restore(); }
 FilterSetting FilterSettingForThreshold(int plateType)
 {
     switch (plateType) {
-    case 7: return FilterSetting::UsbFilter;
-    case 1:
-    case 5: return FilterSetting::Filter;
-    case 9:
-    case 11:
-    case 12:
-    case 14: return FilterSetting::VhmFilter;
+    case link::kTypeSnx4848s: return FilterSetting::UsbFilter;
+    case link::kTypeKor38:
+    case link::kTypeKor38Pci: return FilterSetting::Filter;
+    case link::kTypeVhm48Snx:
+    case link::kTypeVhm40Pcb:
+    case link::kTypeLumbra:
+    case link::kTypeVhm64Pcb: return FilterSetting::VhmFilter;
     default: return FilterSetting::None;
     }
 }

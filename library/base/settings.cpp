@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "hostmessages.h"
 #include "liblog.h"
+#include "platetypes.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
@@ -87,9 +88,9 @@ int ReadLibrarySettings()
     s.usbFilter = ini.readInteger("PLATE", "UsbFilter", 5);
     s.vhmFilter = ini.readInteger("PLATE", "vhmFilter", 7);
 
-    if (type == 7)
+    if (type == link::kTypeSnx4848s)
         gNoiseThreshold = std::uint8_t(s.usbFilter);
-    else if (type == 9 || type == 11 || type == 12 || type == 14 || type == 15)
+    else if (link::IsDriverBoard(type) || type == link::kTypeLumbra || type == link::kTypeBxen15)
         gNoiseThreshold = std::uint8_t(s.vhmFilter);
     else
         gNoiseThreshold = std::uint8_t(s.filter);
@@ -130,14 +131,14 @@ int ReadLibrarySettings()
     if (s.saveSensor && !gAliasPath.isEmpty())
         QDir().mkpath(os::join(gAliasPath, "Sensor"));
     s.stopAcquiContinue = ini.readBool("SNX4848S", "StopAcquiContinue", true);
-    s.oldFlag1 = ini.readBool("Old", "flag1", false) && (type == 7 || type == 9);
+    s.oldFlag1 = ini.readBool("Old", "flag1", false) && (type == link::kTypeSnx4848s || type == link::kTypeVhm48Snx);
     const QString shortFormat = os::shortDateFormat();
     const QString date1 = ini.readString("Old", "Date1", QDate::currentDate().toString(shortFormat));
     s.oldDate1 = QLocale().toDate(date1, shortFormat);
     if (!s.oldDate1.isValid())
         s.oldDate1 = QDate::currentDate();
     s.oldNoF = ini.readBool("Old", "NoF", false);
-    s.hyperTh = (type == 15 || type == 16) ? false : ini.readBool("cpu", "HyperTh", false);
+    s.hyperTh = link::IsRadioBoard(type) ? false : ini.readBool("cpu", "HyperTh", false);
     s.cgOn = ini.readBool("Posturo", "CG_On", true);
     s.valEllipse = ini.readBool("Posturo", "ValEllipse", false);
     s.rescaleTarget = 255;

@@ -15,9 +15,11 @@
 #include "library/link/plate.h"
 #include "library/posturo/plateposturo.h"
 #include "platform/db/database.h"
+#include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
 #include "library/engine/draw/viewstate.h"
+#include "sim/simulatedplate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -106,6 +108,7 @@ void LibraryUnload()
     LogLine("11- finalization - Color");
     posturo::gPlatePosturo.reset();
     link::FinalizePlateUnit();
+    sim::ReleaseSimulatedPlate();
     gHPCounter.reset();
 }
 
@@ -144,6 +147,9 @@ int Init(int window, const QString& alias, int options)
         LogLine("create form : MsgBox");
         gMsgBox = std::make_unique<TfmMsgBox>();
         LogLine("Read ini file");
+        // The simulated plate, when the settings ask for it, stands behind the links before any
+        // electronics are looked for.
+        sim::ChooseSimulatedPlate(IniFile(SettingsFilePath()));
         result = ReadLibrarySettings();
         LogLine("init unit labels");
         gMain->InitUnitLabels();
@@ -187,7 +193,7 @@ int Init(int window, const QString& alias, int options)
         if (gInitPlatform || gPosturoMode) {
             LogLine("Posturo Init");
             auto& plate = *link::gPlate;
-            if (plate.PlateType == 15 || plate.PlateType == 17) {
+            if (plate.PlateType == link::kTypeBxen15 || plate.PlateType == 17) {
                 if (plate.Opened)
                     plate.ReadLoadCellCoefficients();
             } else {
@@ -241,7 +247,7 @@ int Exit()
     gInitAllowed = 1;
     int result = 1;
     try {
-        if (link::gPlate && link::gPlate->PlateType == 15 && link::gPlate->SleepAndDisconnect() < 0)
+        if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15 && link::gPlate->SleepAndDisconnect() < 0)
             result = -9;
         gProgress.reset();
         gMsgBox.reset();

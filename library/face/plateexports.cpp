@@ -13,6 +13,7 @@
 #include "library/base/settings.h"
 #include "library/engine/recording/acqui.h"
 #include "library/link/plate.h"
+#include "library/link/platelink.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,7 +62,7 @@ int32_t NBGetPlateMeasure(void) { return engine::gAcqui ? engine::gAcqui->Plate.
 
 int32_t NBScanSpeed(void)
 {
-    return link::gPlate && link::IsDriverBoard(link::gPlate->PlateType) ? 100 : 0;
+    return link::gPlate ? link::gPlate->Link().ScanSpeed() : 0;
 }
 
 int32_t NBBuildGhostList(void)

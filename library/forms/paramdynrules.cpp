@@ -1,5 +1,6 @@
 #include "paramdynrules.h"
 
+#include "library/base/platetypes.h"
 #include "library/base/settings.h"
 
 #include <algorithm>
@@ -22,13 +23,13 @@ void ParamDynRules::FillFrequencies(const PlateFacts& plate, LibrarySettings& s)
         }
     }
     switch (plate.plateType) {
-    case 11:
-    case 16: highest = 100; break;
-    case 7:
-    case 9:
-    case 12:
-    case 14: highest = 200; break;
-    case 15:
+    case link::kTypeVhm40Pcb:
+    case link::kTypeK40: highest = 100; break;
+    case link::kTypeSnx4848s:
+    case link::kTypeVhm48Snx:
+    case link::kTypeLumbra:
+    case link::kTypeVhm64Pcb: highest = 200; break;
+    case link::kTypeBxen15:
         if (plate.code == 19)
             highest = 150;
         else if (plate.code == 21)
@@ -38,7 +39,7 @@ void ParamDynRules::FillFrequencies(const PlateFacts& plate, LibrarySettings& s)
     }
     choices = {std::min(s.freqSlow, highest), std::min(s.freqNorm, highest), std::min(s.freqFast, highest),
                std::min(s.freqRun, highest)};
-    if (plate.plateType == 12 && plate.secondVersion >= 200)
+    if (plate.plateType == link::kTypeLumbra && plate.secondVersion >= 200)
         choices = {40, 50, 100, 200};
     if (const int match = ChoiceOf(s.dynFreq); match >= 0)
         selected = match;

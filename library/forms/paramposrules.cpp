@@ -1,6 +1,7 @@
 #include "paramposrules.h"
 
 #include "library/base/datamodule.h"
+#include "library/base/platetypes.h"
 #include "library/base/settings.h"
 
 #include <cmath>
@@ -26,17 +27,17 @@ ParamPosRules::Texts ParamPosRules::Create(const PlateFacts& plate, LibrarySetti
     layout = Layout{};
     duration = int(std::nearbyint(s.posDuration));
     maxImages = s.posNbImgMax;
-    if (plate.plateType == 15 && s.posFreq > 40)
+    if (plate.plateType == link::kTypeBxen15 && s.posFreq > 40)
         s.posFreq = 40;
     frequency = s.posFreq;
     Texts t{QString::number(frequency), QString::number(duration), QString::number(s.scanFact)};
-    if (plate.plateType == 12) {
+    if (plate.plateType == link::kTypeLumbra) {
         layout.walkway = true;
         t.factor = QStringLiteral("1");
         maxImages = plate.largeMemory ? 4072 : 2036;
         layout.showMaxImages = true;
         layout.maxImagesLabel = Tr(QStringLiteral("Nb max Images :")) + QString::number(maxImages);
-    } else if (plate.plateType == 15) {
+    } else if (plate.plateType == link::kTypeBxen15) {
         layout.stepButtons = true;
     }
     Recalc(t, s);

@@ -11,7 +11,7 @@ PlateFacts CurrentPlateFacts()
 {
     PlateFacts f = gPlateFactsSource ? gPlateFactsSource() : PlateFacts{};
     // The settings read the code for these two models only; for the others it means nothing.
-    f.code = (f.plateType == 15 || f.plateType == 16) ? gSettings.code : 0;
+    f.code = link::IsRadioBoard(f.plateType) ? gSettings.code : 0;
     return f;
 }
 

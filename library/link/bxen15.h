@@ -71,6 +71,7 @@ public:
     FrameCounters Counters;          // cleared by each start
     int Firmware = -1;               // major x 100 + minor, -1 unreadable
     int Fpga = -1;                   // parameter word 4, -1 unreadable
+    bool AccessDenied = false;       // the last search met a device the user may not open
 
     RxBuffer Rx;                                   // replies and live frames
     std::array<std::uint8_t, kLinkBufferSize> Tx{}; // the command being sent

@@ -33,6 +33,7 @@ int TBXEN15::FindUsbDevice(int expectedType)
     if (backend_->createDeviceInfoList(&count) != ftdi::Ok)
         count = 0;
     int failure = 0;
+    AccessDenied = false;
     for (int index = 0; index < int(count); ++index) {
         std::unique_ptr<ftdi::Device> device;
         bool thrown = false;
@@ -42,6 +43,7 @@ int TBXEN15::FindUsbDevice(int expectedType)
             continue;
         }
         if (status != ftdi::Ok || !device) {
+            AccessDenied = AccessDenied || status == ftdi::AccessDenied;
             trace(QString("Open Usb Device : ret code %1 ").arg(int(status)));
             continue;
         }

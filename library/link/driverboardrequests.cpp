@@ -28,7 +28,7 @@ bool SendRequest(const DriverHandle& pipe, const DriverRequest& request, std::sp
     if (!pipe)
         return false;
     const auto block = request.bytes();
-    return pipe->control(ControlCodeOf(request.code), block, out);
+    return pipe->control(driverboard::ControlCodeOf(request.code), block, out);
 }
 
 bool ReadVersion(const DriverHandle& pipe, BoardVersion& version)

@@ -1,7 +1,7 @@
 #pragma once
 // The requests of the driver-based boards. Each helper sends one request on a pipe and returns the
 // success of the device-control call; the plate turns failures into its own result codes.
-#include "driverboard.h"
+#include "platform/driverboard/driverboard.h"
 
 #include <QString>
 #include <array>
@@ -9,6 +9,16 @@
 #include <span>
 
 namespace norv::link {
+
+// The transport's names, as the plate and its driver-board families use them.
+using driverboard::ClosePipe;
+using driverboard::CountDevices;
+using driverboard::DriverHandle;
+using driverboard::DriverRequest;
+using driverboard::OpenPipe;
+using driverboard::PipeRead;
+using driverboard::RequestCode;
+using driverboard::Settle;
 
 enum class LevelKind { Electrode, Offset };
 

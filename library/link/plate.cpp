@@ -1,10 +1,12 @@
 // The plate unit: the model table, the plate state of the process, table loads with their geometry
-// rules, the noise filter choice, versions and the plate's life with the library.
+// rules, the noise filter choice, versions, the plate's life with the library, and the plate
+// operations that its family's link carries out.
 #include "plate.h"
 
 #include "bxen15.h"
-#include "linkchoice.h"
-#include "muxlibrary.h"
+#include "muxlink.h"
+#include "platelink.h"
+#include "vhmlink.h"
 #include "library/base/datamodule.h"
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
@@ -39,7 +41,10 @@ std::atomic<bool>& plateInUse()
     return inUse;
 }
 
-bool unscaledType(int type) { return type == 1 || type == 2 || type == 5 || type == 6; }
+bool unscaledType(int type)
+{
+    return type == kTypeKor38 || type == kTypeKor19 || type == kTypeKor38Pci || type == kTypeKor19Pci;
+}
 
 // The BXEN15 matrices by cell count.
 struct RadioGeometry {
@@ -158,6 +163,74 @@ double TPlate::RowToCm(double row) const
     return -((row - NbCapY * 0.5) * DimCapY + DimCapY * 0.5) * 0.1;
 }
 
+const TPlateLink& TPlate::Link() const { return LinkOf(PlateType); }
+
+int TPlate::OpenDriverBoard() { return TVhmLink::OpenDriverBoard(*this); }
+int TPlate::Close() { return Link().Close(*this); }
+int TPlate::SleepAndDisconnect() { return Link().SleepAndDisconnect(*this); }
+int TPlate::GoToSleep() { return Link().GoToSleep(*this); }
+int TPlate::ReadBoardByte(int which) { return Link().ReadBoardByte(*this, which); }
+int TPlate::ReadBoardThreshold() { return Link().ReadBoardThreshold(*this); }
+int TPlate::ReadIdentBlock(std::uint8_t* destination) { return Link().ReadIdentBlock(*this, destination); }
+
+int TPlate::ReadLoadCellCoefficients(float coefficients[4], QString* date)
+{
+    return Link().ReadLoadCellCoefficients(coefficients, date);
+}
+
+int TPlate::ReadLoadCellCoefficients()
+{
+    float coefficients[4] = {};
+    QString date;
+    return ReadLoadCellCoefficients(coefficients, &date);
+}
+
+int TPlate::MeasureEmptyPlate(int values[4]) { return Link().MeasureEmptyPlate(values); }
+int TPlate::SetWifiParams(const QByteArray& name, int channel) { return Link().SetWifiParams(name, channel); }
+int TPlate::ReadWifiParams() { return Link().ReadWifiParams(*this); }
+
+int TPlate::ReadImage(std::uint8_t* destination, int count) { return Link().ReadImage(*this, destination, count); }
+int TPlate::ReadImageMux(std::uint8_t* destination) { return TMuxLink::ReadImageMux(*this, destination); }
+int TPlate::TriggerScan() { return Link().TriggerScan(*this); }
+int TPlate::DrainImages() { return Link().DrainImages(*this); }
+
+int TPlate::StartAcquisition(int frequency, int kind, bool loadCells, int imageCount)
+{
+    if (Running) {
+        lib::DebugOut("start_acquisition_continue 1");
+        return 1;
+    }
+    if (!Opened || !Link().Ready()) {
+        lib::DebugOut("start_acquisition_continue -3");
+        return -3;
+    }
+    return Link().StartAcquisition(*this, frequency, kind, loadCells, imageCount);
+}
+
+int TPlate::StopAcquisition()
+{
+    if (!Opened || !Link().Ready()) {
+        lib::DebugOut("stop_acq_continue -3");
+        return -3;
+    }
+    return Link().StopAcquisition(*this);
+}
+
+int TPlate::ReadEndOfAcquisition(int& counter1, int& counter2, std::uint32_t& byteCount)
+{
+    if (!Opened)
+        return -1;
+    return Link().ReadEndOfAcquisition(*this, counter1, counter2, byteCount);
+}
+
+int TPlate::DownloadRecording(int imageCount, std::uint32_t byteCount, std::uint8_t* loadCells, std::uint8_t* images,
+                              const TransferControl& control)
+{
+    if (!Opened)
+        return -1;
+    return Link().DownloadRecording(*this, imageCount, byteCount, loadCells, images, control);
+}
+
 int TPlate::GetVersions(std::int32_t& fpga, std::int32_t& firmware) const
 {
     if (!Opened || FpgaVersion < 0 || FirmwareVersion < 0)
@@ -195,7 +268,6 @@ void FinalizePlateUnit()
     gPlate.reset();
     gBXEN15.reset();
     gMux.reset();
-    ResetSimulatedPlate();
     lib::LogLine("finalization - Plate");
 }
 

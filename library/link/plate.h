@@ -1,12 +1,13 @@
 #pragma once
 // The configured pressure plate: its model (a row of the plate catalogue), its sensor geometry, the
-// electronics behind it and the handles of the open link; how the configured model is recognised
-// and its electronics opened (detection), closed and put to sleep.
+// handles of the open link, and how the configured model is recognised and its electronics opened
+// (detection). Everything the electronics do goes to the link of the plate's family (platelink.h).
 //
 // Threads: every operation runs on the caller's thread, normally the host's GUI thread, and the
 // ones that wait pump its messages. Operations that wait take `PlateUse`, so that a host call that
 // arrives meanwhile finds the plate busy instead of racing with them.
-#include "driverboard.h"
+#include "library/base/platetypes.h"
+#include "driverboardrequests.h"
 #include "transferprogress.h"
 
 #include <QByteArray>
@@ -27,22 +28,6 @@ namespace norv::link {
 constexpr int kModelCount = 16;
 // Model names by plate type 1..16.
 extern const char* const kModelNames[kModelCount];
-
-// Plate types that have electronics in this library.
-constexpr int kTypeSnx4848s = 7;
-constexpr int kTypeVhm48Snx = 9;
-constexpr int kTypeVhm40Pcb = 11;
-constexpr int kTypeLumbra = 12;
-constexpr int kTypeVhm64Pcb = 14;
-constexpr int kTypeBxen15 = 15;
-constexpr int kTypeK40 = 16;
-// Electronics code of the multiplexer electronics.
-constexpr int kSnxElectronicsCode = 68;
-
-// The VHM boards behind the driver (the walkway board is the driver's too, with its own requests).
-constexpr bool IsDriverBoard(int type) { return type == kTypeVhm48Snx || type == kTypeVhm40Pcb || type == kTypeVhm64Pcb; }
-// The radio boards, on USB or Wi-Fi.
-constexpr bool IsRadioBoard(int type) { return type == kTypeBxen15 || type == kTypeK40; }
 
 // Result of an operation refused because another one is using the plate.
 constexpr int kPlateBusy = -7;
@@ -82,8 +67,7 @@ struct DetectControl {
 // A ghost cell: its index and up to four neighbour indexes (-1 when absent).
 using GhostCell = std::array<std::int32_t, 5>;
 
-struct WalkStatus;
-struct WalkSizes;
+class TPlateLink;
 
 class TPlate {
 public:
@@ -127,6 +111,9 @@ public:
     int Detect(const QString& name, db::Table& plates, const DetectControl& control = {});
     // Noise threshold setting of the plate's family.
     std::uint8_t GetFilter() const;
+
+    // The link of the plate's family.
+    const TPlateLink& Link() const;
 
     // Opens the driver board on Handle: its matrix size, else 0 or less.
     int OpenDriverBoard();
@@ -204,15 +191,7 @@ public:
     double RowToCm(double row) const;
 
 private:
-    int fail(int code, const QString& why);
     void closeBeforeDetect();
-    int detectMux(bool wasOpen);
-    int detectDriverBoard();
-    int detectWalkway();
-    int detectRadio(db::Table& plates, const DetectControl& control);
-    int detectRadioUsb(db::Table& plates);
-    int detectRadioWifi(db::Table& plates, const DetectControl& control);
-    void takeRadioVersions();
 };
 
 extern std::unique_ptr<TPlate> gPlate;

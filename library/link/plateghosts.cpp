@@ -3,6 +3,7 @@
 #include "plate.h"
 
 #include "ghostcells.h"
+#include "platelink.h"
 #include "pump.h"
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
@@ -40,7 +41,7 @@ int TPlate::BuildGhostList()
 {
     // Only the multiplexer is read continuously here; any other family would leave the search
     // image unread and write it to the settings.
-    if (PlateType != kTypeSnx4848s) {
+    if (!Link().SearchesGhosts()) {
         lib::DebugOut("BuildGhostList : pas de multiplexeur");
         return -1;
     }

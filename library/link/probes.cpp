@@ -10,7 +10,7 @@ namespace norv::link {
 
 int ProbeRadioBoard(int code)
 {
-    TBXEN15 link(FtdiBackendFor(IniFile(lib::SettingsFilePath())));
+    TBXEN15 link(FtdiBackend());
     return link.FindUsbDevice(code) >= 0 ? 16 : -1;
 }
 

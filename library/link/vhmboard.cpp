@@ -44,25 +44,24 @@ int MatrixSizeOf(std::uint8_t sizeByte)
 int OpenVhmBoard(DriverHandle& handle, bool overlapped)
 {
     handle.reset();
-    DriverBoardBackend& boards = DriverBoards();
-    lib::DebugOut("CountPlateForm - Duree attente :" + QString::number(kStepWaitMs));
+    lib::DebugOut("CountPlateForm - Duree attente :" + QString::number(driverboard::kStepWaitMs));
     const int count = CountDevices();
-    boards.settle(kStepWaitMs);
+    Settle(driverboard::kStepWaitMs);
     if (count == 0)
         return -1;
-    DriverHandle pipe = OpenPipe(kPipe0, 0, overlapped);
+    DriverHandle pipe = OpenPipe(driverboard::kPipe0, 0, overlapped);
     if (!pipe)
         return -1;
 
-    boards.settle(kStepWaitMs);
+    Settle(driverboard::kStepWaitMs);
     int result = -2;
     lib::DebugOut("Read Version");
     BoardVersion version;
     if (ReadVersion(pipe, version)) {
-        boards.settle(kStepWaitMs);
+        Settle(driverboard::kStepWaitMs);
         lib::DebugOut("Read EEprom");
         ReadCorrections(pipe);
-        boards.settle(kStepWaitMs);
+        Settle(driverboard::kStepWaitMs);
         std::array<std::uint8_t, 8> config{};
         if (ReadBoardMemory(pipe, kConfigAddress, config)) {
             lib::DebugOut("Config : " + ByteList(config));
@@ -70,10 +69,10 @@ int OpenVhmBoard(DriverHandle& handle, bool overlapped)
             SetBoardConfig(pipe, config[3]);
             lib::DebugOut(QString::asprintf("set electrode %d", config[1]));
             SetLevel(pipe, LevelKind::Electrode, config[1]);
-            boards.settle(kStepWaitMs);
+            Settle(driverboard::kStepWaitMs);
             lib::DebugOut(QString::asprintf("set offset %d", config[2]));
             SetLevel(pipe, LevelKind::Offset, config[2]);
-            boards.settle(kStepWaitMs);
+            Settle(driverboard::kStepWaitMs);
         }
     }
     lib::DebugOut("winhm_Init_Interface return code : " + QString::number(result));

@@ -1,7 +1,7 @@
 #pragma once
 // Opening the VHM boards (VHM48SNX, VHM40PCB, VHM64PCB): one pipe, a version check, the board's
 // correction bytes and configuration block, and the levels it keeps in its memory.
-#include "driverboard.h"
+#include "driverboardrequests.h"
 
 #include <array>
 #include <cstdint>

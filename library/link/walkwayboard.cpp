@@ -9,11 +9,10 @@ int OpenWalkwayBoard(DriverHandle& pipe0, DriverHandle& pipe1)
 {
     pipe0.reset();
     pipe1.reset();
-    DriverBoardBackend& boards = DriverBoards();
     lib::DebugOut("Start init lumbra");
-    DriverHandle data = OpenPipe(kPipe0, 0, false);
-    DriverHandle info = OpenPipe(kPipe1, 0, false);
-    boards.settle(kWalkOpenWaitMs);
+    DriverHandle data = OpenPipe(driverboard::kPipe0, 0, false);
+    DriverHandle info = OpenPipe(driverboard::kPipe1, 0, false);
+    Settle(kWalkOpenWaitMs);
     lib::DebugOut("CountPlateForm " + QString::number(CountDevices()));
 
     int result = -1;
@@ -30,7 +29,7 @@ int OpenWalkwayBoard(DriverHandle& pipe0, DriverHandle& pipe1)
         ClosePipe(info);
         return -1;
     }
-    boards.settle(kWalkResetWaitMs);
+    Settle(kWalkResetWaitMs);
     InitAcquisition(data, 0, 0);
     pipe0 = std::move(data);
     pipe1 = std::move(info);

@@ -1,7 +1,7 @@
 #pragma once
 // Opening and closing the walkway board (LUMBRA): pipe 0 for images and walk data, pipe 1 for the
 // info block and the version.
-#include "driverboard.h"
+#include "driverboardrequests.h"
 
 #include <cstdint>
 

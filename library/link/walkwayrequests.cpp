@@ -22,8 +22,6 @@ constexpr std::uint8_t kRealTimeCode = 40;
 constexpr std::uint8_t kRecordingRate = 200;
 constexpr int kFirmware200 = 200;
 
-void settle(int ms) { DriverBoards().settle(ms); }
-
 // The first three bytes of a level set (modules 1 to 3), raised by `add`; a 0 stays 0, since it
 // marks a module the board does not have.
 std::array<std::uint8_t, 3> moduleLevels(const std::array<std::uint8_t, 4>& set, int add = 0)
@@ -86,9 +84,9 @@ int TPlate::WriteLevels(int mode, int frequency)
         write(LevelKind::Offset, offsetsFor(frequency));
         write(LevelKind::Electrode, moduleLevels(gElectrodeLevels2));
     } else {
-        settle(kLevelWaitMs);
+        Settle(kLevelWaitMs);
         write(LevelKind::Electrode, moduleLevels(gElectrodeLevels));
-        settle(kLevelWaitMs);
+        Settle(kLevelWaitMs);
         write(LevelKind::Offset, moduleLevels(gOffsetLevels));
     }
     return 1;
@@ -97,7 +95,7 @@ int TPlate::WriteLevels(int mode, int frequency)
 int TPlate::SetAcqParams(int imageCount, int frequency, int deferredCode, int mode)
 {
     WriteLevels(mode, 200);
-    settle(kLevelWaitMs);
+    Settle(kLevelWaitMs);
     std::array<std::uint8_t, 5> block{gWalkThreshold, std::uint8_t(gWalkModules - 1), kConfigByte2, kRealTimeCode,
                                       std::uint8_t(deferredCode)};
     if (mode == 2) {
@@ -105,7 +103,7 @@ int TPlate::SetAcqParams(int imageCount, int frequency, int deferredCode, int mo
     } else {
         BoardVersion version;
         const bool read = ReadVersion(InfoHandle, version);
-        settle(kVersionWaitMs);
+        Settle(kVersionWaitMs);
         if (read) {
             FpgaVersion = version.fpga();
             FirmwareVersion = version.firmware();
@@ -122,12 +120,12 @@ int TPlate::SetAcqParams(int imageCount, int frequency, int deferredCode, int mo
         return -1;
     }
     lib::DebugOut(QString::asprintf("nbImages %d, param1 %d, param2 %d", imageCount, 0, mode));
-    settle(kInitWaitMs);
+    Settle(kInitWaitMs);
     if (!InitAcquisition(Handle, std::uint32_t(imageCount), std::uint32_t(mode))) {
         lib::DebugOut("setparam InitAcqui error");
         return -1;
     }
-    settle(kInitWaitMs);
+    Settle(kInitWaitMs);
     return 1;
 }
 

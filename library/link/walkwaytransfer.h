@@ -5,7 +5,7 @@
 //
 // ReadWalkwayBlocks runs on any thread and never pumps messages: the plate runs it on a worker
 // while the GUI thread shows the progress.
-#include "driverboard.h"
+#include "driverboardrequests.h"
 
 #include <atomic>
 #include <cstdint>

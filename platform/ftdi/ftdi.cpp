@@ -1,6 +1,6 @@
 #include "ftdi.h"
 
-#include <mutex>
+#include "platform/hook/backendhook.h"
 
 namespace norv::ftdi {
 
@@ -44,29 +44,15 @@ DeviceType deviceTypeOfProduct(std::uint16_t productId)
 }
 
 namespace {
-std::mutex& hookMutex()
+BackendHook<Backend>& hook()
 {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<Backend>& hookSlot()
-{
-    static std::shared_ptr<Backend> slot;
-    return slot;
+    static BackendHook<Backend> h;
+    return h;
 }
 } // namespace
 
-void installBackend(std::shared_ptr<Backend> backend)
-{
-    std::lock_guard lock(hookMutex());
-    hookSlot() = std::move(backend);
-}
-
-std::shared_ptr<Backend> installedBackend()
-{
-    std::lock_guard lock(hookMutex());
-    return hookSlot();
-}
+void installBackend(std::shared_ptr<Backend> backend) { hook().install(std::move(backend)); }
+std::shared_ptr<Backend> installedBackend() { return hook().installed(); }
 
 ScopedBackend::ScopedBackend(std::shared_ptr<Backend> backend) : previous_(installedBackend())
 {

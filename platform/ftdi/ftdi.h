@@ -22,6 +22,8 @@ enum Status : int {
     InvalidParameter = 6,
     InvalidBaudRate = 7,
     OtherError = 18,
+    // Not a D2XX status: the device is there but this user may not open it (no access rule).
+    AccessDenied = 100,
 };
 
 // D2XX device types (FT_DEVICE_*).

@@ -3,6 +3,7 @@
 #include "ftdi.h"
 
 #include <ftdi.h>
+#include <libusb.h>
 
 #include <algorithm>
 #include <deque>
@@ -172,6 +173,16 @@ private:
     std::deque<unsigned char> queue_;
 };
 
+// libftdi reports a failed open without its reason: asks libusb whether it was the permission.
+bool accessDenied(libusb_device* device)
+{
+    libusb_device_handle* handle = nullptr;
+    const int result = libusb_open(device, &handle);
+    if (result == 0)
+        libusb_close(handle);
+    return result == LIBUSB_ERROR_ACCESS;
+}
+
 class LibftdiBackend final : public Backend {
 public:
     LibftdiBackend() = default;
@@ -216,7 +227,7 @@ public:
             return InsufficientResources;
         if (ftdi_usb_open_dev(ctx, devices_[std::size_t(index)]) < 0) {
             ftdi_free(ctx);
-            return DeviceNotOpened;
+            return accessDenied(devices_[std::size_t(index)]) ? AccessDenied : DeviceNotOpened;
         }
         ctx->usb_read_timeout = 100;
         ftdi_set_latency_timer(ctx, 2);

@@ -111,6 +111,32 @@ TEST(RadioBoard, LiveFramesComeAtTheRequestedFrequency)
     EXPECT_FALSE(board.measuring());
 }
 
+TEST(RadioBoard, AStartAtARateTheBoardDoesNotRunAtIsRefused)
+{
+    RadioBoard board;
+    // Periods of 25 Hz, of one clock tick (50 MHz) and the largest one, then 400 Hz.
+    for (std::uint32_t period : {2'000'000u, 1u, 0xFFFFFFFFu, 125'000u}) {
+        SCOPED_TRACE(period);
+        send(board, b({0x0E, int(period >> 24), int((period >> 16) & 0xFF), int((period >> 8) & 0xFF),
+                       int(period & 0xFF), 0, 0, 0, 0, 2, 0xFF}));
+        const bool allowed = period == 125'000u;
+        EXPECT_EQ(takeAll(board).left(3), allowed ? b({0x0E, 0x00, 0xFF}) : b({0x0E, 0x01, 0xFF}));
+        EXPECT_EQ(board.measuring(), allowed);
+    }
+    EXPECT_EQ(board.frequency(), 400);
+
+    RadioBoard k40(RadioBoardConfig::forType(kRadioBoardK40));
+    std::vector<std::uint8_t> command(norv::link::kK40StartSize);
+    QRandomGenerator random(7);
+    for (int frequency : {5, 150, 255, 100}) {
+        SCOPED_TRACE(frequency);
+        norv::link::BuildK40Start(command.data(), frequency, 0, 0, random);
+        k40.receive(command.data(), command.size());
+        EXPECT_EQ(takeAll(k40).left(3), frequency == 100 ? b({0x14, 0x00, 0xFF}) : b({0x14, 0x01, 0xFF}));
+        EXPECT_EQ(k40.measuring(), frequency == 100);
+    }
+}
+
 TEST(RadioBoard, LoadCellFramesCarryTheirHeader)
 {
     RadioBoard board;

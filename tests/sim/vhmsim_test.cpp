@@ -19,11 +19,11 @@ protected:
     std::shared_ptr<VhmBoardSim> install(int size)
     {
         auto board = std::make_shared<VhmBoardSim>(size);
-        SetDriverBoardBackend(board);
+        driverboard::installBackend(board);
         return board;
     }
     void SetUp() override { gVhmCorrections = {}; }
-    void TearDown() override { SetDriverBoardBackend(nullptr); }
+    void TearDown() override { driverboard::installBackend(nullptr); }
 };
 
 TEST_F(VhmBoardTest, OpenGivesTheMatrixSizeAndSetsTheBoardUp)
@@ -90,7 +90,7 @@ TEST_F(VhmBoardTest, FailuresGiveNoSizeAndLeaveNoPipeOpen)
         EXPECT_FALSE(handle) << c.name;
         EXPECT_EQ(board->openPipeCount(), 0) << c.name;
     }
-    SetDriverBoardBackend(nullptr);
+    driverboard::installBackend(nullptr);
     DriverHandle handle;
     EXPECT_EQ(OpenVhmBoard(handle, true), -1) << "without a backend no board is found";
 }

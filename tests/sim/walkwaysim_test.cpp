@@ -18,10 +18,10 @@ protected:
     std::shared_ptr<WalkwayBoardSim> install(int modules = 3)
     {
         auto board = std::make_shared<WalkwayBoardSim>(modules);
-        SetDriverBoardBackend(board);
+        driverboard::installBackend(board);
         return board;
     }
-    void TearDown() override { SetDriverBoardBackend(nullptr); }
+    void TearDown() override { driverboard::installBackend(nullptr); }
 
     // Reads a whole block from a pipe in pieces, as the board hands it over.
     static std::vector<std::uint8_t> ReadBlock(const DriverHandle& pipe, std::size_t size, std::size_t piece)

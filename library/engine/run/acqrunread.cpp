@@ -80,6 +80,10 @@ void ReadDynamic(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
     a.MsPerImage1 = a.MsPerImage2 = 0;
     const int half = imageCount / 2;
     const bool radio = link::IsRadioBoard(plate.PlateType);
+    // Read image by image, the feet come from the plate's continuous acquisition, which a dynamic
+    // run has not started yet (a radio board starts one measure per foot instead).
+    if (!radio && plate.StartAcquisition(a.Frequence, 0, false, 0) < 0)
+        return;
     bool both = true;
     for (int foot = 1; foot <= 2 && both; ++foot) {
         a.Foot = std::uint8_t(foot);

@@ -37,7 +37,6 @@ constexpr int kPumpEveryImages = 50;
 constexpr int kReplaySteps = 25;
 constexpr int kReplayFrameMs = 20;
 constexpr int kReplayHoldMs = 500;
-constexpr int kPlateTypeNoThreshold = 8;
 
 // The plate reads one image per scan request and sets its own pace.
 bool PacedByReads(int plateType) { return link::IsDriverBoard(plateType); }
@@ -78,7 +77,7 @@ int AcqMonoDyn(TAcqui& a, link::TPlate& plate, int durationMs, std::uint8_t* des
         }
         lib::NotifyAcquisitionEvent(lib::kMsgStartRecording, a.VideoSync, foot);
         const bool paced = PacedByReads(plate.PlateType);
-        const std::uint8_t threshold = plate.PlateType == kPlateTypeNoThreshold ? 0 : lib::gNoiseThreshold;
+        const std::uint8_t threshold = plate.PlateType == link::kTypeHm40 ? 0 : lib::gNoiseThreshold;
         std::uint8_t* first = buffer.data();
         if (paced)
             plate.ReadImage(first, 1);

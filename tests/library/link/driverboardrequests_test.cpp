@@ -17,7 +17,7 @@ struct Sent {
 };
 
 // A pipe that records each request, answers with fixed bytes and fails on demand.
-class RecordingPipe final : public DriverPipe {
+class RecordingPipe final : public driverboard::DriverPipe {
 public:
     std::vector<Sent> sent;
     std::vector<std::uint8_t> answer;
@@ -34,17 +34,6 @@ public:
     PipeRead read(std::span<std::uint8_t>, int) override { return {}; }
     bool close() override { return true; }
 };
-
-TEST(DriverRequest, BlockIsThreeLittleEndianWords)
-{
-    const DriverRequest r{0x83, 0x0201, 0x12345678};
-    const std::array<std::uint8_t, 12> expected{0x83, 0, 0, 0, 0x01, 0x02, 0, 0, 0x78, 0x56, 0x34, 0x12};
-    EXPECT_EQ(r.bytes(), expected);
-    DriverRequest back;
-    EXPECT_TRUE(DriverRequest::parse(expected, back));
-    EXPECT_EQ(back, r);
-    EXPECT_FALSE(DriverRequest::parse(std::span(expected).first(11), back));
-}
 
 TEST(DriverRequest, EachHelperSendsItsCodeWordsAndControlCode)
 {

@@ -36,6 +36,17 @@ private:
     int opens_ = 0;
 };
 
+// FTDI devices that are there but that this user may not open.
+class AccessRefused final : public ftdi::Backend {
+public:
+    explicit AccessRefused(std::shared_ptr<sim::SimFtdiBackend> inner) : inner_(std::move(inner)) {}
+    ftdi::Status createDeviceInfoList(std::uint32_t* count) override { return inner_->createDeviceInfoList(count); }
+    ftdi::Status open(int, std::unique_ptr<ftdi::Device>*) override { return ftdi::AccessDenied; }
+
+private:
+    std::shared_ptr<sim::SimFtdiBackend> inner_;
+};
+
 quint16 freePort()
 {
     QTcpServer probe;
@@ -54,10 +65,10 @@ TEST_F(Detection, EveryFamilyOpensThroughItsSimulatorAndAgainAtTheNextStart)
         std::function<void()> plug;
         int type, columns, rows, electronics, maxFrequency;
     } cases[] = {
-        {"VHM48SNX", "", [] { link::SetDriverBoardBackend(std::make_shared<sim::VhmBoardSim>(48)); }, 9, 48, 48, 9, 250},
-        {"VHM40PCB", "", [] { link::SetDriverBoardBackend(std::make_shared<sim::VhmBoardSim>(40)); }, 11, 40, 40, 11, 250},
-        {"VHM64PCB", "", [] { link::SetDriverBoardBackend(std::make_shared<sim::VhmBoardSim>(64)); }, 14, 64, 64, 14, 250},
-        {"LUMBRA", "", [] { link::SetDriverBoardBackend(std::make_shared<sim::WalkwayBoardSim>(2, 2)); }, 12, 128, 64, 12, 100},
+        {"VHM48SNX", "", [] { driverboard::installBackend(std::make_shared<sim::VhmBoardSim>(48)); }, 9, 48, 48, 9, 250},
+        {"VHM40PCB", "", [] { driverboard::installBackend(std::make_shared<sim::VhmBoardSim>(40)); }, 11, 40, 40, 11, 250},
+        {"VHM64PCB", "", [] { driverboard::installBackend(std::make_shared<sim::VhmBoardSim>(64)); }, 14, 64, 64, 14, 250},
+        {"LUMBRA", "", [] { driverboard::installBackend(std::make_shared<sim::WalkwayBoardSim>(2, 2)); }, 12, 128, 64, 12, 100},
         {"BXEN15", "15", [this] { plugRadioBoard(15); }, 15, 48, 48, 15, 250},
         {"BXEN15", "21", [this] { plugRadioBoard(21); }, 15, 64, 64, 21, 250},
         {"K40", "88", [this] { plugRadioBoard(sim::kRadioBoardK40); }, 16, 40, 40, 88, 250},
@@ -82,7 +93,7 @@ TEST_F(Detection, EveryFamilyOpensThroughItsSimulatorAndAgainAtTheNextStart)
         }
         link::gPlate->Close();
         link::gBXEN15.reset();
-        link::SetDriverBoardBackend(nullptr);
+        driverboard::installBackend(nullptr);
         ftdi::installBackend(nullptr);
     }
     EXPECT_TRUE(boxes_.isEmpty()) << qPrintable(boxes_.join('|'));
@@ -92,7 +103,7 @@ TEST_F(Detection, WhatEachFamilyReadsFromItsBoard)
 {
     // A VHM board: its threshold, levels and versions; a recording's copy shares its handle.
     auto vhm = std::make_shared<sim::VhmBoardSim>(48);
-    link::SetDriverBoardBackend(vhm);
+    driverboard::installBackend(vhm);
     writeSettings("[PLATE]\nInterface=USB\nNAME=VHM48SNX\n");
     ASSERT_EQ(init(), 1);
     const link::TPlate& plate = *link::gPlate;
@@ -113,7 +124,7 @@ TEST_F(Detection, WhatEachFamilyReadsFromItsBoard)
     EXPECT_EQ(vhm->openPipeCount(), 0);
 
     // The walkway board: modules, generation, threshold and level sets from its memory.
-    link::SetDriverBoardBackend(std::make_shared<sim::WalkwayBoardSim>(3, 2));
+    driverboard::installBackend(std::make_shared<sim::WalkwayBoardSim>(3, 2));
     writeSettings("[PLATE]\nInterface=USB\nNAME=LUMBRA\n");
     ASSERT_EQ(init(), 1);
     EXPECT_EQ(plate.CellCount, 3 * 64 * 64);
@@ -168,7 +179,7 @@ TEST_F(Detection, FailuresGiveTheirCodeAndSayWhy)
         {"a board of another size", "USB", "VHM40PCB",
          [&] {
              wrongSize = std::make_shared<sim::VhmBoardSim>(48);
-             link::SetDriverBoardBackend(wrongSize);
+             driverboard::installBackend(wrongSize);
          },
          -1},
         {"no walkway board", "USB", "LUMBRA", [] {}, -1},
@@ -203,12 +214,24 @@ TEST_F(Detection, FailuresGiveTheirCodeAndSayWhy)
         EXPECT_FALSE(link::gPlate->DetectMessage.isEmpty()) << c.what;
         link::gPlate->Close();
         link::gBXEN15.reset();
-        link::SetDriverBoardBackend(nullptr);
+        driverboard::installBackend(nullptr);
         ftdi::installBackend(nullptr);
         nmcli->joined = true;
     }
     ASSERT_NE(wrongSize, nullptr);
     EXPECT_EQ(wrongSize->openPipeCount(), 0) << "a board of the wrong size is not kept open";
+}
+
+TEST_F(Detection, APlateTheUserMayNotOpenSaysHowToAllowIt)
+{
+    plugRadioBoard(15);
+    ftdi::installBackend(std::make_shared<AccessRefused>(usb));
+    writeSettings("[PLATE]\nInterface=USB\nNAME=BXEN15\n");
+    EXPECT_EQ(init(), -5);
+    EXPECT_FALSE(link::gPlate->Opened);
+    EXPECT_TRUE(link::gPlate->DetectMessage.contains("ne peut pas être ouverte")) << qPrintable(link::gPlate->DetectMessage);
+    EXPECT_TRUE(link::gPlate->DetectMessage.contains("règle udev"));
+    EXPECT_TRUE(log().contains("droits d'accès au périphérique USB")) << qPrintable(log());
 }
 
 TEST_F(Detection, TheMultiplexerLibraryIsLoadedFromTheProgramFolder)

@@ -62,7 +62,7 @@ TEST_F(Presence, ALostUsbBoardIsDetectedAgainWhenItComesBack)
 TEST_F(Presence, ALostDriverBoardGivesMinusSixUntilItAnswersAgain)
 {
     auto board = std::make_shared<sim::VhmBoardSim>(64);
-    link::SetDriverBoardBackend(board);
+    driverboard::installBackend(board);
     writeSettings("[PLATE]\nInterface=USB\nNAME=VHM64PCB\n");
     ASSERT_EQ(init(), 1);
     EXPECT_EQ(NBTestPresencePlate(), 1);

@@ -21,7 +21,7 @@ protected:
     std::shared_ptr<sim::VhmBoardSim> vhmPlate(int size, const QByteArray& extra = {})
     {
         auto board = std::make_shared<sim::VhmBoardSim>(size);
-        link::SetDriverBoardBackend(board);
+        driverboard::installBackend(board);
         const char* name = size == 40 ? "VHM40PCB" : size == 64 ? "VHM64PCB" : "VHM48SNX";
         writeSettings("[PLATE]\nInterface=USB\nNAME=" + QByteArray(name) + "\n" + extra);
         EXPECT_EQ(init(), 1) << qPrintable(link::gPlate->DetectMessage);

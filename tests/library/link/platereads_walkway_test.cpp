@@ -22,7 +22,7 @@ protected:
     std::shared_ptr<sim::WalkwayBoardSim> walkway(int modules = 2)
     {
         auto board = std::make_shared<sim::WalkwayBoardSim>(modules, 2);
-        link::SetDriverBoardBackend(board);
+        driverboard::installBackend(board);
         writeSettings("[PLATE]\nInterface=USB\nNAME=LUMBRA\n");
         EXPECT_EQ(init(), 1) << qPrintable(link::gPlate->DetectMessage);
         return board;

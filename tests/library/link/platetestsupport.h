@@ -4,14 +4,16 @@
 // a fake NetworkManager), driver boards and the walkway board behind the simulated driver, and the
 // multiplexer library's stand-in copied into the folder.
 #include "library/link/bxen15.h"
-#include "library/link/muxlibrary.h"
+#include "library/link/muxlink.h"
 #include "library/link/plate.h"
 #include "library/link/wifinetwork.h"
 #include "platform/db/table.h"
 #include "platform/ftdi/ftdi.h"
+#include "platform/mux/mux.h"
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
 #include "sim/ftdisim.h"
+#include "sim/simulatedplate.h"
 #include "sim/wifiserver.h"
 #include "support/libfixture.h"
 #include "support/testenv.h"
@@ -84,8 +86,10 @@ protected:
         }
         link::gBXEN15.reset();
         link::gMux.reset();
-        link::SetDriverBoardBackend(nullptr);
+        sim::ReleaseSimulatedPlate();
+        driverboard::installBackend(nullptr);
         ftdi::installBackend(nullptr);
+        mux::installBackend(nullptr);
         link::gPlateNetwork = link::TPlateNetwork();
         server.reset();
     }

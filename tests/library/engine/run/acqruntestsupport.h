@@ -86,7 +86,7 @@ protected:
     std::shared_ptr<sim::VhmBoardSim> driverBoard(const QByteArray& extra = {})
     {
         auto vhm = std::make_shared<sim::VhmBoardSim>(48);
-        link::SetDriverBoardBackend(vhm);
+        driverboard::installBackend(vhm);
         writeSettings("[PLATE]\nInterface=USB\nNAME=VHM48SNX\n" + extra);
         return vhm;
     }

@@ -1,17 +1,19 @@
 #pragma once
-// The driver-based USB boards: plate electronics behind a kernel driver that exposes two pipes per
-// board and takes 12-byte requests through device-control calls. This header holds what the
-// driver fixes (interface class, pipe names, control codes, request layout) and the interface a
-// backend gives the library: enumerate the boards, open a pipe, send a request, read a pipe with a
-// time-out. The library's own code reaches a board only through it, so that the simulator can
-// stand in for a real board.
+// The transport of the driver-based USB boards: plate electronics behind a kernel driver that
+// exposes two pipes per board and takes 12-byte requests through device-control calls. This header
+// holds what the driver fixes (interface class, pipe names, control codes, request layout) and the
+// interface a backend gives: enumerate the boards, open a pipe, send a request, read a pipe with a
+// time-out.
+//
+// The backend in use is the one installed in the process-wide hook (the simulated boards, or a
+// test's); without one no board is ever present, since this platform has no driver for them.
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 
-namespace norv::link {
+namespace norv::driverboard {
 
 // The driver's device interface class.
 inline constexpr const char* kDriverInterfaceGuid = "{A1155B78-A32C-11D1-9AED-00A0C98BA608}";
@@ -99,9 +101,9 @@ public:
 using DriverHandle = std::shared_ptr<DriverPipe>;
 
 // What a platform gives the library to reach the boards.
-class DriverBoardBackend {
+class Backend {
 public:
-    virtual ~DriverBoardBackend() = default;
+    virtual ~Backend() = default;
     // True when a present device of the interface class has this member index.
     virtual bool devicePresent(int memberIndex) = 0;
     // Device path of the member, empty when absent.
@@ -112,10 +114,11 @@ public:
     virtual void settle(int ms) = 0;
 };
 
-// The backend in use: without one set, no board is ever found (this platform has no driver).
-DriverBoardBackend& DriverBoards();
-// Sets the backend; null returns to "no board".
-void SetDriverBoardBackend(std::shared_ptr<DriverBoardBackend> backend);
+// Process-wide hook: the backend installed here is the one in use (null: no board is present).
+void installBackend(std::shared_ptr<Backend> backend);
+std::shared_ptr<Backend> installedBackend();
+// The backend in use: the installed one, else one that finds nothing.
+std::shared_ptr<Backend> boards();
 
 // Number of present devices among member indexes 0 to 16.
 int CountDevices();
@@ -125,5 +128,7 @@ QString DevicePath(int memberIndex);
 DriverHandle OpenPipe(const QString& suffix, int memberIndex, bool overlapped);
 // Closes and releases a handle; false when it was invalid or the close failed.
 bool ClosePipe(DriverHandle& handle);
+// The wait of a step of an open sequence, as the backend in use needs it.
+void Settle(int ms);
 
-} // namespace norv::link
+} // namespace norv::driverboard

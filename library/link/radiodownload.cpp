@@ -3,7 +3,7 @@
 //
 // The bytes arrive through the USB receive thread or the Wi-Fi socket; this side only waits on the
 // link's frame event (pumping messages on the GUI thread) and reports the progress.
-#include "plate.h"
+#include "radiolink.h"
 
 #include "bxen15.h"
 #include "transferwait.h"
@@ -54,12 +54,8 @@ int receiveRecording(TBXEN15& link, std::uint32_t byteCount, int imageCount, Tra
 
 } // namespace
 
-int TPlate::ReadEndOfAcquisition(int& counter1, int& counter2, std::uint32_t& byteCount)
+int TRadioLink::ReadEndOfAcquisition(TPlate& plate, int& counter1, int& counter2, std::uint32_t& byteCount) const
 {
-    if (!Opened)
-        return -1;
-    if (!IsRadioBoard(PlateType))
-        return -3;
     if (!gBXEN15)
         return -1;
     TBXEN15& link = *gBXEN15;
@@ -70,7 +66,7 @@ int TPlate::ReadEndOfAcquisition(int& counter1, int& counter2, std::uint32_t& by
         byteCount = std::uint32_t(link.Stream.position());
         return 1;
     }
-    if (PlateType != kTypeBxen15)
+    if (plate.PlateType != kTypeBxen15)
         return -3;
     if (!gDownloadMode)
         return link.ParseEndInfo(&counter1, &counter2, &byteCount);
@@ -87,13 +83,9 @@ int TPlate::ReadEndOfAcquisition(int& counter1, int& counter2, std::uint32_t& by
     return 1;
 }
 
-int TPlate::DownloadRecording(int imageCount, std::uint32_t byteCount, std::uint8_t* loadCells, std::uint8_t* images,
-                              const TransferControl& control)
+int TRadioLink::DownloadRecording(TPlate& plate, int imageCount, std::uint32_t byteCount, std::uint8_t* loadCells,
+                                  std::uint8_t* images, const TransferControl& control) const
 {
-    if (!Opened)
-        return -1;
-    if (!IsRadioBoard(PlateType))
-        return -3;
     if (!gBXEN15)
         return -1;
     TBXEN15& link = *gBXEN15;
@@ -115,10 +107,10 @@ int TPlate::DownloadRecording(int imageCount, std::uint32_t byteCount, std::uint
     if (images && imageCount > 0) {
         // The caller's slots are CellCount bytes; the link writes slots of its own image size.
         const int slot = std::max(1, int(link.ImageBytes));
-        const int fitting = int(std::min<std::int64_t>(imageCount, std::int64_t(imageCount) * CellCount / slot));
+        const int fitting = int(std::min<std::int64_t>(imageCount, std::int64_t(imageCount) * plate.CellCount / slot));
         extracted = link.ExtractDownloadedImages(images, loadCells, byteCount, fitting);
     }
-    Running = false;
+    plate.Running = false;
     link.Stream.clear();
     // How many images came: a download that stalled or was cut short says so.
     return extracted;

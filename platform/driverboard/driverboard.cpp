@@ -1,11 +1,13 @@
 #include "driverboard.h"
 
-namespace norv::link {
+#include "platform/hook/backendhook.h"
+
+namespace norv::driverboard {
 
 namespace {
 
 // This platform has no driver for these boards: nothing is ever present.
-class NoDriverBoards final : public DriverBoardBackend {
+class NoBoards final : public Backend {
 public:
     bool devicePresent(int) override { return false; }
     QString devicePath(int) override { return {}; }
@@ -13,26 +15,31 @@ public:
     void settle(int) override {}
 };
 
-std::shared_ptr<DriverBoardBackend>& Backend()
+BackendHook<Backend>& hook()
 {
-    static std::shared_ptr<DriverBoardBackend> backend = std::make_shared<NoDriverBoards>();
-    return backend;
+    static BackendHook<Backend> h;
+    return h;
 }
 
 } // namespace
 
-DriverBoardBackend& DriverBoards() { return *Backend(); }
+void installBackend(std::shared_ptr<Backend> backend) { hook().install(std::move(backend)); }
+std::shared_ptr<Backend> installedBackend() { return hook().installed(); }
 
-void SetDriverBoardBackend(std::shared_ptr<DriverBoardBackend> backend)
+std::shared_ptr<Backend> boards()
 {
-    Backend() = backend ? std::move(backend) : std::make_shared<NoDriverBoards>();
+    if (auto installed = installedBackend())
+        return installed;
+    static const auto none = std::make_shared<NoBoards>();
+    return none;
 }
 
 int CountDevices()
 {
+    const auto backend = boards();
     int count = 0;
     for (int member = 0; member <= kMaxMemberIndex; ++member)
-        if (DriverBoards().devicePresent(member))
+        if (backend->devicePresent(member))
             ++count;
     return count;
 }
@@ -41,7 +48,7 @@ QString DevicePath(int memberIndex)
 {
     if (memberIndex < 0 || memberIndex > kMaxMemberIndex)
         return {};
-    return DriverBoards().devicePath(memberIndex);
+    return boards()->devicePath(memberIndex);
 }
 
 DriverHandle OpenPipe(const QString& suffix, int memberIndex, bool overlapped)
@@ -49,7 +56,7 @@ DriverHandle OpenPipe(const QString& suffix, int memberIndex, bool overlapped)
     const QString path = DevicePath(memberIndex);
     if (path.isEmpty())
         return {};
-    return DriverBoards().openPipe(path + suffix, overlapped);
+    return boards()->openPipe(path + suffix, overlapped);
 }
 
 bool ClosePipe(DriverHandle& handle)
@@ -61,4 +68,6 @@ bool ClosePipe(DriverHandle& handle)
     return closed;
 }
 
-} // namespace norv::link
+void Settle(int ms) { boards()->settle(ms); }
+
+} // namespace norv::driverboard
