@@ -84,7 +84,7 @@ void plugRadioBoard(SimulatedPlate& p, const IniFile& settings, bool k40)
 
 } // namespace
 
-void ChooseSimulatedPlate(const IniFile& settings)
+void chooseSimulatedPlate(const IniFile& settings)
 {
     std::lock_guard lock(plateMutex());
     SimulatedPlate& p = plate();
@@ -95,7 +95,7 @@ void ChooseSimulatedPlate(const IniFile& settings)
     static bool routine = false;
     if (!routine && QCoreApplication::instance()) {
         routine = true;
-        qAddPostRoutine([] { ReleaseSimulatedPlate(); });
+        qAddPostRoutine([] { releaseSimulatedPlate(); });
     }
     const QString name = currentName(settings.readString("PLATE", "NAME"));
     if (name == "SNX4848S") {
@@ -113,7 +113,7 @@ void ChooseSimulatedPlate(const IniFile& settings)
     }
 }
 
-void ReleaseSimulatedPlate()
+void releaseSimulatedPlate()
 {
     std::lock_guard lock(plateMutex());
     releaseLocked(plate());

@@ -14,8 +14,8 @@ class IniFile;
 
 namespace norv::sim {
 
-void ChooseSimulatedPlate(const IniFile& settings);
+void chooseSimulatedPlate(const IniFile& settings);
 // Stops the server and takes back every simulated backend (library unload).
-void ReleaseSimulatedPlate();
+void releaseSimulatedPlate();
 
 } // namespace norv::sim

@@ -75,7 +75,7 @@ int VhmBoardSim::pendingImages() const
     return int(pending_.size());
 }
 
-std::vector<std::uint8_t> VhmBoardSim::StanceImage(int size, std::uint32_t seed, int index)
+std::vector<std::uint8_t> VhmBoardSim::stanceImage(int size, std::uint32_t seed, int index)
 {
     std::vector<std::uint8_t> image(std::size_t(size) * std::size_t(size), 0);
     std::minstd_rand noise(seed * 7919u + std::uint32_t(index));
@@ -118,7 +118,7 @@ bool VhmBoardSim::answer(int pipe, const DriverRequest& r, std::span<std::uint8_
     case RequestCode::InitAcquisition:
         if (pending_.size() == kMaxPending)
             pending_.pop_front();
-        pending_.push_back(StanceImage(size_, seed_, scans_++));
+        pending_.push_back(stanceImage(size_, seed_, scans_++));
         return true;
     default:
         return false; // the walkway requests mean nothing to this board

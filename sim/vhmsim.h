@@ -26,7 +26,7 @@ public:
     int pendingImages() const;
 
     // The image of a standing patient number `index` of the sway, size x size bytes, row-major.
-    static std::vector<std::uint8_t> StanceImage(int size, std::uint32_t seed, int index);
+    static std::vector<std::uint8_t> stanceImage(int size, std::uint32_t seed, int index);
 
 protected:
     bool answer(int pipe, const driverboard::DriverRequest& request, std::span<std::uint8_t> out) override;

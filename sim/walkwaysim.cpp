@@ -126,7 +126,7 @@ int WalkwayBoardSim::recordedImages() const
     return recorded_;
 }
 
-std::vector<std::uint8_t> WalkwayBoardSim::FrameImage(int width, int frame, bool walking, std::uint32_t seed,
+std::vector<std::uint8_t> WalkwayBoardSim::frameImage(int width, int frame, bool walking, std::uint32_t seed,
                                                       std::uint8_t threshold)
 {
     std::vector<std::uint8_t> image(std::size_t(width) * kRows, 0);
@@ -156,7 +156,7 @@ std::vector<std::uint8_t> WalkwayBoardSim::FrameImage(int width, int frame, bool
     return image;
 }
 
-void WalkwayBoardSim::AppendImage(std::span<const std::uint8_t> image, int width, std::vector<std::uint8_t>& info,
+void WalkwayBoardSim::appendImage(std::span<const std::uint8_t> image, int width, std::vector<std::uint8_t>& info,
                                   std::vector<std::uint8_t>& data)
 {
     int firstCol = width, lastCol = -1, firstRow = kRows, lastRow = -1;
@@ -202,8 +202,8 @@ void WalkwayBoardSim::prepareBlocks(std::span<std::uint8_t> out)
     data_.clear();
     infoRead_ = dataRead_ = 0;
     for (int i = 0; i < recorded_; ++i) {
-        const auto image = FrameImage(width(), firstFrame_ + i, mode_ == 1, seed_, config_[0]);
-        AppendImage(image, width(), info_, data_);
+        const auto image = frameImage(width(), firstFrame_ + i, mode_ == 1, seed_, config_[0]);
+        appendImage(image, width(), info_, data_);
     }
     const std::uint32_t sizes[2] = {std::uint32_t(info_.size()), std::uint32_t(data_.size())};
     for (std::size_t i = 0; i < 8 && i < out.size(); ++i)

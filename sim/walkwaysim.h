@@ -36,10 +36,10 @@ public:
 
     // Image number `frame` of a walk (or of a stance) on a board `width` columns wide, 64 rows,
     // row-major; cells below `threshold` are 0.
-    static std::vector<std::uint8_t> FrameImage(int width, int frame, bool walking, std::uint32_t seed,
+    static std::vector<std::uint8_t> frameImage(int width, int frame, bool walking, std::uint32_t seed,
                                                 std::uint8_t threshold = 0);
     // Appends the info record and the zone bytes of one image to the two blocks.
-    static void AppendImage(std::span<const std::uint8_t> image, int width, std::vector<std::uint8_t>& info,
+    static void appendImage(std::span<const std::uint8_t> image, int width, std::vector<std::uint8_t>& info,
                             std::vector<std::uint8_t>& data);
 
 protected:

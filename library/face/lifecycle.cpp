@@ -108,7 +108,7 @@ void LibraryUnload()
     LogLine("11- finalization - Color");
     posturo::gPlatePosturo.reset();
     link::FinalizePlateUnit();
-    sim::ReleaseSimulatedPlate();
+    sim::releaseSimulatedPlate();
     gHPCounter.reset();
 }
 
@@ -149,7 +149,7 @@ int Init(int window, const QString& alias, int options)
         LogLine("Read ini file");
         // The simulated plate, when the settings ask for it, stands behind the links before any
         // electronics are looked for.
-        sim::ChooseSimulatedPlate(IniFile(SettingsFilePath()));
+        sim::chooseSimulatedPlate(IniFile(SettingsFilePath()));
         result = ReadLibrarySettings();
         LogLine("init unit labels");
         gMain->InitUnitLabels();

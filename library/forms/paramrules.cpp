@@ -1,6 +1,7 @@
 #include "paramrules.h"
 
 #include "library/base/datamodule.h"
+#include "library/base/platetypes.h"
 #include "library/base/settings.h"
 
 #include <limits>

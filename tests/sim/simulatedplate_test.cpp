@@ -68,7 +68,7 @@ TEST(SimulatedPlate, EachFamilyGetsItsSimulatorAndLosesItWithoutTheSetting)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::ChooseSimulatedPlate(
+        sim::chooseSimulatedPlate(
             Settings(QByteArray("[PLATE]\nInterface=USB\nNAME=") + c.name + "\nCODE=" + c.code + "\nSimulator=1\n").ini());
         EXPECT_EQ(radioBoardType(), c.radioType);
         auto vhm = std::dynamic_pointer_cast<sim::VhmBoardSim>(driverboard::installedBackend());
@@ -76,7 +76,7 @@ TEST(SimulatedPlate, EachFamilyGetsItsSimulatorAndLosesItWithoutTheSetting)
         EXPECT_EQ(std::dynamic_pointer_cast<sim::WalkwayBoardSim>(driverboard::installedBackend()) != nullptr, c.walkway);
         EXPECT_EQ(std::dynamic_pointer_cast<sim::MuxBoardSim>(mux::installedBackend()) != nullptr, c.multiplexer);
     }
-    sim::ChooseSimulatedPlate(Settings("[PLATE]\nInterface=USB\nNAME=SNX4848S\nSimulator=0\n").ini());
+    sim::chooseSimulatedPlate(Settings("[PLATE]\nInterface=USB\nNAME=SNX4848S\nSimulator=0\n").ini());
     EXPECT_EQ(ftdi::installedBackend(), nullptr);
     EXPECT_EQ(driverboard::installedBackend(), nullptr);
     EXPECT_EQ(mux::installedBackend(), nullptr);
@@ -86,19 +86,19 @@ TEST(SimulatedPlate, ABackendInstalledByOthersIsLeftAlone)
 {
     auto installed = sim::makeSimulatedPlate(sim::RadioBoardConfig::forType(21));
     ftdi::ScopedBackend scoped(installed);
-    sim::ChooseSimulatedPlate(Settings("[PLATE]\nNAME=BXEN15\nSimulator=0\n").ini());
+    sim::chooseSimulatedPlate(Settings("[PLATE]\nNAME=BXEN15\nSimulator=0\n").ini());
     EXPECT_EQ(ftdi::installedBackend(), installed);
     EXPECT_EQ(FtdiBackend(), installed);
     // The simulated plate replaces it when asked for, and gives nothing back but its own.
-    sim::ChooseSimulatedPlate(Settings("[PLATE]\nNAME=BXEN15\nSimulator=1\n").ini());
+    sim::chooseSimulatedPlate(Settings("[PLATE]\nNAME=BXEN15\nSimulator=1\n").ini());
     EXPECT_NE(ftdi::installedBackend(), installed);
-    sim::ReleaseSimulatedPlate();
+    sim::releaseSimulatedPlate();
     EXPECT_EQ(ftdi::installedBackend(), nullptr);
 }
 
 TEST(SimulatedPlate, WithoutItTheRealDevicesAreUsed)
 {
-    sim::ReleaseSimulatedPlate();
+    sim::releaseSimulatedPlate();
     auto backend = FtdiBackend();
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<sim::SimFtdiBackend>(backend), nullptr);
@@ -131,7 +131,7 @@ TEST(SimulatedPlate, TheSimulatorServesTheWifiLinkOnLoopback)
     const quint16 port = freePort();
     const Settings s("[PLATE]\nInterface=WIFI\nNAME=BXEN15\nCODE=15\nSimulator=1\n[wifi]\nsvr_ip_address=192.168.4.1\n"
                      "svr_port=" + QByteArray::number(port) + "\n");
-    sim::ChooseSimulatedPlate(s.ini());
+    sim::chooseSimulatedPlate(s.ini());
     EXPECT_EQ(WifiServerAddressFor(s.ini()), "127.0.0.1");
     auto link = std::make_unique<TBXEN15>();
     ASSERT_TRUE(ApplyWifiSettings(*link, s.ini()));
@@ -141,5 +141,5 @@ TEST(SimulatedPlate, TheSimulatorServesTheWifiLinkOnLoopback)
     EXPECT_EQ(link->WaitWifiMatrix(10000), 2304);
     EXPECT_EQ(link->BoardType, 15);
     link.reset();
-    sim::ReleaseSimulatedPlate();
+    sim::releaseSimulatedPlate();
 }

@@ -118,7 +118,7 @@ TEST_F(VhmBoardTest, EachScanRequestGivesOneImageOfAStandingPatient)
     const PipeRead read = handle->read(image, 2000);
     EXPECT_EQ(read.status, PipeRead::Status::Done);
     EXPECT_EQ(read.bytes, 48 * 48);
-    EXPECT_EQ(image, VhmBoardSim::StanceImage(48, 1, 0));
+    EXPECT_EQ(image, VhmBoardSim::stanceImage(48, 1, 0));
     // Two feet: load on both halves, an empty band between them and at the edges.
     auto loaded = [&](int c0, int c1) {
         for (int r = 0; r < 48; ++r)

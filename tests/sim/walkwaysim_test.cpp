@@ -142,7 +142,7 @@ TEST_F(WalkwayBoardTest, LevelsConfigurationAndARecordedWalk)
             for (int c = c0; c <= c1; ++c, ++k)
                 image[std::size_t(r * width + c)] = dataBlock[at + std::size_t(k)];
         at += length;
-        EXPECT_EQ(image, WalkwayBoardSim::FrameImage(width, i, true, 1, 8)) << "image " << i;
+        EXPECT_EQ(image, WalkwayBoardSim::frameImage(width, i, true, 1, 8)) << "image " << i;
         if (*std::max_element(image.begin(), image.end()) > 0) {
             if (firstContact < 0)
                 firstContact = c0;

@@ -64,7 +64,7 @@ TEST_F(DriverReads, AVhm48ImageIsReadAndCleanedEndToEnd)
     std::vector<std::uint8_t> image(2304, 0xAA);
     ASSERT_EQ(plate().ReadImage(image.data(), 1), 1);
     // The board's image number `scansBefore` (the detection took the first ones).
-    const auto raw = sim::VhmBoardSim::StanceImage(48, 1, scansBefore);
+    const auto raw = sim::VhmBoardSim::stanceImage(48, 1, scansBefore);
     for (int c = 0; c < 48; ++c)
         EXPECT_EQ(image[std::size_t(c)], 0) << "the first row is off, column " << c;
     for (int r = 0; r <= 2; ++r)

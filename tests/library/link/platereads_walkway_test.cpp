@@ -45,8 +45,8 @@ protected:
                                std::vector<std::uint8_t>& data)
     {
         for (int i = 0; i < images; ++i) {
-            const auto image = sim::WalkwayBoardSim::FrameImage(board.width(), i, true, 1, board.configBlock()[0]);
-            sim::WalkwayBoardSim::AppendImage(image, board.width(), info, data);
+            const auto image = sim::WalkwayBoardSim::frameImage(board.width(), i, true, 1, board.configBlock()[0]);
+            sim::WalkwayBoardSim::appendImage(image, board.width(), info, data);
         }
     }
     // Bytes still waiting on a pipe.

@@ -86,7 +86,7 @@ protected:
         }
         link::gBXEN15.reset();
         link::gMux.reset();
-        sim::ReleaseSimulatedPlate();
+        sim::releaseSimulatedPlate();
         driverboard::installBackend(nullptr);
         ftdi::installBackend(nullptr);
         mux::installBackend(nullptr);

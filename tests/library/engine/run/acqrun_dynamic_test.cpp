@@ -119,7 +119,7 @@ TEST_F(DynamicRun, EachFootIsReadImageByImageFromADriverBoard)
     // A standing patient: the first image is the board's stance.
     const auto images = stored(id);
     const auto got = test::CentreOf(images.data(), 48, 48);
-    const auto sent = sim::VhmBoardSim::StanceImage(48, 1, 0);
+    const auto sent = sim::VhmBoardSim::stanceImage(48, 1, 0);
     const auto want = test::CentreOf(sent.data(), 48, 48);
     ASSERT_TRUE(got.loaded);
     EXPECT_NEAR(got.column, want.column, 2.0);

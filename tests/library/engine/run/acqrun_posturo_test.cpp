@@ -74,7 +74,7 @@ TEST_F(PosturoRun, ACoupledRunStoresItsSeriesAndItsImagesTogether)
         thread.ImageStream.clear();
         QByteArray pairs;
         for (int i = 0; i < kTaken; ++i) {
-            const auto image = sim::VhmBoardSim::StanceImage(48, 1, i);
+            const auto image = sim::VhmBoardSim::stanceImage(48, 1, i);
             thread.ImageStream.append(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
             const float xy[2] = {float(i), float(-i)};
             pairs.append(reinterpret_cast<const char*>(xy), sizeof xy);
