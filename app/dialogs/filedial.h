@@ -3,13 +3,14 @@
 // extension, filter, file name and start folder, then runs it. The dialog itself exists only while
 // it runs, so nothing watches a folder between uses.
 #include <QString>
+#include <utility>
 
 namespace norv::app {
 
 class TFileDial {
 public:
     enum class Mode { Open, Save };
-    TFileDial(Mode mode, QString title) : mode_(mode), Title(std::move(title)) {}
+    TFileDial(Mode mode, QString title) : Title(std::move(title)), mode_(mode) {}
 
     // Runs the dialog modally; the chosen file, or empty when the user cancelled.
     QString Execute();
