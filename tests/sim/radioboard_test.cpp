@@ -93,17 +93,21 @@ TEST(RadioBoard, LiveFramesComeAtTheRequestedFrequency)
 {
     RadioBoard board;
     // 100 Hz: period 00 07 A1 20; no load cells, immediate.
-    QElapsedTimer clock;
-    clock.start();
+    // The board's start lies between the two clocks, whatever the load of the machine.
+    QElapsedTimer beforeStart;
+    beforeStart.start();
     send(board, b({0x0E, 0x00, 0x07, 0xA1, 0x20, 0, 0, 0, 0, 2, 0xFF}));
     EXPECT_EQ(takeAll(board).left(3), b({0x0E, 0x00, 0xFF}));
+    QElapsedTimer afterStart;
+    afterStart.start();
     EXPECT_TRUE(board.measuring());
     EXPECT_EQ(board.frequency(), 100);
     norv::test::waitFor([] { return false; }, 300);
+    const double least = afterStart.elapsed() / 10.0; // one image every 10 ms from the start
     board.pending();
-    const double due = clock.elapsed() / 10.0 + 1; // one image every 10 ms from the start
-    EXPECT_LE(double(board.framesSent()), due + 1);
-    EXPECT_GE(double(board.framesSent()), std::min(due, 101.0) - 3) << "at most one second of images is kept";
+    const double most = beforeStart.elapsed() / 10.0 + 1;
+    EXPECT_LE(double(board.framesSent()), most + 1);
+    EXPECT_GE(double(board.framesSent()), std::min(least, 100.0) - 3) << "at most one second of images is kept";
     const QByteArray frames = takeAll(board);
     EXPECT_EQ(frames[0], 0x0F);
     EXPECT_EQ(frames[2], 7);
