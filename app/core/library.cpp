@@ -51,6 +51,31 @@ std::uint8_t LibraryApi::IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, st
     return level3;
 }
 int LibraryApi::Size(int recording) { return NBSize(recording); }
+void LibraryApi::SetUnitPressure(int unit) { NBSetUnitPressure(unit); }
+int LibraryApi::GetConfiguration(int code) { return NBGetConfiguration(code); }
+void LibraryApi::ConfigConstPost() { NBConfigConstPost(); }
+int LibraryApi::InitColors() { return NBInitColors(); }
+int LibraryApi::SetColor(int code, int colour) { return NBSetColor(std::uint8_t(code), colour); }
+int LibraryApi::GetColor(int code) { return NBGetColor(code); }
+int LibraryApi::GetPlateMeasure() { return NBGetPlateMeasure(); }
+int LibraryApi::BuildGhostList() { return NBBuildGhostList(); }
+
+int LibraryApi::ReadWifiParam(QString& name, int& channel)
+{
+    char buffer[16] = {};
+    std::int32_t ch = 0;
+    const int result = NBReadWifiParam(buffer, &ch);
+    if (result >= 0) {
+        name = QString::fromLatin1(buffer, qsizetype(strnlen(buffer, sizeof buffer - 1)));
+        channel = ch;
+    }
+    return result;
+}
+
+int LibraryApi::ChangeWifiParam(const QString& name, int channel)
+{
+    return NBChangeWifiParam(name.toLatin1().constData(), channel);
+}
 
 LibraryApi& Library()
 {

@@ -17,6 +17,7 @@ public:
     virtual void SetLastUser(int user);
     virtual int GetLastUser();
     virtual int GetUnitPressure();
+    virtual void SetUnitPressure(int unit);
     virtual int GetMesureSystem();
     virtual void SetPhasePas(int phase1, int phase2, int phase3);
     virtual void SetDateAcqui(double date);
@@ -29,6 +30,17 @@ public:
     virtual std::uint8_t IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, std::uint8_t& level3);
     // Bytes per image of a recording; 0 for identifier 0.
     virtual int Size(int recording);
+    virtual int GetConfiguration(int code);
+    virtual void ConfigConstPost();
+    // The library's colour table: Windows colours by code.
+    virtual int InitColors();
+    virtual int SetColor(int code, int colour);
+    virtual int GetColor(int code);
+    // The radio electronics' Wi-Fi server name and channel; a negative result when none answers.
+    virtual int ReadWifiParam(QString& name, int& channel);
+    virtual int ChangeWifiParam(const QString& name, int channel);
+    virtual int GetPlateMeasure();
+    virtual int BuildGhostList();
 };
 
 // The library in use.

@@ -1,20 +1,19 @@
 #pragma once
-// The data-protection notice. Created once at start-up; a stand-in that shows nothing.
-#include "app/core/theme.h"
+// The data-protection notice, shown at start-up until the practitioner asks not to see it again.
+#include <QDialog>
 
-#include <QWidget>
+class QCheckBox;
 
 namespace norv::app {
 
-class TtfCnil : public QWidget {
+class TtfCnil : public QDialog {
 public:
-    explicit TtfCnil(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setObjectName("tfCnil");
-        ApplyFormStyle(this);
-    }
-    // Shows the notice until it is acknowledged.
-    int ShowModal() { return 1; }
+    explicit TtfCnil(QWidget* parent = nullptr);
+    // Shows the notice modally and returns at once.
+    int ShowModal();
+
+    QCheckBox* cbAffichage = nullptr;
+    void done(int result) override;
 };
 
 inline TtfCnil* tfCnil = nullptr;

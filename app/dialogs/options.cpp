@@ -1,80 +1,118 @@
 #include "app/dialogs/options.h"
 
-#include "app/core/define.h"
-#include "app/core/library.h"
-#include "app/core/theme.h"
-#include "platform/ini/inifile.h"
-#include "platform/os/paths.h"
+#include "app/dialogs/portscan.h"
 
+#include "app/core/define.h"
+#include "app/core/folders.h"
+#include "app/core/library.h"
+#include "app/core/messages.h"
+#include "app/core/settings.h"
+#include "app/core/theme.h"
+#include "app/data/datamodule.h"
+#include "app/shell/databasesize.h"
+#include "app/shell/mesures.h"
+#include "app/shell/norvmain.h"
+#include "platform/os/paths.h"
+#include "platform/ui/msgbox.h"
+
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace norv::app {
 
-TfmOptions::TfmOptions(QWidget* parent) : QWidget(parent)
+TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fmOptions");
     setWindowTitle("Options de configuration");
-    auto* layout = new QFormLayout(this);
-    edUser = new QLineEdit(QString::number(Library().GetLastUser()), this);
-    edUser->setObjectName("edUser");
-    edUser->hide();
-    SaveDir = new QLineEdit;
-    SaveDir->setObjectName("SaveDir");
-    layout->addRow("Répertoire de sauvergarde", SaveDir);
-
-    auto check = [&](const char* name, const QString& caption) {
-        auto* box = new QCheckBox(caption);
-        box->setObjectName(name);
-        layout->addRow(box);
-        return box;
-    };
-    Link = check("Link", "Activer le couplage avec un logiciel externe");
-    Accueil = check("Accueil", "Masquer la page d'accueil");
-    Accueil->hide();
-    P_BXEN15 = new QWidget;
-    P_BXEN15->setObjectName("P_BXEN15");
-    auto* radio = new QFormLayout(P_BXEN15);
-    VeilleWifi = new QCheckBox("Activer la veille après", P_BXEN15);
-    VeilleWifi->setObjectName("VeilleWifi");
-    radio->addRow(VeilleWifi);
-    layout->addRow(P_BXEN15);
-    AcqPossible = check("AcqPossible", "Acquisitions accessibles avec calibrage peson modifié");
-    AcqPossible->hide();
-    Port = new QLineEdit("0");
-    Port->setObjectName("Port");
-    layout->addRow("Port COM", Port);
-
-    // The electronics' family comes from the library's settings.
-    const QString library = LibrarySettingsPath();
-    const QString plate = QFileInfo::exists(library) ? IniFile(library).readString("Plate", "Name") : QString();
-    P_BXEN15->setHidden(plate.toUpper() != "BXEN15");
-
-    const QString path = SettingsPath();
-    const bool exists = QFileInfo::exists(path);
-    const IniFile ini(path);
-    QString folder = exists ? ini.readString("Options", "SaveDir") : QString();
-    // The original's default lived beside the program: "c:\kav-tor\data.sav".
-    if (folder.isEmpty())
-        folder = os::join(AppDir, "data.sav");
-    folder.replace('\\', '/');
-    SaveDir->setText(QDir(AppDir).filePath(folder));
-    if (exists) {
-        VeilleWifi->setChecked(ini.readBool("Options", "VeilleWifi", true) && !P_BXEN15->isHidden());
-        Accueil->setChecked(ini.readBool("Options", "Accueil", false));
-        AcqPossible->setChecked(ini.readBool("Options", "AcqPossible", false));
-        AcqPossible->setHidden(!AcqPossible->isChecked());
-        Link->setChecked(ini.readBool("Options", "Link", true));
-        Port->setText(ini.readString("Options", "Port", "0"));
-    }
+    AppSettings().load();
+    auto* layout = new QVBoxLayout(this);
+    PC_Page = new QTabWidget;
+    PC_Page->setObjectName("PC_Page");
+    layout->addWidget(PC_Page);
+    PC_Page->addTab(buildGeneral(), "Générales");
+    PC_Page->addTab(buildDatabase(), "Base de données");
+    PC_Page->addTab(buildCommunication(), "Communication");
+    PC_Page->addTab(buildColours(), "Couleurs");
+    PC_Page->addTab(buildGraphs(), "Graphes");
+    PC_Page->addTab(buildPosturo(), "Posturo");
+    PC_Page->setTabVisible(4, EditionState != 3);
+    PC_Page->setTabVisible(5, EditionState == 1);
+    ReadRadioVersions();
+    if (!P_BXEN15->isHidden())
+        ReadWifiParams();
+    applyUserFilter();
+    AppSettings().giveLibrary();
     ApplyFormStyle(this);
+}
+
+TfmOptions::~TfmOptions() = default;
+
+QWidget* TfmOptions::control(const QString& name) const
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
 }
 
 int TfmOptions::ShowModal(int page)
 {
     PageAsked = page;
-    return 2;
+    PC_Page->setCurrentIndex(std::clamp(page, 0, PC_Page->count() - 1));
+    unitNotified_ = false;
+    linkNotified_ = false;
+    open();
+    return result();
+}
+
+void TfmOptions::showEvent(QShowEvent* event)
+{
+    fillStatistics();
+    const TMesures* model = fmNorvMain ? fmNorvMain->Mesures.get() : nullptr;
+    ShowThreshold(model && model->Handle[model->CurSlot] > 0);
+    QDialog::showEvent(event);
+}
+
+void TfmOptions::fillStatistics()
+{
+    if (F_Data && F_Data->IsConnected()) {
+        auto count = [](const QString& table) {
+            QSqlQuery q(F_Data->tExa.database());
+            return q.exec("Select count(*) From " + table) && q.next() ? q.value(0).toLongLong() : 0;
+        };
+        nbExamens->setText(QString::number(count("Examen")));
+        nbMesures->setText(QString::number(count("Mesure")));
+        nbPatients->setText(QString::number(F_Data->tPat.recordCount()));
+        const qint64 database = FolderSize(F_Data->DataPath, false);
+        TailleDB->setText(SizeText(database / 1024));
+        tailleVideo->setText(SizeText(FolderSize(MoviesDir, false) / 1024));
+        if (DatabaseSaturated(database))
+            ui::messageBox(Msg(64772), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
+    }
+}
+
+void TfmOptions::applyUserFilter()
+{
+    // The user is a number, so the filter can only ever compare the key with it.
+    if (!F_Data)
+        return;
+    F_Data->tPat.setFilter("FK_USE=" + QString::number(edUser->text().toInt()));
+    F_Data->tPat.setFiltered(AppSettings().flag("cbUserFilter"));
+}
+
+void TfmOptions::done(int result)
+{
+    const auto p = AppSettings().phases();
+    Library().SetPhasePas(p[0], p[1], p[2]);
+    QDialog::done(result);
 }
 
 } // namespace norv::app

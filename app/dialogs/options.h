@@ -1,23 +1,45 @@
 #pragma once
-// The settings dialog, the store of the live settings. It holds the settings the start-up, the main window and the shutdown read: the current user, the backup
-// folder, the coupling and home-page choices, the radio electronics' panel with its sleep option,
-// the modified-calibration option and the remote control's port.
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QWidget>
+// The settings dialog: a view of the live settings (app/core/settings.h), page by page. There is no
+// OK or Cancel: each control writes its setting the moment the user changes it. Closing gives the
+// library the step phases and keeps the user chosen.
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QWidget;
 
 namespace norv::app {
 
-class TfmOptions : public QWidget {
-public:
-    // The current user is the library's last user; the others come from the settings files.
-    explicit TfmOptions(QWidget* parent = nullptr);
+class PortScan;
 
-    // Opens the dialog on one of its pages (2: communication). Nothing is shown yet; the page asked
-    // for is kept.
+class TfmOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmOptions(QWidget* parent = nullptr);
+    ~TfmOptions() override;
+
+    // Opens the dialog modally on one of its pages (0 to 5) and returns at once; the menus that
+    // must not run meanwhile are the caller's.
     int ShowModal(int page);
     int PageAsked = -1;
 
+    // The versions and the Wi-Fi server of the radio electronics, read again.
+    void ReadRadioVersions();
+    void ReadWifiParams();
+    // The noise threshold shown at each showing: the loaded recording's, else the stored one.
+    void ShowThreshold(bool recordingLoaded);
+    int RadioVersion = 0;
+    // Asks for an administrator before a protected change; the login's answer by default.
+    std::function<bool()> Administrator;
+
+    // Any control by its name, without regard to case.
+    QWidget* control(const QString& name) const;
+
+    QTabWidget* PC_Page = nullptr;
     QLineEdit* edUser = nullptr;
     QLineEdit* SaveDir = nullptr;
     QCheckBox* Link = nullptr;
@@ -26,6 +48,35 @@ public:
     QWidget* P_BXEN15 = nullptr; // shown when the plate electronics is of the radio family
     QCheckBox* VeilleWifi = nullptr;
     QLineEdit* Port = nullptr;
+
+    // Database statistics of the page "Base de données", filled at each showing.
+    QLabel* nbPatients = nullptr;
+    QLabel* nbExamens = nullptr;
+    QLabel* nbMesures = nullptr;
+    QLabel* TailleDB = nullptr;
+    QLabel* tailleVideo = nullptr;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildGeneral();
+    QWidget* buildDatabase();
+    QWidget* buildGraphs();
+    QWidget* buildPosturo();
+    QWidget* buildColours();
+    QWidget* buildCommunication();
+    void applyUserFilter();
+    void fillStatistics();
+
+    void scanPorts();
+    void keyPressEvent(QKeyEvent* event) override;
+
+    std::unique_ptr<PortScan> scan_;
+    bool unitNotified_ = false;
+    bool linkNotified_ = false;
 };
 
 inline TfmOptions* fmOptions = nullptr;

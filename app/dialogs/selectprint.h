@@ -1,18 +1,15 @@
 #pragma once
-// The choice of what to print. Created once at start-up; a stand-in that shows nothing.
-#include "app/core/theme.h"
+// The choice of what to print, kept in the program's settings.
+#include <QDialog>
 
-#include <QWidget>
+class QCheckBox;
 
 namespace norv::app {
 
-class TfmSelectPrint : public QWidget {
+class TfmSelectPrint : public QDialog {
 public:
-    explicit TfmSelectPrint(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setObjectName("fmSelectPrint");
-        ApplyFormStyle(this);
-    }
+    explicit TfmSelectPrint(QWidget* parent = nullptr);
+    QCheckBox* box(int n) const; // cb1 to cb13
 };
 
 inline TfmSelectPrint* fmSelectPrint = nullptr;

@@ -25,6 +25,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/winmsg/winmsg.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
@@ -60,6 +62,8 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
 
 TfmNorvMain::~TfmNorvMain()
 {
+    if (Normes && Normes->Model == Mesures.get())
+        Normes->Model = nullptr, Normes->Table = nullptr;
     fmMsgBox = nullptr;
     fmParamCou = nullptr;
 }
@@ -119,6 +123,10 @@ void TfmNorvMain::FormCreate()
         F_Data->tStimu.last();
     TPaintBox* box = TS_Mesure->pbDessin1;
     Mesures = std::make_unique<TMesures>(box, box, box, box, box, box, box, box);
+    if (Normes) {
+        Normes->Model = Mesures.get();
+        Normes->Table = F_Data ? &F_Data->tNorme : nullptr;
+    }
     PanX = 0;
     PanY = 0;
     ZoomFactor = 1.0f;

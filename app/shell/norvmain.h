@@ -122,6 +122,7 @@ public:
     QAction* mnuTypes = nullptr;
     QAction* mnuQuit = nullptr;
     QAction* mnuPubli = nullptr;
+    QAction* mnuParam = nullptr;
     QAction* mnuAgenda = nullptr;
     QAction* mnuCabinet = nullptr;
     QAction* mnuAnrep = nullptr;

@@ -4,6 +4,8 @@
 
 #include "app/core/uiscale.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/news.h"
+#include "app/dialogs/options.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/agenda/agendapage.h"
@@ -54,13 +56,27 @@ void TfmNorvMain::buildMenus()
     mnuStat->setObjectName("mnuStat");
     mnuParametres = menuBar()->addMenu("&Configuration");
     mnuParametres->setObjectName("mnuParametres");
+    mnuParam = entry(mnuParametres, "mnuParam", "Paramètres");
+    connect(mnuParam, &QAction::triggered, this, [this] {
+        if (!fmOptions)
+            return;
+        // The settings must not be reopened, nor help run, behind the modal dialog.
+        mnuParametres->setEnabled(false);
+        mnuAide->setEnabled(false);
+        connect(fmOptions, &QDialog::finished, this, [this] {
+            mnuParametres->setEnabled(true);
+            mnuAide->setEnabled(true);
+        }, Qt::SingleShotConnection);
+        fmOptions->ShowModal(0);
+    });
     mnuAgenda = entry(mnuParametres, "mnuAgenda", "Agenda");
     mnuCabinet = entry(mnuParametres, "mnuCabinet", "Cabinet médical");
     mnuAide = menuBar()->addMenu("Aide");
     mnuAide->setObjectName("mnuAide");
     mnuAnrep = entry(mnuAide, "mnuAnrep", "Légende Vuvaza");
     mnuNews = entry(mnuAide, "mnuNews", "Nouveautés");
-    for (QAction* a : {mnuNormes, mnuTypes, mnuPubli, mnuAgenda, mnuCabinet, mnuAnrep, mnuNews})
+    connect(mnuNews, &QAction::triggered, this, [this] { (new TfmNews(this))->open(); });
+    for (QAction* a : {mnuNormes, mnuTypes, mnuPubli, mnuAgenda, mnuCabinet, mnuAnrep})
         a->setEnabled(false);
 
     // The popups the views borrow for their drawings, charts and print buttons.

@@ -256,11 +256,9 @@ void TfmNorvMain::DockViews()
         }
     }
 
-    // The notice stays with the start-up forms, which own it; it is only closed here.
-    if (InfoCnil && Language == 12 && tfCnil) {
+    // The notice stays with the start-up forms, which own it; it closes itself.
+    if (InfoCnil && Language == 12 && tfCnil)
         tfCnil->ShowModal();
-        tfCnil->hide();
-    }
 
     popEasycad->setVisible(Easycad == 1);
     PopExportMatrixClip->setVisible(!popEasycad->isVisible());

@@ -15,6 +15,8 @@
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTimer>

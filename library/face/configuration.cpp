@@ -6,6 +6,7 @@
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
 #include "library/engine/recording/acqui.h"
+#include "library/engine/storage/storage.h"
 #include "library/forms/libforms.h"
 #include "library/link/plate.h"
 #include "library/engine/draw/viewstate.h"
@@ -75,8 +76,10 @@ int SetConfiguration(std::int32_t codeArg, std::int32_t value)
         setLanguage(value);
         return 1;
     case 40:
-        // The loaded recording would be reloaded here with the new threshold once recordings load.
         setNoiseThreshold(value);
+        // The threshold shapes what a load keeps, so the recording in memory is read again with it.
+        if (engine::gAcqui && engine::gAcqui->Valid && engine::gAcqui->ID_Acq > 0)
+            engine::LoadCurrentRecording(engine::gAcqui->ID_Acq, nullptr);
         return 1;
     case 41: {
         if (!engine::gAcqui)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ struct FakeLibrary : app::LibraryApi {
     void SetLastUser(int user) override { userGiven = user; }
     int GetLastUser() override { return lastUser; }
     int GetUnitPressure() override { return unitPressure; }
+    void SetUnitPressure(int unit) override { unitPressure = unit; }
     int GetMesureSystem() override { return measureSystem; }
     void SetPhasePas(int a, int b, int c) override { phases = {a, b, c}; }
     void SetDateAcqui(double d) override { dates << d; }
@@ -82,6 +84,45 @@ struct FakeLibrary : app::LibraryApi {
         return presence;
     }
     int Size(int recording) override { return recording == 0 ? 0 : bytesPerImage; }
+
+    QMap<int, int> configurationValues; // what GetConfiguration answers, -1 for the others
+    int constPosts = 0;
+    QMap<int, int> colours;
+    int colourResets = 0;
+    int defaultBackground = 0x000000; // colour 0 after a reset
+    QString wifiName;
+    int wifiChannel = 0;
+    int wifiRead = 1, wifiChange = 1;
+    QList<QPair<QString, int>> wifiChanges;
+    int plateMeasure = 0, ghostResult = 0;
+    int GetConfiguration(int code) override { return configurationValues.value(code, -1); }
+    void ConfigConstPost() override { ++constPosts; }
+    int InitColors() override
+    {
+        ++colourResets;
+        colours = {{0, defaultBackground}, {101, 0xFFFFFF}, {102, 0x00FF00}, {103, 0xFFFFFF}, {104, 0x0000FF},
+                   {105, 0x00FFFF}, {106, 0xFF0000}, {111, 0x000000}, {112, 0x808080}, {113, 0xFFFFFF}, {116, 0x00FFFF}};
+        return 1;
+    }
+    int SetColor(int code, int colour) override
+    {
+        colours[code] = colour;
+        return 1;
+    }
+    int GetColor(int code) override { return colours.value(code, 0); }
+    int ReadWifiParam(QString& name, int& channel) override
+    {
+        if (wifiRead >= 0)
+            name = wifiName, channel = wifiChannel;
+        return wifiRead;
+    }
+    int ChangeWifiParam(const QString& name, int channel) override
+    {
+        wifiChanges << qMakePair(name, channel);
+        return wifiChange;
+    }
+    int GetPlateMeasure() override { return plateMeasure; }
+    int BuildGhostList() override { return ghostResult; }
 };
 
 class AppEnv {

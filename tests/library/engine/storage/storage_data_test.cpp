@@ -336,3 +336,19 @@ TEST_F(StorageData, TheRecordingDateArrivesInTwoHalves)
 }
 
 } // namespace
+
+TEST_F(StorageData, ANewNoiseThresholdReloadsTheRecordingInMemory)
+{
+    norv::test::ThresholdGuard restore(lib::gNoiseThreshold);
+    const lib::LibrarySettings settings = lib::gSettings;
+    auto a = Recording(kAcqStatic, kPlate8, 8, 1);
+    a->Images[0] = char(40);
+    const std::int32_t id = a->SaveToTable(data());
+    ASSERT_EQ(NBLoadData(id, nullptr), 1);
+    acqui().Images[0] = char(0); // an edit in memory that the reload must drop
+    EXPECT_EQ(NBSetConfiguration(40, 9), 1);
+    EXPECT_EQ(std::uint8_t(acqui().Images[0]), 40);
+    EXPECT_EQ(lib::gNoiseThreshold, 9); // the load takes the plate's threshold, now the new one
+    EXPECT_EQ(NBGetConfiguration(40), 9);
+    lib::gSettings = settings;
+}

@@ -1,0 +1,97 @@
+// The pages "Graphes" and "Posturo" of the settings dialog.
+#include "app/core/library.h"
+#include "app/core/settings.h"
+#include "app/dialogs/options.h"
+#include "app/dialogs/optionsbind.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace norv::app {
+
+QWidget* TfmOptions::buildGraphs()
+{
+    auto* page = new QWidget;
+    page->setObjectName("TabSheet3");
+    auto* form = new QFormLayout(page);
+    using namespace options;
+    check(form, "NoLigne", "Aucune ligne");
+    check(form, "LigneMoy", "Ligne Moyenne --- --- ---");
+    check(form, "LigneMinMax", "Lignes Mini et Maxi --------");
+    check(form, "LigneEType", "Lignes Ecart Type --- - ---");
+
+    // The sense is one item index; two exclusive buttons show it.
+    auto* sense = new QButtonGroup(page);
+    sense->setObjectName("sens");
+    const char* senses[] = {"Sens Horizontal", "Sens Vertical"};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QRadioButton(senses[i]);
+        sense->addButton(b, i);
+        form->addRow(b);
+    }
+    sense->button(std::clamp(AppSettings().integer("sens"), 0, 1))->setChecked(true);
+    connect(sense, &QButtonGroup::idClicked, this, [](int id) { AppSettings().set("sens", id); });
+    options::follow(page, "sens", [sense] { sense->button(std::clamp(AppSettings().integer("sens"), 0, 1))->setChecked(true); });
+
+    // Each automatic box disables the bounds it replaces; the step goes only when both axes are automatic.
+    struct Axis {
+        const char* box;
+        const char* low;
+        const char* high;
+    };
+    const Axis axes[] = {{"FFT_XAuto", "FFT_Xmin", "FFT_XMax"},
+                         {"FFT_YAuto", "FFT_YMin", "FFT_YMax"},
+                         {"Histo_XAuto", "Histo_XMin", "Histo_XMax"},
+                         {"Histo_YAuto", "Histo_YMin", "Histo_YMax"}};
+    QList<std::pair<QString, QList<QLineEdit*>>> bounds;
+    for (const Axis& a : axes) {
+        QLineEdit* low = edit(form, a.low, QString(a.low).startsWith("FFT_X") || QString(a.low).startsWith("Histo_X")
+                                               ? "Ech. latéro-lat " : "Ech. antéro-post", true);
+        QLineEdit* high = edit(form, a.high, "", true);
+        check(form, a.box, "Auto");
+        bounds.append({a.box, {low, high}});
+    }
+    QLineEdit* step = edit(form, "Histo_Pas", "Pas", true);
+    auto enable = [bounds, step] {
+        for (const auto& [box, edits] : bounds)
+            for (QLineEdit* e : edits)
+                e->setEnabled(!AppSettings().flag(box));
+        step->setEnabled(!(AppSettings().flag("Histo_XAuto") && AppSettings().flag("Histo_YAuto")));
+    };
+    enable();
+    for (const auto& [box, edits] : bounds)
+        options::follow(page, box, enable);
+
+    form->addRow(new QLabel("Plages de fréq."));
+    for (int n = 1; n <= 4; ++n)
+        edit(form, QString("borne%1").arg(n), QString("Borne %1").arg(n), true);
+    return page;
+}
+
+QWidget* TfmOptions::buildPosturo()
+{
+    auto* page = new QWidget;
+    page->setObjectName("TabSheet4");
+    auto* form = new QFormLayout(page);
+    using namespace options;
+    for (auto [name, caption] : {std::pair{"CG_Taille", "CG en % de la Taille"},
+                                 std::pair{"CF_Pied", "Centre des Forces en % du Pied"},
+                                 std::pair{"Axe_Pied", "Axe InterMalléolaire en % du Pied"}}) {
+        edit(form, name, caption, true);
+        options::follow(page, name, [] { Library().ConfigConstPost(); });
+    }
+    check(form, "Normes85", "Appliquer par défaut les normes 85 à 5 Hz");
+    auto* cut = new QLineEdit("0.4");
+    cut->setObjectName("Freq_Coupure");
+    cut->setEnabled(false);
+    form->addRow("Fréquence de coupure des filtres (Hz)", cut);
+    return page;
+}
+
+} // namespace norv::app
