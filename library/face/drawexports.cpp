@@ -6,6 +6,7 @@
 #include "library/engine/draw/colourslegend.h"
 #include "library/engine/draw/drawbuffers.h"
 #include "library/engine/draw/drawcommands.h"
+#include "library/engine/draw/isolevels.h"
 #include "library/engine/draw/palette.h"
 #include "library/forms/libforms.h"
 #include "library/base/liblog.h"
@@ -173,6 +174,19 @@ NBBool NBCopyToClipBoard(int32_t id, uint16_t image, uint8_t foot, uint8_t view,
             return CopyToClipBoard(id, image, foot, view, {rect.left, rect.top, rect.right, rect.bottom}) ? 1 : 0;
         },
         NBBool(0));
+}
+
+void NBIsoSetPc(uint8_t pc1, uint8_t pc2, uint8_t pc3)
+{
+    IsoSetPc(pc1, pc2, pc3);
+}
+
+uint8_t NBIsoGetPc(uint8_t* pc1, uint8_t* pc2, uint8_t* pc3)
+{
+    IsoGetPc(pc1, pc2, pc3);
+    std::uint8_t third = 0;
+    IsoGetPc(nullptr, nullptr, &third);
+    return third;
 }
 
 } // extern "C"

@@ -169,6 +169,8 @@ typedef struct NBRect {
     int32_t left, top, right, bottom;
 } NBRect;
 NB_EXPORT void NBInitDraw(int32_t handle, uint16_t top, uint16_t left, uint16_t bottom, uint16_t right);
+/* NBDraw: -3 when the view has nothing to draw (a blank image, a static recording's contact map);
+ * the target is then left cleared. */
 NB_EXPORT int32_t NBDraw(int32_t id, uint16_t image, uint8_t foot, uint8_t view);
 NB_EXPORT int32_t NBDrawMulti(int32_t id, uint16_t first, uint16_t last);
 /* 1; the NBDrawMulti code when the grid could not be drawn; 0 when the picture (a bitmap file, or
@@ -182,6 +184,11 @@ NB_EXPORT void NBSetOutilsDraw(int32_t mask, float value, const char* leftPictur
 NB_EXPORT NBBool NBSaveToFile(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect, const char* fileName,
                               uint8_t stretch);
 NB_EXPORT NBBool NBCopyToClipBoard(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect);
+
+/* Iso-pressure levels: percentages of the image maximum, kept until the next NBInit. NBIsoGetPc
+ * writes them through the non-null addresses; its result is the third one. */
+NB_EXPORT void NBIsoSetPc(uint8_t pc1, uint8_t pc2, uint8_t pc3);
+NB_EXPORT uint8_t NBIsoGetPc(uint8_t* pc1, uint8_t* pc2, uint8_t* pc3);
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,7 @@
 // frame.
 #include "drawcells.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,23 @@ namespace norv::engine {
 
 class TAcqui;
 
+// The contact maps of a recording as last counted, and what they were counted from: a recording
+// whose images, maximum images or noise threshold change is counted again.
+struct TContactMaps {
+    int mode = 0;
+    std::uint8_t threshold = 0;
+    std::int32_t id = -1;
+    std::uint8_t kind = 0;
+    int images = -1;
+    int dim = 0;
+    const char* stream = nullptr;
+    qsizetype streamSize = -1;
+    std::vector<std::uint8_t> maxImages;
+    // One map (foot 1) or two (foot 2 follows) of `dim` bytes, and their reference maximum.
+    std::vector<std::uint8_t> maps;
+    int reference = 0;
+};
+
 struct TDrawBuffers {
     QImage offscreen;
     std::vector<std::uint8_t> image[2];    // upsampling of the drawn image
@@ -21,6 +39,8 @@ struct TDrawBuffers {
     CellStamps zoneStamps;
     std::vector<int> xs;
     std::vector<int> ys;
+    std::vector<std::uint8_t> isoMap;
+    TContactMaps contact;
 };
 
 // The recording's buffers, made on first use.
@@ -29,10 +49,18 @@ TDrawBuffers& BuffersOf(TAcqui& acqui);
 // Resampling passes of a quality: 2 -> 1, 4 -> 2, 8 -> 3, anything else 0.
 int QualityPasses(int quality);
 
-// The image doubled `passes` times (each pass Resample2x into the other buffer of `work`), then
-// every value below the noise threshold set to 0. The source itself when passes is 0.
+// The image doubled `passes` times (each pass Resample2x into the other buffer of `work`), then,
+// with `threshold`, every value below the noise threshold set to 0. The source itself when passes
+// is 0.
 const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passes,
-                             std::vector<std::uint8_t> (&work)[2]);
+                             std::vector<std::uint8_t> (&work)[2], bool threshold = true);
+
+// The grid of a recording's plate, or false when its images cannot hold it.
+bool GridOf(const TAcqui& acqui, int* nx, int* ny);
+// Image `index` of a stream of the recording's images, or nullptr when the stream does not hold it.
+const std::uint8_t* ImageIn(const QByteArray& stream, const TAcqui& acqui, int index);
+// A target the views can write pixels into.
+inline bool Drawable(const QImage& target) { return !target.isNull() && target.depth() == 32; }
 
 // Pictures the drawings make are at most this large: their sizes come from the host.
 constexpr int kMaxPictureSide = 16384;

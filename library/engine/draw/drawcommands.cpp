@@ -140,8 +140,9 @@ int Draw(std::int32_t id, int image, int foot, int view)
     if (a.TypeAcq == kAcqWalkway && (n < 1 || n > a.NbImages + 1))
         return -5;
     int index = 0, style = 1;
-    if (ViewIndex(a, n, false, &index, &style))
-        DrawView(a, lib::gDrawWnd, index, view, style, gDrawRect, nullptr);
+    if (ViewIndex(a, n, false, &index, &style) &&
+        DrawView(a, lib::gDrawWnd, index, view, style, gDrawRect, nullptr) == DrawOutcome::Empty)
+        return -3;
     return 1;
 }
 

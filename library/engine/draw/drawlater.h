@@ -1,7 +1,7 @@
 #pragma once
-// The views and layers that DrawView and the pressure views call but that other modules draw: iso,
-// values and contact maps, the overlays of the pressure view, the centre-of-pressure traces. Until
-// those modules land they draw nothing (drawlater.cpp holds their stand-ins).
+// The layers that DrawView and the views call but that other modules draw: the overlays of the
+// pressure view, the centre-of-pressure traces. Until those modules land they draw nothing
+// (drawlater.cpp holds their stand-ins).
 #include "drawstate.h"
 
 #include <QImage>
@@ -11,12 +11,6 @@ namespace norv::engine {
 class TAcqui;
 class TMesures;
 
-void DrawIso(TAcqui& acqui, QImage& target, int index, int labelStyle, const TDrawRect& rect, const TMesures* marks);
-void DrawValues(TAcqui& acqui, QImage& target, int index, int labelStyle, const TDrawRect& rect,
-                const TMesures* marks);
-void BuildContactMaps(TAcqui& acqui, int mode);
-void DrawContactMap(TAcqui& acqui, QImage& target, int mode, int index, int labelStyle, const TDrawRect& rect,
-                    const TMesures* marks);
 // The overlays of a pressure view (display switch 16).
 void DrawOverlays(TAcqui& acqui, QImage& target, int index, const TDrawRect& rect, int labelStyle,
                   const TMesures* marks);

@@ -21,7 +21,34 @@ namespace {
 // Loads and image changes of the storage module prepare the underlays through this entry.
 [[maybe_unused]] const bool gPrepareInstalled = (StorageHooks::PrepareGlobalImages = &PrepareGlobalImages, true);
 
-// The grid of a recording's plate, or 0 x 0 when its images cannot hold it.
+// Clears the part (0, 0, w, h) of the target.
+void FillArea(const PixelTarget& t, int w, int h, QRgb colour)
+{
+    w = std::min(w, t.width);
+    h = std::min(h, t.height);
+    for (int y = 0; y < h; ++y)
+        std::fill(t.bits + std::ptrdiff_t(y) * t.stride, t.bits + std::ptrdiff_t(y) * t.stride + w, colour);
+}
+
+// Colour index of every byte value.
+std::array<std::uint8_t, 256> ScaleIndexes(const TAcqui& a)
+{
+    std::array<std::uint8_t, 256> lut{};
+    for (int v = 0; v < 256; ++v)
+        lut[std::size_t(v)] = std::uint8_t(ScaleIndexOfValue(&a.Plate, std::uint8_t(v)));
+    return lut;
+}
+
+// Whether the underlay of a foot was made from the recording's present maximum image.
+bool GlobalImageCurrent(const TAcqui& a, int foot)
+{
+    const std::vector<std::uint8_t>& made = ViewOf(a).GlobalSource[std::size_t(foot)];
+    const std::uint8_t* now = a.Image(a.NbImages + foot);
+    return now && !made.empty() && std::equal(made.begin(), made.end(), now);
+}
+
+} // namespace
+
 bool GridOf(const TAcqui& a, int* nx, int* ny)
 {
     *nx = a.Plate.NbCapX;
@@ -35,28 +62,6 @@ const std::uint8_t* ImageIn(const QByteArray& stream, const TAcqui& a, int index
         return nullptr;
     return reinterpret_cast<const std::uint8_t*>(stream.constData()) + qsizetype(index) * a.DimImage;
 }
-
-// Clears the part (0, 0, w, h) of the target.
-void FillArea(const PixelTarget& t, int w, int h, QRgb colour)
-{
-    w = std::min(w, t.width);
-    h = std::min(h, t.height);
-    for (int y = 0; y < h; ++y)
-        std::fill(t.bits + std::ptrdiff_t(y) * t.stride, t.bits + std::ptrdiff_t(y) * t.stride + w, colour);
-}
-
-bool Drawable(const QImage& target) { return !target.isNull() && target.depth() == 32; }
-
-// Colour index of every byte value.
-std::array<std::uint8_t, 256> ScaleIndexes(const TAcqui& a)
-{
-    std::array<std::uint8_t, 256> lut{};
-    for (int v = 0; v < 256; ++v)
-        lut[std::size_t(v)] = std::uint8_t(ScaleIndexOfValue(&a.Plate, std::uint8_t(v)));
-    return lut;
-}
-
-} // namespace
 
 TDrawBuffers& BuffersOf(TAcqui& acqui)
 {
@@ -76,7 +81,8 @@ int QualityPasses(int quality)
     }
 }
 
-const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passes, std::vector<std::uint8_t> (&work)[2])
+const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passes, std::vector<std::uint8_t> (&work)[2],
+                             bool threshold)
 {
     if (passes <= 0)
         return source;
@@ -102,7 +108,8 @@ const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passe
         w = w2;
         h = h2;
     }
-    ZeroBelowThreshold(const_cast<std::uint8_t*>(current), w * h, lib::gNoiseThreshold);
+    if (threshold)
+        ZeroBelowThreshold(const_cast<std::uint8_t*>(current), w * h, lib::gNoiseThreshold);
     return current;
 }
 
@@ -118,21 +125,23 @@ void PrepareGlobalImages(TAcqui& a)
         const std::uint8_t* maxImage = grid ? a.Image(a.NbImages + k) : nullptr;
         if (!maxImage) {
             view.GlobalImage[k].clear();
+            view.GlobalSource[k].clear();
             continue;
         }
+        view.GlobalSource[k].assign(maxImage, maxImage + std::size_t(nx) * std::size_t(ny));
         const std::uint8_t* up = Upsample(maxImage, nx, ny, passes, work);
         view.GlobalImage[k].assign(up, up + (std::size_t(nx) << passes) * (std::size_t(ny) << passes));
     }
     view.GlobalQuality = std::uint8_t(q);
 }
 
-void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TDrawRect& rect, const TMesures* marks)
+bool DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TDrawRect& rect, const TMesures* marks)
 {
     TViewState& view = ViewOf(a);
     const bool walkway = a.TypeAcq == kAcqWalkway;
     if (walkway && index > a.NbImages) {
         lib::DebugOut("no img invalid");
-        return;
+        return false;
     }
     if (!walkway)
         view.PanX = view.PanY = RoundPixel((double(view.Zoom) - 100.0) * 4.0);
@@ -142,7 +151,7 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
     const int h = rect.Height();
     const std::uint8_t* source = ImageIn(step ? a.StepImages : a.Images, a, index);
     if (!GridOf(a, &nx, &ny) || !source || w <= 0 || h <= 0 || !Drawable(target) || !gPalette)
-        return;
+        return false;
 
     const int q = lib::gDrawQuality;
     const int passes = QualityPasses(q);
@@ -162,7 +171,7 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
         if (foot == 0 || foot == 1) {
             // Buffers prepared at another quality have another row length: prepare them again.
             const std::size_t cells = std::size_t(W) * std::size_t(H);
-            if (view.GlobalQuality != q || view.GlobalImage[foot].size() != cells)
+            if (view.GlobalQuality != q || view.GlobalImage[foot].size() != cells || !GlobalImageCurrent(a, foot))
                 PrepareGlobalImages(a);
             if (view.GlobalImage[foot].size() == cells)
                 under = view.GlobalImage[foot].data();
@@ -229,16 +238,17 @@ void DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
         DrawOverlays(a, target, index, rect, labelStyle, marks);
     if (a.TypeAcq == kAcqCoupled && !view.NormOverlay)
         DrawCGTrace(a, target, a.PostSample, rect, labelStyle);
+    return true;
 }
 
-void DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int labelStyle, const TMesures* marks)
+bool DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int labelStyle, const TMesures* marks)
 {
     int nx = 0, ny = 0;
     const int w = rect.Width();
     const int h = rect.Height();
     const std::uint8_t* source = ImageIn(a.Images, a, index);
     if (!GridOf(a, &nx, &ny) || !source || w <= 0 || h <= 0 || !Drawable(target) || !gPalette)
-        return;
+        return false;
     const int q = lib::gDrawQuality;
     const int passes = QualityPasses(q);
     const int W = nx << passes;
@@ -308,6 +318,7 @@ void DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int 
     }
     if (lib::gOverlays)
         DrawOverlays(a, target, index, rect, labelStyle, marks);
+    return true;
 }
 
 } // namespace norv::engine

@@ -24,17 +24,17 @@ void Rectangle(QPainter& p, int left, int top, int right, int bottom)
 }
 } // namespace
 
-void DrawSteps(TAcqui& a, QImage& target, int index, const TDrawRect& rect)
+bool DrawSteps(TAcqui& a, QImage& target, int index, const TDrawRect& rect)
 {
     ScopedValue<std::uint8_t> stepStream(gStepStream, 1);
     if (!lib::gMain || index < 0)
-        return;
+        return false;
     db::Table& steps = lib::gMain->tTmpStep;
     if (!steps.isOpen() || !steps.first())
-        return;
+        return false;
     a.NbImages = std::uint16_t(std::clamp(steps.asInteger("NbImages"), 0, 0xFFFF));
     if (a.NbImages == 0)
-        return;
+        return false;
     // A one-image step still counts as one image per foot.
     const int half = std::max(a.NbImages / 2, 1);
     const int k = index / half;
@@ -48,23 +48,22 @@ void DrawSteps(TAcqui& a, QImage& target, int index, const TDrawRect& rect)
     if (steps.recordCount() <= k) {
         a.StepImages = a.Images;
         ViewOf(a).GlobalStep = 0;
-        DrawPressure(a, target, a.NbImages, 0, left, nullptr);
+        const bool drewLeft = DrawPressure(a, target, a.NbImages, 0, left, nullptr);
         ViewOf(a).GlobalStep = 1;
-        DrawPressure(a, target, a.NbImages + 1, 0, right, nullptr);
-        return;
+        const bool drewRight = DrawPressure(a, target, a.NbImages + 1, 0, right, nullptr);
+        return drewLeft || drewRight;
     }
     if (k >= kStepOrderSlots || !steps.locate("ID_Acq", a.StepOrder[std::size_t(k)]))
-        return;
+        return false;
     a.Foot = std::uint8_t(steps.asInteger("Pied"));
     a.StepImages = steps.asBlob("Data");
     const int image = index - k * half;
     if (a.Foot == 1) {
         ViewOf(a).GlobalStep = 0;
-        DrawPressure(a, target, image, 0, left, nullptr);
-    } else {
-        ViewOf(a).GlobalStep = 1;
-        DrawPressure(a, target, image, 0, right, nullptr);
+        return DrawPressure(a, target, image, 0, left, nullptr);
     }
+    ViewOf(a).GlobalStep = 1;
+    return DrawPressure(a, target, image, 0, right, nullptr);
 }
 
 void DrawPhaseBar(TAcqui& a, QImage& target, int index, int, double h, double w)

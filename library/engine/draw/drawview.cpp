@@ -58,54 +58,56 @@ void ThumbnailPreset(const TAcqui& a)
     }
 }
 
-void Dispatch(TAcqui& a, QImage& off, int index, int view, int labelStyle, const TDrawRect& rect,
+// False when the view had nothing to draw.
+bool Dispatch(TAcqui& a, QImage& off, int index, int view, int labelStyle, const TDrawRect& rect,
               const TMesures* marks)
 {
     // Whatever a view forces is put back when it returns or throws.
     DrawSwitchesScope switches;
     ScopedValue<std::uint8_t> stepStream(gStepStream, 0);
+    bool drawn = false;
     switch (view) {
     case 0:
         ThumbnailPreset(a);
         ForceUnderlaySwitch(a, index);
-        DrawPressure(a, off, index, labelStyle, rect, marks);
+        drawn = DrawPressure(a, off, index, labelStyle, rect, marks);
         break;
     case 1:
         ForceUnderlaySwitch(a, index);
-        DrawPressure(a, off, index, labelStyle, rect, marks);
+        drawn = DrawPressure(a, off, index, labelStyle, rect, marks);
         break;
     case 2:
-        DrawIso(a, off, index, labelStyle, rect, marks);
+        drawn = DrawIso(a, off, index, labelStyle, rect, marks);
         break;
     case 3:
         lib::gIsoLabels = 0;
         gIsoFill = 0;
-        DrawIso(a, off, index, labelStyle, rect, marks);
+        drawn = DrawIso(a, off, index, labelStyle, rect, marks);
         break;
     case 4:
-        DrawValues(a, off, index, labelStyle, rect, marks);
+        drawn = DrawValues(a, off, index, labelStyle, rect, marks);
         break;
     case 5:
     case 6:
         if (a.TypeAcq != kAcqStatic) {
             const int mode = view == 5 ? 2 : 1;
-            BuildContactMaps(a, mode);
-            DrawContactMap(a, off, mode, index, labelStyle, rect, marks);
+            drawn = DrawContactMap(a, off, rect, mode, BuildContactMaps(a, mode));
         }
         break;
     case 7:
         ForceUnderlaySwitch(a, index);
-        DrawZones(a, off, index, rect, labelStyle, marks);
+        drawn = DrawZones(a, off, index, rect, labelStyle, marks);
         break;
     case 8:
         lib::gMaxIcon = 0;
-        DrawSteps(a, off, index, rect);
+        drawn = DrawSteps(a, off, index, rect);
         break;
     default:
         break;
     }
     if (a.TypeAcq == kAcqCoupled && ViewOf(a).NormOverlay)
         DrawCGNorm(a, off, rect, 1);
+    return drawn;
 }
 
 // The written picture printed at the plate's true width; false when the file could not be
@@ -140,7 +142,10 @@ DrawOutcome DrawView(TAcqui& a, std::int32_t handle, int index, int view, int la
     off->fill(gPalette->Rgb(kColBackground));
     a.WalkImage = std::uint16_t(std::max(index, 0));
 
-    Dispatch(a, *off, index, view, labelStyle, rect, marks);
+    const bool drawn = Dispatch(a, *off, index, view, labelStyle, rect, marks);
+    // An empty view leaves a window cleared, and writes no picture.
+    if (!drawn && toPicture)
+        return DrawOutcome::Empty;
 
     if (gDrawToFile) {
         if (!paint::savePicture(*off, gDrawFileName))
@@ -150,7 +155,7 @@ DrawOutcome DrawView(TAcqui& a, std::int32_t handle, int index, int view, int la
     if (gDrawToClipboard)
         return paint::copyToClipboard(*off) ? DrawOutcome::Delivered : DrawOutcome::OutputFailed;
     canvas->drawImage(gDrawDirect ? QPoint(0, 0) : QPoint(rect.Left, rect.Top), *off);
-    return DrawOutcome::Delivered;
+    return drawn ? DrawOutcome::Delivered : DrawOutcome::Empty;
 }
 
 bool CheckImageNumber(const TAcqui& a, int& number, const QString& caller)

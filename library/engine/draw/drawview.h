@@ -13,9 +13,10 @@ namespace norv::engine {
 class TAcqui;
 class TMesures;
 
-// What DrawView did: nothing (no context or no off-screen), shown or written, or the output
-// failed (the file or the clipboard could not be written).
-enum class DrawOutcome { Nothing, Delivered, OutputFailed };
+// What DrawView did: nothing (no context or no off-screen), shown or written, the output failed
+// (the file or the clipboard could not be written), or the view had nothing to draw (nothing was
+// shown or written).
+enum class DrawOutcome { Nothing, Delivered, OutputFailed, Empty };
 
 // Composes view 0..8 of image `index` (0-based) into the context behind `handle` (a window, or a
 // device context with gDrawIsDC or gDrawDirect), or into gDrawFileName with gDrawToFile, or onto
@@ -27,12 +28,24 @@ DrawOutcome DrawView(TAcqui& acqui, std::int32_t handle, int index, int view, in
 // then sets the number to 1 (a loaded recording) or leaves it (a recording not loaded).
 bool CheckImageNumber(const TAcqui& acqui, int& number, const QString& caller);
 
-// --- the pressure view and its variants ---
-void DrawPressure(TAcqui& acqui, QImage& target, int index, int labelStyle, const TDrawRect& rect,
+// --- the views; each is false when it had nothing to draw ---
+bool DrawPressure(TAcqui& acqui, QImage& target, int index, int labelStyle, const TDrawRect& rect,
                   const TMesures* marks);
-void DrawZones(TAcqui& acqui, QImage& target, int index, const TDrawRect& rect, int labelStyle,
+bool DrawZones(TAcqui& acqui, QImage& target, int index, const TDrawRect& rect, int labelStyle,
                const TMesures* marks);
-void DrawSteps(TAcqui& acqui, QImage& target, int index, const TDrawRect& rect);
+bool DrawSteps(TAcqui& acqui, QImage& target, int index, const TDrawRect& rect);
+// Views 2 and 3: the iso-pressure zones, their labels and the contour of the loaded area.
+bool DrawIso(TAcqui& acqui, QImage& target, int index, int labelStyle, const TDrawRect& rect, const TMesures* marks);
+// View 4: each loaded cell's value as a percentage of the image maximum.
+bool DrawValues(TAcqui& acqui, QImage& target, int index, int labelStyle, const TDrawRect& rect,
+                const TMesures* marks);
+// The text of a value in the values view: its percentage of `max`, "%" from 100 on.
+QString ValueText(std::uint8_t value, std::uint8_t max);
+// Counts the contact maps of views 5 (mode 2) and 6 (mode 1), or takes them from the last call
+// when nothing they come from changed; their reference maximum (0 for a static recording).
+int BuildContactMaps(TAcqui& acqui, int mode);
+// The current foot's contact map in ten bands of the reference maximum.
+bool DrawContactMap(TAcqui& acqui, QImage& target, const TDrawRect& rect, int mode, int reference);
 // Fills GlobalImage with the two feet's maximum images at the current quality.
 void PrepareGlobalImages(TAcqui& acqui);
 // The step phase bar beside a dynamic foot; cw and ch are the cell width and height.

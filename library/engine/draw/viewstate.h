@@ -33,6 +33,8 @@ struct TViewState {
     // Maximum images of foot 1 and foot 2 resampled at quality GlobalQuality for the underlay of
     // the pressure view; GlobalStep picks the one the step view lays under a step (0 or 1).
     std::array<std::vector<std::uint8_t>, 2> GlobalImage;
+    // The maximum images GlobalImage was made from: a new run may replace them without a load.
+    std::array<std::vector<std::uint8_t>, 2> GlobalSource;
     std::uint8_t GlobalQuality = 0;
     std::uint8_t GlobalStep = 0;
     std::uint8_t NormOverlay = 0; // norm areas over a coupled view (NBDrawMultiCG)

@@ -182,6 +182,7 @@ TEST_F(Targets, EveryViewLeavesTheSwitchesAsTheyWere)
 {
     engine::gAcqui = Recording(kAcqDynamic, 4, 4, 10);
     Fill(*engine::gAcqui, 2, 120);
+    engine::gAcqui->BuildMaxImages();
     lib::gMaxUnderlay = 1;
     lib::gMeasureMarks = 0;
     lib::gCoPTicks = 0;
@@ -190,7 +191,8 @@ TEST_F(Targets, EveryViewLeavesTheSwitchesAsTheyWere)
     lib::gDrawQuality = 4;
     const auto before = DrawSettings();
     for (int view = 0; view <= 9; ++view) {
-        EXPECT_EQ(NBDraw(77, 3, 1, std::uint8_t(view)), 1) << view;
+        // No step table for view 8, and no view 9: nothing to draw.
+        EXPECT_EQ(NBDraw(77, 3, 1, std::uint8_t(view)), view >= 8 ? -3 : 1) << view;
         EXPECT_EQ(DrawSettings(), before) << "view " << view;
     }
 }
@@ -369,8 +371,8 @@ TEST_F(StepView, DrawsTheStepOfTheImageInItsFootsHalf)
     box.resize(200, 100);
     NBInitDraw(box.handle(), 0, 0, 100, 200);
     auto colour = [](int i) { return gPalette->Rgb(i); };
-    // An empty step table draws nothing.
-    ASSERT_EQ(NBDraw(1, 1, 1, 8), 1);
+    // An empty step table has nothing to draw: the target is cleared.
+    ASSERT_EQ(NBDraw(1, 1, 1, 8), -3);
     EXPECT_EQ(box.image().pixel(50, 50), colour(0));
     EXPECT_EQ(box.image().pixel(150, 50), colour(0));
 
