@@ -23,6 +23,19 @@ LibrarySettings gSettings;
 std::uint8_t gNoiseThreshold = 30;
 QString gPlateName;
 
+QDate ReadShortDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDate d = QLocale().toDate(t, os::shortDateFormat());
+    // A file written under another locale still reads back.
+    for (const char* format : {"dd/MM/yyyy", "yyyy-MM-dd", "dd.MM.yyyy", "MM/dd/yyyy", "dd-MM-yyyy", "d/M/yyyy"}) {
+        if (d.isValid())
+            break;
+        d = QLocale::c().toDate(t, QString::fromLatin1(format));
+    }
+    return d;
+}
+
 QString SettingsFilePath() { return os::join(gDataPath, kSettingsFileName); }
 
 QString HostSettingsFilePath()
@@ -134,7 +147,7 @@ int ReadLibrarySettings()
     s.oldFlag1 = ini.readBool("Old", "flag1", false) && (type == link::kTypeSnx4848s || type == link::kTypeVhm48Snx);
     const QString shortFormat = os::shortDateFormat();
     const QString date1 = ini.readString("Old", "Date1", QDate::currentDate().toString(shortFormat));
-    s.oldDate1 = QLocale().toDate(date1, shortFormat);
+    s.oldDate1 = ReadShortDate(date1);
     if (!s.oldDate1.isValid())
         s.oldDate1 = QDate::currentDate();
     s.oldNoF = ini.readBool("Old", "NoF", false);

@@ -107,6 +107,9 @@ int ReadLibrarySettings();
 void SaveLibrarySettings();
 // First run only: writes the defaults of section cpu.
 void CheckProcessor();
+// A short date of the settings files: the user's short format first, then the usual day-first and
+// ISO forms, so that a file written under another locale reads back; invalid when none fits.
+QDate ReadShortDate(const QString& text);
 // Parses a duration written with "." (or ","); false when the whole text is no number.
 bool ParseDuration(const QString& text, double* value);
 

@@ -1,6 +1,9 @@
 // The acquisition exports: the run itself, and the flags the host sets while it goes.
 #include "library/engine/run/acqrun.h"
+#include "library/engine/run/acqstep.h"
+#include "library/face/hostlist.h"
 
+#include "library/base/exportboundary.h"
 #include "library/base/globals.h"
 #include "library/forms/libforms.h"
 #include "library/base/liblog.h"
@@ -21,6 +24,25 @@ int32_t NBCreate(uint8_t mode, float weight, uint16_t* delay, NBBool noDialog, N
         lib::LogLine(QString("NBCreate : ") + QString::fromUtf8(e.what()));
         return engine::kRunFailed;
     }
+}
+
+int32_t NBCreateStepDyn(NBBool first, float weight, uint8_t* foot, NBList* results, NBBool noDialog)
+{
+    try {
+        std::vector<engine::ResultRecord> records;
+        const int id = engine::CreateStepDyn(first != 0, weight, foot, records, noDialog != 0);
+        for (const engine::ResultRecord& r : records)
+            engine::AppendToHostList(results, r);
+        return id;
+    } catch (const std::exception& e) {
+        lib::LogLine(QString("NBCreateStepDyn : ") + QString::fromUtf8(e.what()));
+        return engine::kStepFailed;
+    }
+}
+
+int32_t NBModifyStepDyn(int32_t operation, int32_t id1, int32_t id2)
+{
+    return lib::Guarded([&] { return engine::ModifyStepDyn(operation, id1, id2); }, -1);
 }
 
 NBBool NBPause(void)

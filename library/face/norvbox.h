@@ -70,6 +70,21 @@ NB_EXPORT int32_t NBDelete(int32_t id);
 NB_EXPORT int32_t NBSaveModif(void);
 NB_EXPORT void NBSetDateAcqui(uint32_t low, uint32_t high);
 
+/* Corrections of the current recording; they change the stored row only through NBSaveModif.
+ * Foot selector: 0 all images, 1 foot 1, 2 foot 2. NBMove directions: 0 left, 1 up, 2 right,
+ * 3 down; a move refused because the border holds contact still gives 1. -1 no valid recording;
+ * -2 and -3 the raw images of a compensated recording could not be read back. NBRecupOneFoot and
+ * NBManageGlobalFoot give -1 when the recording could not be reloaded. NBCreateIntermediateSeq:
+ * 0-based image indexes of each foot, the new recording's identifier or -1. */
+NB_EXPORT int32_t NBMove(uint8_t foot, uint8_t direction);
+NB_EXPORT int32_t NBRotateLeft(uint8_t foot);
+NB_EXPORT int32_t NBRotateRight(uint8_t foot);
+NB_EXPORT int32_t NBCenter(int32_t id, uint8_t foot);
+NB_EXPORT int32_t NBRecupOneFoot(uint8_t foot);
+NB_EXPORT int32_t NBManageGlobalFoot(int32_t mode);
+NB_EXPORT int32_t NBCreateIntermediateSeq(int32_t start1, int32_t end1, int32_t start2, int32_t end2, int32_t* count,
+                                          int32_t* durationMs);
+
 /* Acquisition runs. NBCreate modes: 0 static, 1 dynamic, 2 posturology on the pressure plate,
  * 4 coupled; other modes show the live preview only. `delay` (may be null): on input the pause in ms
  * between the three readings of a static run (from 100 on), on output the recording's VP. The new
@@ -92,6 +107,16 @@ typedef struct NBList {
     int32_t count;
     int32_t capacity;
 } NBList;
+
+/* Step-by-step dynamic acquisition: one foot per call into the scratch step table (the first call
+ * empties it). `foot` receives the foot found; `results` one NBResultItem per image of the foot
+ * with surface, maxPressure and meanPressure (the dynamic pressure) filled. The step's identifier, or -1
+ * dialog refused, -3 a run is active, -6 plate not started, -9 the step failed. NBModifyStepDyn:
+ * 0 delete, 1 foot 1 to 2, 2 foot 2 to 1, 3 load, 4 join two steps into a stored dynamic
+ * recording, 5 store as a walkway recording; -1 when a step is missing. */
+NB_EXPORT int32_t NBCreateStepDyn(NBBool first, float weight, uint8_t* foot, NBList* results, NBBool noDialog);
+NB_EXPORT int32_t NBModifyStepDyn(int32_t operation, int32_t id1, int32_t id2);
+
 /* The 24-byte list item of the result exports; each export fills the fields that it computes
  * and leaves the others 0. */
 typedef struct NBResultItem {

@@ -40,6 +40,8 @@ public:
     TAcqui& operator=(const TAcqui&) = delete;
 
     std::int32_t ID_Acq = -1;
+    // ID_Acq names a step of the scratch table, not a stored recording.
+    std::uint8_t StepRow = 0;
     std::uint8_t TypeAcq = kAcqStatic;
     std::uint16_t WalkImage = 0;    // image cursor, 0-based
     std::uint8_t Foot = 0;          // current foot (1 or 2)

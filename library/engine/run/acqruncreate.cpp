@@ -4,6 +4,8 @@
 #include "acqrun.h"
 
 #include "acqrunview.h"
+#include "runguards.h"
+#include "library/engine/drift/drift.h"
 #include "library/engine/recording/acqui.h"
 #include "library/engine/results/calcresults.h"
 #include "library/engine/draw/drawstate.h"
@@ -47,60 +49,11 @@ constexpr int kPausedPollMs = 20;
 constexpr int kStaticSteps = 10;
 constexpr int kStaticMinDelayMs = 100;
 
-bool gRunActive = false;
-
 void Beep()
 {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
 }
-
-// The run's life: while it lives a second run is refused; when it ends, by whatever return, no
-// run is active any more (gCancel 1) and neither pause nor validate linger.
-class ActiveRun {
-public:
-    ActiveRun() { gRunActive = true; }
-    ~ActiveRun()
-    {
-        lib::gCancel = 1;
-        lib::gValidate = 0;
-        lib::gPause = 0;
-        gRunActive = false;
-    }
-    ActiveRun(const ActiveRun&) = delete;
-    ActiveRun& operator=(const ActiveRun&) = delete;
-};
-
-// The display switches and the positioner that a run changes, put back on every return.
-class RunSwitches {
-public:
-    explicit RunSwitches(bool dynamic)
-        : s9_(lib::gCoPTracePlate), s12_(lib::gMaxPath), s22_(lib::gHeelLines), s23_(lib::gPositionGuide),
-          s24_(lib::gLoadShares), positioner_(lib::gSettings.positioneur)
-    {
-        if (dynamic) {
-            lib::gHeelLines = lib::gPositionGuide = lib::gLoadShares = 0;
-            lib::gSettings.positioneur = 0;
-        }
-        lib::gCoPTracePlate = 0;
-        lib::gMaxPath = 0;
-    }
-    ~RunSwitches()
-    {
-        lib::gCoPTracePlate = s9_;
-        lib::gMaxPath = s12_;
-        lib::gHeelLines = s22_;
-        lib::gPositionGuide = s23_;
-        lib::gLoadShares = s24_;
-        lib::gSettings.positioneur = positioner_;
-    }
-    RunSwitches(const RunSwitches&) = delete;
-    RunSwitches& operator=(const RunSwitches&) = delete;
-
-private:
-    std::uint8_t s9_, s12_, s22_, s23_, s24_;
-    int positioner_;
-};
 
 // The plate is stopped when the run ends.
 class PlateStop {
@@ -295,6 +248,7 @@ int RecordCoupled(TAcqui& a, link::TPlate& plate)
         a.ID_Acq = -1;
         return kRunFailed;
     }
+    CheckDrift(a, true);
     return id;
 }
 

@@ -3,6 +3,7 @@
 #include "library/engine/recording/acqui.h"
 #include "library/engine/draw/drawview.h"
 #include "library/base/config.h"
+#include "library/base/datamodule.h"
 #include "library/base/globals.h"
 #include "library/base/settings.h"
 #include "platform/db/table.h"
@@ -14,11 +15,25 @@
 
 namespace norv::engine {
 
+namespace {
+
+// A step in memory is read only while its row is still in the scratch table.
+bool StepExists(std::int32_t id)
+{
+    if (!lib::gMain || !lib::gMain->tTmpStep.isOpen())
+        return false;
+    db::Table& steps = lib::gMain->tTmpStep;
+    steps.refresh();
+    return steps.locate("ID_Acq", id);
+}
+
+} // namespace
+
 int EnsureLoaded(std::int32_t id)
 {
     if (!gAcqui)
         return -1;
-    if (gAcqui->ID_Acq == id)
+    if (gAcqui->ID_Acq == id && (!gAcqui->StepRow || StepExists(id)))
         return 1;
     const int loaded = LoadRecording(*gAcqui, id);
     return loaded < 0 ? loaded : 1;

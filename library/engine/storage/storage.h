@@ -32,9 +32,9 @@ std::int32_t EditLibraryStep(TAcqui& acqui, int operation, std::int32_t id1, std
 std::int32_t DeleteRecording(std::int32_t id, db::Table& data, db::Table* posturo, bool posturoMode);
 std::int32_t DeleteRecording(std::int32_t id);
 
-// Square-root compensation of the images in memory (maximum images excluded): every byte above
-// gNoiseThreshold becomes round(sqrt(v)); then the rescaling to 255 and the results. The caller
-// keeps the uncompensated stream.
+// Square-root compensation of the images in memory: every byte above gNoiseThreshold becomes
+// round(sqrt(v)); then the rescaling to 255, the maximum images and the results. The caller keeps
+// the uncompensated stream.
 void CompensateImages(TAcqui& acqui);
 
 // Replaces the rows of the scratch table with the two feet of a loaded dynamic recording, each

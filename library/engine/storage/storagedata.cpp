@@ -139,6 +139,7 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
         StorageHooks::RecordingLoaded(a);
     a.Valid = 1;
     a.ID_Acq = id;
+    a.StepRow = 0;
     a.Foot = 0;
     a.WalkImage = 0;
     if (kind == kAcqCoupled)
@@ -197,11 +198,12 @@ void CompensateImages(TAcqui& a)
     std::array<std::uint8_t, 256> root;
     for (int v = 0; v < 256; ++v)
         root[v] = v > threshold ? std::uint8_t(std::nearbyint(std::sqrt(double(v)))) : std::uint8_t(v);
-    const qsizetype n = std::min<qsizetype>(qsizetype(a.NbImages) * a.DimImage, a.Images.size());
     auto* bytes = reinterpret_cast<std::uint8_t*>(a.Images.data());
-    for (qsizetype i = 0; i < n; ++i)
+    for (qsizetype i = 0; i < a.Images.size(); ++i)
         bytes[i] = root[bytes[i]];
     a.ScaleToMax(255);
+    // The maximum images follow the rescaled images, so that they stay the maxima of them.
+    a.BuildMaxImages();
     a.Compensated = 1;
     if (TAcqui::ResultsHook)
         TAcqui::ResultsHook(a);
@@ -245,6 +247,7 @@ std::int32_t TAcqui::SaveToTable(db::Table& data)
         return -1;
     }
     ID_Acq = id;
+    StepRow = 0;
     if (Compensated)
         CompensateFromStored(*this, source, id);
     return id;

@@ -87,7 +87,8 @@ std::int32_t LoadCurrentRecording(std::int32_t id, std::uint8_t* destination)
 
 std::int32_t SaveCurrentModif()
 {
-    if (!gAcqui || gAcqui->ID_Acq < 0 || !lib::gMain)
+    // A step's identifier names no Data.DB row: saving it would overwrite another recording.
+    if (!gAcqui || gAcqui->ID_Acq < 0 || gAcqui->StepRow || !lib::gMain)
         return -1;
     return gAcqui->SaveModif(lib::gMain->TAcq);
 }

@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         LibraryFixture::SetUp();
+        decision_ = engine::StorageHooks::CompensationDecision;
         addPlate(kPlate8, "PLAT8", 8, 8);
         engine::gAcqui = std::make_unique<engine::TAcqui>();
         init(0); // coupled mode, no dialogs; no plate answers here
@@ -30,11 +31,13 @@ protected:
     }
     void TearDown() override
     {
-        engine::StorageHooks::CompensationDecision = nullptr;
+        engine::StorageHooks::CompensationDecision = decision_;
         engine::StorageHooks::WalkwayLoaded = nullptr;
         engine::StorageHooks::ConvertSeries = nullptr;
         LibraryFixture::TearDown();
     }
+
+    engine::StorageHooks::CompensationDecisionFn decision_ = nullptr;
 
     engine::TAcqui& acqui() { return *engine::gAcqui; }
     db::Table& data() { return lib::gMain->TAcq; }

@@ -1,0 +1,107 @@
+// Step-by-step dynamic acquisition: the orientation of a recorded foot, steps recorded one by one
+// into the scratch table on a simulated radio board, and their edits.
+#include "engine/acquitestutil.h"
+#include "engine/results/resultstestutil.h"
+#include "engine/run/acqruntestsupport.h"
+
+#include "library/engine/results/calcresults.h"
+#include "library/engine/run/acqstep.h"
+
+using namespace norv;
+using norv::test::RunFixture;
+
+namespace {
+
+using StepRun = RunFixture;
+
+} // namespace
+
+TEST(StepOrientation, TheEarlyImageTellsTheFootAndTheTurn)
+{
+    norv::test::ThresholdGuard threshold(10);
+    const struct {
+        int earlyRow, earlyColumn, laterRow, laterColumn;
+        int foot, direction;
+    } cases[] = {
+        {6, 6, 1, 1, 2, 2}, // early image right of and below the later one: foot 2, clockwise
+        {1, 6, 6, 1, 1, 2},
+        {6, 1, 1, 6, 1, 0},
+        {1, 1, 6, 6, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.foot * 10 + c.direction);
+        auto a = norv::test::MakeRecording(engine::kAcqDynamic, 8, 8, 12, 3);
+        norv::test::Set(*a, 0, c.earlyRow, c.earlyColumn, 200);
+        norv::test::Set(*a, 1, c.earlyRow, c.earlyColumn, 150);
+        norv::test::Set(*a, 2, c.laterRow, c.laterColumn, 200);
+        a->BuildMaxImages();
+        engine::CalcResults(*a);
+        auto want = norv::test::MakeRecording(engine::kAcqDynamic, 8, 8, 12, 3);
+        want->Images = a->Images;
+        want->RotateFoot(1, c.direction);
+        want->CenterRows(1);
+        want->CenterColumns(1);
+        EXPECT_EQ(engine::NormalizeStep(*a), c.foot);
+        EXPECT_EQ(a->Images, want->Images);
+    }
+    // Without results nothing is turned.
+    auto bare = norv::test::MakeRecording(engine::kAcqDynamic, 8, 8, 12, 3);
+    norv::test::Set(*bare, 0, 6, 6, 200);
+    const QByteArray before = bare->Images;
+    EXPECT_EQ(engine::NormalizeStep(*bare), 1);
+    EXPECT_EQ(bare->Images, before);
+}
+
+TEST_F(StepRun, StepsAreRecordedOneByOneIntoTheStepTable)
+{
+    radioBoard(false, sim::SceneKind::RollingStep);
+    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    NBSetParamAcq(1, 1, 50);
+
+    std::uint8_t foot = 0;
+    norv::test::HostList first;
+    const int id1 = NBCreateStepDyn(1, 70, &foot, &first.list, 1);
+    ASSERT_GT(id1, 0);
+    EXPECT_TRUE(foot == 1 || foot == 2);
+    EXPECT_EQ(first.list.count, 50);
+    float surfaces = 0;
+    for (int i = 0; i < first.list.count; ++i)
+        surfaces += first[i].surface;
+    EXPECT_GT(surfaces, 0);
+    EXPECT_EQ(rows("TmpStep"), 1);
+    norv::test::HostList second;
+    const int id2 = NBCreateStepDyn(0, 70, &foot, &second.list, 1);
+    ASSERT_GT(id2, id1);
+    EXPECT_EQ(rows("TmpStep"), 2);
+
+    // A step leaves no run behind: an ordinary run starts, then a first step starts afresh.
+    EXPECT_GT(NBCreate(1, 70, nullptr, 1, 0), 0);
+    norv::test::HostList third;
+    const int id3 = NBCreateStepDyn(1, 70, &foot, &third.list, 1);
+    ASSERT_GT(id3, 0);
+    EXPECT_EQ(rows("TmpStep"), 1);
+
+    EXPECT_EQ(NBModifyStepDyn(0, id3 + 100, 0), -1);
+    EXPECT_EQ(NBModifyStepDyn(1, id3 + 100, 0), -1);
+    EXPECT_EQ(NBSaveModif(), -1) << "a step is no stored recording";
+    norv::test::HostList fourth;
+    const int id4 = NBCreateStepDyn(0, 70, &foot, &fourth.list, 1);
+    ASSERT_GT(id4, id3);
+    const int before = rows("Data");
+    const int joined = NBModifyStepDyn(4, id3, id4);
+    ASSERT_GT(joined, 0);
+    EXPECT_EQ(rows("Data"), before + 1);
+    EXPECT_EQ(NBType(joined), 1);
+    EXPECT_EQ(NBModifyStepDyn(0, id3, 0), 1);
+    EXPECT_EQ(rows("TmpStep"), 1);
+
+    // The results of a step are read while its row is there, and not after.
+    norv::test::HostList fifth;
+    const int id5 = NBCreateStepDyn(0, 70, &foot, &fifth.list, 1);
+    ASSERT_GT(id5, id4);
+    ASSERT_GT(id5, joined) << "no stored recording answers to the step's number";
+    NBResultRec result{};
+    EXPECT_NE(NBResult(id5, 1, 0, &result), -1);
+    EXPECT_EQ(NBModifyStepDyn(0, id5, 0), 1);
+    EXPECT_EQ(NBResult(id5, 1, 0, &result), -1);
+}
