@@ -17,6 +17,8 @@ namespace norv::engine {
 namespace {
 
 constexpr int kWindow = 64;
+// The pressure view with the host's display switches.
+constexpr int kPressureView = 1;
 
 bool HasMatrices(std::uint8_t kind)
 {
@@ -174,7 +176,8 @@ int ExportMatrixDyn(TAcqui& a, int format)
         return ExportMatrix(a, base + QLatin1String(name) + ext, foot, matrixFormat);
     };
     const auto picture = [&](const char* name, int image, int foot, int width, int height) {
-        return SaveToFile(a.ID_Acq, image, foot, 0, TDrawRect{0, 0, width, height}, base + QLatin1String(name), false);
+        return SaveToFile(a.ID_Acq, image, foot, kPressureView, TDrawRect{0, 0, width, height},
+                          base + QLatin1String(name), false);
     };
     const int n = a.NbImages;
     int code = 1;

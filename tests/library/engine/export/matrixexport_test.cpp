@@ -109,6 +109,18 @@ TEST_F(MatrixExport, LinkFolderSetIsMadeWhenMissing)
     EXPECT_EQ(read(path(QStringLiteral("link/Dravo.dat"))), QByteArray("\0\0\0\0\0\0\0\0\0\0\0\x0a", 12));
 }
 
+TEST_F(MatrixExport, LinkFolderPictureThatCannotBeDrawnIsReported)
+{
+    // Recording 42 is in no database, so its picture cannot be drawn; the matrix is written all
+    // the same.
+    auto a = MakePrintRecording(kAcqStatic, 3, 2, 1);
+    Set(*a, 0, 0, 1, 10);
+    CurrentRecording current(std::move(a));
+    EXPECT_EQ(NBExportMatrixDyn(1), kExportFileError);
+    EXPECT_EQ(read(path(QStringLiteral("link/St.txt"))), "Frame 0 (0.0)\r\n0,10,0,\r\n0,0,0,\r\n");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("link/St.bmp"))));
+}
+
 std::vector<WalkwayStep> TwoSteps(TAcqui&)
 {
     // The second step, of foot 2, at the right end of the plate.
