@@ -155,6 +155,30 @@ NB_EXPORT NBBool NBGetAxisPoints(uint8_t kind, NBPoint* p1, NBPoint* p2);
 NB_EXPORT int32_t NBCalcResults2Zones(uint8_t foot, int32_t splitRow, NBList* list1, NBList* list2);
 NB_EXPORT int32_t NBGetMesureRect(uint8_t foot, int32_t* top, int32_t* left, int32_t* height, int32_t* width);
 
+/* Foot indices. NBCalcArch: the arch class 0, 1 or 2 of a static print; -1 not loadable, -3 any
+ * other kind. NBCalcCpei: CPEI x 100 of a dynamic foot (2147483647 for a foot width of 0); -1 not
+ * loadable, -3 not dynamic, -4 no gait line or no centre of pressure. Neither changes the loaded
+ * recording. NBGetFeetLengthFromPlate has no effect. */
+NB_EXPORT int32_t NBCalcArch(int32_t id);
+NB_EXPORT int32_t NBCalcCpei(int32_t id, uint8_t foot);
+/* The ten-zone analysis of a foot's maxima (dynamic and posturology recordings) drawn into the
+ * device context `dc`; zone figures go to "tmpResult.ini" of the program folder. 1 drawn, 0 the
+ * drawing stopped, -1 no recording, -3 another kind or a foot without a maximum image. */
+NB_EXPORT int32_t NBCalcMax9(int32_t mode, uint8_t foot, int32_t dc);
+NB_EXPORT void NBSetPointure(int32_t size);
+NB_EXPORT int32_t NBGetFeetLengthFromPlate(int32_t* a, int32_t* b, int32_t* c, int32_t* d);
+
+/* Text exports of the loaded recording's pressure matrices. Formats of NBExportMatrix: 1 comma
+ * (252 and 253 too), 3 tab, any other value raw bytes; NBExportMatrixDyn keeps 2 (raw, ".dat")
+ * and takes any other value as 1 (".txt"). Files are written whole and renamed into place; the
+ * link files go to the "link" folder of the program folder. Results: 1; -1 no recording; -2 a
+ * kind without such files; -3 (NBExportAsAPD) a walkway with fewer than two steps; -5 a file
+ * that could not be written. */
+NB_EXPORT int32_t NBExportAsAPD(const char* fileName, uint8_t foot);
+NB_EXPORT int32_t NBExportAsIsoNC(void);
+NB_EXPORT int32_t NBExportMatrix(const char* fileName, uint8_t foot, uint8_t format);
+NB_EXPORT int32_t NBExportMatrixDyn(uint8_t format);
+
 /* Recording access and time base */
 NB_EXPORT int32_t NBSize(int32_t id);
 NB_EXPORT int32_t NBType(int32_t id);

@@ -1,0 +1,27 @@
+#pragma once
+// The steps of a walkway recording, as the walkway floor finds them: installed by it when the
+// library loads. Until then a walkway recording has no steps and its exports are refused.
+#include <cstdint>
+#include <vector>
+
+namespace norv::engine {
+
+class TAcqui;
+
+// 0-based images and columns of one step on the walkway, and its foot (1 or 2).
+struct WalkwayStep {
+    int Foot = 1;
+    int FirstImage = 0;
+    int LastImage = 0;
+    int FirstColumn = 0;
+    int LastColumn = 0;
+};
+
+namespace exportlinks {
+
+using WalkwayStepsFn = std::vector<WalkwayStep> (*)(TAcqui& acqui);
+inline constinit WalkwayStepsFn WalkwaySteps = nullptr;
+
+} // namespace exportlinks
+
+} // namespace norv::engine

@@ -1,0 +1,45 @@
+// The exported functions of the foot indices and the ten-zone analysis.
+#include "norvbox.h"
+#include "library/base/exportboundary.h"
+
+#include "library/engine/draw/drawmax9.h"
+#include "library/engine/recording/acqui.h"
+#include "library/engine/results/footindices.h"
+#include "library/engine/storage/recordingaccess.h"
+
+using namespace norv::engine;
+
+extern "C" {
+
+int32_t NBCalcArch(int32_t id)
+{
+    return norv::lib::Guarded([&]() -> int32_t {
+        if (EnsureLoaded(id) < 0)
+            return -1;
+        return CalcArchOf(*gAcqui);
+    }, -1);
+}
+
+int32_t NBCalcCpei(int32_t id, uint8_t foot)
+{
+    return norv::lib::Guarded([&]() -> int32_t {
+        if (EnsureLoaded(id) < 0)
+            return -1;
+        return CalcCpeiOf(*gAcqui, foot);
+    }, -1);
+}
+
+int32_t NBCalcMax9(int32_t mode, uint8_t foot, int32_t dc)
+{
+    return norv::lib::Guarded([&]() -> int32_t { return gAcqui ? CalcMax9(*gAcqui, mode, foot, dc) : -1; }, 0);
+}
+
+void NBSetPointure(int32_t size)
+{
+    if (gAcqui)
+        gAcqui->Pointure = uint16_t(size);
+}
+
+int32_t NBGetFeetLengthFromPlate(int32_t*, int32_t*, int32_t*, int32_t*) { return 0; }
+
+} // extern "C"
