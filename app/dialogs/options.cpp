@@ -1,5 +1,6 @@
 #include "app/dialogs/options.h"
 
+#include "app/dialogs/optionsstimu.h"
 #include "app/dialogs/portscan.h"
 
 #include "app/core/define.h"
@@ -42,12 +43,24 @@ TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent)
     PC_Page->addTab(buildCommunication(), "Communication");
     PC_Page->addTab(buildColours(), "Couleurs");
     PC_Page->addTab(buildGraphs(), "Graphes");
+    stimulations_ = std::make_unique<StimulationNames>(F_Data ? &F_Data->tStimu : nullptr);
     PC_Page->addTab(buildPosturo(), "Posturo");
     PC_Page->setTabVisible(4, EditionState != 3);
     PC_Page->setTabVisible(5, EditionState == 1);
     ReadRadioVersions();
     if (!P_BXEN15->isHidden())
         ReadWifiParams();
+    if (EditionState == 1 && fmNorvMain)
+        ShowPlatformStatus(fmNorvMain->InitStatus);
+    // A page change is refused while stimulation names are being edited.
+    connect(PC_Page, &QTabWidget::currentChanged, this, [this](int index) {
+        if (stimulations_->editing() && index != page_) {
+            PC_Page->setCurrentIndex(page_);
+            ui::messageBox(Msg(64992), windowTitle());
+            return;
+        }
+        page_ = index;
+    });
     applyUserFilter();
     AppSettings().giveLibrary();
     ApplyFormStyle(this);
@@ -66,7 +79,8 @@ QWidget* TfmOptions::control(const QString& name) const
 int TfmOptions::ShowModal(int page)
 {
     PageAsked = page;
-    PC_Page->setCurrentIndex(std::clamp(page, 0, PC_Page->count() - 1));
+    if (!stimulations_->editing())
+        PC_Page->setCurrentIndex(std::clamp(page, 0, PC_Page->count() - 1));
     unitNotified_ = false;
     linkNotified_ = false;
     open();
@@ -110,6 +124,10 @@ void TfmOptions::applyUserFilter()
 
 void TfmOptions::done(int result)
 {
+    if (stimulations_->editing()) {
+        ui::messageBox(Msg(64992), windowTitle());
+        return;
+    }
     const auto p = AppSettings().phases();
     Library().SetPhasePas(p[0], p[1], p[2]);
     QDialog::done(result);

@@ -15,6 +15,7 @@ class QWidget;
 namespace norv::app {
 
 class PortScan;
+class StimulationNames;
 
 class TfmOptions : public QDialog {
     Q_OBJECT
@@ -33,6 +34,9 @@ public:
     // The noise threshold shown at each showing: the loaded recording's, else the stored one.
     void ShowThreshold(bool recordingLoaded);
     int RadioVersion = 0;
+    // The posturology platform found at start-up (the main window's start status, 2 when the
+    // platform was loaded at start).
+    void ShowPlatformStatus(int initStatus);
     // Asks for an administrator before a protected change; the login's answer by default.
     std::function<bool()> Administrator;
 
@@ -75,6 +79,8 @@ private:
     void keyPressEvent(QKeyEvent* event) override;
 
     std::unique_ptr<PortScan> scan_;
+    std::unique_ptr<StimulationNames> stimulations_;
+    int page_ = 0;
     bool unitNotified_ = false;
     bool linkNotified_ = false;
 };

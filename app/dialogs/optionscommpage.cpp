@@ -195,6 +195,24 @@ QWidget* TfmOptions::buildCommunication()
     return page;
 }
 
+void TfmOptions::ShowPlatformStatus(int initStatus)
+{
+    auto* status = findChild<QLabel*>("LStatus");
+    if (initStatus < 1) {
+        status->clear();
+        return;
+    }
+    const IniFile library(LibrarySettingsPath());
+    QString port = library.readString("PlatePosturo", "PortName");
+    if (port.isEmpty())
+        port = "COM" + library.readString("PlatePosturo", "PortComm", "0");
+    QString text = Msg(65036) + port;
+    if (initStatus == 2)
+        text += "\r" + Msg(64918);
+    status->setText(text);
+    findChild<QPushButton*>("btScan")->setEnabled(false);
+}
+
 void TfmOptions::ReadRadioVersions()
 {
     RadioVersion = Library().GetConfiguration(45);

@@ -3,12 +3,15 @@
 #include "app/core/settings.h"
 #include "app/dialogs/options.h"
 #include "app/dialogs/optionsbind.h"
+#include "app/dialogs/optionsstimu.h"
+#include "platform/ui/msgbox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -91,6 +94,50 @@ QWidget* TfmOptions::buildPosturo()
     cut->setObjectName("Freq_Coupure");
     cut->setEnabled(false);
     form->addRow("Fréquence de coupure des filtres (Hz)", cut);
+
+    QList<QLineEdit*> edits;
+    for (int n = 1; n <= 6; ++n) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString("T_Stimu%1").arg(n));
+        e->setEnabled(false);
+        form->addRow(QString("Stimulation n°%1 :").arg(n), e);
+        edits << e;
+    }
+    auto button = [&](const char* name, const QString& hint) {
+        auto* b = new QPushButton(hint);
+        b->setObjectName(name);
+        b->setToolTip(hint);
+        form->addRow(b);
+        return b;
+    };
+    QPushButton* modify = button("B_Modif", "Modifier");
+    QPushButton* ok = button("B_OK", "Valider");
+    QPushButton* cancel = button("B_Cancel", "Annuler");
+    auto show = [this, edits, modify, ok, cancel] {
+        const QStringList names = stimulations_->names();
+        for (int n = 0; n < 6; ++n) {
+            edits[n]->setText(names[n]);
+            edits[n]->setEnabled(stimulations_->editing());
+        }
+        ok->setEnabled(stimulations_->editing());
+        cancel->setEnabled(stimulations_->editing());
+        modify->setEnabled(!stimulations_->editing());
+    };
+    show();
+    auto run = [this, show](const std::function<bool(QString*)>& step) {
+        QString error;
+        if (!step(&error) && !error.isEmpty())
+            ui::messageBox(error, windowTitle(), ui::Buttons::Ok, ui::Icon::Error);
+        show();
+    };
+    connect(modify, &QPushButton::clicked, this, [this, run] { run([this](QString* e) { return stimulations_->modify(e); }); });
+    connect(cancel, &QPushButton::clicked, this, [this, run] { run([this](QString* e) { return stimulations_->cancel(e); }); });
+    connect(ok, &QPushButton::clicked, this, [this, run, edits] {
+        QStringList names;
+        for (QLineEdit* e : edits)
+            names << e->text();
+        run([this, names](QString* e) { return stimulations_->validate(names, e); });
+    });
     return page;
 }
 

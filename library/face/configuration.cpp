@@ -40,6 +40,20 @@ void setNoiseThreshold(std::int32_t value)
     }
 }
 
+// The threshold shapes what a load keeps, so the recording in memory is read again with it. A load
+// takes its plate's saved threshold, which for some plates the new one does not replace: the saved
+// thresholds stand in for the reload only.
+void reloadWithThreshold(std::uint8_t threshold)
+{
+    const LibrarySettings saved = gSettings;
+    gSettings.usbFilter = gSettings.filter = gSettings.vhmFilter = threshold;
+    engine::LoadCurrentRecording(engine::gAcqui->ID_Acq, nullptr);
+    gSettings.usbFilter = saved.usbFilter;
+    gSettings.filter = saved.filter;
+    gSettings.vhmFilter = saved.vhmFilter;
+    gNoiseThreshold = threshold;
+}
+
 int geometry(int code)
 {
     const link::TPlate* plate = (code % 2 == 0) ? link::gPlate.get()
@@ -77,9 +91,8 @@ int SetConfiguration(std::int32_t codeArg, std::int32_t value)
         return 1;
     case 40:
         setNoiseThreshold(value);
-        // The threshold shapes what a load keeps, so the recording in memory is read again with it.
         if (engine::gAcqui && engine::gAcqui->Valid && engine::gAcqui->ID_Acq > 0)
-            engine::LoadCurrentRecording(engine::gAcqui->ID_Acq, nullptr);
+            reloadWithThreshold(gNoiseThreshold);
         return 1;
     case 41: {
         if (!engine::gAcqui)

@@ -122,6 +122,7 @@ TEST_F(MainWindow, LibraryStartByVariantAndResult)
         {0, -6, 3, "Erreur DLL NorvBox code : -6", false, false, -6},
         {4, -2, 3, "Erreur DLL NorvBox code : -2", false, false, -2},
     };
+    QDir().mkpath(env.path("data.sav")); // a backup is due: its folder exists, so no warning
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "variant " << c.variant << ", result " << c.result);
         env.library.initResult = c.result;

@@ -9,6 +9,8 @@
 #include "app/dialogs/options.h"
 #include "app/dialogs/optionscolours.h"
 #include "app/dialogs/optionscomm.h"
+#include "app/dialogs/optionsstimu.h"
+#include "platform/db/table.h"
 #include "app/dialogs/selectprint.h"
 #include "app/dialogs/selectzoom.h"
 #include "platform/ini/inifile.h"
@@ -164,6 +166,17 @@ TEST_F(Dialog, Colours)
     EXPECT_EQ(AppSettings().colour("Shape0"), 5u);
 }
 
+TEST_F(Dialog, PlatformStatusAtCreation)
+{
+    open("[Options]\n", "[PlatePosturo]\nPortComm=3\n", 1);
+    dialog->ShowPlatformStatus(2);
+    const QString status = get<QLabel>("LStatus")->text();
+    EXPECT_EQ(status, Msg(65036) + "COM3\r" + Msg(64918));
+    EXPECT_FALSE(dialog->control("btScan")->isEnabled());
+    dialog->ShowPlatformStatus(0);
+    EXPECT_EQ(get<QLabel>("LStatus")->text(), "");
+}
+
 TEST(SmallDialogs, PrintChoicesZoomAndNotice)
 {
     {
@@ -207,4 +220,35 @@ TEST(SmallDialogs, PrintChoicesZoomAndNotice)
         notice.done(1);
         EXPECT_EQ(IniFile(env.path("qoral.ini")).readString("Main", "InfoCnil"), ticked ? "0" : "1");
     }
+}
+
+TEST(StimulationNamesEdit, EveryChangeMakesANewRow)
+{
+    test::AppEnv env;
+    env.write("qoral.ini", "[Options]\n");
+    env.makeDatabase();
+    env.initDefine();
+    db::Table table(env.path("DATA"), "Stimulation");
+    ASSERT_TRUE(table.open()) << qPrintable(table.lastError());
+    ASSERT_TRUE(table.append());
+    table.setValue("Nom1", "Mousse");
+    ASSERT_TRUE(table.post());
+    const int rows = table.recordCount();
+
+    StimulationNames names(&table);
+    EXPECT_EQ(names.names().value(0), "Mousse");
+    EXPECT_FALSE(names.validate({"x"}, nullptr)); // not editing
+    ASSERT_TRUE(names.modify(nullptr));
+    EXPECT_TRUE(names.editing());
+    EXPECT_EQ(table.recordCount(), rows + 1);
+    EXPECT_EQ(names.names().value(0), "Mousse"); // the copy
+    ASSERT_TRUE(names.validate({"Vibration", "", "", "", "", ""}, nullptr));
+    EXPECT_FALSE(names.editing());
+    EXPECT_EQ(names.names().value(0), "Vibration");
+    EXPECT_EQ(table.recordCount(), rows + 1); // the earlier row stays
+
+    ASSERT_TRUE(names.modify(nullptr));
+    ASSERT_TRUE(names.cancel(nullptr));
+    EXPECT_EQ(table.recordCount(), rows + 1);
+    EXPECT_FALSE(names.editing());
 }
