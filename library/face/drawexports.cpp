@@ -6,6 +6,7 @@
 #include "library/engine/draw/colourslegend.h"
 #include "library/engine/draw/drawbuffers.h"
 #include "library/engine/draw/drawcommands.h"
+#include "library/engine/draw/footrotation.h"
 #include "library/engine/draw/isolevels.h"
 #include "library/engine/draw/palette.h"
 #include "library/forms/libforms.h"
@@ -187,6 +188,11 @@ uint8_t NBIsoGetPc(uint8_t* pc1, uint8_t* pc2, uint8_t* pc3)
     std::uint8_t third = 0;
     IsoGetPc(nullptr, nullptr, &third);
     return third;
+}
+
+int32_t NBRotateFoot(int32_t id, int32_t angleLeft, int32_t angleRight, uint8_t whole)
+{
+    return norv::lib::Guarded([&] { return RotateFoot(id, angleLeft, angleRight, whole != 0); }, kRotateNotStored);
 }
 
 } // extern "C"

@@ -238,6 +238,12 @@ NB_EXPORT NBBool NBCopyToClipBoard(int32_t id, uint16_t image, uint8_t foot, uin
  * writes them through the non-null addresses; its result is the third one. */
 NB_EXPORT void NBIsoSetPc(uint8_t pc1, uint8_t pc2, uint8_t pc3);
 NB_EXPORT uint8_t NBIsoGetPc(uint8_t* pc1, uint8_t* pc2, uint8_t* pc3);
+/* Turns the first foot's images by angleLeft and the second foot's by angleRight degrees. whole:
+ * every image, stored as a new recording whose identifier is the result; otherwise the two maximum
+ * images of the loaded recording in memory, and -1. Failures change nothing: -2 the recording
+ * cannot be loaded, -3 the in-memory turn of a kind without two maximum images, -4 the turned
+ * recording could not be stored. */
+NB_EXPORT int32_t NBRotateFoot(int32_t id, int32_t angleLeft, int32_t angleRight, uint8_t whole);
 
 #ifdef __cplusplus
 }
