@@ -235,6 +235,19 @@ TEST_F(Drift, TheLogCountsEveryKindAndDescribesCoupledRecordings)
     EXPECT_EQ(f[21], "0");
 }
 
+TEST(DriftDates, ADateWrittenUnderAnotherLocaleReadsBack)
+{
+    const QLocale saved;
+    for (const char* name : {"fr_FR", "en_US", "de_DE", "C"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        EXPECT_EQ(lib::ReadShortDate(engine::DriftDateText(kToday)), kToday) << name;
+        for (const char* text : {"14/03/2026", "2026-03-14", "14.03.2026"})
+            EXPECT_EQ(lib::ReadShortDate(QString::fromLatin1(text)), kToday) << name << " " << text;
+    }
+    QLocale::setDefault(saved);
+    EXPECT_FALSE(lib::ReadShortDate("hier").isValid());
+}
+
 TEST_F(Drift, AnExistingHeaderEndingWithTheHourIsKept)
 {
     const struct {

@@ -5,7 +5,11 @@
 #include "engine/run/acqruntestsupport.h"
 
 #include "library/engine/results/calcresults.h"
+#include "library/base/datamodule.h"
 #include "library/engine/run/acqstep.h"
+#include "platform/db/table.h"
+
+#include <QSqlQuery>
 
 using namespace norv;
 using norv::test::RunFixture;
@@ -104,4 +108,23 @@ TEST_F(StepRun, StepsAreRecordedOneByOneIntoTheStepTable)
     EXPECT_NE(NBResult(id5, 1, 0, &result), -1);
     EXPECT_EQ(NBModifyStepDyn(0, id5, 0), 1);
     EXPECT_EQ(NBResult(id5, 1, 0, &result), -1);
+}
+
+TEST_F(StepRun, AStepThatCannotBeWrittenIsNotKept)
+{
+    radioBoard(false, sim::SceneKind::RollingStep);
+    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    NBSetParamAcq(1, 1, 50);
+    QSqlQuery q(lib::gMain->tTmpStep.database());
+    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse_step BEFORE INSERT ON \"TmpStep\" "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    std::uint8_t foot = 0;
+    norv::test::HostList list;
+    EXPECT_EQ(NBCreateStepDyn(1, 70, &foot, &list.list, 1), -9);
+    EXPECT_EQ(list.list.count, 0);
+    EXPECT_EQ(foot, 0);
+    EXPECT_EQ(engine::gAcqui->Valid, 0);
+    EXPECT_EQ(engine::gAcqui->ID_Acq, -1);
+    ASSERT_TRUE(q.exec("DROP TRIGGER refuse_step"));
+    EXPECT_GT(NBCreateStepDyn(1, 70, &foot, &list.list, 1), 0);
 }
