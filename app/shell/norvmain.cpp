@@ -18,6 +18,8 @@
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/patient/patientpage.h"
+#include "app/pages/examen/examenrecord.h"
+#include "app/pages/patient/patientrecord.h"
 #include "app/shell/mesures.h"
 #include "app/shell/shutdown.h"
 #include "app/widgets/paintbox.h"
@@ -60,6 +62,10 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
 
 TfmNorvMain::~TfmNorvMain()
 {
+    if (F_Data) {
+        F_Data->PatientIdle = nullptr;
+        F_Data->ExamIdle = nullptr;
+    }
     fmMsgBox = nullptr;
     fmParamCou = nullptr;
 }
@@ -128,6 +134,7 @@ void TfmNorvMain::FormCreate()
     }
     if (F_Data)
         TS_Patient->FillProfessions(F_Data->tProf);
+    connectRecords();
     AcqTalonSwitch = 1;
     AcqPosSwitch = 0;
     AnaTalonSwitch = 1;
