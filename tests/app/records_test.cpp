@@ -413,3 +413,29 @@ TEST_F(Records, ExaminationDeleteIsRefusedForOutsideMeasurementsAndLoadedExamina
     EXPECT_EQ(env.boxes, QStringList{"Voulez-vous supprimer cet examen et les mesures associées ?"});
     EXPECT_EQ(count("select count(*) from Examen"), 0);
 }
+
+TEST_F(Records, MeasurementDeleteFreesItsSlotWhateverTheAnswer)
+{
+    start();
+    ASSERT_TRUE(goTo("DURAND"));
+    const int exam = F_Data->tExa.asInteger("PK_Exa");
+    {
+        Table mes(F_Data->DB, "Mesure");
+        ASSERT_TRUE(mes.open() && mes.append() && mes.setValue("FK_Exa", exam) && mes.setValue("Type", "S") && mes.post());
+    }
+    F_Data->tMes.refresh();
+    ASSERT_FALSE(F_Data->tMes.isEmpty());
+    const int key = F_Data->tMes.asInteger("PK_Mes");
+    fmNorvMain->Mesures->PkMes[2] = key;
+
+    env.confirmAnswer = norv::ui::Cancel;
+    fmNorvMain->B_DeleteClick(4);
+    EXPECT_EQ(env.boxes, QStringList{"Voulez-vous supprimer cette mesure ?"});
+    EXPECT_EQ(fmNorvMain->Mesures->PkMes[2], 0);
+    EXPECT_EQ(count("select count(*) from Mesure"), 1);
+
+    env.confirmAnswer = norv::ui::Ok;
+    fmNorvMain->B_DeleteClick(4);
+    EXPECT_EQ(count("select count(*) from Mesure"), 0);
+    EXPECT_TRUE(F_Data->tMes.filtered());
+}
