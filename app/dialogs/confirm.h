@@ -26,4 +26,10 @@ public:
 
 inline TF_Confirm* F_Confirm = nullptr;
 
+// The shared question: true on Ok.
+inline bool Confirmed(const QString& message)
+{
+    return (F_Confirm ? F_Confirm->ShowModal(message) : TF_Confirm().ShowModal(message)) == ui::Ok;
+}
+
 } // namespace norv::app

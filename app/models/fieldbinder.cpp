@@ -14,6 +14,11 @@ TFieldBinder::TFieldBinder(db::Table& table, QString dateFormat, QObject* parent
 {
 }
 
+TFieldBinder::TFieldBinder(db::Table& table, const QString* dateFormat, QObject* parent)
+    : QObject(parent), table_(table), liveFormat_(dateFormat)
+{
+}
+
 void TFieldBinder::Bind(QLineEdit* edit, const QString& field) { bindings_.push_back({edit, field}); }
 void TFieldBinder::Bind(QComboBox* combo, const QString& field) { bindings_.push_back({combo, field}); }
 void TFieldBinder::Bind(QPlainTextEdit* memo, const QString& field) { bindings_.push_back({memo, field}); }
@@ -52,7 +57,7 @@ void TFieldBinder::Refresh()
         if (row || editing_) {
             if (table_.fieldTypeOf(b.field) == db::FieldType::Date) {
                 const QDate d = table_.value(b.field).toDate();
-                value = d.isValid() ? d.toString(dateFormat_) : QString();
+                value = d.isValid() ? d.toString(dateFormat()) : QString();
             } else {
                 value = table_.asString(b.field);
             }
@@ -101,7 +106,7 @@ bool TFieldBinder::Post()
         const QString value = text(b);
         QVariant v = value;
         if (table_.fieldTypeOf(b.field) == db::FieldType::Date) {
-            const QDate d = QDate::fromString(value.trimmed(), dateFormat_);
+            const QDate d = QDate::fromString(value.trimmed(), dateFormat());
             if (!value.trimmed().isEmpty() && !d.isValid()) {
                 error_ = QString("Date invalide : %1").arg(value);
                 return false;

@@ -21,6 +21,8 @@ class TFieldBinder : public QObject {
     Q_OBJECT
 public:
     explicit TFieldBinder(db::Table& table, QString dateFormat = "dd/MM/yyyy", QObject* parent = nullptr);
+    // Dates in a format read at each use (the process's short-date format may change after).
+    TFieldBinder(db::Table& table, const QString* dateFormat, QObject* parent = nullptr);
 
     void Bind(QLineEdit* edit, const QString& field);
     void Bind(QComboBox* combo, const QString& field); // the combo's text
@@ -53,6 +55,8 @@ private:
 
     db::Table& table_;
     QString dateFormat_;
+    const QString* liveFormat_ = nullptr;
+    const QString& dateFormat() const { return liveFormat_ ? *liveFormat_ : dateFormat_; }
     std::vector<Binding> bindings_;
     bool editing_ = false;
     QString error_;

@@ -18,6 +18,8 @@
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/patient/patientpage.h"
+#include "app/pages/examen/examenrecord.h"
+#include "app/pages/patient/patientrecord.h"
 #include "app/shell/mesures.h"
 #include "app/shell/shutdown.h"
 #include "app/widgets/paintbox.h"
@@ -64,6 +66,10 @@ TfmNorvMain::~TfmNorvMain()
 {
     if (Normes && Normes->Model == Mesures.get())
         Normes->Model = nullptr, Normes->Table = nullptr;
+    if (F_Data) {
+        F_Data->PatientIdle = nullptr;
+        F_Data->ExamIdle = nullptr;
+    }
     fmMsgBox = nullptr;
     fmParamCou = nullptr;
 }
@@ -136,6 +142,7 @@ void TfmNorvMain::FormCreate()
     }
     if (F_Data)
         TS_Patient->FillProfessions(F_Data->tProf);
+    connectRecords();
     AcqTalonSwitch = 1;
     AcqPosSwitch = 0;
     AnaTalonSwitch = 1;

@@ -10,6 +10,7 @@
 // them in place, by the names the pages give them.
 #include <QImage>
 #include <QMainWindow>
+#include <QVariant>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,8 @@ class TMesures;
 class TPage;
 class TPageControl;
 class TPatientPage;
+class TPatientRecord;
+class TExamenRecord;
 class TRapportPage;
 class TSequentiellePage;
 class TVideoPage;
@@ -88,6 +91,16 @@ public:
     void SaveMesureImageToDocs();
     // The plate test of the acquisition page.
     void B_Mes_TestClick();
+
+    // The record commands of the tool panels, for the page shown (`CurView`); a delete's tag
+    // names its record (2 patient, 3 examination, 4 measurement).
+    void B_NewClick();
+    void B_ModifClick();
+    void B_ValidClick();
+    void B_CancelClick();
+    void B_DeleteClick(int tag);
+    std::unique_ptr<TPatientRecord> PatientRecord;
+    std::unique_ptr<TExamenRecord> ExamenRecord;
 
     // State.
     std::unique_ptr<TMesures> Mesures;
@@ -179,6 +192,9 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void tmSleepModeTimer();
+    // The tool panels' record buttons and the data module's change handlers.
+    void connectRecords();
+    void deleteMesure(const QVariant& key);
 
     void buildMenus();
     void buildPages();

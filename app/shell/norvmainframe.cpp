@@ -124,7 +124,7 @@ void TfmNorvMain::buildPages()
     TS_Accueil = new TAccueilPage;
     TS_Agenda = new TAgendaPage;
     TS_Patient = new TPatientPage(F_Data ? &F_Data->tPat : nullptr, s);
-    TS_Examen = new TExamenPage(s);
+    TS_Examen = new TExamenPage(s, F_Data ? &F_Data->tExa : nullptr, F_Data ? &F_Data->tBilan : nullptr);
     TS_Mesure = new TAcquisitionPage(s);
     TS_Detail = new TAnalysePage(s);
     TS_Seq = new TSequentiellePage;

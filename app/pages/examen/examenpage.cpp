@@ -3,18 +3,27 @@
 #include "app/pages/examen/examen.h"
 #include "app/widgets/toolpanel.h"
 
+#include <QLabel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace norv::app {
 
-TExamenPage::TExamenPage(double scale, QWidget* parent) : TPage("TS_Examen", "Examen", parent)
+TExamenPage::TExamenPage(double scale, db::Table* exams, db::Table* sheets, QWidget* parent)
+    : TPage("TS_Examen", "Examen", parent)
 {
     TB_Examen = new TToolPanel("TB_Examen", scale);
     B_Exa_New = TB_Examen->AddButton("B_Exa_New", "Nouveau", "Nouveau");
+    B_Exa_Modif = TB_Examen->AddButton("B_Exa_Modif", "Modifier", "Modifier");
     B_Exa_OK = TB_Examen->AddButton("B_Exa_OK", "Valider", "Valider");
+    B_Exa_Cancel = TB_Examen->AddButton("B_Exa_Cancel", "Annuler", "Annuler");
+    B_Exa_Del = TB_Examen->AddButton("B_Exa_Del", "Supprimer", "Supprimer");
+    B_Exa_Load = TB_Examen->AddButton("B_Exa_Load", "Recherche", "Recherche");
+    B_Exa_Print = TB_Examen->AddButton("B_Exa_Print", "Imprimer", "Imprimer");
+    B_Notes = TB_Examen->AddButton("B_Notes", "Examens antérieurs", "Examens antérieurs");
     B_Exa_OK->setEnabled(false);
+    B_Exa_Cancel->setEnabled(false);
     B_Exa_Docs = new QToolButton;
     B_Exa_Docs->setObjectName("B_Exa_Docs");
     B_Exa_Docs->setToolTip("Documents liés");
@@ -26,9 +35,20 @@ TExamenPage::TExamenPage(double scale, QWidget* parent) : TPage("TS_Examen", "Ex
     bEmail = TB_Examen->AddButton("bEmail", "Envoyer par mail", "Envoyer par mail");
     bEmail->hide();
     Layout()->addWidget(TB_Examen);
-    fmExamen = new TfmExamen;
+    fmExamen = new TfmExamen(exams, sheets);
     Dock(fmExamen);
     EndLayout();
+}
+
+void TExamenPage::Enter(const PageEntry&) { fmExamen->Refresh(); }
+
+void TExamenPage::SetEditMode(bool on)
+{
+    for (QToolButton* b : {B_Exa_New, B_Exa_Modif, B_Exa_Del, B_Exa_Load, B_Exa_Print, B_Notes})
+        b->setEnabled(!on);
+    B_Exa_OK->setEnabled(on);
+    B_Exa_Cancel->setEnabled(on);
+    fmExamen->SetEditMode(on);
 }
 
 void TExamenPage::UnitsChanged(const QString& weight, const QString& height)

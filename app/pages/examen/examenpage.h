@@ -4,6 +4,10 @@
 
 class QToolButton;
 
+namespace norv::db {
+class Table;
+}
+
 namespace norv::app {
 
 class TfmExamen;
@@ -11,14 +15,25 @@ class TfmExamen;
 class TExamenPage : public TPage {
     Q_OBJECT
 public:
-    explicit TExamenPage(double scale, QWidget* parent = nullptr);
+    // `exams`, `sheets`: the examination and clinical-sheet tables; none for a page without data.
+    explicit TExamenPage(double scale, db::Table* exams = nullptr, db::Table* sheets = nullptr, QWidget* parent = nullptr);
+
+    void Enter(const PageEntry& entry) override;
+    // Edit mode: the record buttons give way to Valider and Annuler, the form opens.
+    void SetEditMode(bool on);
 
     void UnitsChanged(const QString& weight, const QString& height) override;
 
     TfmExamen* fmExamen = nullptr;
     TToolPanel* TB_Examen = nullptr;
     QToolButton* B_Exa_New = nullptr;
+    QToolButton* B_Exa_Modif = nullptr;
     QToolButton* B_Exa_OK = nullptr;
+    QToolButton* B_Exa_Cancel = nullptr;
+    QToolButton* B_Exa_Del = nullptr;
+    QToolButton* B_Exa_Load = nullptr;
+    QToolButton* B_Exa_Print = nullptr;
+    QToolButton* B_Notes = nullptr;
     QToolButton* B_Exa_Docs = nullptr;
     QToolButton* B_FPI = nullptr;
     QToolButton* bEmail = nullptr;

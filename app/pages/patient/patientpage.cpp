@@ -3,12 +3,14 @@
 #include "app/core/define.h"
 #include "app/core/uiscale.h"
 #include "app/data/combofill.h"
+#include "app/data/datamodule.h"
 #include "app/models/fieldbinder.h"
 #include "app/pages/patient/patientlayout.h"
 #include "app/widgets/designpanel.h"
 #include "app/widgets/toolpanel.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,8 +53,15 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
 {
     TB_Patient = new TToolPanel("TB_Patient", s);
     B_Pat_New = TB_Patient->AddButton("B_Pat_New", "Nouveau", "Nouveau");
+    B_Pat_Modif = TB_Patient->AddButton("B_Pat_Modif", "Modifier", "Modifier");
     B_Pat_OK = TB_Patient->AddButton("B_Pat_OK", "Valider", "Valider");
+    B_Pat_Cancel = TB_Patient->AddButton("B_Pat_Cancel", "Annuler", "Annuler");
+    B_Pat_Del = TB_Patient->AddButton("B_Pat_Del", "Supprimer", "Supprimer");
+    B_Pat_Load = TB_Patient->AddButton("B_Pat_Load", "Recherche", "Recherche");
+    B_Pat_Print = TB_Patient->AddButton("B_Pat_Print", "Imprimer", "Imprimer la fiche de ce patient");
+    B_ListPat_Print = TB_Patient->AddButton("B_ListPat_Print", "Liste", "Imprimer la liste des patients");
     B_Pat_OK->setEnabled(false);
+    B_Pat_Cancel->setEnabled(false);
     auto* area = new QWidget;
     area->setObjectName("PatientArea");
     Layout()->addWidget(TB_Patient);
@@ -77,10 +86,12 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     T_Prenom = id.field<QLineEdit>(3, "T_Prenom");
     id.label(4, "lPatDateNais", "Né(e) le");
     T_BirthDT = id.field<QLineEdit>(4, "T_BirthDT", 104, 110);
+    lPatAge = id.label(4, "lPatAge", QString(), 230);
     id.label(5, "lPatLieuNais", "Lieu de nais.");
     T_LieuNais = id.field<QLineEdit>(5, "T_LieuNais");
     id.label(6, "lPatProf", "Profession");
     T_Prof = id.field<QComboBox>(6, "T_Prof");
+    T_Prof->setEditable(true);
     id.label(7, "lPatPied", "Pied");
     T_Pied = id.field<QComboBox>(7, "T_Pied");
     T_Pied->addItems({"Droit", "Gauche"});
@@ -93,8 +104,9 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     const Rows address{P_Pat3, s};
     address.label(0, "lPatAdresse", "Adresse");
     T_Adresse = address.field<QLineEdit>(1, "T_Adresse", 8, 524);
-    address.label(2, "lPatVille", "Ville");
-    T_Ville = address.field<QComboBox>(2, "T_Ville", 104, 428);
+    address.label(2, "lPatVille", "CP / Ville");
+    T_CP = address.field<QLineEdit>(2, "T_CP", 104, 80);
+    T_Ville = address.field<QComboBox>(2, "T_Ville", 190, 342);
     T_Ville->setEditable(true);
 
     const Rows body{P_Pat4, s};
@@ -106,15 +118,21 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     lPatm = body.label(1, "lPatm", QString(), 190);
     body.label(2, "lPatPointure", "Pointure");
     T_Pointure = body.field<QLineEdit>(2, "T_Pointure", 104, 80);
+    lWeight = body.label(3, "lWeight", QString(), 8);
+    lWeight->resize(Scaled(524, s), lWeight->height());
+    lWeight->setStyleSheet("color: red; font-weight: bold");
     EndLayout();
+    T_Prof->installEventFilter(this);
+    T_CP->installEventFilter(this);
+    T_Ville->installEventFilter(this);
 
     if (patients) {
-        binder_ = std::make_unique<TFieldBinder>(*patients, ShortDateFormat);
+        binder_ = std::make_unique<TFieldBinder>(*patients, &ShortDateFormat);
         const struct {
             QLineEdit* edit;
             const char* field;
         } edits[] = {{T_NO, "DOSSIER"},       {T_Nom, "NOM"},         {T_Prenom, "PRENOM"},
-                     {T_BirthDT, "BIRTHDT"},  {T_LieuNais, "BIRTHPLACE"}, {T_Adresse, "ADRESSE"},
+                     {T_BirthDT, "BIRTHDT"},  {T_LieuNais, "BIRTHPLACE"}, {T_Adresse, "ADRESSE"}, {T_CP, "CP"},
                      {T_Poids, "POIDS"},      {T_Taille, "TAILLE"},   {T_Pointure, "POINTURE"}};
         for (const auto& e : edits)
             binder_->Bind(e.edit, e.field);
@@ -125,6 +143,39 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
 }
 
 TPatientPage::~TPatientPage() = default;
+
+void TPatientPage::SetEditMode(bool on)
+{
+    for (QToolButton* b : {B_Pat_New, B_Pat_Modif, B_Pat_Del, B_Pat_Load, B_Pat_Print, B_ListPat_Print})
+        b->setEnabled(!on);
+    B_Pat_OK->setEnabled(on);
+    B_Pat_Cancel->setEnabled(on);
+    T_Prof->setEnabled(on);
+}
+
+bool TPatientPage::EditMode() const { return B_Pat_OK->isEnabled(); }
+
+void TPatientPage::ShowPatient(const PatientDisplay& display)
+{
+    if (binder_ && !binder_->Editing())
+        binder_->Refresh();
+    T_Prof->setEditText(display.profession);
+    lPatAge->setText(display.ageText);
+    lWeight->setText(display.weightWarning);
+}
+
+bool TPatientPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && EditMode()) {
+        if (watched == T_Prof)
+            emit professionLeft();
+        else if (watched == T_CP)
+            emit postcodeLeft();
+        else if (watched == T_Ville)
+            emit townLeft();
+    }
+    return TPage::eventFilter(watched, event);
+}
 
 void TPatientPage::Enter(const PageEntry&)
 {

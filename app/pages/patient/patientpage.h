@@ -19,6 +19,7 @@ class Table;
 namespace norv::app {
 
 class TFieldBinder;
+struct PatientDisplay;
 class TToolPanel;
 
 class TPatientPage : public TPage {
@@ -37,10 +38,29 @@ public:
     void Relayout(int windowWidth, double scale);
     // The fields bound to the patient table (none without one).
     TFieldBinder* Binder() const { return binder_.get(); }
+    // Edit mode: the record buttons give way to Valider and Annuler, the fields open.
+    void SetEditMode(bool on);
+    bool EditMode() const;
+    // The current patient changed: its fields, profession, age and weight warning.
+    void ShowPatient(const PatientDisplay& display);
+
+signals:
+    // The profession, postcode and town fields were left.
+    void professionLeft();
+    void postcodeLeft();
+    void townLeft();
+
+public:
 
     TToolPanel* TB_Patient = nullptr;
     QToolButton* B_Pat_New = nullptr;
+    QToolButton* B_Pat_Modif = nullptr;
     QToolButton* B_Pat_OK = nullptr;
+    QToolButton* B_Pat_Cancel = nullptr;
+    QToolButton* B_Pat_Del = nullptr;
+    QToolButton* B_Pat_Load = nullptr;
+    QToolButton* B_Pat_Print = nullptr;
+    QToolButton* B_ListPat_Print = nullptr;
     QFrame* P_Pat1 = nullptr;
     QFrame* P_Pat2 = nullptr;
     QFrame* P_Pat3 = nullptr;
@@ -60,8 +80,14 @@ public:
     QLabel* lPatm = nullptr;
     QLineEdit* T_Pointure = nullptr;
     QLineEdit* T_Adresse = nullptr;
+    QLineEdit* T_CP = nullptr;
     QComboBox* T_Ville = nullptr;
+    QLabel* lPatAge = nullptr;
+    QLabel* lWeight = nullptr;
     QPlainTextEdit* TM_Note = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<TFieldBinder> binder_;

@@ -1,0 +1,18 @@
+#pragma once
+// The outgoing records of the coupling: what this program created, modified or deleted, for the
+// practice programs to read.
+#include <QByteArray>
+#include <QString>
+
+namespace norv::db {
+class Table;
+}
+
+namespace norv::app {
+
+// The record of the patient table's current row under `command` ("A", "M" or "S").
+QByteArray ExchangeRecord(char command, const db::Table& patient);
+// Appends a record to the file, made when missing; false when it cannot be written.
+bool AppendExchangeRecord(const QString& path, const QByteArray& record);
+
+} // namespace norv::app

@@ -1,0 +1,151 @@
+#include "app/pages/examen/examen.h"
+
+#include "app/core/define.h"
+#include "app/core/theme.h"
+#include "app/models/fieldbinder.h"
+#include "platform/db/table.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace norv::app {
+
+namespace {
+QFrame* panel(QWidget* parent, const char* name, const QString& heading, QHBoxLayout* row)
+{
+    auto* p = new QFrame(parent);
+    p->setObjectName(name);
+    p->setFrameShape(QFrame::StyledPanel);
+    p->setProperty("Tag", 60);
+    auto* form = new QFormLayout(p);
+    auto* title = new QLabel(heading, p);
+    title->setStyleSheet("font-weight: bold");
+    form->addRow(title);
+    row->addWidget(p, 1, Qt::AlignTop);
+    return p;
+}
+
+template <class T>
+T* field(QFrame* p, const char* name, const QString& caption)
+{
+    auto* f = new T(p);
+    f->setObjectName(name);
+    f->setEnabled(false);
+    static_cast<QFormLayout*>(p->layout())->addRow(caption, f);
+    return f;
+}
+
+// A measure with its unit caption beside it.
+QLineEdit* measure(QFrame* p, const char* name, const QString& caption, QLabel** unit, const char* unitName)
+{
+    auto* box = new QWidget(p);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(name);
+    edit->setEnabled(false);
+    row->addWidget(edit);
+    if (unit) {
+        *unit = new QLabel(box);
+        (*unit)->setObjectName(unitName);
+        row->addWidget(*unit);
+    }
+    row->addStretch();
+    static_cast<QFormLayout*>(p->layout())->addRow(caption, box);
+    return edit;
+}
+} // namespace
+
+TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent) : QWidget(parent), exams_(exams)
+{
+    setObjectName("fmExamen");
+    auto* row = new QHBoxLayout(this);
+    P_Exa1 = panel(this, "P_Exa1", "Examen", row);
+    P_Exa2 = panel(this, "P_Exa2", "Correspondant", row);
+
+    T_Date2 = field<QLineEdit>(P_Exa1, "T_Date2", "Date");
+    T_Date2->setMaxLength(10);
+    T_Intitule2 = field<QLineEdit>(P_Exa1, "T_Intitule2", "Titre");
+    lExaAge = new QLabel(P_Exa1);
+    lExaAge->setObjectName("lExaAge");
+    static_cast<QFormLayout*>(P_Exa1->layout())->addRow(lExaAge);
+    TRG_Adulte = new TRadioGroup(QString(), {"Enfant", "Adulte"}, P_Exa1);
+    TRG_Adulte->setObjectName("TRG_Adulte");
+    TRG_Adulte->setEnabled(false);
+    static_cast<QFormLayout*>(P_Exa1->layout())->addRow(TRG_Adulte);
+    T_Pointure2 = measure(P_Exa1, "T_Pointure2", "Pointure", nullptr, nullptr);
+    T_Taille2 = measure(P_Exa1, "T_Taille2", "Taille", &lblExamTailleUnit, "lblExamTailleUnit");
+    T_Poids2 = measure(P_Exa1, "T_Poids2", "Poids", &lblExamPoidsUnit, "lblExamPoidsUnit");
+    lWeight = new QLabel(P_Exa1);
+    lWeight->setObjectName("lWeight");
+    lWeight->setStyleSheet("color: red; font-weight: bold");
+    static_cast<QFormLayout*>(P_Exa1->layout())->addRow(lWeight);
+    T_Path = field<QComboBox>(P_Exa1, "T_Path", "Motif de la consultation / Pathologie");
+    T_Path->setEditable(true);
+    TM_Interro = field<QPlainTextEdit>(P_Exa1, "TM_Interro", "Interrogatoire");
+    TM_Note2 = field<QPlainTextEdit>(P_Exa1, "TM_Note2", "Notes de l'examen");
+    for (QPlainTextEdit* memo : {TM_Interro, TM_Note2}) {
+        memo->setEnabled(true);
+        memo->setReadOnly(true);
+    }
+
+    T_Pres = field<QComboBox>(P_Exa2, "T_Pres", "Adressé par");
+    T_Pres->setEditable(true);
+    T_PrescDT2 = field<QLineEdit>(P_Exa2, "T_PrescDT2", "Date");
+    T_Presc2 = field<QLineEdit>(P_Exa2, "T_Presc2", "Notes");
+
+    DB_Autre = new QLineEdit(this);
+    DB_Autre->setObjectName("DB_Autre");
+    DB_Autre->hide();
+    ApplyFormStyle(this);
+
+    if (exams) {
+        binder_ = std::make_unique<TFieldBinder>(*exams, &ShortDateFormat);
+        const struct {
+            QLineEdit* edit;
+            const char* field;
+        } edits[] = {{T_Date2, "DATE_EXA"}, {T_Intitule2, "Intitule"}, {T_Pointure2, "Pointure"}, {T_Taille2, "Taille"},
+                     {T_Poids2, "Poids"},   {T_PrescDT2, "PRESCDT"},  {T_Presc2, "PRESC"}};
+        for (const auto& e : edits)
+            binder_->Bind(e.edit, e.field);
+        binder_->Bind(TM_Note2, "Note");
+    }
+    if (sheets) {
+        sheet_ = std::make_unique<TFieldBinder>(*sheets, &ShortDateFormat);
+        sheet_->Bind(TM_Interro, "INTERRO");
+    }
+    SetEditMode(false);
+}
+
+TfmExamen::~TfmExamen() = default;
+
+void TfmExamen::SetEditMode(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{T_Pres, T_Path, T_Intitule2, T_Taille2, T_Pointure2, TRG_Adulte,
+                                                      T_Presc2, T_PrescDT2, T_Poids2})
+        w->setEnabled(on);
+    T_Date2->setEnabled(false);
+    for (QPlainTextEdit* memo : {TM_Interro, TM_Note2}) {
+        memo->setReadOnly(!on);
+        QPalette p = memo->palette();
+        p.setColor(QPalette::Text, on ? Qt::black : Qt::gray);
+        memo->setPalette(p);
+    }
+}
+
+void TfmExamen::Refresh()
+{
+    if (binder_ && !binder_->Editing()) {
+        binder_->Refresh();
+        TRG_Adulte->SetItemIndex(exams_->isOpen() && !exams_->isEmpty() ? exams_->asInteger("Classe") : -1);
+    }
+    if (sheet_ && !sheet_->Editing())
+        sheet_->Refresh();
+}
+
+} // namespace norv::app
