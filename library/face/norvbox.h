@@ -71,6 +71,12 @@ typedef struct NBCoefRec {
 NB_EXPORT int32_t NBInitPlate(int32_t flags);
 NB_EXPORT int32_t NBTestPFVide(void);
 NB_EXPORT int32_t NBReadCoefCalibration(NBCoefRec* coefficients);
+/* The platform's live centre of pressure: NBStartAcquiCG 1, -2 not present, -3 port not opened;
+ * NBReadCG writes X, Y (mm from the centre of the cells' triangle) and the load, 1 or -1 without a
+ * whole sample, and returns after 20 ms; NBStopAcquiCG ends the stream. */
+NB_EXPORT int32_t NBStartAcquiCG(void);
+NB_EXPORT int32_t NBReadCG(float* x, float* y, float* load);
+NB_EXPORT int32_t NBStopAcquiCG(void);
 
 /* Recording storage: load, delete, save and date of recordings. NBLoadData copies the images into
  * `destination` when it is not null: NbImages x NBSize bytes, both feet of a dynamic recording,

@@ -7,6 +7,7 @@
 #include "library/base/settings.h"
 #include "library/face/posturoplatform.h"
 #include "library/link/plate.h"
+#include "library/link/pump.h"
 #include "library/posturo/plateposturo.h"
 #include "platform/ini/inifile.h"
 #include "sim/simulatedplatform.h"
@@ -112,6 +113,63 @@ int32_t NBReadCoefCalibration(NBCoefRec* coefficients)
             if (result == 1)
                 platform.SaveCalibration();
             return result;
+        },
+        -1);
+}
+
+int32_t NBStartAcquiCG(void)
+{
+    return Guarded(
+        [&]() -> int32_t {
+            if (!gPlatePosturo)
+                return -1;
+            auto& platform = *gPlatePosturo;
+            if (!platform.PortPresent)
+                return -2;
+            if (platform.PortOpen)
+                platform.SetupPort(0);
+            else if (!platform.OpenPort() || !platform.SetupPort(0) || !platform.PortOpen)
+                return -3;
+            platform.Frequency = 20;
+            platform.DurationMs = 6000;
+            platform.ReadSize = 130;
+            if (platform.StartStreaming(gInitPlatform ? 102400 : 409600) < 0)
+                return -3;
+            return 1;
+        },
+        -1);
+}
+
+int32_t NBReadCG(float* x, float* y, float* load)
+{
+    return Guarded(
+        [&]() -> int32_t {
+            float cx = 0, cy = 0, w = 0;
+            const int result = gPlatePosturo ? gPlatePosturo->ReadCg(cx, cy, w) : -1;
+            if (result == 1) {
+                if (x)
+                    *x = cx;
+                if (y)
+                    *y = cy;
+                if (load)
+                    *load = w;
+            }
+            // A host polling in a loop reads about twenty samples a second at most.
+            link::PumpMessages(20);
+            return result == 1 ? 1 : -1;
+        },
+        -1);
+}
+
+int32_t NBStopAcquiCG(void)
+{
+    return Guarded(
+        [&]() -> int32_t {
+            if (gPlatePosturo) {
+                gPlatePosturo->Halt();
+                gPlatePosturo->Purge();
+            }
+            return 1;
         },
         -1);
 }

@@ -6,6 +6,9 @@
 #include "sim/posturosim.h"
 #include "sim/simulatedplatform.h"
 #include "support/libfixture.h"
+#include "support/testenv.h"
+
+#include <cmath>
 
 #include <QFile>
 
@@ -67,6 +70,23 @@ TEST_F(PosturoExportsTest, MissingSettingsOrSilentPlatform)
     sim::simulatedPlatform()->setFaults({.silent = true});
     posturo::gPlatePosturo->Pause = [](int) {};
     EXPECT_LT(NBInitPlate(0), 0);
+}
+
+TEST_F(PosturoExportsTest, LiveCentreOfPressure)
+{
+    writeSettings("[PlatePosturo]\nSimulator=1\nTypePlate=2\n");
+    posturo::gPlatePosturo->PortPresent = false;
+    EXPECT_EQ(NBStartAcquiCG(), -2);
+    ASSERT_EQ(NBInitPlate(0), 1);
+    ASSERT_EQ(NBStartAcquiCG(), 1);
+    EXPECT_TRUE(waitFor([] { return sim::simulatedPlatform()->received().contains("AC14\r"); }));
+    float x = 1e6f, y = 1e6f, w = 0;
+    EXPECT_TRUE(waitFor([&] { return NBReadCG(&x, &y, &w) == 1; }));
+    EXPECT_LT(std::abs(x), 10.0f);
+    EXPECT_LT(std::abs(y), 15.0f);
+    EXPECT_NEAR(w, 70.0f, 0.5f);
+    EXPECT_EQ(NBStopAcquiCG(), 1);
+    EXPECT_TRUE(waitFor([] { return !sim::simulatedPlatform()->streaming(); }));
 }
 
 } // namespace
