@@ -68,6 +68,10 @@ NBImgMax=512
 [Main]
 LastUser=99
 BROADCAST=0
+
+[PlatePosturo]
+Simulator=1
+TypePlate=2
 )";
 
 const char* const kHostSettings = R"([Main]

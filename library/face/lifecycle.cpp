@@ -20,6 +20,8 @@
 #include "platform/ui/msgbox.h"
 #include "library/engine/draw/viewstate.h"
 #include "sim/simulatedplate.h"
+#include "sim/simulatedplatform.h"
+#include "library/face/posturoplatform.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,6 +71,7 @@ void LibraryLoad()
     gStepPhases[1] = 33;
     gStepPhases[2] = 34;
     posturo::gPlatePosturo = std::make_unique<posturo::TPlatePosturo>();
+    posturo::gPlatePosturo->ReadSettings();
     engine::gPalette = std::make_unique<engine::TPalette>();
     engine::gPalette->InitColors();
     gInitAllowed = 1;
@@ -109,6 +112,7 @@ void LibraryUnload()
     posturo::gPlatePosturo.reset();
     link::FinalizePlateUnit();
     sim::releaseSimulatedPlate();
+    sim::releaseSimulatedPlatform();
     gHPCounter.reset();
 }
 
@@ -150,6 +154,7 @@ int Init(int window, const QString& alias, int options)
         // The simulated plate, when the settings ask for it, stands behind the links before any
         // electronics are looked for.
         sim::chooseSimulatedPlate(IniFile(SettingsFilePath()));
+        sim::chooseSimulatedPlatform(IniFile(SettingsFilePath()));
         result = ReadLibrarySettings();
         LogLine("init unit labels");
         gMain->InitUnitLabels();
@@ -192,20 +197,18 @@ int Init(int window, const QString& alias, int options)
         }
         if (gInitPlatform || gPosturoMode) {
             LogLine("Posturo Init");
-            auto& plate = *link::gPlate;
-            if (plate.PlateType == link::kTypeBxen15 || plate.PlateType == 17) {
-                if (plate.Opened)
-                    plate.ReadLoadCellCoefficients();
+            if (PlateHasLoadCells()) {
+                if (link::gPlate->Opened)
+                    TakePlateCoefficients();
             } else {
                 auto& platform = *posturo::gPlatePosturo;
-                platform.Present = true;
-                platform.Port = gSettings.portComm;
-                platform.Baud = 19200;
+                platform.PortPresent = true;
+                platform.PortNumber = gSettings.portComm & 0xFF;
                 QThread::yieldCurrentThread();
-                const int answer = platform.InitWithOffsets();
+                const int answer = platform.Init(false);
                 if (answer == 1) {
                     if (gPosturoMode) {
-                        platform.ApplyPortSettings(gSettings.visuRealTime);
+                        platform.SetupPort(gSettings.visuRealTime ? 1 : 0);
                         result = 1;
                     }
                 } else if (answer == 2) {

@@ -60,6 +60,24 @@ NB_EXPORT int32_t NBBuildGhostList(void);
 NB_EXPORT int32_t NBChangeWifiParam(const char* name, int32_t channel);
 NB_EXPORT int32_t NBReadWifiParam(char* name, int32_t* channel);
 
+/* Posturology platform. NBInitPlate: -8 without the settings file, the platform's code when it is 0
+ * or below, else 1; a non-zero low byte takes the coefficients and offsets from the settings file.
+ * NBTestPFVide: 1 empty, 2 loaded (a radio plate with load cells: 0 empty, 2 loaded), negative on a
+ * failure. NBReadCoefCalibration writes the three coefficients (left, right, front) and returns the
+ * read's result; a zero coefficient is refused (-6) and the previous ones kept. */
+typedef struct NBCoefRec {
+    float coef[3];
+} NBCoefRec;
+NB_EXPORT int32_t NBInitPlate(int32_t flags);
+NB_EXPORT int32_t NBTestPFVide(void);
+NB_EXPORT int32_t NBReadCoefCalibration(NBCoefRec* coefficients);
+/* The platform's live centre of pressure: NBStartAcquiCG 1, -2 not present, -3 port not opened;
+ * NBReadCG writes X, Y (mm from the centre of the cells' triangle) and the load, 1 or -1 without a
+ * whole sample, and returns after 20 ms; NBStopAcquiCG ends the stream. */
+NB_EXPORT int32_t NBStartAcquiCG(void);
+NB_EXPORT int32_t NBReadCG(float* x, float* y, float* load);
+NB_EXPORT int32_t NBStopAcquiCG(void);
+
 /* Recording storage: load, delete, save and date of recordings. NBLoadData copies the images into
  * `destination` when it is not null: NbImages x NBSize bytes, both feet of a dynamic recording,
  * maximum images excluded.

@@ -1,0 +1,12 @@
+#pragma once
+// What the library does with the posturology platform beside the platform's own link: a radio plate
+// with load cells stands in for it and hands over its coefficients and empty-plate values.
+
+namespace norv::lib {
+
+// True when the configured plate carries the load cells itself (types 15 and 17).
+bool PlateHasLoadCells();
+// Reads the plate's load-cell coefficients into the platform object; the plate's result.
+int TakePlateCoefficients();
+
+} // namespace norv::lib

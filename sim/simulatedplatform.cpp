@@ -1,0 +1,62 @@
+#include "simulatedplatform.h"
+
+#include "platform/ini/inifile.h"
+#include "platform/serial/serialport.h"
+#include "posturosim.h"
+
+#include <QCoreApplication>
+#include <memory>
+#include <mutex>
+
+namespace norv::sim {
+
+namespace {
+
+std::mutex gLock;
+std::unique_ptr<PlatformSim> gPlatform;
+
+void releaseLocked()
+{
+    if (!gPlatform)
+        return;
+    serial::setDeviceOverride({});
+    gPlatform.reset();
+}
+
+} // namespace
+
+void chooseSimulatedPlatform(const IniFile& settings)
+{
+    std::lock_guard lock(gLock);
+    releaseLocked();
+    if (!settings.readBool("PlatePosturo", "Simulator", false))
+        return;
+    static bool routine = false;
+    if (!routine && QCoreApplication::instance()) {
+        routine = true;
+        qAddPostRoutine([] { releaseSimulatedPlatform(); });
+    }
+    PlatformParams params;
+    params.typePlate = settings.readInteger("PlatePosturo", "TypePlate", 2) == 1 ? 1 : 2;
+    auto platform = std::make_unique<PlatformSim>(params);
+    if (!platform->start()) {
+        qWarning("simulated platform: no pseudo-terminal");
+        return;
+    }
+    serial::setDeviceOverride(platform->portPath());
+    gPlatform = std::move(platform);
+}
+
+void releaseSimulatedPlatform()
+{
+    std::lock_guard lock(gLock);
+    releaseLocked();
+}
+
+PlatformSim* simulatedPlatform()
+{
+    std::lock_guard lock(gLock);
+    return gPlatform.get();
+}
+
+} // namespace norv::sim
