@@ -60,7 +60,7 @@ void TPlatePosturo::ReadSettings()
     LectureCoeff = ini.readBool(kSection, "Lecture Coeff", true);
     PortNumber = ini.readInteger(kSection, "PortComm", 0) & 0xFF;
     TypePlate = ini.readInteger(kSection, "TypePlate", kTypeUsb);
-    PortPath = ini.readString(kSection, "PortPath");
+    PortPath = ini.readString(kSection, "PortName");
 }
 
 QString TPlatePosturo::PortName() const
