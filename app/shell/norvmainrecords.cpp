@@ -17,7 +17,9 @@
 #include "app/widgets/toolpanel.h"
 #include "platform/ui/msgbox.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
