@@ -110,6 +110,13 @@ bool seedDataFolder(const QString& folder, const QString& plateName, QString* er
     QFile log(os::join(folder, "_norvbox.log"));
     if (!log.exists() && log.open(QIODevice::WriteOnly))
         log.close();
+    // The default backup folder, so that a new practice is not warned at every start.
+    const QString backup = os::join(folder, "data.sav");
+    if (!QDir().mkpath(backup)) {
+        if (error)
+            *error = QString("Impossible de créer le dossier %1").arg(backup);
+        return false;
+    }
     const QString data = os::join(folder, "DATA");
     if (!createPracticeDatabase(data, error))
         return false;

@@ -34,6 +34,7 @@ TEST(Seed, WritesThePlateOfTheCatalogueWithItsSimulator)
         EXPECT_EQ(ini.readString("PLATE", "Interface"), "USB");
         EXPECT_EQ(ini.readInteger("PLATE", "Simulator", 0), 1);
         EXPECT_EQ(norv::db::Aliases(dir.path()).path(kDefaultAlias), dir.filePath("DATA"));
+        EXPECT_TRUE(QDir(dir.filePath("data.sav")).exists()) << "the default backup folder, so no warning at start";
         norv::db::closeConnection(dir.filePath("DATA"));
     }
     EXPECT_EQ(SeedPlateNames().size(), 7);
