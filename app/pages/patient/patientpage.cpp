@@ -62,6 +62,8 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     B_ListPat_Print = TB_Patient->AddButton("B_ListPat_Print", "Liste", "Imprimer la liste des patients");
     B_Pat_OK->setEnabled(false);
     B_Pat_Cancel->setEnabled(false);
+    for (QToolButton* b : {B_Pat_Load, B_Pat_Print, B_ListPat_Print})
+        b->setEnabled(false);
     auto* area = new QWidget;
     area->setObjectName("PatientArea");
     Layout()->addWidget(TB_Patient);
@@ -146,8 +148,11 @@ TPatientPage::~TPatientPage() = default;
 
 void TPatientPage::SetEditMode(bool on)
 {
-    for (QToolButton* b : {B_Pat_New, B_Pat_Modif, B_Pat_Del, B_Pat_Load, B_Pat_Print, B_ListPat_Print})
+    for (QToolButton* b : {B_Pat_New, B_Pat_Modif, B_Pat_Del})
         b->setEnabled(!on);
+    // Search and the prints have no command behind them: a button that cannot act stays disabled.
+    for (QToolButton* b : {B_Pat_Load, B_Pat_Print, B_ListPat_Print})
+        b->setEnabled(false);
     B_Pat_OK->setEnabled(on);
     B_Pat_Cancel->setEnabled(on);
     T_Prof->setEnabled(on);
