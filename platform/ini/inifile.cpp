@@ -219,8 +219,21 @@ bool IniFile::eraseSection(const QString& section)
     return save();
 }
 
+bool IniFile::flush()
+{
+    deferred_ = false;
+    if (!dirty_)
+        return true;
+    dirty_ = false;
+    return save();
+}
+
 bool IniFile::save()
 {
+    if (deferred_) {
+        dirty_ = true;
+        return true;
+    }
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
         return false;

@@ -32,6 +32,12 @@ public:
     bool deleteKey(const QString& section, const QString& key);
     bool eraseSection(const QString& section);
 
+    // Keeps the following writes in memory until flush(), for many keys written together: each
+    // write would otherwise rewrite the whole file.
+    void deferSaves() { deferred_ = true; }
+    // Writes what was deferred, once, and ends the deferral; false when the file could not be written.
+    bool flush();
+
     // Re-reads the file; a missing file reads as empty.
     void reload();
 
@@ -51,6 +57,8 @@ private:
 
     QString path_;
     std::vector<Line> lines_;
+    bool deferred_ = false;
+    bool dirty_ = false;
 };
 
 } // namespace norv

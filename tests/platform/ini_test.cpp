@@ -56,6 +56,25 @@ TEST(IniFile, WritesKeepOtherLinesAndCommentsAndSaveAtOnce)
     EXPECT_TRUE(again.readBool("fresh", "on", false));
 }
 
+TEST(IniFile, DeferredWritesReachTheFileAtTheFlushOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ini");
+    norv::test::writeFile(path, "[Main]\nA=1\n");
+    IniFile ini(path);
+    ini.deferSaves();
+    ASSERT_TRUE(ini.writeInteger("Main", "A", 2));
+    ASSERT_TRUE(ini.writeString("Image1", "nbCpt", "1;2"));
+    EXPECT_EQ(norv::test::readFile(path), QByteArray("[Main]\nA=1\n"));
+    ASSERT_TRUE(ini.flush());
+    IniFile again(path);
+    EXPECT_EQ(again.readInteger("Main", "A", 0), 2);
+    EXPECT_EQ(again.readString("Image1", "nbCpt", ""), "1;2");
+    ASSERT_TRUE(ini.writeInteger("Main", "A", 3)); // the deferral ended: written at once
+    again.reload();
+    EXPECT_EQ(again.readInteger("Main", "A", 0), 3);
+}
+
 TEST(IniFile, WriteIntoMissingFolderFailsWithoutLosingTheValue)
 {
     IniFile ini("/nonexistent-folder/x.ini");

@@ -175,6 +175,7 @@ int DrawMax9(const TAcqui& a, int mode, int foot, int shift, paint::Canvas& canv
         }
 
     IniFile results(lib::gDataPath + QLatin1String("tmpResult.ini"));
+    results.deferSaves();
     WriteImageFigures(a, foot, shift, zones, results);
     if (maxZone) {
         p->setPen(QColor(255, 255, 0));
@@ -184,6 +185,7 @@ int DrawMax9(const TAcqui& a, int mode, int foot, int shift, paint::Canvas& canv
                 p->drawEllipse(QRect(m.Column * sx, m.Row * sy, sx, sy));
     }
     WriteLandmarks(cushion, foot, mode, results);
+    results.flush();
     if (axe)
         DrawAxes(*p, cushion, foot, w, sx, sy);
     return 1;
