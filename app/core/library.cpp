@@ -2,8 +2,10 @@
 
 #include "norvbox.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace norv::app {
 
@@ -59,6 +61,14 @@ int LibraryApi::SetColor(int code, int colour) { return NBSetColor(std::uint8_t(
 int LibraryApi::GetColor(int code) { return NBGetColor(code); }
 int LibraryApi::GetPlateMeasure() { return NBGetPlateMeasure(); }
 int LibraryApi::BuildGhostList() { return NBBuildGhostList(); }
+int LibraryApi::TestPFVide() { return NBTestPFVide(); }
+int LibraryApi::ReadCoefCalibration(float (&coefficients)[3])
+{
+    NBCoefRec read{};
+    const int result = NBReadCoefCalibration(&read);
+    std::copy(std::begin(read.coef), std::end(read.coef), std::begin(coefficients));
+    return result;
+}
 
 int LibraryApi::ReadWifiParam(QString& name, int& channel)
 {

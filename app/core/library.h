@@ -41,6 +41,10 @@ public:
     virtual int ChangeWifiParam(const QString& name, int channel);
     virtual int GetPlateMeasure();
     virtual int BuildGhostList();
+    // The posturology platform: the empty-platform test, and its three calibration coefficients
+    // (left, right, front) with the read's result.
+    virtual int TestPFVide();
+    virtual int ReadCoefCalibration(float (&coefficients)[3]);
 };
 
 // The library in use.

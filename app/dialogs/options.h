@@ -37,6 +37,9 @@ public:
     // The posturology platform found at start-up (the main window's start status, 2 when the
     // platform was loaded at start).
     void ShowPlatformStatus(int initStatus);
+    // The platform's empty test and its coefficients, each ending with the message of its result.
+    void TestEmptyPlatform();
+    void ReadCoefficients();
     // Asks for an administrator before a protected change; the login's answer by default.
     std::function<bool()> Administrator;
 

@@ -10,6 +10,7 @@
 #include "app/dialogs/optionsbind.h"
 #include "app/dialogs/optionscomm.h"
 #include "app/dialogs/portscan.h"
+#include "app/widgets/waitcursor.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
 
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace norv::app {
@@ -161,6 +163,7 @@ QWidget* TfmOptions::buildCommunication()
     auto* test = named(new QPushButton("&Test à vide"), "B_Test");
     test->setEnabled(false);
     posturo->addRow(test);
+    connect(test, &QPushButton::clicked, this, &TfmOptions::TestEmptyPlatform);
     const IniFile library(LibrarySettingsPath());
     for (auto [name, key, caption] : {std::tuple{"eCoefG", "CCalibration0", "Gauche"},
                                       std::tuple{"eCoefC", "CCalibration2", "Avant"},
@@ -171,6 +174,7 @@ QWidget* TfmOptions::buildCommunication()
     auto* coef = named(new QPushButton("&Lecture Coeff."), "B_LectCoeff");
     coef->setEnabled(false);
     posturo->addRow(coef);
+    connect(coef, &QPushButton::clicked, this, &TfmOptions::ReadCoefficients);
     // Acquisitions on a platform whose load-cell calibration was modified: an administrator's
     // choice, logged.
     AcqPossible = named(new QCheckBox("Acquisitions accessibles avec calibrage peson modifié"), "AcqPossible");
@@ -211,6 +215,31 @@ void TfmOptions::ShowPlatformStatus(int initStatus)
         text += "\r" + Msg(64918);
     status->setText(text);
     findChild<QPushButton*>("btScan")->setEnabled(false);
+    findChild<QPushButton*>("B_Test")->setEnabled(true);
+    findChild<QPushButton*>("B_LectCoeff")->setEnabled(true);
+}
+
+void TfmOptions::TestEmptyPlatform()
+{
+    WaitCursor cursor;
+    const int result = Library().TestPFVide();
+    cursor.restore();
+    ui::messageBox(Msg(comm::TestMessage(result, AcqPossible->isChecked())), windowTitle());
+}
+
+void TfmOptions::ReadCoefficients()
+{
+    WaitCursor cursor;
+    const char* edits[3] = {"eCoefG", "eCoefD", "eCoefC"}; // the library's order: left, right, front
+    for (const char* name : edits)
+        findChild<QLineEdit*>(name)->clear();
+    float coefficients[3] = {};
+    const int result = Library().ReadCoefCalibration(coefficients);
+    if (result == 1)
+        for (int i = 0; i < 3; ++i)
+            findChild<QLineEdit*>(edits[i])->setText(QString::number(std::lround(coefficients[i])));
+    cursor.restore();
+    ui::messageBox(Msg(comm::CoefMessage(result)), windowTitle());
 }
 
 void TfmOptions::ReadRadioVersions()

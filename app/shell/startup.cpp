@@ -10,6 +10,7 @@
 #include "app/shell/norvmain.h"
 #include "app/shell/singleinstance.h"
 #include "app/shell/startforms.h"
+#include "app/widgets/waitcursor.h"
 #include "platform/ui/msgbox.h"
 
 #include <QApplication>
@@ -39,20 +40,6 @@ struct Held {
     }
 };
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (active_)
-            QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-private:
-    bool active_ = true;
-};
 } // namespace
 
 int RunProgram(const StartupOptions& options)

@@ -11,6 +11,8 @@
 #include <QPair>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace norv::test {
@@ -123,6 +125,15 @@ struct FakeLibrary : app::LibraryApi {
     }
     int GetPlateMeasure() override { return plateMeasure; }
     int BuildGhostList() override { return ghostResult; }
+    int emptyTest = 1, coefRead = 1;
+    float coefficients[3] = {};
+    int TestPFVide() override { return emptyTest; }
+    int ReadCoefCalibration(float (&c)[3]) override
+    {
+        if (coefRead == 1)
+            std::copy(std::begin(coefficients), std::end(coefficients), std::begin(c));
+        return coefRead;
+    }
 };
 
 class AppEnv {

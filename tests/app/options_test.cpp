@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,34 @@ TEST_F(Dialog, PlatformStatusAtCreation)
     EXPECT_FALSE(dialog->control("btScan")->isEnabled());
     dialog->ShowPlatformStatus(0);
     EXPECT_EQ(get<QLabel>("LStatus")->text(), "");
+}
+
+TEST_F(Dialog, PlatformTestAndCoefficients)
+{
+    open("[Options]\n", "[PlatePosturo]\nPortComm=3\n", 1);
+    EXPECT_FALSE(dialog->control("B_Test")->isEnabled());
+    EXPECT_FALSE(dialog->control("B_LectCoeff")->isEnabled());
+    dialog->ShowPlatformStatus(1);
+    ASSERT_TRUE(dialog->control("B_Test")->isEnabled());
+    ASSERT_TRUE(dialog->control("B_LectCoeff")->isEnabled());
+
+    env.library.emptyTest = -5;
+    get<QPushButton>("B_Test")->click();
+    EXPECT_EQ(env.boxes.last(), Msg(64917));
+
+    env.library.coefficients[0] = 1012.4f; // left
+    env.library.coefficients[1] = 987.6f;  // right
+    env.library.coefficients[2] = 1000.0f; // front
+    get<QPushButton>("B_LectCoeff")->click();
+    EXPECT_EQ(get<QLineEdit>("eCoefG")->text(), "1012");
+    EXPECT_EQ(get<QLineEdit>("eCoefD")->text(), "988");
+    EXPECT_EQ(get<QLineEdit>("eCoefC")->text(), "1000");
+    EXPECT_EQ(env.boxes.last(), Msg(65038));
+
+    env.library.coefRead = -2; // a failed read leaves the edits empty, not the old figures
+    get<QPushButton>("B_LectCoeff")->click();
+    EXPECT_EQ(get<QLineEdit>("eCoefG")->text(), "");
+    EXPECT_EQ(env.boxes.last(), Msg(64916));
 }
 
 TEST(SmallDialogs, PrintChoicesZoomAndNotice)
