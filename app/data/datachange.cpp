@@ -67,6 +67,7 @@ void TF_Data::sExaDataChange()
     d.prescriber = lookupName("Pres", "PK_PRE", tExa.value("FK_PRE"), "NOM");
     d.pathology = lookupName("Path", "PK_PTH", tExa.value("FK_PTH"), "NOM");
     d.weightWarning = weightWarning(tExa.asString("Poids"));
+    d.author = lookupName("Users", "PK_USE", tExa.value("FK_USE"), "Nom");
     const QDate date = tExa.value("DATE_EXA").toDate();
     // Days since 30 December 1899, the library's date.
     Library().SetDateAcqui(date.isValid() ? double(QDate(1899, 12, 30).daysTo(date)) : 0.0);

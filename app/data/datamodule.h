@@ -27,6 +27,7 @@ struct ExamDisplay {
     QString pathology;
     QString weightWarning;
     QString docsCaption; // "*" when documents are attached
+    QString author;      // the name of the user who created it
 };
 
 class TF_Data : public QObject {

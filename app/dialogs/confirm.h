@@ -1,35 +1,29 @@
 #pragma once
-// The shared yes/no question, asked through the platform's message box, which tests answer.
-#include "app/core/theme.h"
-#include "platform/ui/msgbox.h"
+// The shared yes/no question. Without a screen it is asked through the platform's message box,
+// which tests answer.
+#include <QDialog>
 
-#include <QWidget>
+class QLabel;
+class QPushButton;
 
 namespace norv::app {
 
-class TF_Confirm : public QWidget {
+class TF_Confirm : public QDialog {
+    Q_OBJECT
 public:
-    explicit TF_Confirm(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setObjectName("F_Confirm");
-        setWindowTitle("Confirmation...");
-        ApplyFormStyle(this);
-    }
+    explicit TF_Confirm(QWidget* parent = nullptr);
     // Ok (1) or Cancel (2).
-    int ShowModal(const QString& message)
-    {
-        return ui::messageBox(message, "Confirmation...", ui::Buttons::OkCancel, ui::Icon::Question) == ui::Ok
-                   ? ui::Ok
-                   : ui::Cancel;
-    }
+    int ShowModal(const QString& message);
+
+    QLabel* labMsg = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
 };
 
 inline TF_Confirm* F_Confirm = nullptr;
 
 // The shared question: true on Ok.
-inline bool Confirmed(const QString& message)
-{
-    return (F_Confirm ? F_Confirm->ShowModal(message) : TF_Confirm().ShowModal(message)) == ui::Ok;
-}
+bool Confirmed(const QString& message);
 
 } // namespace norv::app

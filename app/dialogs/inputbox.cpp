@@ -1,5 +1,6 @@
 #include "app/dialogs/inputbox.h"
 
+#include "app/core/messages.h"
 #include "app/core/theme.h"
 #include "platform/ui/msgbox.h"
 
@@ -41,6 +42,8 @@ QString TfmInputBox::ShowModal(const QString& caption, const QString& secondLabe
 {
     setWindowTitle(caption);
     lChamp->setText(secondLabel);
+    // A password is never shown in clear, not even the one being changed.
+    ed2emeChamp->setEchoMode(secondLabel == Msg(64995) ? QLineEdit::Password : QLineEdit::Normal);
     lChamp->setVisible(showSecond);
     ed2emeChamp->setVisible(showSecond);
     edName->setText(firstText);

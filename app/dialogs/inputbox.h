@@ -1,6 +1,6 @@
 #pragma once
 // The one- or two-field text input, created once at start-up. The second field takes only plain
-// letters, digits, spaces, hyphens and points.
+// letters, digits, spaces, hyphens and points, and hides what is typed when it asks for a password.
 #include <QDialog>
 
 class QLabel;

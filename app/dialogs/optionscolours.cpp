@@ -5,6 +5,7 @@
 #include "app/core/messages.h"
 #include "app/core/settings.h"
 #include "app/dialogs/confirm.h"
+#include "platform/ui/msgbox.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

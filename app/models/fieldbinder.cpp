@@ -2,12 +2,25 @@
 
 #include "platform/db/table.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace norv::app {
+
+namespace {
+// A masked edit's text as stored: nothing when no digit was typed, else without the separators
+// left dangling after the last digit ("38," is the size 38).
+QString unmasked(const QString& text)
+{
+    int end = int(text.size());
+    while (end > 0 && !text[end - 1].isLetterOrNumber())
+        --end;
+    return text.left(end).trimmed();
+}
+} // namespace
 
 TFieldBinder::TFieldBinder(db::Table& table, QString dateFormat, QObject* parent)
     : QObject(parent), table_(table), dateFormat_(std::move(dateFormat))
@@ -22,11 +35,12 @@ TFieldBinder::TFieldBinder(db::Table& table, const QString* dateFormat, QObject*
 void TFieldBinder::Bind(QLineEdit* edit, const QString& field) { bindings_.push_back({edit, field}); }
 void TFieldBinder::Bind(QComboBox* combo, const QString& field) { bindings_.push_back({combo, field}); }
 void TFieldBinder::Bind(QPlainTextEdit* memo, const QString& field) { bindings_.push_back({memo, field}); }
+void TFieldBinder::Bind(QCheckBox* box, const QString& field) { bindings_.push_back({box, field}); }
 
 QString TFieldBinder::text(const Binding& b) const
 {
     if (auto* e = qobject_cast<QLineEdit*>(b.widget))
-        return e->text();
+        return e->inputMask().isEmpty() ? e->text() : unmasked(e->text());
     if (auto* c = qobject_cast<QComboBox*>(b.widget))
         return c->currentText();
     if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget))
@@ -53,6 +67,10 @@ void TFieldBinder::Refresh()
 {
     const bool row = table_.isOpen() && !table_.isEmpty();
     for (const Binding& b : bindings_) {
+        if (auto* box = qobject_cast<QCheckBox*>(b.widget)) {
+            box->setChecked((row || editing_) && table_.asBoolean(b.field));
+            continue;
+        }
         QString value;
         if (row || editing_) {
             if (table_.fieldTypeOf(b.field) == db::FieldType::Date) {
@@ -105,6 +123,8 @@ bool TFieldBinder::Post()
     for (const Binding& b : bindings_) {
         const QString value = text(b);
         QVariant v = value;
+        if (auto* box = qobject_cast<QCheckBox*>(b.widget))
+            v = box->isChecked();
         if (table_.fieldTypeOf(b.field) == db::FieldType::Date) {
             const QDate d = QDate::fromString(value.trimmed(), dateFormat());
             if (!value.trimmed().isEmpty() && !d.isValid()) {

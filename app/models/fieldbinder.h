@@ -1,11 +1,13 @@
 #pragma once
 // Edits bound to the fields of a dataset's current row. In browse state the edits show the row and
 // cannot be changed; in edit state (a row being modified or appended) they can, and posting writes
-// them back into the row. Dates show in the given short-date format.
+// them back into the row. Dates show in the given short-date format. A masked edit stores only what
+// was typed: an edit holding its mask alone stores an empty text.
 #include <QObject>
 #include <QString>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,6 +29,7 @@ public:
     void Bind(QLineEdit* edit, const QString& field);
     void Bind(QComboBox* combo, const QString& field); // the combo's text
     void Bind(QPlainTextEdit* memo, const QString& field);
+    void Bind(QCheckBox* box, const QString& field); // a logical field
 
     // Shows the current row (empty edits when there is none).
     void Refresh();

@@ -7,6 +7,8 @@
 #include "app/core/define.h"
 #include "app/core/messages.h"
 #include "app/dialogs/confirm.h"
+#include "app/dialogs/notes.h"
+#include "app/dialogs/patientsearch.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/examen/examenrecord.h"
@@ -81,6 +83,8 @@ void TfmNorvMain::connectRecords()
     connect(exa->B_Exa_OK, &QToolButton::clicked, this, [this] { B_ValidClick(); });
     connect(exa->B_Exa_Cancel, &QToolButton::clicked, this, [this] { B_CancelClick(); });
     connect(exa->B_Exa_Del, &QToolButton::clicked, this, [this] { B_DeleteClick(3); });
+    connect(exa->B_Exa_Load, &QToolButton::clicked, this, [this] { B_LoadClick(); });
+    connect(exa->B_Notes, &QToolButton::clicked, this, [this] { B_NotesClick(); });
 
     TPatientPage* pat = TS_Patient;
     connect(pat->B_Pat_New, &QToolButton::clicked, this, [this] { B_NewClick(); });
@@ -88,6 +92,7 @@ void TfmNorvMain::connectRecords()
     connect(pat->B_Pat_OK, &QToolButton::clicked, this, [this] { B_ValidClick(); });
     connect(pat->B_Pat_Cancel, &QToolButton::clicked, this, [this] { B_CancelClick(); });
     connect(pat->B_Pat_Del, &QToolButton::clicked, this, [this] { B_DeleteClick(2); });
+    connect(pat->B_Pat_Load, &QToolButton::clicked, this, [this] { B_LoadClick(); });
     connect(pat, &TPatientPage::professionLeft, this, [this] { PatientRecord->ProfExit(); });
     connect(pat, &TPatientPage::postcodeLeft, this, [this] { PatientRecord->CPExit(); });
     connect(pat, &TPatientPage::townLeft, this, [this] { PatientRecord->VilleExit(); });
@@ -105,7 +110,13 @@ void TfmNorvMain::connectRecords()
         exa->fmExamen->T_Path->setEditText(d.pathology);
         exa->fmExamen->lWeight->setText(d.weightWarning);
         exa->B_Exa_Docs->setText(d.docsCaption);
+        exa->fmExamen->T_Exa_Use->setEditText(d.author);
     });
+    connect(exa->fmExamen, &TfmExamen::prescriberLeft, this, [this] { ExamenRecord->PresExit(); });
+    connect(exa->fmExamen, &TfmExamen::pathologyLeft, this, [this] { ExamenRecord->PathExit(); });
+    for (int type = 1; type <= 11; ++type)
+        exa->fmExamen->FillParamRow(type, F_Data->QueryG);
+    exa->fmExamen->FillNames(F_Data->tPres, F_Data->tPath);
 }
 
 void TfmNorvMain::B_NewClick()
@@ -173,6 +184,34 @@ void TfmNorvMain::B_DeleteClick(int tag)
         else if (tag == 4)
             deleteMesure(current);
     });
+}
+
+void TfmNorvMain::B_LoadClick()
+{
+    SetAnimation(false);
+    TfmPatientSearch search(this);
+    db::Table& pat = F_Data->tPat;
+    const int result = search.ShowModal(F_Data->DB, pat.isEmpty() ? QVariant() : pat.value("PK_PAT"));
+    if (result == QDialog::Rejected || search.PatientKey().isNull())
+        return;
+    if (!pat.locate("PK_PAT", search.PatientKey()))
+        return;
+    if (!search.ExamKey().isNull())
+        F_Data->tExa.locate("PK_Exa", search.ExamKey());
+    if (result == TfmPatientSearch::PatientChosen || result == TfmPatientSearch::ExamChosen) {
+        const int page = result == TfmPatientSearch::PatientChosen ? PagePatient : PageExamen;
+        Mesures->CurView = std::uint8_t(page);
+        PC_PAGE->SetActivePage(page);
+    }
+    LoadCurrentMesure(1);
+}
+
+void TfmNorvMain::B_NotesClick()
+{
+    if (F_Data->tExa.isEmpty())
+        return;
+    TfmNotes notes(this);
+    notes.ShowModal(F_Data->tPat);
 }
 
 void TfmNorvMain::deleteMesure(const QVariant& key)

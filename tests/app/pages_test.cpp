@@ -4,6 +4,7 @@
 
 #include "app/data/newdatabase.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/masks.h"
 #include "app/pages/patient/patientpage.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -100,4 +101,16 @@ TEST(Pages, AcquisitionPageSetsItsSwitchesAndAsksForThePlateTest)
     page.EnableLiveViews(false);
     EXPECT_FALSE(page.btLive->isEnabled());
     EXPECT_FALSE(page.btElectro->isEnabled());
+}
+
+TEST(Pages, DateMaskOnlyForDatesOfFixedLength)
+{
+    const struct {
+        const char* format;
+        QString mask;
+    } cases[] = {{"dd/MM/yyyy", "00/00/0000; "}, {"MM/dd/yyyy", "00/00/0000; "}, {"dd.MM.yyyy", "00.00.0000; "},
+                 {"yyyy-MM-dd", "0000-00-00; "}, {"d/M/yyyy", ""},            {"dd/MM/yy", ""},
+                 {"dd/MM-yyyy", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DateMask(c.format), c.mask) << c.format;
 }

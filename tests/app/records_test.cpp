@@ -6,6 +6,8 @@
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/notes.h"
+#include "app/dialogs/patientsearch.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/examen/examen.h"
@@ -19,7 +21,9 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -29,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -438,4 +443,218 @@ TEST_F(Records, MeasurementDeleteFreesItsSlotWhateverTheAnswer)
     fmNorvMain->B_DeleteClick(4);
     EXPECT_EQ(count("select count(*) from Mesure"), 0);
     EXPECT_TRUE(F_Data->tMes.filtered());
+}
+
+TEST_F(Records, MaskedMeasuresStoreOnlyWhatWasTyped)
+{
+    start(3);
+    page()->B_Pat_New->click();
+    type({"NEUF", "Max", "", "", "", ""});
+    EXPECT_EQ(page()->T_BirthDT->displayText(), "  /  /    ");
+    page()->B_Pat_OK->click();
+    exam()->B_Exa_Cancel->click();
+    Table check(env.path("DATA"), "Patient");
+    ASSERT_TRUE(check.open() && check.locate("NOM", "NEUF"));
+    EXPECT_EQ(check.asString("POINTURE"), "");
+    EXPECT_EQ(check.asString("TAILLE"), "");
+
+    ASSERT_TRUE(goTo("NEUF"));
+    fmNorvMain->Mesures->CurView = TfmNorvMain::PagePatient;
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PagePatient);
+    page()->B_Pat_Modif->click();
+    page()->T_Pointure->setText("38");
+    page()->T_Taille->setText("172");
+    page()->B_Pat_OK->click();
+    ASSERT_TRUE(check.refresh() && check.locate("NOM", "NEUF"));
+    EXPECT_EQ(check.asString("POINTURE"), "38");
+    EXPECT_EQ(check.asString("TAILLE"), "172");
+}
+
+TEST_F(Records, ClinicalSheetTakesItsVocabularyAndStoresTheChoices)
+{
+    {
+        Table vocabulary(env.path("DATA"), "BilanParam");
+        ASSERT_TRUE(vocabulary.open() && vocabulary.emptyTable());
+        const struct {
+            int type, side;
+            const char* nom;
+        } rows[] = {{1, 0, "Pieds"}, {1, 1, "Plat"}, {1, 1, "Creux"}, {1, 2, "Valgus"}, {11, 1, "1/4"}};
+        for (const auto& r : rows)
+            ASSERT_TRUE(vocabulary.append() && vocabulary.setValue("TYPE", r.type) && vocabulary.setValue("COTE", r.side) &&
+                        vocabulary.setValue("NOM", r.nom) && vocabulary.post());
+        norv::db::closeConnection(env.path("DATA"));
+    }
+    start();
+    TfmExamen* form = exam()->fmExamen;
+    auto items = [](QComboBox* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        return texts;
+    };
+    EXPECT_EQ(form->labParam[1]->text(), "Pieds");
+    EXPECT_EQ(form->labParam[2]->text(), "Ar. pied"); // no label in the vocabulary
+    EXPECT_EQ(items(form->dbCB[1][1]), (QStringList{"Plat", "Creux"}));
+    EXPECT_EQ(items(form->dbCB[1][2]), QStringList{"Valgus"});
+    EXPECT_EQ(items(form->dbCB[11][1]), QStringList{"1/4"}); // the design list is replaced
+    EXPECT_TRUE(items(form->dbCB[2][1]).isEmpty());
+    EXPECT_EQ(form->dbCB[10][2], nullptr);
+
+    ASSERT_TRUE(goTo("MARTIN"));
+    toExamPage();
+    exam()->B_Exa_New->click();
+    EXPECT_TRUE(form->P_Exa3->isEnabled());
+    form->dbCB[1][1]->setCurrentIndex(1);
+    form->dbCB[1][2]->setEditText("Varus");
+    form->findChild<QCheckBox*>("cbCHAUSS_SPORT")->setChecked(true);
+    form->findChild<QCheckBox*>("cbUSURE_PE_D")->setChecked(true);
+    form->T_RGFormule->SetItemIndex(2);
+    form->DBEd[4]->setText("2");
+    exam()->B_Exa_OK->click();
+    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('\n').toStdString();
+    EXPECT_FALSE(form->P_Exa3->isEnabled());
+    EXPECT_EQ(count("select count(*) from Bilan where PIED_G='Creux' and PIED_D='Varus' and CHAUSS_SPORT=1 and "
+                    "CHAUSS_VILLE=0 and USURE_PE_D=1 and FORMULES_META=2 and ARPQ_G='2'"),
+              1);
+}
+
+TEST_F(Records, CorrespondentAndPathologyExitsAddOrRevert)
+{
+    start();
+    ASSERT_TRUE(goTo("MARTIN"));
+    toExamPage();
+    exam()->B_Exa_New->click();
+    TfmExamen* form = exam()->fmExamen;
+
+    env.confirmAnswer = norv::ui::Cancel;
+    form->T_Pres->setEditText("Dr Roux");
+    leave(form->T_Pres);
+    EXPECT_EQ(env.boxes, QStringList{"Ajout du correspondant : \"Dr Roux\""});
+    EXPECT_EQ(form->T_Pres->currentText(), "");
+    form->T_Path->setEditText("Entorse");
+    leave(form->T_Path);
+    EXPECT_EQ(form->T_Path->currentText(), "");
+    EXPECT_EQ(count("select count(*) from Path"), 0);
+
+    // Agreed: the input box asks for the name as it will be stored, and the first name.
+    env.confirmAnswer = norv::ui::Ok;
+    QString prompted;
+    norv::ui::ScopedAnswerer answerer(
+        [&](const norv::ui::Box& box) {
+            env.boxes << box.text;
+            return int(norv::ui::Ok);
+        },
+        [&](const QString& caption, const QString&, QString& value) {
+            prompted = caption + "|" + value;
+            value = "ROUX";
+            return true;
+        });
+    env.boxes.clear();
+    form->T_Pres->setEditText("Dr Roux");
+    leave(form->T_Pres);
+    EXPECT_EQ(prompted, "Correspondants|Dr Roux");
+    EXPECT_EQ(form->T_Pres->currentText(), "ROUX");
+    form->T_Path->setEditText("Entorse");
+    leave(form->T_Path);
+    EXPECT_EQ(form->T_Path->currentText(), "Entorse");
+    exam()->B_Exa_OK->click();
+    EXPECT_EQ(count("select count(*) from Examen e join Pres p on e.FK_PRE=p.PK_PRE join Path t on e.FK_PTH=t.PK_PTH "
+                    "where p.NOM='ROUX' and t.NOM='Entorse'"),
+              1);
+
+    // A name and first name already known are refused; the examination's own comes back.
+    exam()->B_Exa_Modif->click();
+    env.boxes.clear();
+    form->T_Pres->setEditText("Docteur Roux");
+    leave(form->T_Pres);
+    EXPECT_EQ(env.boxes.value(1), "Référence existante !");
+    EXPECT_EQ(form->T_Pres->currentText(), "ROUX");
+    EXPECT_EQ(count("select count(*) from Pres"), 1);
+    exam()->B_Exa_Cancel->click();
+}
+
+TEST_F(Records, SearchFindsAPatientAsTypedAndMakesTheChoiceCurrent)
+{
+    start();
+    ASSERT_TRUE(goTo("DURAND"));
+    const QVariant durandExam = F_Data->tExa.value("PK_Exa");
+    EXPECT_TRUE(page()->B_Pat_Load->isEnabled());
+    struct Step {
+        QString typed;
+        QString found;
+        int result;
+    };
+    std::vector<Step> steps;
+    TfmPatientSearch::Driver = [&](TfmPatientSearch& search) {
+        for (Step& s : steps) {
+            search.edSearchPat->setText(s.typed);
+            s.found = search.dbgPatient->model()->index(search.CurrentRow(), 0).data().toString();
+        }
+        if (steps.back().result == TfmPatientSearch::ExamChosen)
+            search.dbgExamenDblClick();
+        else if (steps.back().result == TfmPatientSearch::PatientChosen)
+            search.dbgPatientDblClick();
+        else
+            search.reject();
+    };
+    // Typing finds the nearest name, whatever the case; cancelling changes nothing.
+    steps = {{"mar", {}, 0}, {"DU", {}, 0}, {"ZZ", {}, 0}, {"a", {}, QDialog::Rejected}};
+    page()->B_Pat_Load->click();
+    EXPECT_EQ(steps[0].found, "MARTIN");
+    EXPECT_EQ(steps[1].found, "DURAND");
+    EXPECT_EQ(steps[2].found, "MARTIN");
+    EXPECT_EQ(steps[3].found, "DURAND");
+    EXPECT_EQ(page()->T_Nom->text(), "DURAND");
+
+    steps = {{"MART", {}, TfmPatientSearch::PatientChosen}};
+    page()->B_Pat_Load->click();
+    EXPECT_EQ(page()->T_Nom->text(), "MARTIN");
+    EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PagePatient);
+
+    // An examination chosen from the examination page's search shows that page on it.
+    toExamPage();
+    steps = {{"DURAND", {}, TfmPatientSearch::ExamChosen}};
+    exam()->B_Exa_Load->click();
+    EXPECT_EQ(F_Data->tPat.asString("NOM"), "DURAND");
+    EXPECT_EQ(F_Data->tExa.value("PK_Exa"), durandExam);
+    EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PageExamen);
+    TfmPatientSearch::Driver = nullptr;
+}
+
+TEST_F(Records, EarlierExaminationsShowThePatientsNotes)
+{
+    {
+        Table exa(env.path("DATA"), "Examen");
+        ASSERT_TRUE(exa.open() && exa.append() && exa.setValue("FK_Pat", 1) && exa.setValue("Intitule", "Suivi") &&
+                    exa.setValue("Note", "Moins de douleurs") && exa.setValue("DATE_EXA", QDate(2024, 3, 2)) && exa.post());
+        ASSERT_TRUE(exa.append() && exa.setValue("FK_Pat", 2) && exa.setValue("Intitule", "Autre") && exa.post());
+        norv::db::closeConnection(env.path("DATA"));
+    }
+    start();
+    QStringList seen;
+    TfmNotes::Driver = [&](TfmNotes& notes) {
+        seen << notes.eNom->text() + " " + notes.ePrenom->text();
+        for (QLabel* label : notes.DBCtrlGrid->findChildren<QLabel*>())
+            seen << label->text();
+        for (QPlainTextEdit* memo : notes.DBCtrlGrid->findChildren<QPlainTextEdit*>())
+            seen << memo->toPlainText();
+    };
+    ASSERT_TRUE(goTo("DURAND"));
+    toExamPage();
+    ASSERT_TRUE(exam()->B_Notes->isEnabled());
+    exam()->B_Notes->click();
+    EXPECT_TRUE(seen.contains("DURAND Anne"));
+    EXPECT_TRUE(seen.contains("Suivi"));
+    EXPECT_TRUE(seen.contains("Moins de douleurs"));
+    EXPECT_FALSE(seen.contains("Autre")); // another patient's
+
+    // A patient without examination opens nothing.
+    seen.clear();
+    ASSERT_TRUE(goTo("MARTIN"));
+    Table exa(F_Data->DB, "Examen");
+    ASSERT_TRUE(exa.open() && exa.locate("Intitule", "Autre") && exa.deleteRecord());
+    F_Data->tExa.refresh();
+    exam()->B_Notes->click();
+    EXPECT_TRUE(seen.isEmpty());
+    TfmNotes::Driver = nullptr;
 }

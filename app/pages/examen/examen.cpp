@@ -3,9 +3,11 @@
 #include "app/core/define.h"
 #include "app/core/theme.h"
 #include "app/models/fieldbinder.h"
+#include "app/pages/masks.h"
 #include "platform/db/table.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 namespace norv::app {
 
 namespace {
+
 QFrame* panel(QWidget* parent, const char* name, const QString& heading, QHBoxLayout* row)
 {
     auto* p = new QFrame(parent);
@@ -61,7 +64,8 @@ QLineEdit* measure(QFrame* p, const char* name, const QString& caption, QLabel**
 }
 } // namespace
 
-TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent) : QWidget(parent), exams_(exams)
+TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent)
+    : QWidget(parent), exams_(exams), sheets_(sheets)
 {
     setObjectName("fmExamen");
     auto* row = new QHBoxLayout(this);
@@ -70,6 +74,8 @@ TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent) : QWi
 
     T_Date2 = field<QLineEdit>(P_Exa1, "T_Date2", "Date");
     T_Date2->setMaxLength(10);
+    T_Exa_Use = field<QComboBox>(P_Exa1, "T_Exa_Use", "Créé par");
+    T_Exa_Use->setEditable(true);
     T_Intitule2 = field<QLineEdit>(P_Exa1, "T_Intitule2", "Titre");
     lExaAge = new QLabel(P_Exa1);
     lExaAge->setObjectName("lExaAge");
@@ -79,7 +85,9 @@ TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent) : QWi
     TRG_Adulte->setEnabled(false);
     static_cast<QFormLayout*>(P_Exa1->layout())->addRow(TRG_Adulte);
     T_Pointure2 = measure(P_Exa1, "T_Pointure2", "Pointure", nullptr, nullptr);
+    T_Pointure2->setInputMask(kShoeMask);
     T_Taille2 = measure(P_Exa1, "T_Taille2", "Taille", &lblExamTailleUnit, "lblExamTailleUnit");
+    T_Taille2->setInputMask(kHeightMask);
     T_Poids2 = measure(P_Exa1, "T_Poids2", "Poids", &lblExamPoidsUnit, "lblExamPoidsUnit");
     lWeight = new QLabel(P_Exa1);
     lWeight->setObjectName("lWeight");
@@ -97,11 +105,14 @@ TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent) : QWi
     T_Pres = field<QComboBox>(P_Exa2, "T_Pres", "Adressé par");
     T_Pres->setEditable(true);
     T_PrescDT2 = field<QLineEdit>(P_Exa2, "T_PrescDT2", "Date");
+    T_PrescDT2->setInputMask(DateMask(ShortDateFormat));
     T_Presc2 = field<QLineEdit>(P_Exa2, "T_Presc2", "Notes");
 
-    DB_Autre = new QLineEdit(this);
-    DB_Autre->setObjectName("DB_Autre");
-    DB_Autre->hide();
+    T_Pres->installEventFilter(this);
+    T_Path->installEventFilter(this);
+    buildClinical(this);
+    row->addWidget(P_Exa3, 1, Qt::AlignTop);
+    P_Exa3->setVisible(Expert);
     ApplyFormStyle(this);
 
     if (exams) {
@@ -118,6 +129,7 @@ TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent) : QWi
     if (sheets) {
         sheet_ = std::make_unique<TFieldBinder>(*sheets, &ShortDateFormat);
         sheet_->Bind(TM_Interro, "INTERRO");
+        bindClinical();
     }
     SetEditMode(false);
 }
@@ -130,6 +142,8 @@ void TfmExamen::SetEditMode(bool on)
                                                       T_Presc2, T_PrescDT2, T_Poids2})
         w->setEnabled(on);
     T_Date2->setEnabled(false);
+    T_Exa_Use->setEnabled(false);
+    P_Exa3->setEnabled(on);
     for (QPlainTextEdit* memo : {TM_Interro, TM_Note2}) {
         memo->setReadOnly(!on);
         QPalette p = memo->palette();
@@ -138,14 +152,30 @@ void TfmExamen::SetEditMode(bool on)
     }
 }
 
+bool TfmExamen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && T_Pres->isEnabled()) {
+        if (watched == T_Pres)
+            emit prescriberLeft();
+        else if (watched == T_Path)
+            emit pathologyLeft();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfmExamen::Refresh()
 {
     if (binder_ && !binder_->Editing()) {
+        T_PrescDT2->setInputMask(DateMask(ShortDateFormat)); // the format may have changed since
         binder_->Refresh();
         TRG_Adulte->SetItemIndex(exams_->isOpen() && !exams_->isEmpty() ? exams_->asInteger("Classe") : -1);
     }
-    if (sheet_ && !sheet_->Editing())
+    if (sheet_ && !sheet_->Editing()) {
         sheet_->Refresh();
+        T_RGFormule->SetItemIndex(sheets_->isOpen() && !sheets_->isEmpty() && !sheets_->isNull("FORMULES_META")
+                                      ? sheets_->asInteger("FORMULES_META")
+                                      : -1);
+    }
 }
 
 } // namespace norv::app

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -13,6 +14,7 @@ class QPlainTextEdit;
 class QFrame;
 
 namespace norv::db {
+class Query;
 class Table;
 }
 
@@ -33,6 +35,11 @@ public:
     TFieldBinder* SheetBinder() const { return sheet_.get(); }
     // Shows the current examination (not while it is edited).
     void Refresh();
+    // Reloads one row of the clinical sheet (type 1 to 11): its label and its pick lists, from the
+    // vocabulary read through `query`.
+    void FillParamRow(int type, db::Query& query);
+    // The correspondent and pathology lists from their tables.
+    void FillNames(db::Table& prescribers, db::Table& pathologies);
 
     QFrame* P_Exa1 = nullptr;
     QFrame* P_Exa2 = nullptr;
@@ -53,11 +60,35 @@ public:
     QLineEdit* T_PrescDT2 = nullptr;
     QLineEdit* T_Presc2 = nullptr;
     QLineEdit* DB_Autre = nullptr;
+    QComboBox* T_Exa_Use = nullptr;
+
+    // The clinical sheet, shown in the expert mode only.
+    QFrame* P_Exa3 = nullptr;
+signals:
+    // The correspondent and pathology boxes were left while editing.
+    void prescriberLeft();
+    void pathologyLeft();
+
+public:
+    QLabel* labParam[12] = {};        // by type; none for type 10
+    QComboBox* dbCB[12][3] = {};      // by type and side (1 left, 2 right)
+    QLineEdit* DBEd[6] = {};          // DBEd1 to DBEd5
+    QLineEdit* DBEdit12 = nullptr;
+    TRadioGroup* T_RGFormule = nullptr;
+    QPlainTextEdit* DB_Detail = nullptr;
+    QFrame* P_Usure = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildClinical(QWidget* parent);
+    void bindClinical();
+
     std::unique_ptr<TFieldBinder> binder_;
     std::unique_ptr<TFieldBinder> sheet_;
     db::Table* exams_ = nullptr;
+    db::Table* sheets_ = nullptr;
 };
 
 } // namespace norv::app

@@ -5,6 +5,7 @@
 #include "app/core/textfloat.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/confirm.h"
+#include "app/dialogs/inputbox.h"
 #include "app/models/fieldbinder.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
@@ -124,6 +125,8 @@ bool TExamenRecord::Validate()
     linkByName(exa, data_.tPath, form->T_Path->currentText(), "FK_PTH", "PK_PTH");
     linkByName(exa, data_.tPres, form->T_Pres->currentText(), "FK_PRE", "PK_PRE");
     exa.setValue("Classe", std::max(0, form->TRG_Adulte->ItemIndex()));
+    if (form->T_RGFormule->ItemIndex() >= 0)
+        data_.tBilan.setValue("FORMULES_META", form->T_RGFormule->ItemIndex());
     if (!form->SheetBinder()->Post()) {
         warn(form->SheetBinder()->LastError());
         return false;
@@ -205,6 +208,65 @@ void TExamenRecord::ShowNames()
     const bool row = !data_.tExa.isEmpty();
     form->T_Pres->setEditText(row ? nameOf(data_.tPres, "PK_PRE", data_.tExa.value("FK_PRE")) : QString());
     form->T_Path->setEditText(row ? nameOf(data_.tPath, "PK_PTH", data_.tExa.value("FK_PTH")) : QString());
+}
+
+namespace {
+QString additionQuestion(int message, const QString& text) { return Msg(message) + " : \"" + text + "\""; }
+
+bool appended(db::Table& table, const QStringList& fields, const QVariantList& values)
+{
+    bool ok = table.append();
+    for (int i = 0; ok && i < fields.size(); ++i)
+        ok = table.setValue(fields[i], values[i]);
+    if (ok && table.post())
+        return true;
+    const QString error = table.lastError();
+    table.cancel();
+    warn(error);
+    return false;
+}
+} // namespace
+
+void TExamenRecord::PresExit()
+{
+    TfmExamen* form = page_.fmExamen;
+    const QString text = form->T_Pres->currentText().trimmed();
+    db::Table& pres = data_.tPres;
+    if (text.isEmpty() || pres.findKey({text}))
+        return;
+    bool added = false;
+    if (Confirmed(additionQuestion(64954, text))) {
+        const QString name = fmInputBox ? fmInputBox->ShowModal(Msg(64951), "Prénom", text, QString(), true) : QString();
+        if (!name.isEmpty()) {
+            const QString first = fmInputBox->ed2emeChamp->text();
+            if (pres.findKey({name, first})) {
+                warn(Msg(64998));
+            } else if (appended(pres, {"NOM", "PRENOM"}, {name, first})) {
+                form->FillNames(data_.tPres, data_.tPath);
+                form->T_Pres->setEditText(name);
+                added = true;
+            }
+        }
+    }
+    if (!added)
+        form->T_Pres->setEditText(nameOf(pres, "PK_PRE", data_.tExa.value("FK_PRE")));
+    page_.TB_Examen->setFocus();
+}
+
+void TExamenRecord::PathExit()
+{
+    TfmExamen* form = page_.fmExamen;
+    const QString text = form->T_Path->currentText().trimmed();
+    db::Table& path = data_.tPath;
+    if (text.isEmpty() || path.findKey({text}))
+        return;
+    if (Confirmed(additionQuestion(64953, text)) && appended(path, {"NOM"}, {text})) {
+        form->FillNames(data_.tPres, data_.tPath);
+        form->T_Path->setEditText(text);
+    } else {
+        form->T_Path->setEditText(nameOf(path, "PK_PTH", data_.tExa.value("FK_PTH")));
+    }
+    page_.TB_Examen->setFocus();
 }
 
 } // namespace norv::app

@@ -29,6 +29,10 @@ public:
     void CopyToPatient();
     // Correspondent and pathology names of the current examination.
     void ShowNames();
+    // A correspondent or pathology typed that is not known yet is added when the user agrees, else
+    // the examination's own comes back.
+    void PresExit();
+    void PathExit();
 
 private:
     TF_Data& data_;

@@ -5,6 +5,7 @@
 #include "app/data/combofill.h"
 #include "app/data/datamodule.h"
 #include "app/models/fieldbinder.h"
+#include "app/pages/masks.h"
 #include "app/pages/patient/patientlayout.h"
 #include "app/widgets/designpanel.h"
 #include "app/widgets/toolpanel.h"
@@ -62,7 +63,8 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     B_ListPat_Print = TB_Patient->AddButton("B_ListPat_Print", "Liste", "Imprimer la liste des patients");
     B_Pat_OK->setEnabled(false);
     B_Pat_Cancel->setEnabled(false);
-    for (QToolButton* b : {B_Pat_Load, B_Pat_Print, B_ListPat_Print})
+    // The prints wait for the report engine: a button that cannot act stays disabled.
+    for (QToolButton* b : {B_Pat_Print, B_ListPat_Print})
         b->setEnabled(false);
     auto* area = new QWidget;
     area->setObjectName("PatientArea");
@@ -123,6 +125,9 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     lWeight = body.label(3, "lWeight", QString(), 8);
     lWeight->resize(Scaled(524, s), lWeight->height());
     lWeight->setStyleSheet("color: red; font-weight: bold");
+    T_BirthDT->setInputMask(DateMask(ShortDateFormat));
+    T_Taille->setInputMask(kHeightMask);
+    T_Pointure->setInputMask(kShoeMask);
     EndLayout();
     T_Prof->installEventFilter(this);
     T_CP->installEventFilter(this);
@@ -148,11 +153,8 @@ TPatientPage::~TPatientPage() = default;
 
 void TPatientPage::SetEditMode(bool on)
 {
-    for (QToolButton* b : {B_Pat_New, B_Pat_Modif, B_Pat_Del})
+    for (QToolButton* b : {B_Pat_New, B_Pat_Modif, B_Pat_Del, B_Pat_Load})
         b->setEnabled(!on);
-    // Search and the prints have no command behind them: a button that cannot act stays disabled.
-    for (QToolButton* b : {B_Pat_Load, B_Pat_Print, B_ListPat_Print})
-        b->setEnabled(false);
     B_Pat_OK->setEnabled(on);
     B_Pat_Cancel->setEnabled(on);
     T_Prof->setEnabled(on);
@@ -184,6 +186,7 @@ bool TPatientPage::eventFilter(QObject* watched, QEvent* event)
 
 void TPatientPage::Enter(const PageEntry&)
 {
+    T_BirthDT->setInputMask(DateMask(ShortDateFormat)); // the format may have changed since
     if (binder_ && !binder_->Editing())
         binder_->Refresh();
 }
