@@ -96,4 +96,35 @@ LibraryApi& Library()
 ScopedLibrary::ScopedLibrary(LibraryApi& library) : previous_(gCurrent) { gCurrent = &library; }
 ScopedLibrary::~ScopedLibrary() { gCurrent = previous_; }
 
+int LibraryApi::LoadData(int recording) { return NBLoadData(recording, nullptr); }
+int LibraryApi::NbImg(int recording) { return NBNbImg(recording); }
+int LibraryApi::GetTime(int recording, int image) { return NBGetTime(recording, image); }
+int LibraryApi::GetFreq(int recording) { return NBGetFreq(recording); }
+void LibraryApi::SetPointure(int size) { NBSetPointure(size); }
+int LibraryApi::CalcCpei(int recording, int foot) { return NBCalcCpei(recording, std::uint8_t(foot)); }
+
+// The posturology series and walks cannot be loaded through the library yet.
+bool LibraryApi::PosturoLoadable() { return false; }
+bool LibraryApi::WalkwayLoadable() { return false; }
+int LibraryApi::LoadDataPost(int) { return -1; }
+int LibraryApi::ResultPost(int, float*) { return -1; }
+int LibraryApi::CalculPost(int, int, float*, float*) { return -1; }
+int LibraryApi::LoadMultiPost(const std::int32_t*) { return -1; }
+
+void LibraryApi::InitDraw(int target, int top, int left, int bottom, int right)
+{
+    NBInitDraw(target, std::uint16_t(top), std::uint16_t(left), std::uint16_t(bottom), std::uint16_t(right));
+}
+int LibraryApi::Draw(int recording, int image, int foot, int view)
+{
+    return NBDraw(recording, std::uint16_t(image), std::uint8_t(foot), std::uint8_t(view));
+}
+bool LibraryApi::SaveToFile(int recording, int image, int foot, int view, int width, int height,
+                            const QString& fileName)
+{
+    const NBRect rect{0, 0, width, height};
+    return NBSaveToFile(recording, std::uint16_t(image), std::uint8_t(foot), std::uint8_t(view), rect,
+                        fileName.toUtf8().constData(), 1) != 0;
+}
+
 } // namespace norv::app

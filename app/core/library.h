@@ -45,6 +45,26 @@ public:
     // (left, right, front) with the read's result.
     virtual int TestPFVide();
     virtual int ReadCoefCalibration(float (&coefficients)[3]);
+
+    // Stored recordings: the image count on success, a negative code when it cannot be loaded.
+    virtual int LoadData(int recording);
+    virtual int NbImg(int recording);
+    virtual int GetTime(int recording, int image);
+    virtual int GetFreq(int recording);
+    virtual void SetPointure(int size);
+    virtual int CalcCpei(int recording, int foot);
+    // Posturology and walkway recordings: false while the library has no way to load them.
+    virtual bool PosturoLoadable();
+    virtual bool WalkwayLoadable();
+    virtual int LoadDataPost(int recording);
+    virtual int ResultPost(int recording, float* results48);
+    virtual int CalculPost(int postHandle, int base, float* results48, float* results46);
+    virtual int LoadMultiPost(const std::int32_t* handles4);
+    // Drawing into a registered target; `Draw` gives -3 when there is nothing to draw.
+    virtual void InitDraw(int target, int top, int left, int bottom, int right);
+    virtual int Draw(int recording, int image, int foot, int view);
+    virtual bool SaveToFile(int recording, int image, int foot, int view, int width, int height,
+                            const QString& fileName);
 };
 
 // The library in use.

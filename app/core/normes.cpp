@@ -2,7 +2,7 @@
 
 #include "app/core/messages.h"
 #include "app/core/settings.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "platform/db/table.h"
 
 namespace norv::app {

@@ -11,7 +11,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/shell/databasesize.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/shell/norvmain.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"

@@ -20,7 +20,7 @@
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/examen/examenrecord.h"
 #include "app/pages/patient/patientrecord.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/shell/shutdown.h"
 #include "app/widgets/paintbox.h"
 #include "platform/os/paths.h"
@@ -143,6 +143,7 @@ void TfmNorvMain::FormCreate()
     if (F_Data)
         TS_Patient->FillProfessions(F_Data->tProf);
     connectRecords();
+    connectMesures();
     AcqTalonSwitch = 1;
     AcqPosSwitch = 0;
     AnaTalonSwitch = 1;

@@ -17,6 +17,7 @@
 
 class QAction;
 class QMenu;
+class QSlider;
 class QTimer;
 
 namespace norv::winmsg {
@@ -88,7 +89,18 @@ public:
     QString MesureTitle(int slot) const;
     void UpdateAnalysisControls();
     void SetAnimation(bool on);
+    // Recomputes the animation interval from a speed bar and gives every speed bar its position.
+    void SyncSpeedBars(QSlider* bar);
+    // Record controls of a page (2 patient, 3 examination, 4 measurements) in browse or edit.
+    void SetEditMode(bool editing, int page);
+    // The acquisition page while an acquisition or the plate test runs.
+    void SetAcquisitionMode(bool running);
+    void NewExamForToday();
     void SaveMesureImageToDocs();
+    // Image stepping of the current slot: 0 first, 1 previous, 2 next, 3 last.
+    void StepImageClick(int step);
+    // The load dialog, then what it chose.
+    void B_LoadClick();
     // The plate test of the acquisition page.
     void B_Mes_TestClick();
 
@@ -199,6 +211,11 @@ private:
     void tmSleepModeTimer();
     // The tool panels' record buttons and the data module's change handlers.
     void connectRecords();
+    // The model's views, the drawings, the stepping and load commands.
+    void connectMesures();
+    void updateRecordButtons();
+    int animationInterval() const;
+    void timerAnimeTimer();
     void deleteMesure(const QVariant& key);
 
     void buildMenus();

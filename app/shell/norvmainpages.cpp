@@ -9,7 +9,7 @@
 #include "app/pages/analyse/iso.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/page.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/widgets/pagecontrol.h"
 #include "app/widgets/toolpanel.h"
 #include "platform/ui/msgbox.h"
@@ -95,6 +95,7 @@ void TfmNorvMain::ShowAllTabs()
 {
     for (int page = 0; page < PageCount; ++page)
         PC_PAGE->SetTabVisible(page, true);
+    UpdateAnalysisControls();
 }
 
 void TfmNorvMain::RedrawActivePage()

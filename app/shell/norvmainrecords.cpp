@@ -14,7 +14,7 @@
 #include "app/pages/examen/examenrecord.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/patient/patientrecord.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/widgets/pagecontrol.h"
 #include "app/widgets/toolpanel.h"
 #include "platform/ui/msgbox.h"

@@ -9,7 +9,7 @@
 #include "app/pages/acquisition/drawingarea.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/patient/patientpage.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/widgets/pagecontrol.h"
 
 #include <QEvent>

@@ -38,7 +38,7 @@
 #include "app/pages/video/video.h"
 #include "app/pages/video/videopage.h"
 #include "app/shell/databasesize.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"

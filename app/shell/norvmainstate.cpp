@@ -1,46 +1,172 @@
-// The main window's view of the current measurement: the window title, the animation timer and
-// the plate test's presence check. Loading measurements, the state of the analysis controls and
-// the pictures kept for the examination do nothing here.
+// The main window's view of the current measurement: loading it into the slots, showing it on the
+// page, the title, the state of the measurement-dependent controls, the animation and the plate
+// test's presence check.
 #include "app/shell/norvmain.h"
 
 #include "app/core/define.h"
 #include "app/core/library.h"
+#include "app/core/mesuredraw.h"
+#include "app/core/mesures.h"
 #include "app/core/messages.h"
+#include "app/core/settings.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/options.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
-#include "app/shell/mesures.h"
+#include "app/pages/analyse/anadravo.h"
+#include "app/pages/analyse/anadyn.h"
+#include "app/pages/analyse/analumbo.h"
+#include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/pages/examen/examenpage.h"
+#include "app/pages/examen/examenrecord.h"
+#include "app/pages/patient/patientpage.h"
+#include "app/pages/video/videopage.h"
+#include "app/shell/analysiscontrols.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
 namespace norv::app {
 
-void TfmNorvMain::LoadCurrentMesure(std::uint8_t) {}
+void TfmNorvMain::LoadCurrentMesure(std::uint8_t count)
+{
+    if (!Mesures || !F_Data)
+        return;
+    TMesures& m = *Mesures;
+    db::Table& mes = F_Data->tMes;
+    PanX = PanY = 0;
+    ZoomFactor = 1.0f;
+
+    const bool compare = m.CurView == PageCompare;
+    const QString type = mes.isEmpty() ? QString() : mes.asString("Type");
+    if (type != "C") {
+        if (compare) {
+            const int free = m.FirstFreeSlot();
+            m.SetCurSlot(free != 0 ? free : 4);
+        } else {
+            for (int slot = 1; slot <= 4; ++slot)
+                m.UnloadSlot(slot);
+        }
+        if (!mes.isEmpty())
+            m.LoadMesure(m.CurSlot, mes.asInteger("FK_Dat"));
+    } else if (compare) {
+        if (m.IsLoaded(m.CurSlot) && m.CurSlot < 4)
+            m.SetCurSlot(m.CurSlot + 1);
+        m.LoadMesure(m.CurSlot, mes.asInteger("FK_Dat"));
+    } else {
+        // The i-th pending measurement goes to the first free slot after the one before it.
+        int from = 1;
+        for (int i = 1; i <= std::min<int>(count, 4); ++i) {
+            const int slot = m.FirstFreeSlot(from);
+            if (slot == 0)
+                break;
+            if (!mes.locate("PK_Mes", m.PendingMes[size_t(i)]))
+                continue;
+            if (m.LoadMesure(slot, mes.asInteger("FK_Dat")) == TMesures::Loaded)
+                m.SetCurSlot(slot);
+            from = slot + 1;
+        }
+    }
+
+    const auto s = size_t(m.CurSlot);
+    const char kind = m.TypeMes[s];
+    const int layout = m.Handle[s] != 0 && Library().Size(m.Handle[s]) == 8192 ? 1 : kind == 'T' ? 2 : 0;
+    if (kind != m.LastType || layout != m.LastLayout)
+        m.ResizeViews(layout != m.LastLayout);
+    m.LastType = kind;
+    m.LastLayout = std::int16_t(layout);
+
+    TAnalysePage* ana = TS_Detail;
+    {
+        const QSignalBlocker b1(ana->cbGaitLine), b2(ana->cbMaxLine), b3(ana->cbPhase);
+        ana->cbGaitLine->setChecked(kind == 'D' || kind == 'T');
+        ana->cbMaxLine->setChecked(false);
+        if (kind == 'D' || kind == 'T') {
+            ana->cbPhase->setEnabled(true);
+            ana->cbPhase->setChecked(false);
+        }
+    }
+    const bool linesOff = EditionState == 3 && kind == 'S';
+    Library().Config(9, linesOff ? 0 : ana->cbGaitLine->isChecked());
+    Library().Config(12, linesOff ? 0 : ana->cbMaxLine->isChecked());
+    Library().Config(27, ana->cbPhase->isChecked());
+
+    ShowCurrentMesure();
+    m.Redraw(m.CurView);
+}
 
 void TfmNorvMain::ShowCurrentMesure()
 {
+    if (!Mesures)
+        return;
+    TMesures& m = *Mesures;
+    const auto s = size_t(m.CurSlot);
+    if (F_Data && m.IsLoaded(m.CurSlot) && (F_Data->tMes.isEmpty() || F_Data->tMes.asInteger("PK_Mes") != m.PkMes[s])) {
+        F_Data->tPat.locate("PK_PAT", m.PkPat[s]);
+        F_Data->tExa.locate("PK_Exa", m.PkExa[s]);
+        F_Data->tMes.locate("PK_Mes", m.PkMes[s]);
+    }
+    if (m.CurView != PageDetail) {
+        PanX = PanY = 0;
+        ZoomFactor = 1.0f;
+    }
     RedrawActivePage();
+
+    const char kind = m.TypeMes[s];
+    switch (m.CurView) {
+    case PageMesure:
+        TS_Mesure->RefreshMesures();
+        break;
+    case PageDetail: {
+        TAnalysePage* ana = TS_Detail;
+        QWidget* shown = kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo)
+                         : kind == 'T' ? static_cast<QWidget*>(ana->fmAnaLumbo)
+                         : kind == 'D' ? static_cast<QWidget*>(ana->fmAnaDyn)
+                                       : static_cast<QWidget*>(ana->fmAnalyse);
+        for (QWidget* view : {static_cast<QWidget*>(ana->fmAnalyse), static_cast<QWidget*>(ana->fmAnaDravo),
+                              static_cast<QWidget*>(ana->fmAnaDyn), static_cast<QWidget*>(ana->fmAnaLumbo)})
+            view->setVisible(view == shown);
+        if (kind == 'D')
+            ana->B_Twice->setChecked(true);
+        m.AnaBox = kind == 'D' ? static_cast<QWidget*>(ana->fmAnaDyn->pbDyn)
+                               : static_cast<QWidget*>(ana->fmAnalyse->pbAnalyse);
+        break;
+    }
+    case PageCompare:
+        if (kind == 'D' && m.CurSlot % 2 == 0)
+            m.SetCurSlot(m.CurSlot - 1);
+        break;
+    default:
+        break;
+    }
+
     const QString title = QCoreApplication::applicationName();
-    const int view = Mesures ? Mesures->CurView : PageAccueil;
-    if (view == PageAccueil || view == PageCompare || !Mesures)
+    if (m.CurView == PageAccueil || m.CurView == PageCompare)
         setWindowTitle(title);
     else
-        setWindowTitle(title + " - " + MesureTitle(Mesures->CurSlot));
+        setWindowTitle(title + " - " + MesureTitle(m.CurSlot));
+    if (m.Frequency[size_t(m.CurSlot)] != 0)
+        timerAnime->setInterval(animationInterval());
     UpdateAnalysisControls();
 }
 
 QString TfmNorvMain::MesureTitle(int slot) const
 {
-    if (Mesures && Mesures->CurView > 3 && slot >= 1 && slot <= 4 && Mesures->Handle[size_t(slot)] != 0) {
+    if (Mesures && Mesures->CurView > 3 && Mesures->IsLoaded(slot)) {
         const auto s = size_t(slot);
         return Mesures->PatName[s] + " - " + Mesures->ExamDate[s] + " - " + Mesures->MesTime[s];
     }
@@ -49,7 +175,80 @@ QString TfmNorvMain::MesureTitle(int slot) const
     return F_Data->tPat.asString("NOM") + " " + F_Data->tPat.asString("PRENOM");
 }
 
-void TfmNorvMain::UpdateAnalysisControls() {}
+void TfmNorvMain::UpdateAnalysisControls()
+{
+    if (!fmOptions || !Mesures)
+        return;
+    TMesures& m = *Mesures;
+    const auto slot = size_t(m.CurSlot);
+    TAnalysePage* ana = TS_Detail;
+
+    AnalysisState st;
+    st.kind = m.TypeMes[slot];
+    st.loaded = m.IsLoaded(m.CurSlot);
+    st.viewMode = m.ViewMode[slot];
+    st.footSide = m.FootSide[slot];
+    st.variant = EditionState;
+    st.brand = BrandId;
+    st.expert = Expert;
+    st.timeV = TimeV;
+    st.twoFeet = ana->B_Twice->isChecked();
+    st.excelAvailable = ExcelAvailable;
+    st.sampleShown = AppSettings().flag("Sample");
+    st.exportConfigFile = QFileInfo::exists(AppDir + "exportcfg.xml");
+    for (int s = 1; s <= 4; ++s)
+        st.slotKinds[size_t(s - 1)] = m.IsLoaded(s) ? m.TypeMes[size_t(s)] : 0;
+    const AnalysisControls c = ComputeAnalysisControls(st);
+
+    if (c.applyTimeV) {
+        ana->B_Time_Det->setVisible(c.timeDet);
+        ana->B_Impulse_Det->setVisible(c.timeDet);
+        ana->B_Risk->setVisible(c.risk);
+    }
+    if (c.applyAnaBut)
+        ana->B_Ana_But->setVisible(c.anaBut);
+    for (QToolButton* b : {ana->B_Ana_Prem_Img, ana->B_Ana_Img_Prec, ana->B_Ana_Anime, ana->B_Ana_Img_Suiv,
+                           ana->B_Ana_Last_Img}) {
+        b->setVisible(c.navigation);
+        b->setEnabled(c.commands);
+    }
+    ana->tbSpeed->setVisible(c.navigation);
+    PC_PAGE->SetTabVisible(PageGraph, c.graphTab && PC_PAGE->TabVisible(PageDetail));
+    PopExportClip->setEnabled(c.exportClipEnabled);
+    ana->cbPhase->setVisible(c.phase);
+    if (c.pressFoot == 1) {
+        ana->B_LeftFoot->setChecked(true);
+        TS_Video->B_VideoLeft->setChecked(true);
+    } else if (c.pressFoot == 2) {
+        ana->B_RightFoot->setChecked(true);
+        TS_Video->B_VideoRight->setChecked(true);
+    }
+    ana->P_CB->setVisible(c.lineBoxes);
+    ana->cbMaxLine->setVisible(c.lines);
+    ana->cbGaitLine->setVisible(c.lines);
+    ana->B_AnaZone->setVisible(c.anaZone);
+    ana->B_PodoComp->setVisible(c.podoComp && EditionState != 3);
+    PC_PAGE->SetTabVisible(PageRapport, c.rapportTab && PC_PAGE->TabVisible(PageDetail));
+    PC_PAGE->SetTabVisible(PageSeq, c.seqTab);
+    PC_PAGE->SetTabVisible(PageResSeq, c.interpretationTab);
+    updateRecordButtons();
+}
+
+void TfmNorvMain::updateRecordButtons()
+{
+    if (!F_Data || Mesures->CurView > PageMesure || EditInProgress())
+        return;
+    TAcquisitionPage* acq = TS_Mesure;
+    acq->B_Mes_Del->setEnabled(!F_Data->tMes.isEmpty());
+    acq->B_Mes_Load->setEnabled(true);
+}
+
+int TfmNorvMain::animationInterval() const
+{
+    const int frequency = Mesures->Frequency[size_t(Mesures->CurSlot)];
+    const QScreen* s = screen();
+    return AnimationInterval(frequency, TS_Detail->tbSpeed->value(), s ? s->refreshRate() : 60.0);
+}
 
 void TfmNorvMain::SetAnimation(bool on)
 {
@@ -57,9 +256,103 @@ void TfmNorvMain::SetAnimation(bool on)
         timerAnime->start();
     else
         timerAnime->stop();
+    const QSignalBlocker block(TS_Detail->B_Ana_Anime);
+    TS_Detail->B_Ana_Anime->setChecked(on && Mesures && Mesures->CurView == PageDetail);
+    TS_Detail->B_Ana_Anime->setText(on ? "Pause" : "Lecture");
+    TS_Detail->B_Ana_Anime->setToolTip(on ? "Pause" : "Lecture");
 }
 
-void TfmNorvMain::SaveMesureImageToDocs() {}
+void TfmNorvMain::timerAnimeTimer()
+{
+    if (!Mesures || !Mesures->IsLoaded(Mesures->CurSlot)) {
+        SetAnimation(false);
+        return;
+    }
+    Mesures->NextImage(Mesures->CurSlot);
+    Mesures->Redraw(Mesures->CurView);
+}
+
+void TfmNorvMain::StepImageClick(int step)
+{
+    TMesures& m = *Mesures;
+    const int slot = m.CurSlot;
+    if (!m.IsLoaded(slot))
+        return;
+    SetAnimation(false);
+    switch (step) {
+    case 0: m.FirstImage(slot); break;
+    case 1: m.PrevImage(slot); break;
+    case 2: m.NextImage(slot); break;
+    default: m.LastImage(slot); break;
+    }
+    m.Redraw(m.CurView);
+}
+
+void TfmNorvMain::SyncSpeedBars(QSlider* bar)
+{
+    const bool running = timerAnime->isActive();
+    timerAnime->stop();
+    if (Mesures && Mesures->Frequency[size_t(Mesures->CurSlot)] != 0)
+        timerAnime->setInterval(animationInterval());
+    for (QSlider* other : {TS_Detail->tbSpeed})
+        if (other != bar) {
+            const QSignalBlocker block(other);
+            other->setValue(bar->value());
+        }
+    QCoreApplication::processEvents();
+    if (running)
+        timerAnime->start();
+}
+
+void TfmNorvMain::SetEditMode(bool editing, int page)
+{
+    for (QMenu* menu : {mnuFile, mnuUtil, mnuStat, mnuParametres, mnuAide})
+        menu->setEnabled(!editing);
+    if (page == PagePatient)
+        TS_Patient->SetEditMode(editing);
+    else if (page == PageExamen)
+        TS_Examen->SetEditMode(editing);
+    else if (page == PageMesure) {
+        TAcquisitionPage* acq = TS_Mesure;
+        for (QWidget* w : std::initializer_list<QWidget*>{acq->B_Mes_Test, acq->B_Mes_Del, acq->btElectro, acq->btLive,
+                                                          acq->B_BarGraph, acq->B_Podoscope, acq->B_Mes_Load})
+            w->setEnabled(!editing);
+    }
+}
+
+void TfmNorvMain::SetAcquisitionMode(bool running)
+{
+    for (QMenu* menu : {mnuFile, mnuUtil, mnuStat, mnuParametres, mnuAide})
+        menu->setEnabled(!running);
+    TAcquisitionPage* acq = TS_Mesure;
+    acq->B_Pause->setEnabled(running);
+    for (QWidget* w : std::initializer_list<QWidget*>{acq->B_Mes_Load, acq->B_Mes_Del, acq->B_Mes_Test, acq->btElectro,
+                                                      acq->btLive, acq->B_BarGraph, acq->B_Podoscope})
+        w->setEnabled(!running);
+}
+
+void TfmNorvMain::NewExamForToday()
+{
+    if (!ExamenRecord)
+        return;
+    ExamenRecord->New(QVariant());
+    QCoreApplication::processEvents();
+    ExamenRecord->Validate();
+}
+
+void TfmNorvMain::SaveMesureImageToDocs()
+{
+    if (!ImageSavePending || !Mesures || !F_Data)
+        return;
+    TMesures& m = *Mesures;
+    const auto s = size_t(m.CurSlot);
+    const QString suffix = m.FootSide[s] == 1 ? "L.bmp" : m.FootSide[s] == 2 ? "R.bmp" : ".bmp";
+    const QString name = F_Data->tMes.asString("PK_Mes") + suffix;
+    if (!Library().SaveToFile(m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s], 1000, 1000,
+                              AttachedDir + name))
+        ui::messageBox("L'image de la mesure n'a pas pu être enregistrée.", QCoreApplication::applicationName());
+    ImageSavePending = false;
+}
 
 // The plate test first asks whether the plate answers: a radio plate switched on after the start
 // brings the acquisitions back. The live test display comes with the acquisition.

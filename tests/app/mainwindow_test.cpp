@@ -24,7 +24,7 @@
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/video/videopage.h"
 #include "app/shell/databasesize.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace norv::app;
 
@@ -163,8 +164,12 @@ TEST_F(MainWindow, HomePageAtStartHidesTheTabsUntilItsPatientButton)
     EXPECT_TRUE(fmNorvMain->isMaximized());
 
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
+    // Without a measurement loaded the graphs and the report have nothing to show; the sequence
+    // and interpretation pages never do.
+    const std::set<int> idle = {TfmNorvMain::PageSeq, TfmNorvMain::PageGraph, TfmNorvMain::PageResSeq,
+                                TfmNorvMain::PageRapport};
     for (int i = 0; i < TfmNorvMain::PageCount; ++i)
-        EXPECT_TRUE(fmNorvMain->PC_PAGE->TabVisible(i)) << i;
+        EXPECT_EQ(fmNorvMain->PC_PAGE->TabVisible(i), !idle.count(i)) << i;
     EXPECT_FALSE(fmNorvMain->PC_PAGE->TabBar()->isHidden());
     EXPECT_EQ(page(), TfmNorvMain::PagePatient);
     EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PagePatient);

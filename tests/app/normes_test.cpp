@@ -3,7 +3,7 @@
 
 #include "app/core/normes.h"
 #include "app/core/settings.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "platform/db/table.h"
 
 #include <gtest/gtest.h>

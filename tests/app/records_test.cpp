@@ -13,7 +13,7 @@
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/patient/patientpage.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"

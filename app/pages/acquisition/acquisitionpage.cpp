@@ -1,12 +1,17 @@
 #include "app/pages/acquisition/acquisitionpage.h"
 
 #include "app/core/uiscale.h"
+#include "app/data/datamodule.h"
+#include "app/models/mesurelist.h"
+#include "app/models/tablemodel.h"
 #include "app/pages/acquisition/drawingarea.h"
 #include "app/widgets/designpanel.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
 
 #include <QFrame>
+#include <QHeaderView>
+#include <QTableView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +36,8 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     B_BarGraph = TB_Acqui->AddButton("B_BarGraph", "Poussée G/D temps réel", "Poussée G/D temps réel");
     B_Mes_Test = TB_Acqui->AddButton("B_Mes_Test", "Test de la plateforme", "Test de la plateforme");
     B_Remote = TB_Acqui->AddButton("B_Remote", "Télécommande", "Télécommande", true);
+    B_Mes_Load = TB_Acqui->AddButton("B_Mes_Load", "Recherche", "Recherche");
+    B_Mes_Del = TB_Acqui->AddButton("B_Mes_Del", "Supprimer", "Supprimer");
     connect(B_Mes_Test, &QToolButton::clicked, this, &TAcquisitionPage::plateTestAsked);
 
     AcqArea = new QWidget;
@@ -38,6 +45,16 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     Layout()->addWidget(TB_Acqui);
     Layout()->addWidget(AcqArea, 1);
     P_AcqInfos = DesignPanel(AcqArea, "P_AcqInfos", s, 0, 0, 280, 400);
+    mesures = new TTableModel(this);
+    mesures->SetCaptions(MesureListCaptions());
+    dbgMesures = new QTableView(P_AcqInfos);
+    dbgMesures->setObjectName("dbgMesures");
+    SetUpMesureList(dbgMesures, mesures);
+    dbgMesures->setGeometry(Scaled(4, s), Scaled(4, s), Scaled(272, s), Scaled(392, s));
+    connect(dbgMesures, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (F_Data && F_Data->tMes.locate("PK_Mes", mesures->Key(index.row())))
+            emit mesureChosen();
+    });
     pDessin1 = new QFrame(AcqArea);
     pDessin1->setObjectName("pDessin1");
     pDessin1->setGeometry(Scaled(287, s), Scaled(8, s), Scaled(400, s), Scaled(400, s));
@@ -59,7 +76,23 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     EndLayout();
 }
 
-void TAcquisitionPage::Enter(const PageEntry& entry) { SetSwitches(AcquisitionSwitches(entry.switches)); }
+void TAcquisitionPage::Enter(const PageEntry& entry)
+{
+    SetSwitches(AcquisitionSwitches(entry.switches));
+    RefreshMesures();
+}
+
+void TAcquisitionPage::RefreshMesures()
+{
+    if (!F_Data)
+        return;
+    db::Table& mes = F_Data->tMes;
+    const QVariant current = mes.isEmpty() ? QVariant() : mes.value("PK_Mes");
+    mesures->Load(mes, MesureListFields());
+    const int row = mesures->RowOfKey(current);
+    if (row >= 0)
+        dbgMesures->selectRow(row);
+}
 
 void TAcquisitionPage::Relayout(DrawingAreaInput in, int windowWidth)
 {

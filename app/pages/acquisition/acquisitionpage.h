@@ -1,15 +1,18 @@
 #pragma once
 // The acquisition page ("Acquisition"): the drawing of the current measurement with its
-// information panel, the live views, the plate test and the podoscope, and its tool panel.
+// information panel, the examination's measurements, the live views, the plate test and the
+// podoscope, and its tool panel.
 #include "app/pages/page.h"
 
 class QFrame;
 class QPushButton;
+class QTableView;
 class QToolButton;
 
 namespace norv::app {
 
 class TPaintBox;
+class TTableModel;
 struct DrawingAreaInput;
 
 class TAcquisitionPage : public TPage {
@@ -25,6 +28,8 @@ public:
     void Relayout(DrawingAreaInput in, int windowWidth);
     // The live views, the plate test and the remote control by whether acquisitions are possible.
     void EnableLiveViews(bool on);
+    // Reads the examination's measurements again and shows the current one.
+    void RefreshMesures();
 
     TToolPanel* TB_Acqui = nullptr;
     QToolButton* B_Mes_Zoom = nullptr;
@@ -35,16 +40,22 @@ public:
     QToolButton* B_BarGraph = nullptr;
     QToolButton* B_Mes_Test = nullptr;
     QToolButton* B_Remote = nullptr;
+    QToolButton* B_Mes_Load = nullptr;
+    QToolButton* B_Mes_Del = nullptr;
     QWidget* AcqArea = nullptr; // the page below its tool panel
     QFrame* pDessin1 = nullptr;
     TPaintBox* pbDessin1 = nullptr;
     QFrame* P_AcqInfos = nullptr;
     QPushButton* B_Podoscope = nullptr;
     QWidget* vwPreview = nullptr;
+    QTableView* dbgMesures = nullptr;
+    TTableModel* mesures = nullptr;
 
 signals:
     // The plate test or the podoscope was pressed.
     void plateTestAsked();
+    // A measurement of the list was double-clicked; the measurement table stands on it.
+    void mesureChosen();
 };
 
 } // namespace norv::app

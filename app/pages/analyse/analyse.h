@@ -1,6 +1,9 @@
 #pragma once
-// The static footprint view. Owned by its page; a stand-in that shows nothing.
+// The static footprint view: the current image of the measurement shown. Owned by its page.
 #include "app/core/theme.h"
+#include "app/widgets/paintbox.h"
+
+#include <QVBoxLayout>
 
 #include <QSlider>
 #include <QWidget>
@@ -17,6 +20,13 @@ public:
         tbZoom->setRange(100, 250);
         tbZoom->setValue(100);
         tbZoom->hide();
+        pbAnalyse = new TPaintBox(this);
+        pbAnalyse->setObjectName("pbAnalyse");
+        pbAnalyse->setAutoFillBackground(true);
+        pbAnalyse->setBackgroundRole(QPalette::Base);
+        auto* fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(pbAnalyse);
         ApplyFormStyle(this);
     }
     // Unit captions of the values shown.
@@ -24,6 +34,7 @@ public:
 
     // Zoom of the drawing in percent.
     QSlider* tbZoom = nullptr;
+    TPaintBox* pbAnalyse = nullptr;
 };
 
 

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,6 +28,17 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     B_Time_Det = TB_Analyse->AddButton("B_Time_Det", "Durée de contact", "Durée de contact");
     B_Impulse_Det = TB_Analyse->AddButton("B_Impulse_Det", "Durée x Pression", "Durée x Pression");
     B_Risk = TB_Analyse->AddButton("B_Risk", "Risque potentiel", "Risque potentiel");
+    B_Ana_Prem_Img = TB_Analyse->AddButton("B_Ana_Prem_Img", "|<", "Première image");
+    B_Ana_Img_Prec = TB_Analyse->AddButton("B_Ana_Img_Prec", "<", "Image précédente");
+    B_Ana_Anime = TB_Analyse->AddButton("B_Ana_Anime", "Lecture", "Lecture", true);
+    B_Ana_Img_Suiv = TB_Analyse->AddButton("B_Ana_Img_Suiv", ">", "Image suivante");
+    B_Ana_Last_Img = TB_Analyse->AddButton("B_Ana_Last_Img", ">|", "Dernière image");
+    tbSpeed = new QSlider(Qt::Horizontal);
+    tbSpeed->setObjectName("tbSpeed");
+    tbSpeed->setRange(0, 10);
+    tbSpeed->setToolTip("Vitesse");
+    tbSpeed->setFixedWidth(80);
+    TB_Analyse->AddWidget(tbSpeed);
 
     P_CB = new QWidget;
     P_CB->setObjectName("P_CB");
@@ -73,6 +85,10 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
         exports->addWidget(b);
     }
     TB_Analyse->AddWidget(P_Export);
+    // Buttons with no command behind them never look as if they would act.
+    for (QToolButton* b : {B_Time_Det, B_Impulse_Det, B_Risk, B_Ana_But, B_AnaZone, B_AnaLat, B_PodoComp, B_Derks,
+                           btSave2File, b_export})
+        b->setEnabled(false);
     Layout()->addWidget(TB_Analyse);
 
     fmAnalyse = new TfmAnalyse;

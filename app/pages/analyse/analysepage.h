@@ -4,6 +4,7 @@
 #include "app/pages/page.h"
 
 class QCheckBox;
+class QSlider;
 class QToolButton;
 
 namespace norv::app {
@@ -41,6 +42,13 @@ public:
     QToolButton* B_AnaZone = nullptr;
     QToolButton* B_PodoComp = nullptr;
     QToolButton* B_Derks = nullptr;
+    // Image stepping and play.
+    QToolButton* B_Ana_Prem_Img = nullptr;
+    QToolButton* B_Ana_Img_Prec = nullptr;
+    QToolButton* B_Ana_Anime = nullptr;
+    QToolButton* B_Ana_Img_Suiv = nullptr;
+    QToolButton* B_Ana_Last_Img = nullptr;
+    QSlider* tbSpeed = nullptr;
     QWidget* P_CB = nullptr;
     QCheckBox* cbGaitLine = nullptr;
     QCheckBox* cbMaxLine = nullptr;

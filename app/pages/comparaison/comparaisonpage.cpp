@@ -28,6 +28,7 @@ TComparaisonPage::TComparaisonPage(double s, QWidget* frameArea, QWidget* parent
         b->setText(hint);
         b->setToolTip(hint);
         b->setAutoRaise(true);
+        b->setEnabled(false); // the timing views have no command behind them
         modes->addWidget(b);
     }
     TB_Compare->AddWidget(P_Comp_Dyn);

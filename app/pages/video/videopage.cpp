@@ -22,6 +22,9 @@ TVideoPage::TVideoPage(double scale, QWidget* parent) : TPage("TS_Video", "Vidé
     B_VideoLeft->setChecked(true);
     B_Video_Print = TB_Video->AddButton("B_Video_Print", "Imprimer", "Imprimer");
     B_Video_PrintDown = TB_Video->AddButton("B_Video_PrintDown", "▾", QString());
+    // The prints have no command behind them: they never look as if they would act.
+    B_Video_Print->setEnabled(false);
+    B_Video_PrintDown->setEnabled(false);
     Layout()->addWidget(TB_Video);
     // The video form has nothing to show on the page yet: it stays hidden there.
     fmVideo = new TfmVideo(this);

@@ -1,0 +1,15 @@
+#pragma once
+// A recording's image drawn by the library onto a painter at work, over the whole of `area`.
+class QPainter;
+class QRect;
+
+namespace norv::app {
+
+class TMesures;
+
+// The library's result: -3 when the view had nothing to draw.
+int DrawRecording(QPainter& painter, const QRect& area, int recording, int image, int foot, int view);
+// The slot's current image in its view mode and foot; nothing for a free slot.
+int DrawSlot(QPainter& painter, const QRect& area, const TMesures& mesures, int slot);
+
+} // namespace norv::app

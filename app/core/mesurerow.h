@@ -1,0 +1,23 @@
+#pragma once
+// What loading a measurement reads and completes in the data module's current rows.
+#include <QString>
+#include <functional>
+
+namespace norv::app {
+
+struct MesureRow;
+
+// Asks the user for a text; empty when nothing was entered.
+using AskText = std::function<QString(const QString& prompt)>;
+
+// A coupled measurement needs the patient's height: the series' own, else the examination's, else
+// the patient's, else asked. The height found is written to the series, and to the examination
+// and the patient where they have none; the recording takes the examination's weight when they
+// differ. False, after telling the user, when no height could be had.
+bool CompleteCoupledHeight(const AskText& ask);
+// The plain input box of the program.
+QString AskWithInputBox(const QString& prompt);
+// The data module's current measurement, examination, patient and series.
+MesureRow CurrentMesureRow();
+
+} // namespace norv::app

@@ -1,0 +1,158 @@
+#pragma once
+// The loaded measurements: up to four slots (1 to 4) shown at once, shared by every view. A slot
+// keeps the identifier of a recording the library holds, never the recording itself, with what the
+// views show of it: its image cursor, view mode, foot, texts, keys and posturology results. A
+// dynamic measurement fills both slots of a pair (1 and 2, or 3 and 4), one per foot.
+//
+// Views read the slots in place and follow the signals: the current slot, a slot's image, and the
+// set of loaded measurements.
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace norv::app {
+
+// What a load reads of the rows the data module stands on: the measurement, its examination and
+// patient, and for a coupled measurement its posturology series.
+struct MesureRow {
+    QString type; // the measurement's kind letter
+    QString patName, examDate, mesTime;
+    QString patNote, examNote, mesNote;
+    int pkPat = 0, pkExa = 0, pkMes = 0;
+    QString pointure; // the examination's shoe size as typed
+    // Coupled measurements only.
+    QString codeType, situation;
+    int stimulationKey = 0, typePatient = 0, normKey = 0, vp = 0;
+    QString condText;
+    // Completes the series' height (and the recording's weight) before a coupled load; false
+    // when no height could be found or entered (the user was told).
+    std::function<bool()> completeHeight;
+};
+
+// What the model asks of the windows around it; each may be left unset.
+struct MesuresViews {
+    std::function<void(int slot)> openChild;  // the comparison window of a slot
+    std::function<void(int slot)> freeChild;
+    std::function<void()> compLoadEnabled;    // the comparison page may load again
+    std::function<void()> clearReport;        // the report composer's page
+    std::function<void(bool layoutChanged)> relayout;
+    std::function<int()> baseReferential;     // the coupling view's referential choice
+    std::function<bool()> twoFeet;            // the analysis shows both feet of a dynamic pair
+    std::function<void(int slot)> paintCompareChild;
+    std::function<void()> paintColourScale;
+};
+
+class TMesures : public QObject {
+    Q_OBJECT
+public:
+    template <class T>
+    using PerSlot = std::array<T, 5>; // indexed 1 to 4
+
+    // Results of `LoadMesure`.
+    enum LoadResult {
+        Loaded = 1,
+        Unloaded = 0,
+        LoadFailed = -1,
+        PostLoadFailed = -2,
+        NoHeight = -3,
+        KindNotLoadable = -4, // the library cannot load this kind yet
+    };
+
+    // The eight drawing places: the first is the acquisition drawing, the second the analysis
+    // drawing, the seventh the video drawing, the eighth the sequence drawing; the others are
+    // unused. Every slot starts free.
+    TMesures(QWidget* box1, QWidget* box2, QWidget* box3, QWidget* box4, QWidget* box5, QWidget* box6, QWidget* box7,
+             QWidget* box8);
+
+    // Loads recording `id` of the data module's current rows into `slot`; an id below 1 frees
+    // the slot. A failed load leaves every slot as it was and tells why.
+    int LoadMesure(int slot, int id);
+    int LoadMesure(int slot, int id, const MesureRow& row);
+    // Empties a slot, and its pair for a dynamic measurement.
+    void UnloadSlot(int slot);
+    // Resets one slot's fields; the pending lists and the iso levels stay.
+    void ClearSlot(int slot);
+    void CopySlot(int target, int source);
+
+    // The slot of the other foot of a dynamic pair.
+    static int PairSlot(int slot) { return slot % 2 == 1 ? slot + 1 : slot - 1; }
+    bool IsLoaded(int slot) const { return valid(slot) && Handle[size_t(slot)] != 0; }
+    // The first free slot from `from` up to 4, or 0.
+    int FirstFreeSlot(int from = 1) const;
+    void SetCurSlot(int slot);
+
+    // Image stepping; a step past either end wraps round. The maximum image follows the last.
+    void FirstImage(int slot);
+    void PrevImage(int slot);
+    void NextImage(int slot);
+    void LastImage(int slot);
+    // The image that goes with a coupled slot's 5 Hz step.
+    int StepImage(int slot) const;
+
+    void SetIsoLevels(int slot, std::uint8_t level1, std::uint8_t level2, std::uint8_t level3);
+    // Hands the four posturology handles to the library.
+    int LoadMultiPost();
+    void ResizeViews(bool layoutChanged);
+    // Repaints the drawing of a page (4 acquisition, 5 analysis, 6 sequence, 8 comparison,
+    // 11 video) at once, after the pending events.
+    void Redraw(int view);
+
+    MesuresViews Views;
+
+    PerSlot<std::int32_t> Handle{};
+    PerSlot<std::int32_t> PostHandle{};
+    PerSlot<char> TypeMes{};
+    PerSlot<std::int32_t> NbImages{};
+    PerSlot<std::int32_t> CurImage{};
+    PerSlot<std::int32_t> CurImage5Hz{};
+    PerSlot<std::uint8_t> ViewMode{};
+    PerSlot<std::uint8_t> FootSide{};
+    PerSlot<QString> PatName, ExamDate, MesTime, PatNote, ExamNote, MesNote, CodeType;
+    PerSlot<std::int32_t> Duration{};
+    PerSlot<std::int16_t> Frequency{};
+    PerSlot<std::int32_t> PlateRows{};
+    PerSlot<std::int32_t> Cpei1{}, Cpei2{};
+    PerSlot<QString> CondText;
+    PerSlot<std::uint8_t> EyesClosed{}, TypePatient{};
+    PerSlot<std::int32_t> NormKey{}, PkPat{}, PkExa{}, PkMes{};
+    PerSlot<std::int32_t> PendingExa{}, PendingMes{};
+    PerSlot<std::uint8_t> IsoLevel1{}, IsoLevel2{}, IsoLevel3{};
+    PerSlot<std::array<float, 48>> PostResults{};
+    PerSlot<std::array<float, 46>> CalcResults{};
+    // Slots in use: a dynamic pair counts both of its slots, so that what is left to load is
+    // 4 - LoadedCount.
+    std::uint8_t LoadedCount = 0;
+    std::array<std::int32_t, 4> PostHandles{}; // handed to the library as 16 bytes
+    std::uint8_t CurSlot = 1;
+    std::uint8_t CurView = 0;
+    char LastType = 'S';
+    std::int16_t LastLayout = 0;
+    QWidget* AcqBox = nullptr;
+    QWidget* AnaBox = nullptr;
+    QWidget* VideoBox = nullptr;
+    QWidget* SeqBox = nullptr;
+    float LinePos = 0;
+    std::uint8_t FocusToolbar = 0;
+
+signals:
+    void currentSlotChanged(int slot);
+    void imageChanged(int slot);
+    // A measurement was loaded or unloaded.
+    void slotsChanged();
+
+private:
+    static bool valid(int slot) { return slot >= 1 && slot <= 4; }
+    // Moves what occupies the pair of `slot` out of the way of a dynamic measurement.
+    void makeRoomForPair(int slot);
+    void copyImageToPair(int slot);
+    void recount();
+    // Posturology results of a coupled or posturology slot; cleared and reported on failure.
+    void computePosturo(int slot);
+};
+
+
+} // namespace norv::app

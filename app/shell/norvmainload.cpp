@@ -1,0 +1,96 @@
+// The main window's side of the loaded measurements: what the model asks of the windows, the
+// drawings of the current slot, the image stepping and play commands, and the load dialog.
+#include "app/shell/norvmain.h"
+
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/mesuredraw.h"
+#include "app/core/mesures.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/load.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/anadyn.h"
+#include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/iso.h"
+#include "app/widgets/pagecontrol.h"
+#include "app/widgets/paintbox.h"
+
+#include <QCheckBox>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+namespace norv::app {
+
+void TfmNorvMain::connectMesures()
+{
+    TMesures& m = *Mesures;
+    m.Views.twoFeet = [this] { return TS_Detail->B_Twice->isChecked(); };
+    m.Views.relayout = [this](bool) { FormResize(); };
+
+    // The drawings show the current slot's image.
+    const auto drawCurrent = [this](TPaintBox* box, QPainter& painter) {
+        DrawSlot(painter, box->rect(), *Mesures, Mesures->CurSlot);
+    };
+    for (TPaintBox* box : {TS_Mesure->pbDessin1, TS_Detail->fmAnalyse->pbAnalyse, TS_Detail->fmAnaDyn->pbDyn})
+        box->OnPaint = drawCurrent;
+
+    TAnalysePage* ana = TS_Detail;
+    const std::pair<QToolButton*, int> steps[] = {
+        {ana->B_Ana_Prem_Img, 0}, {ana->B_Ana_Img_Prec, 1}, {ana->B_Ana_Img_Suiv, 2}, {ana->B_Ana_Last_Img, 3}};
+    for (auto [button, step] : steps)
+        connect(button, &QToolButton::clicked, this, [this, step = step] { StepImageClick(step); });
+    connect(ana->B_Ana_Anime, &QToolButton::toggled, this, [this](bool on) { SetAnimation(on); });
+    connect(ana->tbSpeed, &QSlider::valueChanged, this, [this] { SyncSpeedBars(TS_Detail->tbSpeed); });
+    connect(timerAnime, &QTimer::timeout, this, &TfmNorvMain::timerAnimeTimer);
+
+    TAcquisitionPage* acq = TS_Mesure;
+    connect(acq->B_Mes_Load, &QToolButton::clicked, this, &TfmNorvMain::B_LoadClick);
+    connect(acq->B_Mes_Del, &QToolButton::clicked, this, [this] {
+        B_DeleteClick(4);
+        TS_Mesure->RefreshMesures();
+        updateRecordButtons();
+    });
+    connect(acq, &TAcquisitionPage::mesureChosen, this, [this] { LoadCurrentMesure(1); });
+
+}
+
+void TfmNorvMain::B_LoadClick()
+{
+    SetAnimation(false);
+    if (!fmLoad || !F_Data)
+        return;
+    fmLoad->Model = Mesures.get();
+    fmLoad->CurrentPage = [this] { return int(Mesures->CurView); };
+    fmLoad->DeleteRecord = [this](int tag) { B_DeleteClick(tag); };
+    fmLoad->RestoreSwitches = [this] {
+        Library().Config(9, TS_Detail->cbGaitLine->isChecked());
+        Library().Config(27, TS_Detail->cbPhase->isChecked());
+    };
+    int result = fmLoad->ShowModal();
+    if (result == 2 || result == QDialog::Rejected)
+        return;
+    SaveMesureImageToDocs();
+    if (F_Iso)
+        F_Iso->hide();
+    TMesures& m = *Mesures;
+    if (result == TfmLoad::MesureChosen && (m.CurView == PageCompare || m.CurView == PageVideo))
+        result = 0;
+    if (result == TfmLoad::PatientChosen || result == TfmLoad::ExamChosen) {
+        const int page = result == TfmLoad::PatientChosen ? PagePatient : PageExamen;
+        m.CurView = std::uint8_t(page);
+        PC_PAGE->SetActivePage(page);
+        setFondAligned(true);
+        PC_PAGEChange();
+    } else if (result == TfmLoad::MesureChosen) {
+        m.SetCurSlot(1);
+        m.CurView = PageDetail;
+        PC_PAGE->SetActivePage(PageDetail);
+        PC_PAGEChange();
+    }
+    LoadCurrentMesure(std::uint8_t(fmLoad->LoadCount));
+    TS_Detail->ResetZoom();
+}
+
+} // namespace norv::app
