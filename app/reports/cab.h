@@ -24,6 +24,8 @@ public:
     bool ClearLogo();
     // The texts of the edits into the row; false (with a box) when it cannot be stored.
     bool Save();
+    // However it closes, what the edits changed is stored.
+    void done(int result) override;
 
     QImage Logo() const { return logo_; }
 
@@ -37,8 +39,6 @@ public:
     QPushButton* btClear = nullptr;
 
 protected:
-    // However it closes, what the edits changed is stored.
-    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -94,15 +94,7 @@ TfmPreview::TfmPreview(Report report, QWidget* parent)
     connect(spbPreviewPrior, &QToolButton::clicked, this, [this] { goToPage(CurrentPage() - 1); });
     connect(spbPreviewNext, &QToolButton::clicked, this, [this] { goToPage(CurrentPage() + 1); });
     connect(spbPreviewLast, &QToolButton::clicked, this, [this] { goToPage(PageCount()); });
-    connect(mskPreviewPage, &QLineEdit::returnPressed, this, [this] {
-        bool ok = false;
-        const int page = mskPreviewPage->text().toInt(&ok);
-        // An empty or unreadable number leaves the viewer where it is.
-        if (ok)
-            goToPage(page);
-        else
-            pageChanged();
-    });
+    mskPreviewPage->installEventFilter(this);
     connect(spbPreviewPrint, &QToolButton::clicked, this, &TfmPreview::spbPreviewPrintClick);
 
     ChoosePrinter = [](QPrinter& printer, QWidget* parent) {
@@ -190,6 +182,24 @@ void TfmPreview::spbPreviewPrintClick()
     SetUpPrinter(report_, printer);
     if (ChoosePrinter && ChoosePrinter(printer, this))
         PrintTo(printer);
+}
+
+bool TfmPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mskPreviewPage && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            bool ok = false;
+            const int page = mskPreviewPage->text().toInt(&ok);
+            // An empty number leaves the viewer where it is.
+            if (ok)
+                goToPage(page);
+            else
+                pageChanged();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfmPreview::keyPressEvent(QKeyEvent* event)

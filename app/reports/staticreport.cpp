@@ -91,7 +91,6 @@ void StaticReportLayout(Report& r)
 
     for (int k = 0; k < 3; ++k) {
         ReportItem swatch = item(Kind::Shape, P + "ShapeIso" + QString::number(k + 1), {k * 150.0, 695, 14, 14});
-        swatch.outline = Qt::black;
         r.add(swatch);
         r.add(item(Kind::Text, P + "IsoNiv" + QString::number(k + 1), {k * 150.0 + 20, 693, 120, 18}));
     }
@@ -127,7 +126,8 @@ void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromSc
     // Reset: nothing of an earlier fill may show, a picture that does not come leaves its item empty.
     for (int k = 1; k <= 3; ++k) {
         r.setText(P + "IsoNiv" + QString::number(k), {});
-        r.item(P + "ShapeIso" + QString::number(k)).fill = QColor();
+        ReportItem& swatch = r.item(P + "ShapeIso" + QString::number(k));
+        swatch.fill = swatch.outline = QColor();
     }
     r.setText(P + "Plus", {});
     r.setText(P + "Moins", {});
@@ -181,7 +181,9 @@ void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromSc
         for (int k = 0; k < 3; ++k) {
             const QString n = QString::number(k + 1);
             r.setText(P + "IsoNiv" + n, n + " : " + QString::number(s.iso[std::size_t(k)]) + ' ' + Msg(64908));
-            r.item(P + "ShapeIso" + n).fill = f.view.isoColours[std::size_t(k)];
+            ReportItem& swatch = r.item(P + "ShapeIso" + n);
+            swatch.fill = f.view.isoColours[std::size_t(k)];
+            swatch.outline = Qt::black;
         }
         lib.IsoSetPc(s.iso[0], s.iso[1], s.iso[2]);
     }

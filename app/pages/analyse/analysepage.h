@@ -41,6 +41,7 @@ public:
     QToolButton* B_AnaZone = nullptr;
     QToolButton* B_PodoComp = nullptr;
     QToolButton* B_Derks = nullptr;
+    QToolButton* B_Ana_Print = nullptr;
     QWidget* P_CB = nullptr;
     QCheckBox* cbGaitLine = nullptr;
     QCheckBox* cbMaxLine = nullptr;
