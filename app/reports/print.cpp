@@ -4,12 +4,28 @@
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
+#include "app/core/settings.h"
 #include "app/core/terminate.h"
+#include "app/core/units.h"
 #include "app/data/datamodule.h"
+#include "app/data/printfacts.h"
+#include "app/reports/cab.h"
+#include "app/reports/fieldtexts.h"
+#include "app/reports/preview.h"
+#include "app/reports/printdispatch.h"
+#include "app/reports/qrcode.h"
+#include "app/reports/reportlibrary.h"
+#include "app/reports/reportrender.h"
+#include "app/reports/reportset.h"
+#include "app/shell/mesures.h"
 #include "app/shell/norvmain.h"
 #include "platform/ui/msgbox.h"
 
 #include <QCoreApplication>
+#include <QInputDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace norv::app {
 
@@ -23,12 +39,13 @@ int DatabaseCheckMessage(int result)
     }
 }
 
-TF_Print::TF_Print(QObject* parent) : QObject(parent)
+TF_Print::TF_Print(QObject* parent) : QObject(parent), Library(&DefaultReportLibrary())
 {
     setObjectName("F_Print");
+    StaticView = [] { return StaticViewFacts{}; };
     if (fmNorvMain)
         return;
-    const int result = Library().CheckDBVersion(AliasName, CreateAlias, 33);
+    const int result = app::Library().CheckDBVersion(AliasName, CreateAlias, 33);
     if (result < 0) {
         const int id = DatabaseCheckMessage(result);
         const QString text = id == 65042 ? Format(Msg(id), {AliasName}) : Msg(id);
@@ -40,16 +57,112 @@ TF_Print::TF_Print(QObject* parent) : QObject(parent)
     }
 }
 
-QString TF_Print::AgeText(const QDate& birth, const QDate& today)
-{
-    if (!birth.isValid())
-        return {};
-    return QString::number(AgeFromBirthDate(birth, today)) + ' ' + Msg(64896);
-}
+QString TF_Print::AgeText(const QDate& birth, const QDate& today) { return AgeLabel(birth, today); }
 
 QString TF_Print::ppStaticAgeGetText() const
 {
     return F_Data ? AgeText(F_Data->tPat.value("BIRTHDT").toDate()) : QString();
+}
+
+QByteArray MesureSummary(const PatientFacts& patient, const PrintSlot& slot)
+{
+    const QString text = QStringLiteral("%1 %2\n%3\n%4 %5")
+                             .arg(patient.nom, patient.prenom, patient.examDate.toString(Qt::ISODate))
+                             .arg(QChar(slot.type ? slot.type : '?'))
+                             .arg(slot.pkMes);
+    return text.toUtf8();
+}
+
+void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromScan)
+{
+    StaticFacts f;
+    f.header.practice = CurrentPractice();
+    if (fmCab)
+        f.header.practice.logo = fmCab->Logo();
+    f.header.patient = CurrentPatientFacts();
+    f.header.unitHeight = UnitHeight;
+    f.header.unitWeight = UnitWeight;
+    f.header.today = QDate::currentDate();
+    f.header.printDate = AppSettings().flag("PrintDate");
+    f.slot = loaded.current();
+    f.linePos = loaded.linePos;
+    f.view = StaticView ? StaticView() : StaticViewFacts{};
+    f.unitArea = UnitArea;
+    f.unitPressure = UnitPressure;
+    f.visu3D = Visu3D;
+    if (Visu3D)
+        f.qrCode = QrCodeImage(MesureSummary(f.header.patient, f.slot));
+    app::FillStatic(report, f, *Library, fromScan);
+}
+
+void TF_Print::Deliver(Report report)
+{
+    QWidget* owner = fmNorvMain;
+    if (AppSettings().flag("Preview") || report.paper().screenDevice) {
+        const QPointer<TfmPreview> preview = new TfmPreview(std::move(report), owner);
+        fmPreview = preview;
+        preview->exec();
+        delete preview.data(); // freed once closed, whatever closed it
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(report, printer);
+    QPrintDialog dialog(&printer, owner);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintReport(report, printer);
+}
+
+namespace {
+
+PrintSlots currentSlots()
+{
+    return fmNorvMain && fmNorvMain->Mesures ? SlotsOf(*fmNorvMain->Mesures) : PrintSlots{};
+}
+
+void refuse(ReportChoice choice)
+{
+    ui::messageBox(ReportMissingText(ReportName(choice)), QCoreApplication::applicationName(), ui::Buttons::Ok,
+                   ui::Icon::Information);
+}
+
+} // namespace
+
+void TF_Print::PrintMesure() { PrintMesure(currentSlots()); }
+
+void TF_Print::PrintMesure(const PrintSlots& loaded)
+{
+    const ReportChoice choice = ChooseForMesure(loaded);
+    if (choice == ReportChoice::None)
+        return;
+    std::optional<Report> report = MakeReport(ReportName(choice));
+    if (!report) {
+        refuse(choice);
+        return;
+    }
+    if (choice == ReportChoice::Static)
+        FillStatic(*report, loaded);
+    Deliver(std::move(*report));
+}
+
+void TF_Print::PrintMesures(int note) { PrintMesures(currentSlots(), note); }
+
+void TF_Print::PrintMesures(const PrintSlots& loaded, int note)
+{
+    if (note == 1) {
+        bool ok = false;
+        const QString text = QInputDialog::getMultiLineText(fmNorvMain, QCoreApplication::applicationName(),
+                                                            QStringLiteral("Saisissez votre texte"), {}, &ok);
+        if (ok && !StoreMesureNote(loaded.current().pkMes, text))
+            ui::messageBox(QStringLiteral("La note de la mesure n'a pas pu être enregistrée."),
+                           QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+    }
+    const ReportChoice choice = ChooseForMesures(loaded, note == 1);
+    std::optional<Report> report = MakeReport(ReportName(choice));
+    if (!report) {
+        refuse(choice);
+        return;
+    }
+    Deliver(std::move(*report));
 }
 
 } // namespace norv::app

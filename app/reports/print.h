@@ -1,13 +1,22 @@
 #pragma once
 // The report module. Created first of the long-lived modules; creating it checks the practice
-// database through the library.
+// database through the library. Its print entries fill the report that fits the loaded measurements
+// and preview or print it.
+#include "app/reports/printslots.h"
+#include "app/reports/report.h"
+#include "app/reports/staticreport.h"
+
+#include <QByteArray>
 #include <QDate>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace norv::app {
+
+class ReportLibrary;
 
 class TF_Print : public QObject {
     Q_OBJECT
@@ -20,6 +29,27 @@ public:
     QString ppStaticAgeGetText() const;
     static QString AgeText(const QDate& birth, const QDate& today = QDate::currentDate());
 
+    // The report of the current measurement, previewed or printed; nothing for a dynamic
+    // measurement without both feet or a kind without report.
+    void PrintMesure();
+    void PrintMesure(const PrintSlots& loaded);
+    // The report that fits the loaded measurements; with `note` 1 the measurement's note is asked
+    // for and stored first.
+    void PrintMesures(int note);
+    void PrintMesures(const PrintSlots& loaded, int note);
+
+    // Fills the static report of the current slot (or of the scanner's picture).
+    void FillStatic(Report& report, const PrintSlots& loaded, bool fromScan = false);
+    // What the static view shows; the main window's view until the view gives its own.
+    std::function<StaticViewFacts()> StaticView;
+
+    // Previews the report when the options ask for it (or when its device is the screen), else
+    // prints it after the print dialog.
+    void Deliver(Report report);
+
+    // Where the library's answers come from.
+    ReportLibrary* Library = nullptr;
+
     // Charts of the spectrum peak report: X then Y of columns 1 to 4.
     std::array<QImage, 8> PeakBitmaps;
 };
@@ -28,5 +58,8 @@ inline TF_Print* F_Print = nullptr;
 
 // The message that tells why the database cannot be used, for a result of the library's check.
 int DatabaseCheckMessage(int result);
+
+// The measurement's summary for its QR code.
+QByteArray MesureSummary(const PatientFacts& patient, const PrintSlot& slot);
 
 } // namespace norv::app

@@ -119,6 +119,12 @@ public:
     std::unique_ptr<TPatientRecord> PatientRecord;
     std::unique_ptr<TExamenRecord> ExamenRecord;
 
+    // The analysis page's print: the report of the current measurement, or of both feet of a
+    // dynamic one shown together.
+    void B_Ana_PrintClick();
+    // The practice identity, with the configuration and help menus off meanwhile.
+    void mnuCabinetClick();
+
     // State.
     std::unique_ptr<TMesures> Mesures;
     std::int32_t InitStatus = 0;

@@ -76,7 +76,8 @@ void TfmNorvMain::buildMenus()
     mnuAnrep = entry(mnuAide, "mnuAnrep", "Légende Vuvaza");
     mnuNews = entry(mnuAide, "mnuNews", "Nouveautés");
     connect(mnuNews, &QAction::triggered, this, [this] { (new TfmNews(this))->open(); });
-    for (QAction* a : {mnuNormes, mnuTypes, mnuPubli, mnuAgenda, mnuCabinet, mnuAnrep})
+    connect(mnuCabinet, &QAction::triggered, this, &TfmNorvMain::mnuCabinetClick);
+    for (QAction* a : {mnuNormes, mnuTypes, mnuPubli, mnuAgenda, mnuAnrep})
         a->setEnabled(false);
 
     // The popups the views borrow for their drawings, charts and print buttons.
@@ -142,6 +143,7 @@ void TfmNorvMain::buildPages()
     PC_PAGE->OnChanging = [this] { return PC_PAGEChanging(); };
     PC_PAGE->OnChange = [this] { PC_PAGEChange(); };
 
+    connect(TS_Detail->B_Ana_Print, &QToolButton::clicked, this, &TfmNorvMain::B_Ana_PrintClick);
     TS_Mesure->B_Pause->installEventFilter(this);
     connect(TS_Mesure, &TAcquisitionPage::plateTestAsked, this, &TfmNorvMain::B_Mes_TestClick);
 }

@@ -177,6 +177,15 @@ NBBool NBCopyToClipBoard(int32_t id, uint16_t image, uint8_t foot, uint8_t view,
         NBBool(0));
 }
 
+NBBool NBSaveToDC(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect, int32_t dc)
+{
+    return norv::lib::Guarded(
+        [&]() -> NBBool {
+            return SaveToContext(id, image, foot, view, {rect.left, rect.top, rect.right, rect.bottom}, dc) ? 1 : 0;
+        },
+        NBBool(0));
+}
+
 void NBIsoSetPc(uint8_t pc1, uint8_t pc2, uint8_t pc3)
 {
     IsoSetPc(pc1, pc2, pc3);

@@ -251,6 +251,8 @@ NB_EXPORT void NBSetOutilsDraw(int32_t mask, float value, const char* leftPictur
 NB_EXPORT NBBool NBSaveToFile(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect, const char* fileName,
                               uint8_t stretch);
 NB_EXPORT NBBool NBCopyToClipBoard(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect);
+/* The picture of NBSaveToFile painted into the device context `dc` at `rect`; 1 once painted. */
+NB_EXPORT NBBool NBSaveToDC(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect, int32_t dc);
 
 /* Iso-pressure levels: percentages of the image maximum, kept until the next NBInit. NBIsoGetPc
  * writes them through the non-null addresses; its result is the third one. */

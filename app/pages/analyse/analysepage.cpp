@@ -67,6 +67,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
                                        "Comparaison données podographiques");
     B_Derks = TB_Analyse->AddButton("B_Derks", "Derks Calculation", "Derks Calculation");
     B_Derks->hide();
+    B_Ana_Print = TB_Analyse->AddButton("B_Ana_Print", "Imprimer", "Imprimer");
 
     P_Export = new QWidget;
     P_Export->setObjectName("P_Export");

@@ -49,6 +49,7 @@ public:
     QToolButton* B_Ana_Img_Suiv = nullptr;
     QToolButton* B_Ana_Last_Img = nullptr;
     QSlider* tbSpeed = nullptr;
+    QToolButton* B_Ana_Print = nullptr;
     QWidget* P_CB = nullptr;
     QCheckBox* cbGaitLine = nullptr;
     QCheckBox* cbMaxLine = nullptr;

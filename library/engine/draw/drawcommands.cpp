@@ -75,8 +75,10 @@ int CeilSqrt(int n)
     return c;
 }
 
+// Out to a file, or else to the registered device context `dc` when it is given, or else onto the
+// clipboard; always with the print colours.
 bool PictureOut(bool toFile, std::int32_t id, int image, int foot, int view, const TDrawRect& rect,
-                const QString& fileName, bool stretch)
+                const QString& fileName, bool stretch, std::int32_t dc = 0)
 {
     auto temp = std::make_unique<TAcqui>();
     if (!Load(*temp, id))
@@ -97,12 +99,14 @@ bool PictureOut(bool toFile, std::int32_t id, int image, int foot, int view, con
     gPalette->SetPrintColors();
     ScopedValue<TDrawRect> drawRect(gDrawRect, rect);
     ScopedValue<std::uint8_t> fileSelector(gDrawToFile, toFile ? 1 : 0);
-    ScopedValue<std::uint8_t> clipboardSelector(gDrawToClipboard, toFile ? 0 : 1);
+    ScopedValue<std::uint8_t> clipboardSelector(gDrawToClipboard, toFile || dc ? 0 : 1);
+    ScopedValue<std::uint8_t> contextSelector(gDrawIsDC, dc ? 1 : gDrawIsDC);
+    ScopedValue<std::uint8_t> directSelector(gDrawDirect, dc ? 0 : gDrawDirect);
     ScopedValue<QString> name(gDrawFileName, toFile ? fileName : gDrawFileName);
     ScopedValue<std::uint8_t> stretchSelector(gDrawStretch, toFile && stretch ? 1 : 0);
     if (gAcqui)
         ViewOf(*temp).Zoom = float(RoundPixel(double(ViewOf(*gAcqui).Zoom) * 100) * 0.01);
-    return DrawView(*temp, 0, index, view, style, rect, nullptr) == DrawOutcome::Delivered;
+    return DrawView(*temp, dc, index, view, style, rect, nullptr) == DrawOutcome::Delivered;
 }
 
 } // namespace
@@ -330,6 +334,11 @@ bool SaveToFile(std::int32_t id, int image, int foot, int view, const TDrawRect&
 bool CopyToClipBoard(std::int32_t id, int image, int foot, int view, const TDrawRect& rect)
 {
     return PictureOut(false, id, image, foot, view, rect, QString(), false);
+}
+
+bool SaveToContext(std::int32_t id, int image, int foot, int view, const TDrawRect& rect, std::int32_t dc)
+{
+    return dc != 0 && PictureOut(false, id, image, foot, view, rect, QString(), false, dc);
 }
 
 } // namespace norv::engine

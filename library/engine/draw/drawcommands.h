@@ -26,6 +26,8 @@ void SetOutilsDraw(int mask, float value, const QString* leftPicture, const QStr
 bool SaveToFile(std::int32_t id, int image, int foot, int view, const TDrawRect& rect, const QString& fileName,
                 bool stretch);
 bool CopyToClipBoard(std::int32_t id, int image, int foot, int view, const TDrawRect& rect);
+// The same picture painted into a registered device context at the rectangle; true once painted.
+bool SaveToContext(std::int32_t id, int image, int foot, int view, const TDrawRect& rect, std::int32_t dc);
 
 // The picture file of the step drawing of mode 2, in the program's temporary folder.
 QString StepPictureFile();

@@ -1,0 +1,15 @@
+#pragma once
+// What the reports print of the practice, the current patient and examination, and the measurement
+// note they may store.
+#include "app/reports/reportheader.h"
+
+namespace norv::app {
+
+// The practice's row of Clefs.DB (no logo: the practice form keeps it).
+PracticeIdentity CurrentPractice();
+// The current patient and examination, with the names of their prescriber, pathology and profession.
+PatientFacts CurrentPatientFacts();
+// Stores the note of a measurement row; false when the row cannot be found or stored.
+bool StoreMesureNote(int pkMes, const QString& note);
+
+} // namespace norv::app

@@ -1,0 +1,87 @@
+#include "app/reports/reportheader.h"
+
+#include "app/core/define.h"
+#include "app/reports/fieldtexts.h"
+
+namespace norv::app {
+
+namespace {
+
+using Kind = ReportItem::Kind;
+
+ReportItem text(const QString& name, QRectF rect, double size = 9, bool bold = false,
+                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    ReportItem i;
+    i.name = name;
+    i.rect = rect;
+    i.pointSize = size;
+    i.bold = bold;
+    i.align = align;
+    return i;
+}
+
+} // namespace
+
+void AddMeasureHeader(Report& r, const QString& p)
+{
+    ReportItem logo;
+    logo.kind = Kind::Image;
+    logo.name = p + "Logo";
+    logo.rect = {0, 0, 140, 90};
+    r.add(logo);
+    ReportItem name = text("ppDBNom", {150, 0, 420, 38}, 12, true, Qt::AlignLeft | Qt::AlignTop);
+    name.kind = Kind::Memo;
+    r.add(name);
+    r.add(text("ppDBAdresse", {150, 38, 420, 16}));
+    r.add(text("ppDBTel", {150, 54, 420, 16}));
+    r.add(text("ppDBMail", {150, 70, 420, 16}));
+    r.add(text("ppDBWeb", {150, 86, 420, 16}));
+    r.add(text(p + "PrintDate", {575, 0, 170, 16}, 8, false, Qt::AlignRight | Qt::AlignVCenter));
+
+    r.add(text(p + "PatNom", {0, 150, 360, 20}, 11, true));
+    r.add(text(p + "Age", {360, 150, 120, 20}, 10));
+    r.add(text(p + "Naissance", {480, 150, 265, 20}, 9));
+    r.add(text(p + "Taille", {0, 172, 180, 18}));
+    r.add(text(p + "Poids", {180, 172, 180, 18}));
+    r.add(text(p + "ExaDate", {360, 172, 385, 18}));
+    r.add(text(p + "ExaTitre", {0, 190, 745, 18}, 9, true));
+    r.add(text("ppDBPres", {0, 208, 250, 18}));
+    r.add(text("ppDBPath", {250, 208, 250, 18}));
+    r.add(text("ppDBProf", {500, 208, 245, 18}));
+
+    r.add(text(p + "Footer", {0, 1050, 745, 18}, 8, false, Qt::AlignHCenter | Qt::AlignVCenter));
+}
+
+void FillMeasureHeader(Report& r, const QString& p, const HeaderFacts& f)
+{
+    r.setImage(p + "Logo", f.practice.logo);
+    r.setVisible(p + "PrintDate", f.printDate);
+    r.setText(p + "PrintDate", f.today.toString(ShortDateFormat));
+
+    QString address = f.practice.address;
+    address.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace('\n', ' ').replace('\r', ' ');
+    r.setText("ppDBNom", f.practice.name);
+    r.setText("ppDBAdresse", address);
+    r.setText("ppDBTel", f.practice.tel);
+    r.setText("ppDBMail", f.practice.mail);
+    r.setText("ppDBWeb", f.practice.web);
+
+    const PatientFacts& pat = f.patient;
+    r.setText(p + "PatNom", (pat.nom + ' ' + pat.prenom).trimmed());
+    r.setText(p + "Age", AgeLabel(pat.birth, f.today));
+    r.setText(p + "Naissance", pat.birth.isValid() && pat.birth != QDate(1900, 1, 1)
+                                   ? QStringLiteral("Né(e) le ") + pat.birth.toString(ShortDateFormat)
+                                   : QString());
+    r.setText(p + "Taille", WithUnit(pat.taille, f.unitHeight));
+    r.setText(p + "Poids", WithUnit(pat.poids, f.unitWeight));
+    r.setText(p + "ExaDate", pat.examDate.isValid() ? QStringLiteral("Examen du ") + pat.examDate.toString(ShortDateFormat)
+                                                      : QString());
+    r.setText(p + "ExaTitre", pat.examTitle);
+    r.setText("ppDBPres", KeyedName(pat.prescriberKey, pat.prescriber));
+    r.setText("ppDBPath", KeyedName(pat.pathologyKey, pat.pathology));
+    r.setText("ppDBProf", KeyedName(pat.professionKey, pat.profession));
+    r.setText(p + "Footer", f.footer);
+}
+
+} // namespace norv::app

@@ -1,0 +1,41 @@
+#pragma once
+// The header every measurement report carries: the practice, the patient and the examination, the
+// print date and the footer.
+#include "app/reports/report.h"
+
+#include <QDate>
+#include <QImage>
+#include <QString>
+
+namespace norv::app {
+
+struct PracticeIdentity {
+    QString name, address, tel, mail, web;
+    QImage logo;
+};
+
+struct PatientFacts {
+    QString nom, prenom;
+    QDate birth;
+    QString taille, poids; // as stored
+    QDate examDate;
+    QString examTitle;
+    QString prescriber, pathology, profession;
+    qint64 prescriberKey = 0, pathologyKey = 0, professionKey = 0;
+};
+
+struct HeaderFacts {
+    PracticeIdentity practice;
+    PatientFacts patient;
+    QString unitHeight, unitWeight;
+    QDate today;
+    bool printDate = false;
+    QString footer;
+};
+
+// Lays out the header items, named after the report (`prefix` + "Logo" and the like).
+void AddMeasureHeader(Report& report, const QString& prefix);
+// Fills them: logo and print date first, the address on one line.
+void FillMeasureHeader(Report& report, const QString& prefix, const HeaderFacts& facts);
+
+} // namespace norv::app

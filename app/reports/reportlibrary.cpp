@@ -1,0 +1,65 @@
+#include "app/reports/reportlibrary.h"
+
+#include "platform/paint/drawtarget.h"
+
+namespace norv::app {
+
+namespace {
+
+QString formatOf(void (*get)(char*, int32_t))
+{
+    char buffer[32] = {};
+    get(buffer, sizeof buffer);
+    return QString::fromUtf8(buffer);
+}
+
+} // namespace
+
+bool ReportLibrary::Result(int id, int image, int part, NBResultRec& result)
+{
+    return NBResult(id, image, std::uint8_t(part), &result) >= 0;
+}
+
+bool ReportLibrary::ResultRepart(int id, int image, int part, float linePosition, NBRepartRec& above,
+                                 NBRepartRec& below)
+{
+    return NBResultRepart(id, image, std::uint8_t(part), linePosition, &above, &below) >= 0;
+}
+
+QString ReportLibrary::SurfFormat() { return formatOf(NBGetSurfFormat); }
+
+QString ReportLibrary::PressureFormat() { return formatOf(NBGetPressureFormat); }
+
+void ReportLibrary::IsoSetPc(std::uint8_t l1, std::uint8_t l2, std::uint8_t l3) { NBIsoSetPc(l1, l2, l3); }
+
+QImage ReportLibrary::FootPicture(int id, int image, int foot, int view, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
+    picture.fill(Qt::white);
+    const paint::DeviceContext dc(&picture);
+    const NBRect rect{0, 0, size.width(), size.height()};
+    if (!NBSaveToDC(id, std::uint16_t(image), std::uint8_t(foot), std::uint8_t(view), rect, dc.handle()))
+        return {};
+    return picture;
+}
+
+QImage ReportLibrary::ColourScale(QSize size, int view)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
+    picture.fill(Qt::white);
+    const paint::DeviceContext dc(&picture);
+    NBColorSampleDC(dc.handle(), 0, 0, size.width(), size.height(), 2, 1, std::uint8_t(view));
+    return picture;
+}
+
+ReportLibrary& DefaultReportLibrary()
+{
+    static ReportLibrary library;
+    return library;
+}
+
+} // namespace norv::app

@@ -1,0 +1,106 @@
+#include "app/reports/reportset.h"
+
+#include "app/reports/staticreport.h"
+
+#include <QObject>
+
+namespace norv::app {
+
+namespace {
+
+ReportPaper a4() { return {}; }
+ReportPaper a4Landscape() { return {QPageSize(QPageSize::A4), QPageLayout::Landscape}; }
+ReportPaper letter() { return {QPageSize(QPageSize::Letter), QPageLayout::Portrait}; }
+ReportPaper onScreen(ReportPaper p)
+{
+    p.screenDevice = true;
+    return p;
+}
+ReportPaper custom(double widthMm, double heightMm, const QString& name)
+{
+    return {QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, name), QPageLayout::Portrait};
+}
+
+std::vector<ReportEntry> makeSet()
+{
+    ReportPaper courrier = a4();
+    courrier.margins = {2.54, 2.54, 2.54, 2.54};
+    std::vector<ReportEntry> set = {
+        {"ppStatic", a4(), StaticReportLayout},
+        {"ppPosturo", a4(), {}},
+        {"ppCouplage", a4(), {}},
+        {"ppDyn1", a4(), {}},
+        {"ppDyn2", a4(), {}},
+        {"pp3D", a4(), {}},
+        {"pp2imgs", a4(), {}},
+        {"pp4imgs", a4(), {}},
+        {"ppGrDynLR", a4(), {}},
+        {"ppGraph", a4(), {}},
+        {"ppMosaic", a4(), {}},
+        {"ppFichePatient", a4(), {}},
+        {"ppExamen", a4(), {}},
+        {"ppZone", letter(), {}},
+        {"ppMedial", a4Landscape(), {}},
+        {"ppDyn2Zones", onScreen(a4()), {}},
+        {"ppAnaSeq", a4(), {}},
+        {"ppBalance", a4(), {}},
+        {"ppPizza", a4(), {}},
+        {"ppPodoComp", a4(), {}},
+        {"ppPostComp", a4(), {}},
+        {"ppPostCompFull", onScreen(a4()), {}},
+        {"ppFFT", a4Landscape(), {}},
+        {"ppPic", a4Landscape(), {}},
+        {"ppVideo", letter(), {}},
+        {"ppReferSta", onScreen(letter()), {}},
+        {"ppReferDyn", a4(), {}},
+        {"ppStaNote", onScreen(a4()), {}},
+        {"ppRealSizeA4P", a4(), {}},
+        {"ppRealSizeA4L", a4Landscape(), {}},
+        {"ppRealSizeA3P", custom(297, 420, "297 x 420 mm"), {}},
+        {"ppRealSize", custom(340, 340, "340 x 340 mm"), {}},
+        {"ppListPatient", a4(), {}},
+        {"ppNotes", a4(), {}},
+        {"ppStat", a4(), {}},
+        {"ppStatList", a4(), {}},
+        {"ppListPres", a4(), {}},
+        {"ppListPath", a4(), {}},
+        {"ppListProf", a4(), {}},
+        {"ppCourrier", courrier, {}},
+        {"ppMultiDyn", a4(), {}},
+        {"ppFPI", a4Landscape(), {}},
+    };
+    return set;
+}
+
+} // namespace
+
+const std::vector<ReportEntry>& ReportSet()
+{
+    static const std::vector<ReportEntry> set = makeSet();
+    return set;
+}
+
+const ReportEntry* FindReport(const QString& name)
+{
+    for (const ReportEntry& e : ReportSet())
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+std::optional<Report> MakeReport(const QString& name)
+{
+    const ReportEntry* e = FindReport(name);
+    if (!e || !e->layout)
+        return std::nullopt;
+    Report report(e->name, e->paper);
+    e->layout(report);
+    return report;
+}
+
+QString ReportMissingText(const QString& name)
+{
+    return QStringLiteral("Le rapport « %1 » n'est pas encore disponible dans cette version.").arg(name);
+}
+
+} // namespace norv::app

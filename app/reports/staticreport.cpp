@@ -1,0 +1,215 @@
+#include "app/reports/staticreport.h"
+
+#include "app/core/messages.h"
+#include "app/reports/reportformat.h"
+#include "app/reports/reportlibrary.h"
+
+namespace norv::app {
+
+namespace {
+
+using Kind = ReportItem::Kind;
+const QString P = QStringLiteral("ppStatic");
+
+constexpr double kTableLeft = 455, kTableTop = 250, kRow = 20;
+constexpr double kScaleWidth = 679;
+constexpr double kArchTop = 770;
+
+ReportItem item(Kind kind, const QString& name, QRectF rect)
+{
+    ReportItem i;
+    i.kind = kind;
+    i.name = name;
+    i.rect = rect;
+    return i;
+}
+
+ReportItem cell(const QString& name, double row, double column, const QString& text = {}, bool bold = false)
+{
+    const double widths[] = {120, 85, 85};
+    const double lefts[] = {kTableLeft, kTableLeft + 120, kTableLeft + 205};
+    ReportItem i = item(Kind::Text, name, {lefts[int(column)], kTableTop + row * kRow, widths[int(column)], kRow});
+    i.text = text;
+    i.bold = bold;
+    if (column > 0)
+        i.align = Qt::AlignRight | Qt::AlignVCenter;
+    return i;
+}
+
+// The value rows of the result table: its heading, then the left and right items.
+struct Row {
+    const char* heading;
+    const char* left;
+    const char* right;
+};
+constexpr Row kRows[] = {
+    {"Surface", "SurfPG", "SurfPD"},
+    {"P.Max.", "PresMaxPG", "PresMaxPD"},
+    {"P.Moy.", "PresMoyPG", "PresMoyPD"},
+    {"Poids", "PoidsPG", "PoidsPD"},
+    {"Poussée totale", "ThrustPG", "ThrustPD"},
+    {"Avant-pied", nullptr, nullptr},
+    {"Surface", "Surf_Top_Left", "Surf_Top_Right"},
+    {"Poussée", "Thrust_Top_Left", "Thrust_Top_Right"},
+    {"Répartition", "Distri_Top_Left", "Distri_Top_Right"},
+    {"Arrière-pied", nullptr, nullptr},
+    {"Surface", "Surf_Bot_Left", "Surf_Bot_Right"},
+    {"Poussée", "Thrust_Bot_Left", "Thrust_Bot_Right"},
+    {"Répartition", "Distri_Bot_Left", "Distri_Bot_Right"},
+};
+
+const double kArchLeft[] = {251, 422, 340};
+const char* const kArchCaption[] = {"Plat", "Creux", "Normal"};
+
+QString percent(double value) { return QString::number(RoundHalfEven(value)) + ' ' + Msg(64908); }
+
+} // namespace
+
+void StaticReportLayout(Report& r)
+{
+    AddMeasureHeader(r, P);
+    ReportItem title = item(Kind::Text, P + "Titre", {0, 115, 745, 28});
+    title.text = QStringLiteral("Empreinte statique");
+    title.pointSize = 14;
+    title.bold = true;
+    title.align = Qt::AlignCenter;
+    r.add(title);
+
+    r.add(item(Kind::Image, P + "FootImage", {0, 240, 440, 440}));
+
+    r.add(cell(P + "HeadLeft", -1, 1, QStringLiteral("Gauche"), true));
+    r.add(cell(P + "HeadRight", -1, 2, QStringLiteral("Droit"), true));
+    int n = 0;
+    for (const Row& row : kRows) {
+        r.add(cell(P + "Row" + QString::number(n), n, 0, QString::fromUtf8(row.heading), !row.left));
+        if (row.left) {
+            r.add(cell(P + row.left, n, 1));
+            r.add(cell(P + row.right, n, 2));
+        }
+        ++n;
+    }
+
+    for (int k = 0; k < 3; ++k) {
+        ReportItem swatch = item(Kind::Shape, P + "ShapeIso" + QString::number(k + 1), {k * 150.0, 695, 14, 14});
+        r.add(swatch);
+        r.add(item(Kind::Text, P + "IsoNiv" + QString::number(k + 1), {k * 150.0 + 20, 693, 120, 18}));
+    }
+    ReportItem minus = item(Kind::Text, P + "Moins", {0, 725, 30, 24});
+    minus.align = Qt::AlignCenter;
+    minus.bold = true;
+    r.add(minus);
+    r.add(item(Kind::Image, P + "Img_Ech", {33, 725, 0, 24}));
+    ReportItem plus = item(Kind::Text, P + "Plus", {715, 725, 30, 24});
+    plus.align = Qt::AlignCenter;
+    plus.bold = true;
+    r.add(plus);
+
+    for (int k = 0; k < 3; ++k) {
+        ReportItem thumb = item(Kind::Image, P + "ImPied" + QString::number(k), {kArchLeft[k], kArchTop, 60, 60});
+        thumb.visible = false;
+        r.add(thumb);
+        ReportItem caption = item(Kind::Text, P + "Lab" + QString::number(k), {kArchLeft[k], kArchTop + 72, 70, 16});
+        caption.text = QString::fromUtf8(kArchCaption[k]);
+        caption.align = Qt::AlignHCenter | Qt::AlignVCenter;
+        caption.visible = false;
+        r.add(caption);
+    }
+
+    r.add(item(Kind::Image, P + "QRCode", {0, 880, 140, 140}));
+    r.add(item(Kind::Image, "ppImage1", {160, 880, 240, 160}));
+}
+
+void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromScan)
+{
+    FillMeasureHeader(r, P, f.header);
+
+    // Reset: nothing of an earlier fill may show, a picture that does not come leaves its item empty.
+    for (int k = 1; k <= 3; ++k) {
+        r.setText(P + "IsoNiv" + QString::number(k), {});
+        ReportItem& swatch = r.item(P + "ShapeIso" + QString::number(k));
+        swatch.fill = swatch.outline = QColor();
+    }
+    r.setText(P + "Plus", {});
+    r.setText(P + "Moins", {});
+    r.item(P + "Img_Ech").rect.setWidth(0);
+    for (const char* name : {"FootImage", "Img_Ech", "QRCode", "ImPied0", "ImPied1", "ImPied2"})
+        r.setImage(P + name, {});
+    r.setImage("ppImage1", {});
+
+    if (f.view.archVisible) {
+        for (int k = 0; k < 3; ++k) {
+            const QString n = QString::number(k);
+            ReportItem& thumb = r.item(P + "ImPied" + n);
+            const bool found = k == f.view.archType;
+            thumb.rect = QRectF(kArchLeft[k] - (found ? 5 : 0), thumb.rect.top(), found ? 70 : 60, found ? 70 : 60);
+            thumb.image = f.view.arch[std::size_t(k)];
+            thumb.visible = true;
+            r.setVisible(P + "Lab" + n, true);
+        }
+    }
+
+    const PrintSlot& s = f.slot;
+    const QString surf = lib.SurfFormat();
+    const QString pres = lib.PressureFormat();
+    const char* side[] = {"PG", "PD"};
+    const char* half[] = {"Left", "Right"};
+    const QString weights[] = {f.view.weightLeft, f.view.weightRight};
+    for (int part = 1; part <= 2; ++part) {
+        const QString foot = side[part - 1];
+        NBResultRec res{};
+        if (!lib.Result(s.handle, s.curImage, part, res))
+            res = {};
+        r.setText(P + "Surf" + foot, FormatValue(surf, res.surface) + ' ' + f.unitArea);
+        r.setText(P + "PresMax" + foot, FormatValue(pres, res.maxPressure) + ' ' + f.unitPressure);
+        r.setText(P + "PresMoy" + foot, FormatValue(pres, res.meanPressure) + ' ' + f.unitPressure);
+        r.setText(P + "Poids" + foot, weights[part - 1] + ' ' + f.header.unitWeight);
+
+        NBRepartRec top{}, bottom{};
+        if (!lib.ResultRepart(s.handle, s.curImage, part, f.linePos, top, bottom))
+            top = bottom = {};
+        const QString h = half[part - 1];
+        r.setText(P + "Surf_Top_" + h, FormatValue(surf, top.surface) + ' ' + f.unitArea);
+        r.setText(P + "Thrust_Top_" + h, percent(top.load));
+        r.setText(P + "Distri_Top_" + h, percent(top.share));
+        r.setText(P + "Surf_Bot_" + h, FormatValue(surf, bottom.surface) + ' ' + f.unitArea);
+        r.setText(P + "Thrust_Bot_" + h, percent(bottom.load));
+        r.setText(P + "Distri_Bot_" + h, percent(bottom.share));
+        r.setText(P + "Thrust" + foot, percent(double(top.load) + double(bottom.load)));
+    }
+
+    if (s.viewMode == 2) {
+        for (int k = 0; k < 3; ++k) {
+            const QString n = QString::number(k + 1);
+            r.setText(P + "IsoNiv" + n, n + " : " + QString::number(s.iso[std::size_t(k)]) + ' ' + Msg(64908));
+            ReportItem& swatch = r.item(P + "ShapeIso" + n);
+            swatch.fill = f.view.isoColours[std::size_t(k)];
+            swatch.outline = Qt::black;
+        }
+        lib.IsoSetPc(s.iso[0], s.iso[1], s.iso[2]);
+    }
+
+    ReportItem& foot = r.item(P + "FootImage");
+    if (fromScan) {
+        foot.image = f.view.scanPicture;
+    } else {
+        // Drawn at twice the report's resolution, so that the print stays sharp.
+        const QSize size = (foot.rect.size() * 2).toSize();
+        foot.image = lib.FootPicture(s.handle, s.curImage, s.footSide, s.viewMode, size);
+    }
+
+    r.setVisible(P + "QRCode", f.visu3D);
+    // The 3D picture stays hidden until the 3D view can render it.
+    r.setVisible("ppImage1", false);
+    if (f.visu3D)
+        r.setImage(P + "QRCode", f.qrCode);
+
+    if (s.viewMode == 1) {
+        r.setText(P + "Plus", QStringLiteral("+"));
+        r.setText(P + "Moins", QStringLiteral("-"));
+        ReportItem& scale = r.item(P + "Img_Ech");
+        scale.rect.setWidth(kScaleWidth);
+        scale.image = lib.ColourScale(scale.rect.size().toSize(), s.viewMode);
+    }
+}
+
+} // namespace norv::app

@@ -1,0 +1,41 @@
+#pragma once
+// The static report (ppStatic): header, the footprint in its current view, the results of each
+// foot and of its fore and rear parts, the iso legend or the colour scale, the arch thumbnails,
+// and the QR code.
+#include "app/reports/printslots.h"
+#include "app/reports/report.h"
+#include "app/reports/reportheader.h"
+
+#include <QColor>
+#include <QImage>
+#include <array>
+
+namespace norv::app {
+
+class ReportLibrary;
+
+// What the static view shows beside the drawing.
+struct StaticViewFacts {
+    QString weightLeft, weightRight; // the weight edits as shown
+    bool archVisible = false;
+    std::array<QImage, 3> arch;      // flat, hollow, normal
+    int archType = -1;               // the one found: 0 flat, 1 hollow, 2 normal
+    std::array<QColor, 3> isoColours{QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::green)};
+    QImage scanPicture;              // the scanner's superposition, for a print from the scanner
+};
+
+struct StaticFacts {
+    HeaderFacts header;
+    PrintSlot slot;
+    float linePos = 0.5f;
+    StaticViewFacts view;
+    QString unitArea, unitPressure;
+    bool visu3D = false;
+    QImage qrCode; // null when it could not be made
+};
+
+void StaticReportLayout(Report& report);
+// Fills the report; with `fromScan` the footprint is the scanner's picture.
+void FillStatic(Report& report, const StaticFacts& facts, ReportLibrary& library, bool fromScan = false);
+
+} // namespace norv::app

@@ -1,0 +1,225 @@
+// The report module's print entries on a practice database with the start-up forms: the print
+// rule, the preview and its keys, the practice identity form, the measurement note.
+#include "appenv.h"
+
+#include "app/core/settings.h"
+#include "app/core/terminate.h"
+#include "app/core/theme.h"
+#include "app/data/datamodule.h"
+#include "app/data/printfacts.h"
+#include "app/reports/cab.h"
+#include "app/reports/preview.h"
+#include "app/reports/print.h"
+#include "app/reports/reportlibrary.h"
+#include "app/reports/reportset.h"
+#include "app/shell/norvmain.h"
+#include "app/shell/startforms.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+
+void key(QWidget* target, int k)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+struct PlainLibrary : ReportLibrary {
+    int pictures = 0;
+    bool Result(int, int, int, NBResultRec& r) override
+    {
+        r = {80.5f, 500, 200};
+        return true;
+    }
+    bool ResultRepart(int, int, int, float, NBRepartRec& a, NBRepartRec& b) override
+    {
+        a = {40, 25, 50};
+        b = {40.5f, 25, 50};
+        return true;
+    }
+    QString SurfFormat() override { return "%3.2f"; }
+    QString PressureFormat() override { return "%5.0f"; }
+    void IsoSetPc(std::uint8_t, std::uint8_t, std::uint8_t) override {}
+    QImage FootPicture(int, int, int, int, QSize size) override
+    {
+        ++pictures;
+        QImage i(size, QImage::Format_RGB32);
+        i.fill(Qt::darkGreen);
+        return i;
+    }
+    QImage ColourScale(QSize size, int) override { return QImage(size, QImage::Format_RGB32); }
+};
+
+struct Printing : ::testing::Test {
+    norv::test::AppEnv env;
+    std::unique_ptr<TF_Data> data;
+    std::unique_ptr<TF_Print> print;
+    std::unique_ptr<StartForms> forms;
+    PlainLibrary library;
+
+    void SetUp() override
+    {
+        env.makeDatabase();
+        env.write("qoral.ini", "[Main]\nOneShot=0\n");
+        env.initDefine();
+        InitTheme();
+        data = std::make_unique<TF_Data>();
+        F_Data = data.get();
+        print = std::make_unique<TF_Print>();
+        F_Print = print.get();
+        print->Library = &library;
+        QDir().mkpath(env.path("data.sav")); // a backup is due: its folder exists, so no warning
+        forms = std::make_unique<StartForms>();
+        env.boxes.clear();
+    }
+    void TearDown() override
+    {
+        forms.reset();
+        F_Print = nullptr;
+        print.reset();
+        F_Data = nullptr;
+        data.reset();
+        ClearTerminate();
+    }
+
+    static PrintSlots one(char type, int slot2 = 0)
+    {
+        PrintSlots p;
+        p.slot[1] = {5, type};
+        if (slot2)
+            p.slot[2] = {slot2, type};
+        return p;
+    }
+
+    // Runs `step` on the preview once it shows, then closes it.
+    static void onPreview(std::function<void(TfmPreview&)> step)
+    {
+        QTimer::singleShot(0, [step] {
+            ASSERT_NE(fmPreview, nullptr);
+            step(*fmPreview);
+            fmPreview->close();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(Printing, DynamicWithoutSecondFootPrintsNothing)
+{
+    ASSERT_TRUE(AppSettings().flag("Preview"));
+    print->PrintMesure(one('D'));
+    EXPECT_EQ(fmPreview, nullptr);
+    EXPECT_EQ(library.pictures, 0);
+    EXPECT_TRUE(env.boxes.isEmpty());
+}
+
+TEST_F(Printing, ReportsNotMadeYetSaySo)
+{
+    print->PrintMesure(one('P'));
+    print->PrintMesures(one('S', 6), 0);
+    EXPECT_EQ(env.boxes, (QStringList{ReportMissingText("ppPosturo"), ReportMissingText("pp2imgs")}));
+    EXPECT_EQ(fmPreview, nullptr);
+}
+
+TEST_F(Printing, StaticPreviewPagesAndPrintsToPdf)
+{
+    ASSERT_TRUE(F_Data->tClefs.append() && F_Data->tClefs.setValue("Nom", "Cabinet des Tilleuls") &&
+                F_Data->tClefs.post());
+    const QString pdf = env.path("statique.pdf");
+    bool seen = false;
+    onPreview([&](TfmPreview& preview) {
+        seen = true;
+        EXPECT_EQ(preview.windowTitle(), QString("Aperçu avant impression"));
+        EXPECT_EQ(preview.report().item("ppDBNom").text, "Cabinet des Tilleuls");
+        EXPECT_EQ(preview.PageCount(), 1);
+        key(&preview, Qt::Key_Right); // on the last page already
+        EXPECT_EQ(preview.CurrentPage(), 1);
+        key(&preview, Qt::Key_Home);
+        EXPECT_EQ(preview.CurrentPage(), 1);
+        // An empty page number is refused; the number shown comes back.
+        preview.mskPreviewPage->clear();
+        key(preview.mskPreviewPage, Qt::Key_Return);
+        EXPECT_EQ(preview.mskPreviewPage->text(), "1");
+        EXPECT_EQ(preview.mskPreviewPage->maxLength(), 5);
+        preview.spbPreviewWidth->click();
+        EXPECT_EQ(preview.ppViewer1->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        // The print button, with a printer chosen as the dialog would: a PDF file.
+        preview.ChoosePrinter = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        preview.spbPreviewPrint->click();
+        EXPECT_FALSE(preview.Printing());
+    });
+    print->PrintMesure(one('S'));
+    EXPECT_TRUE(seen);
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_EQ(library.pictures, 1);
+    EXPECT_EQ(fmPreview, nullptr); // freed when closed
+}
+
+TEST_F(Printing, PracticeIdentityAndLogo)
+{
+    ASSERT_NE(fmCab, nullptr);
+    fmCab->T_NOM->setPlainText("Cabinet\ndu Parc");
+    fmCab->T_NOM->moveCursor(QTextCursor::End);
+    key(fmCab->T_NOM, Qt::Key_Return); // no third line
+    EXPECT_EQ(fmCab->T_NOM->blockCount(), 2);
+    fmCab->T_Adresse->setPlainText("1 rue Haute\n75001 Paris");
+    fmCab->T_Tel->setText("01 00 00 00 00");
+    fmCab->done(QDialog::Accepted); // however it closes, the row is stored
+    EXPECT_EQ(CurrentPractice().name, "Cabinet\ndu Parc");
+    EXPECT_EQ(CurrentPractice().tel, "01 00 00 00 00");
+
+    const QString logo = env.path("logo.png");
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(logo));
+    EXPECT_TRUE(fmCab->SetLogo(logo));
+    EXPECT_EQ(F_Data->tClefs.asString("Logo"), logo);
+    EXPECT_FALSE(fmCab->Logo().isNull());
+
+    // The next run finds the file gone: no logo, the stored path stays.
+    QFile::remove(logo);
+    TfmCab next;
+    EXPECT_TRUE(next.Logo().isNull());
+    EXPECT_EQ(F_Data->tClefs.asString("Logo"), logo);
+
+    EXPECT_TRUE(fmCab->ClearLogo());
+    EXPECT_TRUE(fmCab->Logo().isNull());
+    EXPECT_EQ(F_Data->tClefs.asString("Logo"), "");
+    EXPECT_FALSE(fmCab->SetLogo(env.path("none.png")));
+    EXPECT_TRUE(fmCab->Logo().isNull());
+}
+
+TEST_F(Printing, ANoteThatCannotBeStoredSaysSo)
+{
+    EXPECT_FALSE(StoreMesureNote(12345, "note"));
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QInputDialog*>(w)) {
+                dialog->setTextValue("Appui externe");
+                dialog->accept();
+            }
+    });
+    PrintSlots dyn = one('D', 6);
+    dyn.slot[1].pkMes = 12345; // no such row
+    print->PrintMesures(dyn, 1);
+    ASSERT_FALSE(env.boxes.isEmpty());
+    EXPECT_EQ(env.boxes.first(), QString("La note de la mesure n'a pas pu être enregistrée."));
+}
