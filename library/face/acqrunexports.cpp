@@ -51,7 +51,13 @@ NBBool NBPause(void)
     return lib::gPause;
 }
 
-void NBCancel(void) { lib::gCancel = 1; }
+void NBCancel(void)
+{
+    // A host's cancel during a recording ends it as the window's "Annuler" does: nothing is kept.
+    if (engine::RunActive() && lib::gProgress)
+        lib::gProgress->Cancelled = 1;
+    lib::gCancel = 1;
+}
 
 void NBValidate(void) { lib::gValidate = 1; }
 
@@ -65,9 +71,9 @@ void NBSetParamAcq(uint8_t kind, int32_t duration, int32_t frequency)
 
 int32_t NBGetInfoAcqui(int32_t* a, int32_t* b, int32_t* c)
 {
-    const lib::TAcqPosturo* thread = lib::gAcqPosturo.get();
-    const float values[3] = {thread ? thread->LastLoad : 0.0f, thread ? thread->SwayLat : 0.0f,
-                             thread ? thread->SwayAP : 0.0f};
+    const lib::TAcqPosturoBase* thread = lib::gAcqPosturo.get();
+    const float values[3] = {thread ? thread->LastLoad.load() : 0.0f, thread ? thread->SwayLat.load() : 0.0f,
+                             thread ? thread->SwayAP.load() : 0.0f};
     std::int32_t bits[3];
     std::memcpy(bits, values, sizeof bits);
     if (a)

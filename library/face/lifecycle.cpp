@@ -13,6 +13,7 @@
 #include "library/face/plateselection.h"
 #include "library/forms/paramrules.h"
 #include "library/link/plate.h"
+#include "library/posturo/acqthreads.h"
 #include "library/posturo/plateposturo.h"
 #include "platform/db/database.h"
 #include "platform/ini/inifile.h"
@@ -57,6 +58,7 @@ void LibraryLoad()
     // The lower floors reach what lies above them through these.
     SettingsHooks::SelectPlate = &SelectPlate;
     gPlateFactsSource = &ConfiguredPlateFacts;
+    InstallPlatformHooks();
     gHPCounter = std::make_unique<THPCounter>();
     link::gPlate = std::make_unique<link::TPlate>();
     gDrawWnd = winmsg::kNoWindow;
@@ -177,7 +179,7 @@ int Init(int window, const QString& alias, int options)
         auto& acqui = *engine::gAcqui;
         if (gPosturoMode) {
             LogLine("create AcqPosturo");
-            gAcqPosturo = std::make_unique<TAcqPosturo>();
+            gAcqPosturo = std::make_unique<posturo::TAcqPosturo>();
             acqui.HeaderValues = 0;
             acqui.PairsPerSample = 1;
             acqui.Slots = 8;
@@ -185,7 +187,7 @@ int Init(int window, const QString& alias, int options)
             ViewOf(acqui).FootPicture[1] = std::make_unique<QImage>();
         } else {
             LogLine("create AcqCouplag");
-            gAcqCouplage = std::make_unique<TAcqCouplage>();
+            gAcqCouplage = std::make_unique<posturo::TAcqCouplage>();
             acqui.HeaderValues = 6;
             acqui.PairsPerSample = 4;
             acqui.Slots = 4;

@@ -117,6 +117,28 @@ NB_EXPORT void NBValidate(void);
 NB_EXPORT void NBSetParamAcq(uint8_t kind, int32_t duration, int32_t frequency);
 NB_EXPORT int32_t NBGetInfoAcqui(int32_t* a, int32_t* b, int32_t* c);
 
+/* Posturology runs. NBCreateCouplage (coupled mode: NBInit without option bit 2) records plate images
+ * with platform samples through NBCreate mode 4 (PlateOff 1: empty images) and gives NBCreate's
+ * results; NBCreateWinPost (posturology mode) waits for NBValidate or NBCancel, records the platform
+ * alone and gives the new Posturo identifier, -2 no drawing window, -3 a run is active or the
+ * operator cancelled, -5 the run failed or was cancelled, or Situation is "TEST" (nothing stored).
+ * Both give -1 in the other mode, or when Situation is neither "TEST" nor has a digit second.
+ * NBScanCouplageSpeed is always -1. */
+NB_EXPORT int32_t NBCreateCouplage(int32_t durationMs, int32_t frequency, const char* codeType, const char* situation,
+                                   uint8_t typePatient, uint16_t shoeSize, uint16_t height, float weight,
+                                   uint8_t plateOff);
+NB_EXPORT int32_t NBCreateWinPost(int32_t durationMs, int32_t frequency, const char* codeType, const char* situation,
+                                  uint8_t typePatient, uint16_t shoeSize, uint16_t height);
+NB_EXPORT int32_t NBScanCouplageSpeed(int32_t unused);
+
+/* The plate's live centre of pressure: NBStartAcqContinue 1, -6 the plate would not start, -1 a
+ * walkway not started; NBReadPodoCG reads one frame: X, Y its centre of pressure (0-based column and
+ * row), Left and Right the percentages of its load in each half, 1, or -1 without a frame;
+ * NBStopAcqContinue ends the stream (1). */
+NB_EXPORT int32_t NBStartAcqContinue(void);
+NB_EXPORT int32_t NBReadPodoCG(float* x, float* y, float* left, float* right);
+NB_EXPORT int32_t NBStopAcqContinue(void);
+
 /* A list that the host owns. The library appends pointers to blocks that it allocates with
  * malloc (24-byte NBResultItem records, 4-byte cells); the host releases every block and then the
  * `items` array with free. Start from a zeroed list. */

@@ -4,6 +4,8 @@
 #include "library/base/exportboundary.h"
 
 #include "library/base/globals.h"
+#include "library/engine/drift/drift.h"
+#include "library/engine/run/recorders.h"
 #include "library/base/settings.h"
 #include "library/face/posturoplatform.h"
 #include "library/link/plate.h"
@@ -24,6 +26,45 @@ namespace norv::lib {
 bool PlateHasLoadCells()
 {
     return link::gPlate && (link::gPlate->PlateType == link::kTypeBxen15 || link::gPlate->PlateType == 17);
+}
+
+namespace {
+
+const engine::DriftPlatform* DriftFigures()
+{
+    static engine::DriftPlatform figures;
+    if (!gPlatePosturo)
+        return nullptr;
+    const auto& p = *gPlatePosturo;
+    figures.Offsets = {p.Offset0, p.Offset1, p.Offset2};
+    const std::vector<std::uint16_t>* raw[3] = {&p.RawChannel0, &p.RawChannel1, &p.RawChannel2};
+    for (int k = 0; k < 3; ++k)
+        figures.Channels[std::size_t(k)] = QByteArray(reinterpret_cast<const char*>(raw[k]->data()),
+                                                      qsizetype(raw[k]->size() * sizeof(std::uint16_t)));
+    return &figures;
+}
+
+QByteArray LoadCellPairs(const std::uint8_t* loadCells, int count)
+{
+    if (!gPlatePosturo || count <= 0)
+        return {};
+    auto& p = *gPlatePosturo;
+    constexpr int kBytes = 6;
+    p.Samples.assign(reinterpret_cast<const char*>(loadCells),
+                     reinterpret_cast<const char*>(loadCells) + std::size_t(count) * kBytes);
+    p.SamplesUsed = p.Samples.size();
+    std::vector<posturo::CgPoint> pairs;
+    float load = 0;
+    p.DecodeBinarySamples(pairs, load, count);
+    return QByteArray(reinterpret_cast<const char*>(pairs.data()), qsizetype(pairs.size() * sizeof(posturo::CgPoint)));
+}
+
+} // namespace
+
+void InstallPlatformHooks()
+{
+    engine::DriftHooks::Platform = &DriftFigures;
+    engine::CoupledHooks::LoadCellPairs = &LoadCellPairs;
 }
 
 int TakePlateCoefficients()

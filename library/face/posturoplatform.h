@@ -6,6 +6,9 @@ namespace norv::lib {
 
 // True when the configured plate carries the load cells itself (types 15 and 17).
 bool PlateHasLoadCells();
+// Puts the platform behind the engine's hooks: its offsets and raw cells for the drift log, its
+// conversion of a radio board's load-cell samples for the coupled recorder.
+void InstallPlatformHooks();
 // Reads the plate's load-cell coefficients into the platform object; the plate's result.
 int TakePlateCoefficients();
 

@@ -7,7 +7,7 @@ std::unique_ptr<TfmParamDyn> gParamDyn;
 std::unique_ptr<TfmParamPos> gParamPos;
 std::unique_ptr<TfmToolMes> gToolMes;
 std::unique_ptr<TfmProgress> gProgress;
-std::unique_ptr<TAcqPosturo> gAcqPosturo;
-std::unique_ptr<TAcqCouplage> gAcqCouplage;
+std::unique_ptr<TAcqPosturoBase> gAcqPosturo;
+std::unique_ptr<TAcqCouplageBase> gAcqCouplage;
 
 } // namespace norv::lib

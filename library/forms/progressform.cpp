@@ -46,6 +46,7 @@ TfmProgress::TfmProgress(QWidget* parent)
     btnStop->setVisible(gPosturoMode != 0);
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(btnStop, &QPushButton::clicked, this, [this] { btnStopClick(); });
+    connect(TimerCouplag, &QTimer::timeout, this, [this] { TimerCouplagTimer(); });
 }
 
 TfmProgress::~TfmProgress() = default;
@@ -60,6 +61,32 @@ void TfmProgress::btnStopClick()
 {
     gCancel = 1;
     Cancelled = 0;
+}
+
+void TfmProgress::TimerCouplagTimer()
+{
+    const int expected = Expected;
+    const int e = SerialPlatform && Frequency == 5 ? 2 * expected : expected;
+    const int samples = SampleCount;
+    const QString count = QStringLiteral("%1 / %2");
+    if (gPosturoMode) {
+        SetPosition(samples, count.arg(samples).arg(expected));
+        if (samples >= e) {
+            TimerCouplag->stop();
+            gCancel = 1;
+        }
+        return;
+    }
+    const int images = ImageCount;
+    if (images % 10 == 0) {
+        NbImg->setText(count.arg(images).arg(expected));
+        if (images > 0)
+            Progress->setValue(std::clamp(images, Progress->minimum(), Progress->maximum()));
+    }
+    if (images >= expected && samples >= e) {
+        TimerCouplag->stop();
+        gCancel = 1;
+    }
 }
 
 void TfmProgress::SetBar(int maximum, int position, const QString& count)

@@ -25,6 +25,8 @@ public:
     std::atomic<std::int32_t> ImageCount{0};  // images taken (written by the coupled worker)
     std::atomic<std::int32_t> SampleCount{0}; // platform samples received
     std::atomic<std::uint16_t> Expected{0};
+    // The platform of the run is the serial one, which streams twice the samples at 5 Hz.
+    std::atomic<bool> SerialPlatform{false};
 
     QLabel* labNbImg;
     QLabel* NbImg;
@@ -37,6 +39,8 @@ public:
     // "Annuler": the run ends as cancelled; "Terminer": it ends normally.
     void btnCancelClick();
     void btnStopClick();
+    // The run's count and bar; ends the run once everything it expects has come.
+    void TimerCouplagTimer();
 
     // What the runs show: the bar's range and position, the count text, the label.
     void SetBar(int maximum, int position, const QString& count);

@@ -4,6 +4,7 @@
 #include "platform/serial/serialport.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,9 +58,9 @@ public:
     int DurationMs = 0;
     std::vector<char> Samples;  // the raw stream of an acquisition, `SamplesUsed` bytes of it filled
     std::size_t SamplesUsed = 0;
-    int SampleCount = 0;
+    std::atomic<int> SampleCount{0}; // whole samples received; read by the progress window during a run
     int ReadSize = 26;
-    bool Reading = false;
+    std::atomic<bool> Reading{false};
     // How the long waits of a reset pass (pumping messages on the GUI thread); tests shorten them.
     std::function<void(int ms)> Pause;
 

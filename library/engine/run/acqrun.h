@@ -37,6 +37,15 @@ void ReadPlatForm(TAcqui& a, link::TPlate& plate, int mode, int imageCount, int 
 
 // NBCreate: the new recording's identifier, or one of the run results above. `delay` may be null.
 int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog, bool videoAllowed);
+// NBCreateWinPost's run: waits for the operator's validate or cancel, records the platform alone
+// for `durationMs` at `frequency` and stores the series; the new Posturo identifier, kRunBusy
+// (another run, or cancelled), kRunNoWindow, or kRunFailed (failed, cancelled, nothing received, or
+// a test run, which is not stored).
+int CreatePlatformRecording(int durationMs, int frequency, bool test);
+// One live frame of the plate into the current recording: its centre of pressure (0-based column
+// and row, cells above the noise threshold) and the percentages of its load in the left and right
+// halves; 1, or -1 without a frame. No load gives zeros.
+int ReadPodoCentre(float& x, float& y, float& left, float& right);
 // Whether a run is going on.
 bool RunActive();
 

@@ -84,7 +84,7 @@ bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight)
     a.VP = 0;
     a.Poids = weight;
     int failed = 0;
-    const lib::TAcqCouplage* coupled = lib::gAcqCouplage.get();
+    const lib::TAcqCouplageBase* coupled = lib::gAcqCouplage.get();
     while (!lib::gCancel && !lib::gValidate) {
         if (mode == kRunCoupled && coupled && !coupled->UsePlate) {
             a.Plate.Assign(plate);
@@ -227,7 +227,7 @@ bool RecordPosturo(TAcqui& a, link::TPlate& plate, bool noDialog, bool videoAllo
 int RecordCoupled(TAcqui& a, link::TPlate& plate)
 {
     plate.StopAcquisition();
-    const lib::TAcqCouplage* thread = lib::gAcqCouplage.get();
+    const lib::TAcqCouplageBase* thread = lib::gAcqCouplage.get();
     if (!thread)
         return kRunRefused;
     const int count = int(std::nearbyint(thread->Duration * 0.001 * thread->Frequency));

@@ -21,7 +21,7 @@
 
 namespace norv::engine {
 
-void ReadCoupled(TAcqui& a, link::TPlate& plate, int imageCount, int frequency);
+void ReadCoupled(TAcqui& a, link::TPlate& plate, int imageCount, int frequency, int durationMs);
 void ReadPlatformAlone(TAcqui& a, int imageCount, int frequency);
 
 namespace {
@@ -166,7 +166,7 @@ void ReadPlatForm(TAcqui& a, link::TPlate& plate, int mode, int imageCount, int 
         case kRunFrame: ReadStill(a, plate, mode); break;
         case kRunDynamic: ReadDynamic(a, plate, imageCount, durationMs); break;
         case kRunPosturo: ReadPosturo(a, plate, imageCount, durationMs); break;
-        case kRunCoupled: ReadCoupled(a, plate, imageCount, frequency); break;
+        case kRunCoupled: ReadCoupled(a, plate, imageCount, frequency, durationMs); break;
         case kRunPlatform: ReadPlatformAlone(a, imageCount, frequency); break;
         default: break;
         }

@@ -7,6 +7,7 @@
 #include "library/engine/recording/acqui.h"
 #include "library/engine/draw/drawstate.h"
 #include "acqrunview.h"
+#include "recorders.h"
 #include "recorderwait.h"
 #include "library/base/config.h"
 #include "library/base/datamodule.h"
@@ -122,20 +123,44 @@ void FinishSampling(TAcqui& a, Thread& thread, int pumpMs, SamplingStep step)
     if (stopped == 1 || stopped == -7) {
         a.Valid = ProgressCancelled() ? 0 : 1;
     } else {
-        ShowFailure(lib::Tr(SamplingFailureText(step, stopped)));
+        QString text = lib::Tr(SamplingFailureText(step, stopped));
+        if (stopped == -8)
+            text += QStringLiteral("\n") + lib::Tr(QStringLiteral("Les mesures de la plate-forme ne sont pas arrivées à temps : rien n'a été enregistré."));
+        ShowFailure(text);
         lib::gCancel = 1;
     }
 }
 
-void ReadCoupled(TAcqui& a, link::TPlate& plate, int imageCount, int frequency)
+// A radio board records the coupled run itself, its load cells with its images.
+void ReadCoupledBxen(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
+{
+    if (lib::gProgress)
+        lib::gProgress->Cancelled = 0;
+    const int r = AcqPosturoBxen(a, plate, imageCount, durationMs);
+    plate.StopAcquisition();
+    recorder::progress::Hide();
+    if (lib::gCancel || r != 1) {
+        lib::gCancel = 1;
+        return;
+    }
+    a.Images.append(QByteArray(a.DimImage, '\0'));
+    a.ScaleToMax(255);
+    a.BuildMaxImages();
+    lib::gCancel = 1;
+    a.Valid = ProgressCancelled() ? 0 : 1;
+}
+
+void ReadCoupled(TAcqui& a, link::TPlate& plate, int imageCount, int frequency, int durationMs)
 {
     if (imageCount == 0 || lib::gReadingsEnabled != 100)
         return;
     lib::gCancel = 0;
-    lib::TAcqCouplage* thread = lib::gAcqCouplage.get();
-    if (plate.PlateType == link::kTypeBxen15 || !thread) {
-        // The radio board's own load cells need the platform's conversion of the posturology link.
-        lib::LogLine("TAcqui.ReadPLateform : mesure couplée non disponible sur cette plaque");
+    if (plate.PlateType == link::kTypeBxen15) {
+        ReadCoupledBxen(a, plate, imageCount, durationMs);
+        return;
+    }
+    lib::TAcqCouplageBase* thread = lib::gAcqCouplage.get();
+    if (!thread) {
         lib::gCancel = 1;
         return;
     }
@@ -161,7 +186,7 @@ void ReadPlatformAlone(TAcqui& a, int imageCount, int frequency)
     if (imageCount == 0)
         return;
     lib::gCancel = 0;
-    lib::TAcqPosturo* thread = lib::gAcqPosturo.get();
+    lib::TAcqPosturoBase* thread = lib::gAcqPosturo.get();
     if (!thread) {
         lib::gCancel = 1;
         return;

@@ -27,11 +27,11 @@ void PutFloats(QByteArray& out, qsizetype at, const float* values, int count)
 
 int ImportCoupledData(TAcqui& a)
 {
-    const lib::TAcqCouplage* thread = lib::gAcqCouplage.get();
+    const lib::TAcqCouplageBase* thread = lib::gAcqCouplage.get();
     if (!thread || a.DimImage == 0)
         return 1;
     const int dim = a.DimImage;
-    const int taken = std::clamp<int>(thread->ImageCount, 0, int(thread->ImageStream.size() / dim));
+    const int taken = std::clamp<int>(int(thread->ImageCount), 0, int(thread->ImageStream.size() / dim));
     a.TypeAcq = kAcqCoupled;
     a.NbImages = std::uint16_t(taken);
     a.Images = thread->ImageStream.left(qsizetype(taken) * dim);
@@ -75,13 +75,13 @@ int ImportCoupledData(TAcqui& a)
 
 int ImportPosturoData(TAcqui& a)
 {
-    const lib::TAcqPosturo* thread = lib::gAcqPosturo.get();
+    const lib::TAcqPosturoBase* thread = lib::gAcqPosturo.get();
     if (!thread)
         return 1;
     const int expected = int(std::nearbyint(thread->Duration * 0.001 * thread->Frequency));
     const qsizetype pairBytes = 2 * sizeof(float);
     a.PostSamples = QByteArray(qsizetype(std::max(expected, 0)) * pairBytes, '\0');
-    const qsizetype copied = std::min({qsizetype(std::max(thread->Available, 0)) * pairBytes, a.PostSamples.size(),
+    const qsizetype copied = std::min({qsizetype(std::max(int(thread->Available), 0)) * pairBytes, a.PostSamples.size(),
                                        thread->SampleStream.size()});
     std::memcpy(a.PostSamples.data(), thread->SampleStream.constData(), std::size_t(copied));
     return 1;

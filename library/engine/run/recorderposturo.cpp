@@ -3,6 +3,7 @@
 #include "recorders.h"
 
 #include "library/engine/recording/acqui.h"
+#include "library/engine/results/calcresults.h"
 #include "recorderwait.h"
 #include "library/base/globals.h"
 #include "library/base/hostmessages.h"
@@ -94,27 +95,89 @@ int AcqPosturoPlate(TAcqui& a, link::TPlate& plate, int imageCount, int duration
     return 1;
 }
 
+namespace {
+
+constexpr int kLoadCellBytes = 6;
+constexpr int kCoupledSampleBytes = 32;
+constexpr int kCoupledBoardFrequency = 20;
+
+// Kind 4: the images at the board's rate, one sample per image kept (the plate's three centres of
+// pressure and the platform's pair), then a few images kept for display.
+void KeepCoupled(TAcqui& a, const std::vector<std::uint8_t>& loadCells, int n, int recorded, int ratio)
+{
+    const int cells = a.DimImage;
+    a.Images = a.RawImages.left(qsizetype(recorded) * cells);
+    a.Images.append(QByteArray(cells, '\0'));
+    a.NbImages = std::uint16_t(std::min(recorded, 0xFFFF));
+    a.ScaleToMax(255);
+    a.BuildMaxImages();
+    CalcResults(a);
+    const QByteArray pairs = CoupledHooks::LoadCellPairs ? CoupledHooks::LoadCellPairs(loadCells.data(), recorded)
+                                                          : QByteArray();
+    const auto* xy = reinterpret_cast<const float*>(pairs.constData());
+    const int pairCount = int(pairs.size() / qsizetype(2 * sizeof(float)));
+    a.PostSamples = QByteArray(qsizetype(n) * kCoupledSampleBytes, '\0');
+    int j = 0;
+    for (int i = 0; i < recorded && j < n && i < int(a.Results.size()); i += ratio, ++j) {
+        const TResults& r = a.Results[std::size_t(i)];
+        const float sample[8] = {r.CoP.Column,      r.CoP.Row,      r.CoPLeft.Column, r.CoPLeft.Row,
+                                 r.CoPRight.Column, r.CoPRight.Row, i < pairCount ? xy[2 * i] : 0.0f,
+                                 i < pairCount ? xy[2 * i + 1] : 0.0f};
+        std::memcpy(a.PostSamples.data() + qsizetype(j) * kCoupledSampleBytes, sample, sizeof sample);
+    }
+    for (int i = std::max(0, j - 3); i < j; ++i) {
+        float xyLast[2];
+        std::memcpy(xyLast, a.PostSamples.constData() + qsizetype(i) * kCoupledSampleBytes + 24, sizeof xyLast);
+        lib::DebugOut(QString::asprintf("%d: %3.1f / %3.1f", i, double(xyLast[0]), double(xyLast[1])));
+    }
+    a.Frequence /= ratio;
+    const int step = a.Frequence == 40 ? 8 : 4;
+    a.NbImages = std::uint16_t(a.Frequence == 40 ? n / 8 : n);
+    a.Images = QByteArray(qsizetype(a.NbImages + 1) * cells, '\0');
+    // Past the recorded images the last one is kept.
+    for (int i = 0; i < a.NbImages && recorded > 0; ++i)
+        std::memcpy(a.Image(i), a.RawImages.constData() + qsizetype(std::min(i * step, recorded - 1)) * cells, cells);
+}
+
+} // namespace
+
 int AcqPosturoBxen(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
 {
     const int n = imageCount;
     const int cells = plate.CellCount;
     if (n <= 0 || cells <= 0)
         return kRecorderNoMemory;
-    // The board records at the platform's rate; every k-th image is kept.
-    const int k = a.Frequence > 0 ? std::max(1, lib::gSettings.posFreq / a.Frequence) : 1;
-    a.Frequence = lib::gSettings.posFreq;
+    const bool coupled = a.TypeAcq == kAcqCoupled;
+    // Coupled, the board records its load cells at 20 Hz at least; otherwise at the platform's
+    // rate. Every k-th image is kept.
+    int k = 1;
+    if (coupled) {
+        if (a.Frequence > 0 && a.Frequence < kCoupledBoardFrequency) {
+            k = kCoupledBoardFrequency / a.Frequence;
+            a.Frequence = kCoupledBoardFrequency;
+        }
+    } else {
+        k = a.Frequence > 0 ? std::max(1, lib::gSettings.posFreq / a.Frequence) : 1;
+        a.Frequence = lib::gSettings.posFreq;
+    }
     const int recorded = k * n;
+    std::vector<std::uint8_t> loadCells(coupled ? std::size_t(recorded) * kLoadCellBytes : 0);
     a.RawImages.fill(0, qsizetype(recorded) * cells);
     a.WalkImage = 0;
     if (lib::gProgress)
         lib::gProgress->SetBar(durationMs / 1000, 0, QStringLiteral("0 sec"));
 
-    const int r = AcqMonoDynBxen(a, plate, recorded, reinterpret_cast<std::uint8_t*>(a.RawImages.data()), false, true);
+    const int r = AcqMonoDynBxen(a, plate, recorded, reinterpret_cast<std::uint8_t*>(a.RawImages.data()), false, true,
+                                 coupled ? loadCells.data() : nullptr);
     if (r == kFootDone) {
         lib::DebugOut(QString("thenbimg %1").arg(n));
-        for (int i = 0; i < n && a.Image(i); ++i)
-            std::memcpy(a.Image(i), a.RawImages.constData() + std::size_t(i) * k * cells, cells);
-        a.Frequence /= k;
+        if (coupled) {
+            KeepCoupled(a, loadCells, n, recorded, k);
+        } else {
+            for (int i = 0; i < n && a.Image(i); ++i)
+                std::memcpy(a.Image(i), a.RawImages.constData() + std::size_t(i) * k * cells, cells);
+            a.Frequence /= k;
+        }
         lib::DebugOut(QString::asprintf("nbImg %d - ratio Podo %d - freq %d", n, k, a.Frequence));
     }
     a.RawImages.resize(qsizetype(2) * cells);

@@ -7,6 +7,7 @@
 // Foot results: 1 recorded (and accepted when the operator is asked); 0 cancelled (gCancel set) or
 // refused by the operator (gCancel clear: the foot is recorded again); negative: the recording
 // failed and the run ends.
+#include <QByteArray>
 #include <cstdint>
 
 namespace norv::link {
@@ -39,8 +40,15 @@ int AcqMonoDynBxen(TAcqui& a, link::TPlate& plate, int imageCount, std::uint8_t*
 // Images: 1, or kRecorderNoMemory.
 int AcqPosturoPlate(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs, int perRead);
 // The same recorded in a radio board's memory (kinds 2 and 4): 1, or the deferred recorder's
-// failure.
+// failure. Kind 4 (coupled) also records the board's load cells into PostSamples.
 int AcqPosturoBxen(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs);
+// What the coupled recorder of a radio board needs of the posturology platform above the engine:
+// the (x, y) pairs of `count` load-cell samples of 6 bytes each, by the platform's conversion.
+struct CoupledHooks {
+    using LoadCellPairsFn = QByteArray (*)(const std::uint8_t* loadCells, int count);
+    static inline constinit LoadCellPairsFn LoadCellPairs = nullptr;
+};
+
 // The coupled thread's images and samples after a coupled run on a plate read by the thread.
 int ImportCoupledData(TAcqui& a);
 // The platform-alone thread's samples.

@@ -1,13 +1,13 @@
 // Posturology sequences on the pressure plate and coupled runs, end to end through the exports:
 // a sequence recorded in the radio board's memory at the platform rate and thinned, over USB and
-// over Wi-Fi; a coupled run whose sampling thread's buffers the test fills, stored as one unit;
-// the parameters the host sets without the dialog; the sampling threads' failure texts.
+// over Wi-Fi; the parameters the host sets without the dialog; the sampling threads' failure texts.
 #include "engine/run/acqruntestsupport.h"
 
 #include "library/engine/run/acqrun.h"
 #include "library/forms/libforms.h"
 #include "library/base/settings.h"
 #include "library/link/bxen15.h"
+#include "library/posturo/acqthreads.h"
 
 #include <QLineEdit>
 #include <cstring>
@@ -61,60 +61,6 @@ TEST_F(PosturoRun, ASequenceIsRecordedInTheBoardAtThePlatformRateAndThinnedOverU
     }
 }
 
-TEST_F(PosturoRun, ACoupledRunStoresItsSeriesAndItsImagesTogether)
-{
-    // A driver board's preview; the sampling thread's buffers as a 25 Hz run of 2 s leaves them.
-    driverBoard();
-    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
-    auto& thread = *lib::gAcqCouplage;
-    thread.Frequency = 25;
-    thread.Duration = 2000;
-    constexpr int kTaken = 50;
-    auto fill = [&thread] {
-        thread.ImageStream.clear();
-        QByteArray pairs;
-        for (int i = 0; i < kTaken; ++i) {
-            const auto image = sim::VhmBoardSim::stanceImage(48, 1, i);
-            thread.ImageStream.append(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
-            const float xy[2] = {float(i), float(-i)};
-            pairs.append(reinterpret_cast<const char*>(xy), sizeof xy);
-        }
-        thread.SampleStream = pairs;
-        thread.ImageCount = kTaken;
-        lib::gProgress->btnStopClick();
-    };
-    after(300, [] { NBValidate(); });
-    after(600, fill);
-    const int id = NBCreate(4, 70, nullptr, 1, 0);
-    ASSERT_GT(id, 0);
-    EXPECT_EQ(NBType(id), 4);
-    EXPECT_EQ(NBNbImg(id), 10) << "five images a second";
-    EXPECT_EQ(rows("Posturo"), 1);
-    // One sample per image taken: the platform pair follows the plate's three centres.
-    const QByteArray& samples = engine::gAcqui->PostSamples;
-    ASSERT_GE(samples.size(), kTaken * 32);
-    float last[8];
-    std::memcpy(last, samples.constData() + (kTaken - 1) * 32, sizeof last);
-    EXPECT_FLOAT_EQ(last[6], float(kTaken - 1));
-    EXPECT_FLOAT_EQ(last[7], -float(kTaken - 1));
-    EXPECT_GT(last[0], 0.0f) << "the plate's centre of pressure";
-
-    // A test run stores nothing.
-    engine::gAcqui->Situation = "TEST";
-    after(300, [] { NBValidate(); });
-    after(600, fill);
-    EXPECT_EQ(NBCreate(4, 70, nullptr, 1, 0), -1);
-    EXPECT_EQ(rows("Posturo"), 1);
-    EXPECT_EQ(rows("Data"), 1);
-
-    // Cancelled from the progress window: nothing either.
-    engine::gAcqui->Situation = "1";
-    after(300, [] { NBValidate(); });
-    after(600, [] { lib::gProgress->btnCancelClick(); });
-    EXPECT_EQ(NBCreate(4, 70, nullptr, 1, 0), -5);
-    EXPECT_EQ(rows("Data"), 1);
-}
-
 TEST_F(PosturoRun, TheHostSetsTheParametersWithoutTheDialogs)
 {
     radioBoard(false, sim::SceneKind::StaticStance);
@@ -132,7 +78,7 @@ TEST_F(PosturoRun, TheHostSetsTheParametersWithoutTheDialogs)
     EXPECT_EQ(dyn.frequency, 100);
     EXPECT_EQ(lib::gParamDyn->EditDuree->text(), "2");
 
-    lib::gAcqPosturo = std::make_unique<lib::TAcqPosturo>();
+    lib::gAcqPosturo = std::make_unique<posturo::TAcqPosturo>();
     lib::gAcqPosturo->LastLoad = 71.5f;
     lib::gAcqPosturo->SwayLat = -1.25f;
     lib::gAcqPosturo->SwayAP = 2.0f;

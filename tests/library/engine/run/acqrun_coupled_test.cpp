@@ -1,0 +1,146 @@
+// Coupled and platform-alone recordings end to end through the exports, with a driver board on its
+// simulator and the platform simulator behind the serial port: what is stored, and that a test run,
+// a cancel (the window's or the host's) and a silent platform store nothing.
+#include "engine/run/acqruntestsupport.h"
+
+#include "library/engine/drift/drift.h"
+#include "library/forms/libforms.h"
+#include "library/posturo/acqthreads.h"
+#include "platform/os/paths.h"
+#include "sim/posturosim.h"
+#include "sim/simulatedplatform.h"
+
+#include <QFile>
+#include <cmath>
+#include <cstring>
+
+using namespace norv;
+
+namespace {
+
+constexpr const char* kPlatform = "[PlatePosturo]\nSimulator=1\nTypePlate=2\n";
+
+class CoupledRun : public test::RunFixture {
+protected:
+    void TearDown() override
+    {
+        RunFixture::TearDown();
+        sim::releaseSimulatedPlatform();
+        if (posturo::gPlatePosturo)
+            posturo::gPlatePosturo->ClosePort();
+    }
+
+    // A driver board and the platform, the library in coupled or posturology mode.
+    void startWith(bool posturology)
+    {
+        driverBoard(kPlatform);
+        ASSERT_EQ(start(posturology ? 7 : 3), 1) << qPrintable(link::gPlate->DetectMessage);
+        if (!posturology)
+            ASSERT_EQ(NBInitPlate(0), 1);
+    }
+
+    int couplage(const char* situation, std::uint8_t plateOff = 0)
+    {
+        after(300, [] { NBValidate(); });
+        return NBCreateCouplage(2000, 20, "P1", situation, 1, 42, 175, 70.0f, plateOff);
+    }
+
+    int winPost(const char* situation)
+    {
+        after(300, [] { NBValidate(); });
+        return NBCreateWinPost(2000, 10, "P1", situation, 1, 42, 175);
+    }
+
+    QStringList driftLog() const
+    {
+        QFile f(os::join(folder(), engine::kDriftLogName));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+    }
+};
+
+TEST_F(CoupledRun, StoresItsImagesAndSamplesTogetherWithTheLoadCellFigures)
+{
+    startWith(false);
+    const int id = couplage("01");
+    ASSERT_GT(id, 0) << boxes_.join('|').toStdString();
+    EXPECT_EQ(NBType(id), 4);
+    EXPECT_EQ(NBNbImg(id), 10) << "40 images kept at five a second";
+    EXPECT_EQ(rows("Posturo"), 1);
+    const engine::TAcqui& a = *engine::gAcqui;
+    EXPECT_EQ(a.SituationDigit, 1);
+    EXPECT_EQ(a.Taille, 175);
+    ASSERT_GE(a.PostSamples.size(), 40 * 32);
+    // Every image's sample: the plate's centres, then the platform's pair from the swaying scene.
+    float sample[8];
+    std::memcpy(sample, a.PostSamples.constData() + 39 * 32, sizeof sample);
+    EXPECT_GT(sample[0], 0.0f);
+    EXPECT_TRUE(std::isfinite(sample[6]) && std::fabs(sample[6]) < 20.0f && std::fabs(sample[7]) < 30.0f);
+    EXPECT_NE(sample[6], 0.0f);
+
+    // The drift log's line carries the platform's offsets and its cells' figures.
+    const QStringList log = driftLog();
+    ASSERT_GE(log.size(), 9);
+    const QStringList fields = log.last().split(';');
+    ASSERT_GT(fields.size(), 6);
+    EXPECT_EQ(fields[3], "1200") << "videG";
+    EXPECT_GT(fields[4].toInt(), 1200) << "minG";
+}
+
+TEST_F(CoupledRun, ATestRunACancelAndAWrongCallStoreNothing)
+{
+    startWith(false);
+    EXPECT_EQ(couplage("TEST"), -1);
+    after(900, [] { lib::gProgress->btnCancelClick(); });
+    EXPECT_EQ(couplage("01"), -5);
+    // The host's cancel ends the run as the window's does.
+    after(900, [] { NBCancel(); });
+    EXPECT_EQ(couplage("01"), -5);
+    EXPECT_EQ(NBCreateCouplage(2000, 20, "P1", "X", 1, 42, 175, 70.0f, 0), -1) << "no digit second";
+    EXPECT_EQ(NBCreateWinPost(2000, 10, "P1", "01", 1, 42, 175), -1) << "coupled mode";
+    EXPECT_EQ(NBScanCouplageSpeed(0), -1);
+    EXPECT_EQ(rows("Posturo"), 0);
+    EXPECT_EQ(rows("Data"), 0);
+}
+
+TEST_F(CoupledRun, WithoutThePlateTheImagesAreEmpty)
+{
+    startWith(false);
+    const int id = couplage("02", 1);
+    ASSERT_GT(id, 0);
+    for (const std::uint8_t v : stored(id))
+        ASSERT_EQ(v, 0);
+}
+
+TEST_F(CoupledRun, ASilentPlatformEndsWithAClearMessageAndNothingStored)
+{
+    startWith(false);
+    // The thread's clock runs fast, so the run is overdue at its first re-planning.
+    auto& thread = dynamic_cast<posturo::TAcqCouplage&>(*lib::gAcqCouplage);
+    thread.Clock = [n = std::make_shared<std::atomic<long long>>(0)] { return std::int64_t((*n)++ * 3000); };
+    after(400, [] { sim::simulatedPlatform()->setFaults({.silent = true}); });
+    EXPECT_EQ(couplage("01"), -5);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].startsWith("Erreur timer")) << boxes_[0].toStdString();
+    EXPECT_TRUE(boxes_[0].contains("plate-forme"));
+    EXPECT_EQ(rows("Posturo"), 0);
+}
+
+TEST_F(CoupledRun, PlatformAloneIsStoredAfterTheOperatorValidates)
+{
+    startWith(true);
+    int during = 0;
+    after(900, [&] { during = NBCreateWinPost(2000, 10, "P1", "01", 1, 42, 175); });
+    const int id = winPost("01");
+    ASSERT_GT(id, 0) << boxes_.join('|').toStdString();
+    EXPECT_EQ(during, -3) << "a run is going on";
+    EXPECT_EQ(rows("Posturo"), 1);
+    EXPECT_EQ(engine::gAcqui->PostSamples.size(), 20 * 8);
+
+    EXPECT_EQ(winPost("TEST"), -5);
+    after(300, [] { NBCancel(); });
+    EXPECT_EQ(NBCreateWinPost(2000, 10, "P1", "01", 1, 42, 175), -3) << "the operator cancelled";
+    EXPECT_EQ(NBCreateCouplage(2000, 20, "P1", "01", 1, 42, 175, 70.0f, 0), -1) << "posturology mode";
+    EXPECT_EQ(rows("Posturo"), 1);
+}
+
+} // namespace
