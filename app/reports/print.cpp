@@ -17,7 +17,7 @@
 #include "app/reports/reportlibrary.h"
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/shell/norvmain.h"
 #include "platform/ui/msgbox.h"
 

@@ -1,6 +1,6 @@
 #include "app/reports/printslots.h"
 
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 
 namespace norv::app {
 

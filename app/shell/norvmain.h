@@ -111,9 +111,6 @@ public:
     void B_ValidClick();
     void B_CancelClick();
     void B_DeleteClick(int tag);
-    // Search from the patient and examination pages: the chosen patient (and examination) becomes
-    // current.
-    void B_LoadClick();
     // The current patient's earlier examinations and their notes.
     void B_NotesClick();
     std::unique_ptr<TPatientRecord> PatientRecord;

@@ -1,7 +1,7 @@
 #include "app/pages/analyse/analysepage.h"
 #include "app/reports/cab.h"
 #include "app/reports/print.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/shell/norvmain.h"
 
 #include <QApplication>

@@ -186,26 +186,6 @@ void TfmNorvMain::B_DeleteClick(int tag)
     });
 }
 
-void TfmNorvMain::B_LoadClick()
-{
-    SetAnimation(false);
-    TfmPatientSearch search(this);
-    db::Table& pat = F_Data->tPat;
-    const int result = search.ShowModal(F_Data->DB, pat.isEmpty() ? QVariant() : pat.value("PK_PAT"));
-    if (result == QDialog::Rejected || search.PatientKey().isNull())
-        return;
-    if (!pat.locate("PK_PAT", search.PatientKey()))
-        return;
-    if (!search.ExamKey().isNull())
-        F_Data->tExa.locate("PK_Exa", search.ExamKey());
-    if (result == TfmPatientSearch::PatientChosen || result == TfmPatientSearch::ExamChosen) {
-        const int page = result == TfmPatientSearch::PatientChosen ? PagePatient : PageExamen;
-        Mesures->CurView = std::uint8_t(page);
-        PC_PAGE->SetActivePage(page);
-    }
-    LoadCurrentMesure(1);
-}
-
 void TfmNorvMain::B_NotesClick()
 {
     if (F_Data->tExa.isEmpty())
