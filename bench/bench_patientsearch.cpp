@@ -1,9 +1,9 @@
 // The patient search over a practice of 10,000 patients: opening the list, and one typed key,
-// beside a plain walk that only reads the same rows.
+// beside a plain statement that only reads the same rows.
 #include "app/data/newdatabase.h"
 #include "app/dialogs/patientsearch.h"
 #include "platform/db/database.h"
-#include "platform/db/table.h"
+#include "platform/db/query.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -53,14 +53,12 @@ Practice& practice()
 void BM_ReadPatientsOnly(benchmark::State& state)
 {
     for (auto _ : state) {
-        db::Table patients(practice().folder, "Patient");
-        patients.setIndexName("Patient_Existant");
+        db::Query patients(practice().folder,
+                           "select PK_PAT, NOM, PRENOM, BIRTHDT from Patient order by NOM, PRENOM, BIRTHDT");
         patients.open();
         int rows = 0;
         for (bool more = patients.first(); more; more = patients.next()) {
-            benchmark::DoNotOptimize(patients.value("NOM"));
-            benchmark::DoNotOptimize(patients.value("PRENOM"));
-            benchmark::DoNotOptimize(patients.value("BIRTHDT"));
+            benchmark::DoNotOptimize(patients.value(1));
             ++rows;
         }
         benchmark::DoNotOptimize(rows);
@@ -97,6 +95,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    practice(); // made once, outside the timings
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

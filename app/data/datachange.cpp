@@ -56,6 +56,7 @@ void TF_Data::sPatDataChange()
     recupListeVilles();
     d.ageText = TF_Print::AgeText(tPat.value("BIRTHDT").toDate());
     d.weightWarning = weightWarning(tPat.asString("POIDS"));
+    d.author = lookupName("Users", "PK_USE", tPat.value("FK_USE"), "Nom");
     emit patientDisplayChanged(d);
 }
 

@@ -19,6 +19,7 @@ struct PatientDisplay {
     QString profession;
     QString ageText;
     QString weightWarning;
+    QString author; // the name of the user who created it
 };
 
 // What the examination form and the main window show of the current examination.

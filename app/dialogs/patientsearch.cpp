@@ -1,26 +1,45 @@
 #include "app/dialogs/patientsearch.h"
 
+#include "app/core/define.h"
 #include "app/core/theme.h"
 #include "app/models/tablemodel.h"
-#include "platform/db/table.h"
+#include "platform/db/query.h"
 #include "platform/ui/msgbox.h"
 
+#include <QDate>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
 
 namespace norv::app {
 
 namespace {
+// Dates in the program's short-date format, as the record pages show them.
+class DateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        // Stored dates may come back as their ISO text.
+        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
+                                                               : QDate::fromString(value.toString(), Qt::ISODate);
+        if (date.isValid())
+            return date.toString(ShortDateFormat);
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
+
 QTableView* grid(QWidget* parent, const char* name, QAbstractItemModel* model)
 {
     auto* view = new QTableView(parent);
     view->setObjectName(name);
     view->setModel(model);
+    view->setItemDelegate(new DateDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -72,9 +91,10 @@ TfmPatientSearch::~TfmPatientSearch() = default;
 int TfmPatientSearch::ShowModal(const QString& databaseName, const QVariant& patientKey)
 {
     database_ = databaseName;
-    db::Table patients(databaseName, "Patient");
-    patients.setIndexName("Patient_Existant");
-    patients_->Load(patients, {"NOM", "PRENOM", "BIRTHDT"});
+    // One statement for the whole list, in the order of the patients' name index.
+    db::Query patients(databaseName, "select PK_PAT, NOM, PRENOM, BIRTHDT from Patient order by NOM, PRENOM, BIRTHDT");
+    patients.open();
+    patients_->Load(patients, {"NOM", "PRENOM", "BIRTHDT"}, "PK_PAT");
     patients_->SetCaptions({"Nom", "Prénom", "Date de nais."});
     names_.clear();
     names_.reserve(size_t(patients_->rowCount()));
@@ -121,12 +141,10 @@ void TfmPatientSearch::selectRow(int row)
 void TfmPatientSearch::showExams()
 {
     const QVariant key = PatientKey();
-    db::Table exams(database_, "Examen");
-    exams.setIndexName("IDDate");
-    // No patient, no examination.
-    if (exams.open())
-        exams.setRange({"FK_Pat"}, {key.isNull() ? QVariant(-1) : key});
-    exams_->Load(exams, {"DATE_EXA", "Intitule"});
+    db::Query exams(database_, "select PK_Exa, DATE_EXA, Intitule from Examen where FK_Pat = ? order by DATE_EXA, PK_Exa");
+    exams.setParams({key.isNull() ? QVariant(-1) : key}); // no patient, no examination
+    exams.open();
+    exams_->Load(exams, {"DATE_EXA", "Intitule"}, "PK_Exa");
     exams_->SetCaptions({"Date", " Titre "});
     if (exams_->rowCount() > 0)
         dbgExamen->setCurrentIndex(exams_->index(0, 0));

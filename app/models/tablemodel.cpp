@@ -1,6 +1,9 @@
 #include "tablemodel.h"
 
+#include "platform/db/query.h"
 #include "platform/db/table.h"
+
+#include <QRegularExpression>
 
 #include <functional>
 #include <utility>
@@ -58,6 +61,37 @@ bool TTableModel::Load(db::Table& table, const QStringList& fields)
     }
     if (!wasOpen && table.isOpen())
         table.close();
+    endResetModel();
+    return ok;
+}
+
+bool TTableModel::Load(db::Query& query, const QStringList& fields, const QString& keyField)
+{
+    beginResetModel();
+    fields_ = fields;
+    rows_.clear();
+    keys_.clear();
+    const QStringList names = query.fieldNames();
+    std::vector<int> columns;
+    bool ok = query.isOpen();
+    const QStringList wanted = QStringList(fields) << keyField;
+    for (const QString& f : wanted) {
+        const qsizetype c = names.indexOf(QRegularExpression("^" + QRegularExpression::escape(f) + "$",
+                                                             QRegularExpression::CaseInsensitiveOption));
+        ok = ok && c >= 0;
+        columns.push_back(int(c));
+    }
+    if (ok) {
+        rows_.reserve(size_t(query.recordCount()));
+        keys_.reserve(size_t(query.recordCount()));
+        for (bool more = query.first(); more; more = query.next()) {
+            QVariantList row;
+            for (size_t i = 0; i + 1 < columns.size(); ++i)
+                row << query.value(columns[i]);
+            rows_.push_back(std::move(row));
+            keys_.push_back(query.value(columns.back()));
+        }
+    }
     endResetModel();
     return ok;
 }

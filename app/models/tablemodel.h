@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace norv::db {
+class Query;
 class Table;
 }
 
@@ -24,6 +25,9 @@ public:
     // reads its own dataset rather than the one the program moves on. False when the table cannot
     // be opened or lacks a field; the model is then empty.
     bool Load(db::Table& table, const QStringList& fields);
+    // Reads `fields` of every row of an open query, the key from `keyField`: one statement for the
+    // whole list, for the long ones. False when a field is missing; the model is then empty.
+    bool Load(db::Query& query, const QStringList& fields, const QString& keyField);
     // Header texts of the columns, in the order of the fields (the field names by default).
     void SetCaptions(const QStringList& captions);
 

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -607,6 +608,14 @@ TEST_F(Records, SearchFindsAPatientAsTypedAndMakesTheChoiceCurrent)
     EXPECT_EQ(page()->T_Nom->text(), "DURAND");
 
     steps = {{"MART", {}, TfmPatientSearch::PatientChosen}};
+    TfmPatientSearch::Driver = [&, choose = TfmPatientSearch::Driver](TfmPatientSearch& search) {
+        // Dates as the pages show them.
+        const QModelIndex birth = search.dbgPatient->model()->index(search.CurrentRow(), 2);
+        auto* dates = qobject_cast<QStyledItemDelegate*>(search.dbgPatient->itemDelegate());
+        ASSERT_NE(dates, nullptr);
+        EXPECT_EQ(dates->displayText(birth.data(), QLocale()), "01/05/1980");
+        choose(search);
+    };
     page()->B_Pat_Load->click();
     EXPECT_EQ(page()->T_Nom->text(), "MARTIN");
     EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PagePatient);
@@ -657,4 +666,24 @@ TEST_F(Records, EarlierExaminationsShowThePatientsNotes)
     exam()->B_Notes->click();
     EXPECT_TRUE(seen.isEmpty());
     TfmNotes::Driver = nullptr;
+}
+
+TEST_F(Records, PagesShowWhoCreatedThePatientAndTheExamination)
+{
+    {
+        const QString folder = env.path("DATA");
+        Table users(folder, "Users");
+        ASSERT_TRUE(users.open() && users.append() && users.setValue("NOM", "LEROY") && users.post());
+        const QVariant key = users.value("PK_USE");
+        for (const char* name : {"Patient", "Examen"}) {
+            Table t(folder, name);
+            ASSERT_TRUE(t.open() && t.first() && t.edit() && t.setValue("FK_USE", key) && t.post());
+        }
+        norv::db::closeConnection(folder);
+    }
+    start();
+    ASSERT_TRUE(goTo("MARTIN") && goTo("DURAND"));
+    EXPECT_EQ(page()->T_Pat_Use->currentText(), "LEROY");
+    toExamPage();
+    EXPECT_EQ(exam()->fmExamen->T_Exa_Use->currentText(), "LEROY");
 }

@@ -84,6 +84,7 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     lPatDossier->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     id.label(1, "lPatUse", "Utilisateur");
     T_Pat_Use = id.field<QComboBox>(1, "T_Pat_Use");
+    T_Pat_Use->setEditable(true); // shows the author's name; never changed here
     id.label(2, "lPatNom", "Nom");
     T_Nom = id.field<QLineEdit>(2, "T_Nom");
     id.label(3, "lPatPrenom", "Prénom");
@@ -169,6 +170,7 @@ void TPatientPage::ShowPatient(const PatientDisplay& display)
     T_Prof->setEditText(display.profession);
     lPatAge->setText(display.ageText);
     lWeight->setText(display.weightWarning);
+    T_Pat_Use->setEditText(display.author);
 }
 
 bool TPatientPage::eventFilter(QObject* watched, QEvent* event)
