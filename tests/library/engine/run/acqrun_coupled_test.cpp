@@ -144,3 +144,41 @@ TEST_F(CoupledRun, PlatformAloneIsStoredAfterTheOperatorValidates)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoupledRun, ARadioBoardRecordsItsLoadCellsWithItsImages)
+{
+    // 10 Hz asked: the board records at 20 Hz, every second image's sample is kept.
+    radioBoard(false, sim::SceneKind::StaticStance);
+    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    after(300, [] { NBValidate(); });
+    const int id = NBCreateCouplage(2000, 10, "P1", "03", 1, 42, 175, 70.0f, 0);
+    ASSERT_GT(id, 0) << boxes_.join('|').toStdString();
+    EXPECT_EQ(NBType(id), 4);
+    EXPECT_EQ(rows("Posturo"), 1);
+    const engine::TAcqui& a = *engine::gAcqui;
+    EXPECT_EQ(a.Frequence, 10);
+    ASSERT_EQ(a.PostSamples.size(), 20 * 32);
+    float sample[8];
+    std::memcpy(sample, a.PostSamples.constData() + 19 * 32, sizeof sample);
+    EXPECT_GT(sample[0], 0.0f) << "the plate's centre of pressure";
+    EXPECT_TRUE(std::isfinite(sample[6]) && std::isfinite(sample[7]));
+}
+
+TEST_F(CoupledRun, ThePlatesLiveCentreOfPressure)
+{
+    startWith(false);
+    ASSERT_EQ(NBStartAcqContinue(), 1);
+    float x = -1, y = -1, left = -1, right = -1;
+    ASSERT_EQ(NBReadPodoCG(&x, &y, &left, &right), 1);
+    EXPECT_GT(x, 0.0f);
+    EXPECT_LT(x, 48.0f);
+    EXPECT_GT(y, 0.0f);
+    EXPECT_LT(y, 48.0f);
+    EXPECT_NEAR(left + right, 100.0f, 0.01f);
+    EXPECT_GT(left, 0.0f);
+    EXPECT_EQ(NBStopAcqContinue(), 1);
+}
+
+} // namespace
