@@ -3,6 +3,7 @@
 // a cancel (the window's or the host's) and a silent platform store nothing.
 #include "engine/run/acqruntestsupport.h"
 
+#include "library/base/datamodule.h"
 #include "library/engine/drift/drift.h"
 #include "library/forms/libforms.h"
 #include "library/posturo/acqthreads.h"
@@ -84,6 +85,13 @@ TEST_F(CoupledRun, StoresItsImagesAndSamplesTogetherWithTheLoadCellFigures)
     ASSERT_GT(fields.size(), 6);
     EXPECT_EQ(fields[3], "1200") << "videG";
     EXPECT_GT(fields[4].toInt(), 1200) << "minG";
+
+    // Reloaded: the images through the export, the series through its row.
+    EXPECT_EQ(stored(id).size(), std::size_t(10) * 2304);
+    const QByteArray recorded = a.PostSamples;
+    engine::gAcqui->PostSamples.clear();
+    EXPECT_GE(engine::gAcqui->LoadPosturo(a.VP, lib::gMain->TPosturo, 0x80), 0);
+    EXPECT_EQ(engine::gAcqui->PostSamples, recorded);
 }
 
 TEST_F(CoupledRun, ATestRunACancelAndAWrongCallStoreNothing)
@@ -134,7 +142,12 @@ TEST_F(CoupledRun, PlatformAloneIsStoredAfterTheOperatorValidates)
     ASSERT_GT(id, 0) << boxes_.join('|').toStdString();
     EXPECT_EQ(during, -3) << "a run is going on";
     EXPECT_EQ(rows("Posturo"), 1);
-    EXPECT_EQ(engine::gAcqui->PostSamples.size(), 20 * 8);
+    const QByteArray recorded = engine::gAcqui->PostSamples;
+    EXPECT_EQ(recorded.size(), 20 * 8);
+    // Reloaded as it was recorded (0x80: the current series).
+    engine::gAcqui->PostSamples.clear();
+    EXPECT_GE(engine::gAcqui->LoadPosturo(id, lib::gMain->TPosturo, 0x80), 0);
+    EXPECT_EQ(engine::gAcqui->PostSamples, recorded);
 
     EXPECT_EQ(winPost("TEST"), -5);
     after(300, [] { NBCancel(); });
