@@ -143,7 +143,7 @@ void ReadCoupledBxen(TAcqui& a, link::TPlate& plate, int imageCount, int duratio
         lib::gCancel = 1;
         return;
     }
-    a.Images.append(QByteArray(a.DimImage, '\0'));
+    // The recorder left the kept images with the one after them.
     a.ScaleToMax(255);
     a.BuildMaxImages();
     lib::gCancel = 1;

@@ -3,6 +3,7 @@
 // a cancel (the window's or the host's) and a silent platform store nothing.
 #include "engine/run/acqruntestsupport.h"
 
+#include "library/base/datamodule.h"
 #include "library/engine/drift/drift.h"
 #include "library/forms/libforms.h"
 #include "library/posturo/acqthreads.h"
@@ -84,6 +85,13 @@ TEST_F(CoupledRun, StoresItsImagesAndSamplesTogetherWithTheLoadCellFigures)
     ASSERT_GT(fields.size(), 6);
     EXPECT_EQ(fields[3], "1200") << "videG";
     EXPECT_GT(fields[4].toInt(), 1200) << "minG";
+
+    // Reloaded: the images through the export, the series through its row.
+    EXPECT_EQ(stored(id).size(), std::size_t(10) * 2304);
+    const QByteArray recorded = a.PostSamples;
+    engine::gAcqui->PostSamples.clear();
+    EXPECT_GE(engine::gAcqui->LoadPosturo(a.VP, lib::gMain->TPosturo, 0x80), 0);
+    EXPECT_EQ(engine::gAcqui->PostSamples, recorded);
 }
 
 TEST_F(CoupledRun, ATestRunACancelAndAWrongCallStoreNothing)
@@ -134,13 +142,56 @@ TEST_F(CoupledRun, PlatformAloneIsStoredAfterTheOperatorValidates)
     ASSERT_GT(id, 0) << boxes_.join('|').toStdString();
     EXPECT_EQ(during, -3) << "a run is going on";
     EXPECT_EQ(rows("Posturo"), 1);
-    EXPECT_EQ(engine::gAcqui->PostSamples.size(), 20 * 8);
+    const QByteArray recorded = engine::gAcqui->PostSamples;
+    EXPECT_EQ(recorded.size(), 20 * 8);
+    // Reloaded as it was recorded (0x80: the current series).
+    engine::gAcqui->PostSamples.clear();
+    EXPECT_GE(engine::gAcqui->LoadPosturo(id, lib::gMain->TPosturo, 0x80), 0);
+    EXPECT_EQ(engine::gAcqui->PostSamples, recorded);
 
     EXPECT_EQ(winPost("TEST"), -5);
     after(300, [] { NBCancel(); });
     EXPECT_EQ(NBCreateWinPost(2000, 10, "P1", "01", 1, 42, 175), -3) << "the operator cancelled";
     EXPECT_EQ(NBCreateCouplage(2000, 20, "P1", "01", 1, 42, 175, 70.0f, 0), -1) << "posturology mode";
     EXPECT_EQ(rows("Posturo"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoupledRun, ARadioBoardRecordsItsLoadCellsWithItsImages)
+{
+    // 10 Hz asked: the board records at 20 Hz, every second image's sample is kept.
+    radioBoard(false, sim::SceneKind::StaticStance);
+    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    after(300, [] { NBValidate(); });
+    const int id = NBCreateCouplage(2000, 10, "P1", "03", 1, 42, 175, 70.0f, 0);
+    ASSERT_GT(id, 0) << boxes_.join('|').toStdString();
+    EXPECT_EQ(NBType(id), 4);
+    EXPECT_EQ(rows("Posturo"), 1);
+    const engine::TAcqui& a = *engine::gAcqui;
+    EXPECT_EQ(a.Frequence, 10);
+    ASSERT_EQ(a.PostSamples.size(), 20 * 32);
+    float sample[8];
+    std::memcpy(sample, a.PostSamples.constData() + 19 * 32, sizeof sample);
+    EXPECT_GT(sample[0], 0.0f) << "the plate's centre of pressure";
+    EXPECT_TRUE(std::isfinite(sample[6]) && std::isfinite(sample[7]));
+}
+
+TEST_F(CoupledRun, ThePlatesLiveCentreOfPressure)
+{
+    startWith(false);
+    ASSERT_EQ(NBStartAcqContinue(), 1);
+    float x = -1, y = -1, left = -1, right = -1;
+    ASSERT_EQ(NBReadPodoCG(&x, &y, &left, &right), 1);
+    EXPECT_GT(x, 0.0f);
+    EXPECT_LT(x, 48.0f);
+    EXPECT_GT(y, 0.0f);
+    EXPECT_LT(y, 48.0f);
+    EXPECT_NEAR(left + right, 100.0f, 0.01f);
+    EXPECT_GT(left, 0.0f);
+    EXPECT_EQ(NBStopAcqContinue(), 1);
 }
 
 } // namespace
