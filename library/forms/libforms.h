@@ -12,7 +12,6 @@
 
 namespace norv::lib {
 
-struct TfmToolMes {};
 // The sampling threads; a run and a loaded posturology series set their frequency (Hz) and duration (ms).
 // Until they sample, Start and Stop answer 1 and the buffers hold what was put there; the runs
 // import them after Stop.
@@ -42,7 +41,6 @@ struct TAcqCouplage {
 extern std::unique_ptr<TfmMsgBox> gMsgBox;
 extern std::unique_ptr<TfmParamDyn> gParamDyn;
 extern std::unique_ptr<TfmParamPos> gParamPos;
-extern std::unique_ptr<TfmToolMes> gToolMes;
 extern std::unique_ptr<TfmProgress> gProgress;
 extern std::unique_ptr<TAcqPosturo> gAcqPosturo;
 extern std::unique_ptr<TAcqCouplage> gAcqCouplage;
