@@ -12,12 +12,48 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace norv::engine {
+
+namespace {
+
+// The picture beside each side button: a point, and the text box on the left or the right of it.
+QPixmap SidePicture(bool left)
+{
+    QPixmap picture(32, 30);
+    picture.fill(QColor(230, 230, 230));
+    QPainter p(&picture);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    const QPoint point = left ? QPoint(26, 8) : QPoint(5, 8);
+    p.drawEllipse(point, 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(left ? QRect(2, 12, 20, 12) : QRect(10, 12, 20, 12));
+    p.drawLine(left ? QPoint(5, 17) : QPoint(13, 17), left ? QPoint(18, 17) : QPoint(26, 17));
+    return picture;
+}
+
+// A picture that selects a radio button when it is clicked.
+class SideImage : public QLabel {
+public:
+    SideImage(QWidget* parent, bool left, QRadioButton* target) : QLabel(parent), target_(target)
+    {
+        setPixmap(SidePicture(left));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { target_->setChecked(true); }
+
+private:
+    QRadioButton* target_;
+};
+
+} // namespace
 
 std::unique_ptr<TfmToolMes> gToolMes;
 
@@ -98,6 +134,10 @@ TfmToolMes::TfmToolMes() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint 
     rbRight = new QRadioButton(this);
     rbRight->setGeometry(100, 120, 20, 20);
     rbRight->setChecked(true);
+    Image1 = new SideImage(this, true, rbLeft);
+    Image1->setGeometry(42, 115, 32, 30);
+    Image2 = new SideImage(this, false, rbRight);
+    Image2->setGeometry(122, 115, 32, 30);
     (new QLabel(lib::Tr("Coord."), this))->setGeometry(6, 146, 60, 16);
     edCoor = new QLabel(this);
     edCoor->setGeometry(6, 162, 150, 20);

@@ -49,6 +49,7 @@ public:
     QPushButton *btnLength, *BtnAngle, *BtnArea, *btnComment, *btnPressure, *btnZone, *btnCancel, *btnMark;
     QPushButton *btnClear, *btnClearAll;
     QRadioButton *rbLeft, *rbRight;
+    QLabel *Image1, *Image2;
     QLabel* edCoor;
     QComboBox* cbComment;
     QPlainTextEdit* mRes;

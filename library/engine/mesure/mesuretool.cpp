@@ -198,8 +198,9 @@ int TMesureTool::Set(int x, int y)
         Points[std::size_t(PointsLeft - 1)] = {x, y};
         --PointsLeft;
         if (Mode == kMesurePressure && gAcqui) {
-            const float v = ValueAtPixel(*gAcqui, gAcqui->WalkImage + 1, gAcqui->Foot, x, y, int(gDrawRect.Width()),
-                                         int(gDrawRect.Height()));
+            // The cell under the click, counted from the drawing rectangle like the marks.
+            const float v = ValueAtPixel(*gAcqui, gAcqui->WalkImage + 1, gAcqui->Foot, x - AreaRect.Left,
+                                         y - AreaRect.Top, AreaWidth, AreaHeight);
             Memo = Formatted(lib::gUnitLabels.pressureFormat, v) + " " + lib::gUnitLabels.pressure;
         }
         Notify();

@@ -7,7 +7,10 @@
 #include "platform/paint/paintbox.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace {
@@ -187,8 +190,35 @@ TEST_F(MesureTool, MovesShowTheLiveResultAndTheBandOnlyOnceAPointIsPlaced)
     EXPECT_EQ(Messages(), std::vector<std::uint32_t>{kMsgMarksChanged});
 }
 
+TEST_F(MesureTool, PressureIsReadAtTheFirstClick)
+{
+    gDrawRect = {100, 50, 500, 450};
+    lib::gDrawWnd = 5;
+    gAcqui->Poids = 70;
+    for (int c = 0; c < 4; ++c) // four cells: the least that carries pressures
+        test::Set(*gAcqui, 0, 0, c, 100);
+    CalcResults(*gAcqui);
+    tool_.Start(kMesurePressure);
+    tool_.Set(120, 70); // the first cell of the drawing
+    const QString read = tool_.Memo;
+    EXPECT_FALSE(read.isEmpty());
+    EXPECT_NE(read.trimmed(), "0 g/cm²");
+    tool_.Set(200, 200);
+    EXPECT_EQ(tool_.Marks.Item(0).Text, read);
+    EXPECT_EQ(tool_.Results, QStringList{"Pression/" + read});
+}
+
 TEST_F(MesureTool, TheWindowDrawsItsBandOverTheHostWithoutTouchingItsPicture)
 {
+    {
+        // Nothing is shown before the host names its window; deleting without a selection does
+        // nothing.
+        TfmToolMes idle;
+        idle.MesureShow(true);
+        EXPECT_FALSE(idle.isVisible());
+        idle.btnClear->click();
+        EXPECT_TRUE(Messages().empty());
+    }
     paint::PaintBox box;
     box.resize(600, 500);
     box.image().fill(Qt::darkBlue);
@@ -210,6 +240,11 @@ TEST_F(MesureTool, TheWindowDrawsItsBandOverTheHostWithoutTouchingItsPicture)
     EXPECT_EQ(form.Tool.Set(300, 300), 0);
     EXPECT_FALSE(form.RubberBand()->isVisibleTo(&box));
     EXPECT_TRUE(form.btnLength->isEnabled());
+    form.rbLeft->setChecked(true);
+    EXPECT_FALSE(form.Tool.RightSide);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(form.Image2, &press);
+    EXPECT_TRUE(form.Tool.RightSide);
     form.close();
     EXPECT_EQ(Messages().back(), kMsgToolClosed);
 }
