@@ -9,6 +9,7 @@
 #include "library/engine/draw/footrotation.h"
 #include "library/engine/draw/isolevels.h"
 #include "library/engine/draw/palette.h"
+#include "library/engine/mesure/mesureform.h"
 #include "library/forms/libforms.h"
 #include "library/base/liblog.h"
 #include "platform/paint/drawtarget.h"
@@ -29,6 +30,8 @@ QString text(const char* s) { return QString::fromUtf8(s ? s : ""); }
 // The edits of the library's windows that take colour 115 as their background.
 void SetEditBackground(TColorRef colour)
 {
+    if (gToolMes)
+        gToolMes->SetFieldColour(ToQRgb(colour));
     if (!lib::gParamPos)
         return;
     for (QLineEdit* edit : {lib::gParamPos->EditDuree, lib::gParamPos->EditScan}) {

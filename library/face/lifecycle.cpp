@@ -20,10 +20,12 @@
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
 #include "library/engine/draw/viewstate.h"
+#include "library/engine/mesure/mesureform.h"
 #include "sim/simulatedplate.h"
 #include "sim/simulatedplatform.h"
 #include "library/face/posturoplatform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
@@ -31,6 +33,8 @@
 #include <stdexcept>
 
 namespace norv::lib {
+
+using engine::gToolMes;
 
 namespace {
 constexpr int kOptParamDyn = 1 << 0;
@@ -93,6 +97,7 @@ void LibraryUnload()
         (void)gMsgBox.release();
         (void)gParamPos.release();
         (void)gParamDyn.release();
+        (void)gToolMes.release();
     }
     gProgress.reset();
     gMsgBox.reset();
@@ -225,7 +230,9 @@ int Init(int window, const QString& alias, int options)
             TfmMain::OpenOn(gMain->tTmpStep, resolvePath(gDataPath, "Data"));
             gMain->tTmpStep.emptyTable();
             LogLine("create form : ToolMes");
-            gToolMes = std::make_unique<TfmToolMes>();
+            // A console host has no windows: its tool stays absent and the exports do nothing.
+            if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+                gToolMes = std::make_unique<engine::TfmToolMes>();
         }
         QThread::msleep(1);
         LogLine("create form : Progress");

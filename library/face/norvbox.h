@@ -287,6 +287,18 @@ NB_EXPORT uint8_t NBIsoGetPc(uint8_t* pc1, uint8_t* pc2, uint8_t* pc3);
  * recording could not be stored. */
 NB_EXPORT int32_t NBRotateFoot(int32_t id, int32_t angleLeft, int32_t angleRight, uint8_t whole);
 
+/* The measuring tool (outside posturology mode). The host registers its drawing rectangle
+ * (NBInitDraw) and then the window the tool measures on; it forwards the clicks and moves of that
+ * window in its pixels. NBMesureSet gives the points still to place (0 when the measure is
+ * complete or nothing was done). Message 32530 tells the host the marks changed; 32541 that the
+ * user closed the tool. */
+NB_EXPORT void NBMesureInit(int32_t window, int32_t colour);
+NB_EXPORT uint16_t NBMesureSet(uint16_t x, uint16_t y);
+NB_EXPORT void NBMesureMove(uint16_t x, uint16_t y);
+NB_EXPORT void NBMesureClear(void);
+NB_EXPORT void NBMesureShow(uint8_t clear);
+NB_EXPORT void NBMesureHide(void);
+
 #ifdef __cplusplus
 }
 #endif

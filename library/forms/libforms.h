@@ -10,12 +10,9 @@
 
 namespace norv::lib {
 
-struct TfmToolMes {};
-
 extern std::unique_ptr<TfmMsgBox> gMsgBox;
 extern std::unique_ptr<TfmParamDyn> gParamDyn;
 extern std::unique_ptr<TfmParamPos> gParamPos;
-extern std::unique_ptr<TfmToolMes> gToolMes;
 extern std::unique_ptr<TfmProgress> gProgress;
 extern std::unique_ptr<TAcqPosturoBase> gAcqPosturo;
 extern std::unique_ptr<TAcqCouplageBase> gAcqCouplage;

@@ -82,6 +82,14 @@ DeviceContext::~DeviceContext()
     t.contexts.erase(handle_);
 }
 
+PaintBox* paintBoxOf(winmsg::Handle handle)
+{
+    auto& t = targets();
+    std::lock_guard lock(t.mutex);
+    auto it = t.windows.find(handle);
+    return it != t.windows.end() ? it->second : nullptr;
+}
+
 Canvas Canvas::ofWindow(winmsg::Handle handle)
 {
     Canvas c;

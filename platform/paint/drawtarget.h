@@ -34,6 +34,9 @@ private:
     winmsg::Handle handle_;
 };
 
+// The paint box behind a window handle, or null.
+PaintBox* paintBoxOf(winmsg::Handle handle);
+
 class Canvas {
 public:
     // The context of a window: the backing image of the paint box behind the handle. Invalid for

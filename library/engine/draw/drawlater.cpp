@@ -3,7 +3,6 @@
 
 namespace norv::engine {
 
-void DrawOverlays(TAcqui&, QImage&, int, const TDrawRect&, int, const TMesures*) {}
 void DrawCGTrace(TAcqui&, QImage&, int, const TDrawRect&, int) {}
 void DrawCGNorm(TAcqui&, QImage&, const TDrawRect&, int) {}
 

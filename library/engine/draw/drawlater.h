@@ -1,8 +1,9 @@
 #pragma once
-// The layers that DrawView and the views call but that other modules draw: the overlays of the
-// pressure view, the centre-of-pressure traces. Until those modules land they draw nothing
+// The layers that DrawView and the views call but that other modules draw: the
+// centre-of-pressure traces. Until those modules land they draw nothing
 // (drawlater.cpp holds their stand-ins).
 #include "drawstate.h"
+#include "overlays.h"
 
 #include <QImage>
 
@@ -11,9 +12,6 @@ namespace norv::engine {
 class TAcqui;
 class TMesures;
 
-// The overlays of a pressure view (display switch 16).
-void DrawOverlays(TAcqui& acqui, QImage& target, int index, const TDrawRect& rect, int labelStyle,
-                  const TMesures* marks);
 // The centre-of-pressure trace of a coupled recording up to a sample.
 void DrawCGTrace(TAcqui& acqui, QImage& target, int postSample, const TDrawRect& rect, int labelStyle);
 // The slot traces with their norm areas over a coupled view.

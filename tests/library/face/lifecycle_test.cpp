@@ -10,6 +10,7 @@
 #include "support/libfixture.h"
 #include "support/testenv.h"
 #include "library/engine/draw/viewstate.h"
+#include "library/engine/mesure/mesureform.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -59,7 +60,7 @@ TEST_F(LifeCycle, OptionBitsChooseTheObjects)
     EXPECT_EQ(lib::gParamDyn, nullptr);
     EXPECT_EQ(lib::gParamPos, nullptr);
     EXPECT_NE(lib::gAcqCouplage, nullptr);
-    EXPECT_NE(lib::gToolMes, nullptr);
+    EXPECT_NE(engine::gToolMes, nullptr);
     EXPECT_TRUE(lib::gMain->tTmpStep.isOpen());
     EXPECT_TRUE(lib::gMain->tTmpStep.isEmpty());
     EXPECT_EQ(engine::gAcqui->Slots, 4);
@@ -74,7 +75,7 @@ TEST_F(LifeCycle, OptionBitsChooseTheObjects)
     EXPECT_EQ(init(1 | 4), -6);
     EXPECT_NE(lib::gParamDyn, nullptr);
     EXPECT_NE(lib::gAcqPosturo, nullptr);
-    EXPECT_EQ(lib::gToolMes, nullptr);
+    EXPECT_EQ(engine::gToolMes, nullptr);
     EXPECT_FALSE(lib::gMain->tTmpStep.isOpen());
     EXPECT_EQ(engine::gAcqui->Slots, 8);
     EXPECT_NE(ViewOf(*engine::gAcqui).FootPicture[0], nullptr);

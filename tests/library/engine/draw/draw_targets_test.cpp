@@ -10,6 +10,7 @@
 #include "support/libfixture.h"
 #include "support/testenv.h"
 #include "library/engine/draw/viewstate.h"
+#include "library/engine/draw/overlays.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -401,6 +402,55 @@ TEST_F(StepView, DrawsTheStepOfTheImageInItsFootsHalf)
     ASSERT_EQ(NBDraw(1, 1, 1, 8), 1);
     EXPECT_EQ(box.image().pixel(50, 50), colour(100));
     std::swap(mine, engine::gAcqui);
+}
+
+} // namespace
+
+namespace {
+
+using namespace norv;
+using namespace norv::engine;
+
+TEST_F(StepView, StepTraceStaysWithinTheStepsAndTheirSequence)
+{
+    init();
+    ASSERT_TRUE(lib::gMain && lib::gMain->tTmpStep.isOpen());
+    DrawSwitchesScope switches;
+    PaletteScope colours;
+    lib::gCoPTracePlate = lib::gJoinedTraces = 1;
+    auto a = test::MakeRecording(kAcqDynamic, 4, 4, 4);
+    a->StepResults.assign(64, TResults(a.get()));
+    for (TResults& t : a->StepResults)
+        t.CoP.Set(1, 1);
+    db::Table& steps = lib::gMain->tTmpStep;
+    auto addStep = [&](int images) {
+        EXPECT_TRUE(steps.append());
+        steps.setValue("NbImages", images);
+        steps.setValue("Pied", 1);
+        steps.setValue("Data", QByteArray(16, '\0'));
+        EXPECT_TRUE(steps.post());
+        return steps.asInteger("ID_Acq");
+    };
+    auto draw = [&] {
+        QImage picture(100, 100, QImage::Format_RGB32);
+        std::vector<OverlayOp> ops;
+        ScopedValue<std::uint8_t> stream(gStepStream, 1);
+        DrawOverlays(*a, picture, 0, {0, 0, 100, 100}, 0, nullptr, &ops);
+        return ops.size();
+    };
+    // A step of no image: no trace rather than a division by zero.
+    a->StepOrder[0] = addStep(0);
+    EXPECT_EQ(draw(), 0u);
+    // More steps in the table than the sequence holds: the trace ends with the sequence.
+    steps.first();
+    ASSERT_TRUE(steps.edit());
+    steps.setValue("NbImages", 4);
+    ASSERT_TRUE(steps.post());
+    for (int k = 1; k < 20; ++k)
+        a->StepOrder[std::size_t(std::min(k, kStepOrderSlots - 1))] = addStep(4);
+    const std::size_t drawn = draw();
+    EXPECT_GT(drawn, 16u);
+    EXPECT_LE(drawn, 2u * 16u * 2u + 2u);
 }
 
 } // namespace
