@@ -14,6 +14,7 @@
 #include "library/forms/paramrules.h"
 #include "library/link/plate.h"
 #include "library/posturo/plateposturo.h"
+#include "library/walkway/acquilu.h"
 #include "platform/db/database.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
@@ -100,6 +101,7 @@ void LibraryUnload()
     gAcqPosturo.reset();
     gAcqCouplage.reset();
     gMain.reset();
+    walkway::gAcquiLU.reset();
     engine::gAcqui.reset();
     LogLine("01- finalization - Acquis");
     LogLine("04- finalization - Main");

@@ -37,6 +37,11 @@ void ReadPlatForm(TAcqui& a, link::TPlate& plate, int mode, int imageCount, int 
 
 // NBCreate: the new recording's identifier, or one of the run results above. `delay` may be null.
 int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog, bool videoAllowed);
+// The run on the walkway board, which records a whole acquisition in its own memory; installed by
+// the walkway floor. Its result is NBCreate's.
+using WalkwayRunFn = int (*)(int mode, std::uint16_t* videoFlag, bool skipDialog, float weight);
+inline constinit WalkwayRunFn WalkwayRun = nullptr;
+
 // Whether a run is going on.
 bool RunActive();
 
