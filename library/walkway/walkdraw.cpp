@@ -8,9 +8,13 @@
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
 #include "library/engine/draw/bitmaputils.h"
+#include "library/engine/draw/drawbuffers.h"
 #include "library/engine/draw/drawstate.h"
 #include "library/engine/draw/drawview.h"
+#include "library/engine/draw/isolevels.h"
 #include "library/engine/draw/palette.h"
+#include "library/engine/draw/viewstate.h"
+#include "library/engine/recording/imageutils.h"
 #include "library/engine/storage/storage.h"
 #include "platform/db/table.h"
 #include "platform/ini/inifile.h"
@@ -281,17 +285,25 @@ bool DrawFootView(const TAcquiLU& walk, QImage& target, int image, int mode, int
             AddStepWindow(walk, walk.NbImages, secondStep, offset2, under);
     }
 
+    // The drawing quality doubles the window one to three times.
+    const int passes = engine::QualityPasses(lib::gDrawQuality);
+    const int b = kSide << passes;
+    const int q = 1 << passes;
+    std::vector<std::uint8_t> work[2], workUnder[2];
+    const std::uint8_t* cells = engine::Upsample(window.data(), kSide, kSide, passes, work);
+    const std::uint8_t* footprintCells = engine::Upsample(under.data(), kSide, kSide, passes, workUnder);
+
     const int W = target.width(), H = target.height();
-    const double sx = double(W) / kSide, sy = double(H) / kSide;
+    const double sx = double(W) / b, sy = double(H) / b;
     QPainter p(&target);
     p.fillRect(target.rect(), QColor::fromRgb(Colour(engine::kColBackground)));
     p.setFont(TextFont());
     const bool left = r.FootOfStep(step) == kFootLeft;
     const std::uint8_t threshold = std::max<std::uint8_t>(lib::gNoiseThreshold, 1);
-    for (int x = 0; x < kSide; ++x) {
-        for (int y = 0; y < kSide; ++y) {
-            const std::uint8_t v = window[std::size_t(y * kSide + x)];
-            const bool footprint = v < threshold && under[std::size_t(y * kSide + x)] >= threshold;
+    for (int x = 0; x < b; ++x) {
+        for (int y = 0; y < b; ++y) {
+            const std::uint8_t v = cells[std::size_t(y) * b + x];
+            const bool footprint = v < threshold && footprintCells[std::size_t(y) * b + x] >= threshold;
             if (v < threshold && !footprint)
                 continue;
             const QRect cell(QPoint(Round((y + 1) * sy), H - (Round((x + 2) * sx) + 1)),
@@ -302,8 +314,8 @@ bool DrawFootView(const TAcquiLU& walk, QImage& target, int image, int mode, int
                 fill = Colour(engine::kColFootprint);
                 pen = lib::gCellOutlines ? Colour(engine::kColOutline) : fill;
             } else if (mode == kFootGaitSplit) {
-                const float g = line[std::size_t(x)];
-                const bool before = cell.left() < (g + 1) * sy;
+                const float g = line[std::size_t(x / q)];
+                const bool before = cell.left() < (g + 1) * q * sy;
                 fill = pen = (before == left) ? kGrey : kOrange;
             } else {
                 fill = Colour(engine::ScaleIndexOfValue(&walk.Plate, v));
@@ -316,6 +328,51 @@ bool DrawFootView(const TAcquiLU& walk, QImage& target, int image, int mode, int
     }
     if (lib::gOverlays)
         DrawStepTrace(walk, p, W, H, image, mode, offset, step);
+    return true;
+}
+
+bool DrawFootIso(const TAcquiLU& walk, QImage& target, int image, int step)
+{
+    const TLuResults& r = walk.LuResults;
+    if (r.StepCount < 1)
+        return false;
+    if (step < 0 || step >= r.StepCount)
+        step = 0;
+    const int offset = StepOffset(r, step);
+    if (image != walk.NbImages)
+        image += std::max(r.StepFirstImage[step], 0);
+    if (image < 0 || image > walk.NbImages)
+        return false;
+    std::vector<std::uint8_t> window(kSide * kSide, 0), upright(kSide * kSide, 0), classes(kSide * kSide, 0);
+    AddStepWindow(walk, image, step, offset, window);
+    engine::CopyTransposedB(window.data(), upright.data(), kSide, kSide);
+    engine::ClassifyIsoZones(upright, classes);
+    if (lib::gIsoContour) {
+        engine::MarkOutline(upright, classes, 1, kSide, kSide / 2, kSide, 1);
+        engine::MarkOutline(upright, classes, 1, kSide, kSide, kSide, kSide / 2);
+    }
+    const engine::TViewState& view = engine::ViewOf(walk);
+    const int W = target.width(), H = target.height();
+    const double sx = double(W) / kSide * view.Zoom * 0.01, sy = double(H) / kSide * view.Zoom * 0.01;
+    QPainter p(&target);
+    p.fillRect(target.rect(), QColor::fromRgb(Colour(engine::kColBackground)));
+    p.setFont(TextFont());
+    p.setPen(Qt::NoPen);
+    for (int j = kSide - 1; j >= 0; --j) {
+        for (int k = 0; k < kSide; ++k) {
+            const std::uint8_t c = classes[std::size_t(j * kSide + k)];
+            if (c < engine::kIsoOutline || c > engine::kIsoZone3)
+                continue;
+            const QPoint centre(Round(k * sx + (sx + 1) * 0.5 - view.PanX), Round(j * sy + (sy + 1) * 0.5 - view.PanY));
+            p.setBrush(QColor::fromRgb(Colour(c)));
+            if (c == engine::kIsoOutline)
+                p.drawEllipse(QRect(centre - QPoint(1, 1), centre + QPoint(1, 1)));
+            else if (engine::gIsoFill)
+                p.drawEllipse(centre, int(sx * 0.5), int(sy * 0.5));
+        }
+    }
+    if (lib::gOverlays)
+        DrawStepTrace(walk, p, W, H, image, 2, offset, step);
     return true;
 }
 
@@ -402,7 +459,8 @@ int DrawLUFoot(std::int32_t id, int image, int step, int view, int output, int b
     TAcquiLU& walk = *gAcquiLU;
     const bool butterfly = butterflyStep >= 0;
     const int mode = butterfly ? kFootButterfly : view;
-    if (mode != kFootPressure && mode != kFootGaitSplit && mode != kFootButterfly)
+    const bool iso = !butterfly && (view == kIsoZones || view == kIsoContourOnly);
+    if (mode != kFootPressure && mode != kFootGaitSplit && mode != kFootButterfly && !iso)
         return view == 0 || view == 4 ? 1 : -6;
     // Image numbers past the walk are refused before anything is drawn.
     int number = image & 0xFFFF;
@@ -416,8 +474,18 @@ int DrawLUFoot(std::int32_t id, int image, int step, int view, int output, int b
     engine::PaletteScope colours;
     if (output != kToScreen && gPalette)
         gPalette->SetPrintColors();
-    lib::gMaxUnderlay = index + 1 == walk.NbImages ? 0 : 1;
-    const bool drawn = DrawFootView(walk, picture, index, mode, butterfly ? butterflyStep : -1, step);
+    bool drawn = false;
+    if (iso) {
+        // The contour alone: neither zones nor their labels for the time of the call.
+        engine::ScopedValue<std::uint8_t> labels(lib::gIsoLabels, view == kIsoZones ? lib::gIsoLabels : 0);
+        if (view == kIsoContourOnly)
+            engine::gIsoFill = 0;
+        drawn = DrawFootIso(walk, picture, index, step);
+        engine::gIsoFill = 1;
+    } else {
+        lib::gMaxUnderlay = index + 1 == walk.NbImages ? 0 : 1;
+        drawn = DrawFootView(walk, picture, index, mode, butterfly ? butterflyStep : -1, step);
+    }
     struct FileOff {
         ~FileOff() { engine::gDrawToFile = 0; }
     } fileOff;

@@ -83,11 +83,15 @@ TEST_F(WalkDrawing, AStepWiderThanTheWindowIsSplitByItsGaitLine)
     ASSERT_GT(walk->LuResults.StepLastCol[0] - walk->LuResults.StepFirstCol[0], 64);
     lib::gOverlays = 0;
     lib::gMaxUnderlay = 0;
-    QImage picture(256, 256, QImage::Format_RGB32);
-    ASSERT_TRUE(DrawFootView(*walk, picture, walk->NbImages, kFootGaitSplit, -1, 0));
-    const auto colours = Colours(picture);
-    EXPECT_TRUE(colours.count(qRgb(192, 192, 192)));
-    EXPECT_TRUE(colours.count(qRgb(255, 149, 2)));
+    // Quality 0 draws as 1; 4 resamples the window four times.
+    for (std::uint8_t quality : {0, 4}) {
+        lib::gDrawQuality = quality;
+        QImage picture(256, 256, QImage::Format_RGB32);
+        ASSERT_TRUE(DrawFootView(*walk, picture, walk->NbImages, kFootGaitSplit, -1, 0));
+        const auto colours = Colours(picture);
+        EXPECT_TRUE(colours.count(qRgb(192, 192, 192))) << int(quality);
+        EXPECT_TRUE(colours.count(qRgb(255, 149, 2))) << int(quality);
+    }
 }
 
 TEST_F(WalkDrawing, DetailsDrawTheStepLengthsAndStopOnAnImagePastTheWalk)

@@ -222,7 +222,9 @@ TEST_F(WalkRun, AStoredWalkIsDrawnIntoFilesAndItsPhaseDiagram)
         {"maximum image of the walk", 201, 1, 7, 1},
         {"image past the maximum", 202, 0, 1, -5},
         {"image 0", 0, 0, 1, -5},
-        {"a view drawn elsewhere", 1, 0, 2, -6},
+        {"iso zones", 30, 2, 2, 1},
+        {"iso contour", 30, 3, 3, 1},
+        {"a view not drawn here", 1, 0, 5, -6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
