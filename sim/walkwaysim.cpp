@@ -12,10 +12,6 @@ using driverboard::RequestCode;
 namespace {
 
 constexpr int kRows = WalkwayBoardSim::kModuleSide;
-// Gait at 100 images per second: a cycle of 1.1 s, each foot on the ground for 60 % of it.
-constexpr int kCycle = 110;
-constexpr int kContact = 66;
-constexpr int kStepColumns = 22;
 constexpr double kFootLength = 26;
 constexpr double kFootHalfWidth = 5;
 constexpr double kFootRows[2] = {24, 40}; // left, right
@@ -126,21 +122,44 @@ int WalkwayBoardSim::recordedImages() const
     return recorded_;
 }
 
-std::vector<std::uint8_t> WalkwayBoardSim::frameImage(int width, int frame, bool walking, std::uint32_t seed,
-                                                      std::uint8_t threshold)
+void WalkwayBoardSim::setGait(Gait gait)
 {
+    std::lock_guard lock(mutex_);
+    gait_.stepColumns = std::max(1, gait.stepColumns);
+    gait_.cycleImages = std::max(2, gait.cycleImages);
+}
+
+void WalkwayBoardSim::setDataShortBy(std::uint32_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    shortBy_ = bytes;
+}
+
+void WalkwayBoardSim::setAnnouncedDataSize(std::uint32_t announced)
+{
+    std::lock_guard lock(mutex_);
+    announced_ = announced;
+}
+
+std::vector<std::uint8_t> WalkwayBoardSim::frameImage(int width, int frame, bool walking, std::uint32_t seed,
+                                                      std::uint8_t threshold, Gait gait)
+{
+    // Each foot stays on the ground for 60 % of the cycle.
+    const int cycle = std::max(2, gait.cycleImages);
+    const int contact = cycle * 6 / 10;
+    const int stepColumns = gait.stepColumns;
     std::vector<std::uint8_t> image(std::size_t(width) * kRows, 0);
     std::minstd_rand noise(seed * 104729u + std::uint32_t(frame));
     if (walking) {
         // Step k lands at image k x cycle / 2, left foot first, a step further along the board.
-        for (int k = std::max(0, (frame - kContact) * 2 / kCycle); k * kCycle / 2 <= frame; ++k) {
-            const int landing = k * kCycle / 2;
-            if (frame >= landing + kContact)
+        for (int k = std::max(0, (frame - contact) * 2 / cycle); k * cycle / 2 <= frame; ++k) {
+            const int landing = k * cycle / 2;
+            if (frame >= landing + contact)
                 continue;
-            const double heel = 3 + k * kStepColumns;
+            const double heel = 3 + k * stepColumns;
             if (heel >= width)
                 break;
-            PutFoot(image, width, heel, kFootRows[k % 2], double(frame - landing) / kContact, noise);
+            PutFoot(image, width, heel, kFootRows[k % 2], double(frame - landing) / contact, noise);
         }
     } else {
         // Standing in the middle of the board, swaying a little.
@@ -202,10 +221,12 @@ void WalkwayBoardSim::prepareBlocks(std::span<std::uint8_t> out)
     data_.clear();
     infoRead_ = dataRead_ = 0;
     for (int i = 0; i < recorded_; ++i) {
-        const auto image = frameImage(width(), firstFrame_ + i, mode_ == 1, seed_, config_[0]);
+        const auto image = frameImage(width(), firstFrame_ + i, mode_ == 1, seed_, config_[0], gait_);
         appendImage(image, width(), info_, data_);
     }
-    const std::uint32_t sizes[2] = {std::uint32_t(info_.size()), std::uint32_t(data_.size())};
+    data_.resize(data_.size() - std::min<std::size_t>(shortBy_, data_.size()));
+    const std::uint32_t sizes[2] = {std::uint32_t(info_.size()),
+                                    announced_ ? announced_ : std::uint32_t(data_.size())};
     for (std::size_t i = 0; i < 8 && i < out.size(); ++i)
         out[i] = std::uint8_t(sizes[i / 4] >> (8 * (i % 4)));
     PadTo256(info_);

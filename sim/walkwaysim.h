@@ -10,16 +10,31 @@
 
 namespace norv::sim {
 
+// How the simulated patient walks: a step lands every half cycle, `stepColumns` further along the
+// board, and stays down for 60 % of the cycle; the speed is stepColumns x pitch per half cycle.
+struct WalkGait {
+    int stepColumns = 22;
+    int cycleImages = 110;
+};
+
 class WalkwayBoardSim final : public DriverBoardSim {
 public:
     static constexpr int kModuleSide = 64;
     static constexpr std::size_t kInfoRecordSize = 12;
+
+    using Gait = WalkGait;
 
     // 1 to 3 modules; generation 2 or 1 (byte 2 of the configuration block).
     explicit WalkwayBoardSim(int modules = 3, int generation = 2, std::uint32_t seed = 1);
 
     int modules() const { return modules_; }
     int width() const { return modules_ * kModuleSide; }
+
+    void setGait(Gait gait);
+    // A board whose data block comes short of what its info records announce by `bytes`, or that
+    // announces a data size of `announced` bytes (0: the true size).
+    void setDataShortBy(std::uint32_t bytes);
+    void setAnnouncedDataSize(std::uint32_t announced);
 
     // Images the board records between two status reads while acquiring (0: nobody walks).
     void setImagesPerStatus(int count);
@@ -37,7 +52,7 @@ public:
     // Image number `frame` of a walk (or of a stance) on a board `width` columns wide, 64 rows,
     // row-major; cells below `threshold` are 0.
     static std::vector<std::uint8_t> frameImage(int width, int frame, bool walking, std::uint32_t seed,
-                                                std::uint8_t threshold = 0);
+                                                std::uint8_t threshold = 0, Gait gait = {});
     // Appends the info record and the zone bytes of one image to the two blocks.
     static void appendImage(std::span<const std::uint8_t> image, int width, std::vector<std::uint8_t>& info,
                             std::vector<std::uint8_t>& data);
@@ -53,6 +68,9 @@ private:
     int modules_;
     std::uint32_t seed_;
     int imagesPerStatus_ = 25;
+    Gait gait_;
+    std::uint32_t shortBy_ = 0;
+    std::uint32_t announced_ = 0;
     std::array<std::uint8_t, 5> config_{};
     std::array<int, 3> electrodes_{};
     std::array<int, 3> offsets_{};

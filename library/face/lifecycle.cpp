@@ -15,6 +15,7 @@
 #include "library/link/plate.h"
 #include "library/posturo/acqthreads.h"
 #include "library/posturo/plateposturo.h"
+#include "library/walkway/acquilu.h"
 #include "platform/db/database.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
@@ -107,6 +108,7 @@ void LibraryUnload()
     gAcqPosturo.reset();
     gAcqCouplage.reset();
     gMain.reset();
+    walkway::gAcquiLU.reset();
     engine::gAcqui.reset();
     LogLine("01- finalization - Acquis");
     LogLine("04- finalization - Main");

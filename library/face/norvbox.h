@@ -157,6 +157,42 @@ typedef struct NBList {
 NB_EXPORT int32_t NBCreateStepDyn(NBBool first, float weight, uint8_t* foot, NBList* results, NBBool noDialog);
 NB_EXPORT int32_t NBModifyStepDyn(int32_t operation, int32_t id1, int32_t id2);
 
+/* Walkway. NBCreateWalkLU records a walk into the scratch step table (NBCreate records on the
+ * walkway too, into Data.DB): the step's identifier; 0 dialog cancelled; -1 the board could not be
+ * configured; -3 the walk did not complete (the board is reset); -5 the walk could not be read or
+ * kept. `firstFoot` and `secondFoot` receive one NBResultItem per image of the first and second
+ * foot; a low byte in `option` skips the dialog. NBReadTension re-reads the board's levels; 0.
+ * The queries below take a Data.DB identifier (loaded when it is not the current recording; -1
+ * when it cannot be): NBGetStartEndLUImages appends one 4-byte cell per step to each list and
+ * returns the number of contact images; NBResultLU appends NBResultItems (time in `time`) or
+ * 4-byte cells by code: 1..images one image of a step, 0 a foot curve, -1 the step's images, -2/-9
+ * the zone difference without/with the gait-line shares, -5 the zone ratio, -3 the gait parameters,
+ * -4 speed and cadence x 100; -1 fewer than two steps, -2 a step not found. NBGetCgCoordLU works on
+ * the walk the last query analysed: -1 none or an image outside it, -2 a step not found, -3 no
+ * centre there. NBConvertTenD stores two steps of different feet as a dynamic recording: its
+ * identifier, -1, -2 a step not found or both of one foot. */
+NB_EXPORT int32_t NBCreateWalkLU(NBBool showDialog, float weight, NBList* firstFoot, NBList* secondFoot,
+                                 int32_t option);
+NB_EXPORT int32_t NBReadTension(void);
+NB_EXPORT int32_t NBGetSummaryLUCalculation(int32_t id, uint8_t* firstFoot, int32_t* stepCount);
+NB_EXPORT int32_t NBGetStartEndLUImages(int32_t id, NBList* starts, NBList* ends);
+NB_EXPORT int32_t NBResultLU(int32_t id, int32_t code, int32_t step, NBList* items);
+NB_EXPORT int32_t NBGetCgCoordLU(int32_t id, int32_t image, int32_t step, float* x, float* y);
+NB_EXPORT int32_t NBConvertTenD(int32_t id, int32_t stepA, int32_t stepB);
+/* Walkway drawings. NBDrawLUFoot: one step upright, image 1 = the step's first image, images + 1 =
+ * the walk's maximum image; views 1 pressure, 7 split by the gait line (0 and 4 draw nothing);
+ * output 0 the target, 1 "_system.bmp", 2 the clipboard, 3 a file named after [Main] PatId and
+ * MesId of Norvbox.ini. 1; -2 no target; -3 not loadable; -4 not a walk; -5 image number refused;
+ * -6 a view not drawn here; -1 a drawing failure. NBDrawLUButterfly: two steps laid over each
+ * other at image position image - 1, same results. NBDrawWalkLU: a walk of the scratch step table
+ * at its maximum image; 0; -1 step not loadable; -2; -3 drawing error. NBDisplayLUPhases: the phase
+ * diagram into a window (output 0) or "_bGraph.bmp" (1); 1; -1; -2 no window; -3 not a walk. */
+NB_EXPORT int32_t NBDrawLUFoot(int32_t id, int32_t image, int32_t step, int32_t view, int32_t output);
+NB_EXPORT int32_t NBDrawLUButterfly(int32_t id, int32_t image, int32_t stepA, int32_t stepB, int32_t output);
+NB_EXPORT int32_t NBDrawWalkLU(int32_t id, int32_t unused, int32_t view, int32_t output);
+NB_EXPORT int32_t NBDisplayLUPhases(int32_t handle, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                    int32_t id, int32_t output);
+
 /* The 24-byte list item of the result exports; each export fills the fields that it computes
  * and leaves the others 0. */
 typedef struct NBResultItem {

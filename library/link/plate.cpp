@@ -125,8 +125,8 @@ bool TPlate::LoadById(int id, db::Table& plates)
     LoadFromRow(plates);
     if (PlateType <= 0 || PlateType > kModelCount)
         return false;
-    if (PlateType == kTypeLumbra && kept > 10000 && NbCapY > 0) {
-        // A walkway recording keeps the width of the board it was taken on.
+    if (PlateType == kTypeLumbra && NbCapY > 0 && kept > NbCapX * NbCapY && kept % NbCapY == 0) {
+        // A walkway recording keeps the width of the board it was taken on, two modules too.
         CellCount = kept;
         NbCapX = std::uint16_t(kept / NbCapY);
     } else if (PlateType == kTypeBxen15) {

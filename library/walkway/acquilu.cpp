@@ -27,7 +27,31 @@ void TAcquiLU::AssignAcqui(const engine::TAcqui& source)
     MsPerImage = source.MsPerImage;
     Frequence = source.Frequence;
     Valid = source.Valid;
+    StepRow = source.StepRow;
     Images = source.Images;
+}
+
+void AssignFromLU(engine::TAcqui& target, const TAcquiLU& walk)
+{
+    target.ID_Acq = walk.ID_Acq;
+    target.StepRow = walk.StepRow;
+    target.TypeAcq = walk.TypeAcq;
+    target.WalkImage = walk.WalkImage;
+    target.NbImages = walk.NbImages;
+    target.DimImage = walk.DimImage;
+    target.MaxLoadImage = walk.MaxLoadImage;
+    target.MaxLoadSum = walk.MaxLoadSum;
+    target.Poids = walk.Poids;
+    target.Plate.Assign(walk.Plate);
+    target.MsPerImage = walk.MsPerImage;
+    target.Frequence = walk.Frequence;
+    target.Valid = walk.Valid;
+    target.Images = walk.Images;
+}
+
+bool TAcquiLU::ResultsAreCurrent() const
+{
+    return LuResults.ResultId != -1 && LuResults.ResultId == ID_Acq && ResultStepRow == StepRow;
 }
 
 LuWalk TAcquiLU::WalkView() const
@@ -51,8 +75,11 @@ LuWalk TAcquiLU::WalkView() const
 
 std::int32_t TAcquiLU::Calculate()
 {
-    if (LuResults.ResultId != -1 && LuResults.ResultId == ID_Acq)
+    if (ResultsAreCurrent())
         return 1;
+    // A scratch step and a stored row may share an identifier: never serve one for the other.
+    LuResults.ResultId = -1;
+    ResultStepRow = StepRow;
     return LuResults.Calculate(WalkView());
 }
 

@@ -277,6 +277,14 @@ int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog,
     a.VideoSync = 0;
     a.ConfirmPrompts = noDialog ? 0 : 1;
 
+    if (plate.PlateType == link::kTypeLumbra) {
+        if (!WalkwayRun) {
+            lib::LogLine("NBCreate : acquisition sur tapis non disponible");
+            return kRunRefused;
+        }
+        return WalkwayRun(mode, delay, noDialog, weight);
+    }
+
     const bool live = mode == kRunStatic || mode == kRunPosturo || mode == kRunFrame || mode == kRunCoupled;
     if (live && plate.StartAcquisition(kPreviewFrequency, 0, false, 0) < 0)
         return kRunNoPlate;
@@ -290,11 +298,6 @@ int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog,
             QFile::remove(path);
     }
     RunSwitches switches(mode == kRunDynamic);
-
-    if (plate.PlateType == link::kTypeLumbra) {
-        lib::LogLine("NBCreate : acquisition sur tapis non disponible");
-        return kRunRefused;
-    }
 
     if (!Preview(a, plate, mode, weight))
         return kRunBusy;

@@ -8,6 +8,7 @@
 #include "library/base/settings.h"
 #include "platform/db/table.h"
 #include "storage.h"
+#include "storagehooks.h"
 #include "library/engine/draw/viewstate.h"
 
 #include <algorithm>
@@ -145,7 +146,11 @@ float ValueAtPixel(const TAcqui& a, int n, int foot, int x, int y, int drawWidth
     if (v <= lib::gNoiseThreshold)
         return 0;
     // The walkway's own results (weight factor and reference load) are not kept on this object.
-    if (a.TypeAcq == kAcqWalkway || a.MaxLoadSum < 1 || std::size_t(n - 1) >= a.Results.size())
+    if (a.TypeAcq == kAcqWalkway)
+        return StorageHooks::WalkwayValueFactor
+                   ? float(v * StorageHooks::WalkwayValueFactor(a) * lib::gUnitFactorPressure)
+                   : 0.0f;
+    if (a.MaxLoadSum < 1 || std::size_t(n - 1) >= a.Results.size())
         return 0;
     return float(v * double(a.Results[std::size_t(n - 1)].WeightFactor) / a.MaxLoadSum * lib::gUnitFactorPressure);
 }

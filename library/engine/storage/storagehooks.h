@@ -18,6 +18,10 @@ struct StorageHooks {
     // A walkway recording was loaded: the walkway object takes a copy and rebuilds its results.
     using RecordingFn = void (*)(TAcqui& acqui);
     static inline constinit RecordingFn WalkwayLoaded = nullptr;
+    // Pressure unit of one sensor unit of a loaded walkway recording (its results' weight per cell
+    // over their reference load); 0 when unknown.
+    using WalkwayFactorFn = double (*)(const TAcqui& acqui);
+    static inline constinit WalkwayFactorFn WalkwayValueFactor = nullptr;
     // A recording was loaded into a recording object: its view starts whole again.
     static inline constinit RecordingFn RecordingLoaded = nullptr;
     // Drawing preparation of the maximum images of a loaded dynamic recording.

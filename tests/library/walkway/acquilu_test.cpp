@@ -121,4 +121,34 @@ TEST(AcquiLU, StepWindowIsClampedInsideThePlateAndTurned)
     EXPECT_EQ(a->ExtractStepWindow(2, 0, out.data()), -1);
 }
 
+TEST(AcquiLU, ReduceToKeepsItsWindowInsideTheBoard)
+{
+    const std::uint8_t saved = norv::lib::gNoiseThreshold;
+    norv::lib::gNoiseThreshold = 0;
+    struct Case {
+        const char* name;
+        int columns, loaded, width, windowColumn;
+    };
+    const Case cases[] = {
+        {"one column of margin", 200, 10, 64, 1},
+        {"window pushed back from the right edge", 200, 190, 64, 190 - 136},
+        {"board narrower than the window", 100, 92, 128, 92},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = MakeWalk(c.columns, 64, 1);
+        a->TypeAcq = norv::engine::kAcqPosturo;
+        a->Image(0)[5 * c.columns + c.loaded] = 33;
+        a->BuildMaxImages();
+        ASSERT_EQ(a->ReduceTo(c.width, nullptr), 1);
+        EXPECT_EQ(a->Plate.NbCapX, c.width);
+        EXPECT_EQ(a->DimImage, c.width * 64);
+        ASSERT_EQ(a->StreamImageCount(), 2);
+        for (int image : {0, 1})
+            for (int k = 0; k < c.width * 64; ++k)
+                EXPECT_EQ(a->Image(image)[k], k == 5 * c.width + c.windowColumn ? 33 : 0) << k;
+    }
+    norv::lib::gNoiseThreshold = saved;
+}
+
 } // namespace

@@ -27,7 +27,9 @@ using norv::test::ThresholdGuard;
 class MatrixExport : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-    void TearDown() override { exportlinks::WalkwaySteps = nullptr; }
+    // The walkway's own steps are put back for the tests that follow.
+    void TearDown() override { exportlinks::WalkwaySteps = installed_; }
+    const exportlinks::WalkwayStepsFn installed_ = exportlinks::WalkwaySteps;
     QString path(const QString& name) const { return folder_.path(name); }
     static QByteArray read(const QString& file)
     {
@@ -86,6 +88,7 @@ TEST_F(MatrixExport, RefusalsAndFileErrors)
     EXPECT_EQ(NBExportMatrix(file.constData(), 1, 1), -2);
     EXPECT_EQ(NBExportMatrixDyn(1), -2);
     current->TypeAcq = kAcqWalkway; // no steps known
+    exportlinks::WalkwaySteps = nullptr;
     EXPECT_EQ(NBExportMatrix(file.constData(), 1, 1), -2);
     EXPECT_EQ(NBExportAsAPD(file.constData(), 1), -3);
     current->ID_Acq = 0;

@@ -1,0 +1,263 @@
+// A walk on the simulated walkway board, from the board to the exports: kept in the scratch step
+// table, stored, reloaded and queried; and the walks that do not complete or cannot be read.
+#include "link/platetestsupport.h"
+
+#include "engine/results/resultstestutil.h"
+
+#include "library/base/config.h"
+#include "library/base/datamodule.h"
+#include "library/base/settings.h"
+#include "library/base/globals.h"
+#include "library/engine/draw/drawstate.h"
+#include "library/engine/recording/acqui.h"
+#include "library/walkway/acquilu.h"
+#include "library/walkway/walkdraw.h"
+#include "library/walkway/walkrun.h"
+#include "library/face/norvbox.h"
+#include "sim/walkwaysim.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+#include <cstdlib>
+
+using namespace norv;
+using norv::test::PlateFixture;
+
+namespace {
+
+using norv::test::HostList;
+
+std::int32_t Cell(const HostList& list, int i) { return *static_cast<const std::int32_t*>(list.list.items[i]); }
+
+class WalkRun : public PlateFixture {
+protected:
+    std::shared_ptr<sim::WalkwayBoardSim> walkway(int modules = 3)
+    {
+        auto board = std::make_shared<sim::WalkwayBoardSim>(modules, 2);
+        driverboard::installBackend(board);
+        writeSettings("[PLATE]\nInterface=USB\nNAME=LUMBRA\n");
+        EXPECT_EQ(init(), 1) << qPrintable(link::gPlate->DetectMessage);
+        // Two seconds at 100 Hz: four steps of the simulated patient.
+        NBSetParamAcq(5, 2, 100);
+        return board;
+    }
+    int createWalk(HostList& first, HostList& second)
+    {
+        return NBCreateWalkLU(0, 70.0f, &first.list, &second.list, 1);
+    }
+    void cancelSoon() { QTimer::singleShot(150, [] { NBCancel(); }); }
+};
+
+} // namespace
+
+TEST_F(WalkRun, AWalkIsKeptStoredReloadedAndQueried)
+{
+    auto board = walkway();
+    HostList first, second;
+    const int step = createWalk(first, second);
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(lib::gCancel, 1);
+    ASSERT_TRUE(engine::gAcqui);
+    EXPECT_EQ(engine::gAcqui->ID_Acq, step);
+    EXPECT_EQ(engine::gAcqui->StepRow, 1);
+    EXPECT_EQ(engine::gAcqui->NbImages, 200);
+    // One foot curve record per image position, the maximum image last.
+    EXPECT_EQ(first.list.count, 201);
+    EXPECT_EQ(second.list.count, 201);
+    float firstForce = 0;
+    for (int i = 0; i < first.list.count; ++i)
+        firstForce = std::max(firstForce, first[i].force);
+    EXPECT_GT(firstForce, 0.f);
+
+    const int id = NBModifyStepDyn(5, step, 0);
+    ASSERT_GT(id, 0);
+    // The walk is loaded again from Data.DB, whatever the scratch step's number.
+    engine::gAcqui->ID_Acq = -1;
+    std::uint8_t foot = 0;
+    std::int32_t steps = 0;
+    ASSERT_EQ(NBGetSummaryLUCalculation(id, &foot, &steps), 1);
+    EXPECT_EQ(foot, 1);
+    EXPECT_EQ(steps, 4);
+    // The pressure under the pointer comes from the walk's own results: two pixels a cell.
+    {
+        const walkway::TLuResults& r = walkway::gAcquiLU->LuResults;
+        const std::uint8_t* maxImage = engine::gAcqui->Image(engine::gAcqui->NbImages);
+        int cell = 0;
+        while (maxImage[cell] <= lib::gNoiseThreshold)
+            ++cell;
+        const auto window = lib::gDrawWnd;
+        const auto rect = engine::gDrawRect;
+        lib::gDrawWnd = 5;
+        engine::gDrawRect = {0, 0, 384, 128};
+        ASSERT_GT(r.RefLoad, 0);
+        EXPECT_FLOAT_EQ(NBGetValue(id, 201, 0, 2 * (cell % 192) + 1, 2 * (cell / 192) + 1),
+                        float(maxImage[cell] * (double(r.WeightPerCell) / r.RefLoad) * lib::gUnitFactorPressure));
+        lib::gDrawWnd = window;
+        engine::gDrawRect = rect;
+    }
+    HostList starts, ends;
+    EXPECT_GT(NBGetStartEndLUImages(id, &starts.list, &ends.list), 0);
+    ASSERT_EQ(starts.list.count, 4);
+    for (int s = 1; s < 4; ++s)
+        EXPECT_GT(Cell(starts, s), Cell(starts, s - 1));
+
+    HostList gait, speed;
+    ASSERT_EQ(NBResultLU(id, -3, 0, &gait.list), 1);
+    ASSERT_EQ(gait.list.count, 18);
+    EXPECT_EQ(Cell(gait, 0), 550);   // half a cycle of 110 images at 10 ms
+    ASSERT_EQ(NBResultLU(id, -4, 0, &speed.list), 1);
+    EXPECT_GT(Cell(speed, 0), 0);
+    HostList none;
+    EXPECT_EQ(NBResultLU(id, 40, 7, &none.list), -2);
+    EXPECT_EQ(NBResultLU(id, 40, -1, &none.list), -2);
+    EXPECT_EQ(NBResultLU(id + 100, -3, 0, &none.list), -1);
+    EXPECT_EQ(none.list.count, 0);
+
+    float x = 0, y = 0;
+    const int contact = Cell(starts, 0) + 20;
+    EXPECT_EQ(NBGetCgCoordLU(id, contact, 0, &x, &y), 1);
+    EXPECT_LT(x, 0.f);   // the first step lies on the left of the board's centre
+    EXPECT_EQ(NBGetCgCoordLU(id, contact, 5, &x, &y), -2);
+    EXPECT_EQ(NBGetCgCoordLU(id, 201, 0, &x, &y), -1);
+
+    EXPECT_EQ(NBConvertTenD(id, 0, 2), -2);   // two left steps
+    const int tenD = NBConvertTenD(id, 0, 1);
+    ASSERT_GT(tenD, 0);
+    engine::TAcqui converted;
+    ASSERT_GT(converted.LoadFromTable(tenD, lib::gMain->TAcq, lib::gMain->TPla, nullptr, nullptr), 0);
+    EXPECT_EQ(converted.TypeAcq, engine::kAcqDynamic);
+    EXPECT_EQ(converted.DimImage, 4096);
+}
+
+TEST_F(WalkRun, TheCreateExportRecordsAWalkIntoDataDb)
+{
+    walkway();
+    NBInitDraw(1, 0, 0, 400, 400);
+    std::uint16_t video = 0;
+    const int id = NBCreate(1, 70.0f, &video, 1, 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(engine::gAcqui->ID_Acq, id);
+    EXPECT_EQ(engine::gAcqui->StepRow, 0);
+    EXPECT_EQ(engine::gAcqui->TypeAcq, engine::kAcqWalkway);
+    std::int32_t steps = 0;
+    EXPECT_EQ(NBGetSummaryLUCalculation(id, nullptr, &steps), 1);
+    EXPECT_EQ(steps, 4);
+}
+
+TEST_F(WalkRun, ACancelledWalkResetsTheBoardAndTellsWhenPartOfItWasLost)
+{
+    struct Case {
+        const char* name;
+        int imagesPerStatus;
+        bool told;
+    };
+    for (const Case& c : {Case{"nobody walks", 0, false}, Case{"a walk cut short", 5, true}}) {
+        SCOPED_TRACE(c.name);
+        auto board = walkway();
+        board->setImagesPerStatus(c.imagesPerStatus);
+        boxes_.clear();
+        cancelSoon();
+        HostList first, second;
+        EXPECT_EQ(createWalk(first, second), -3);
+        EXPECT_NE(board->state(), 1);
+        EXPECT_EQ(first.list.count, 0);
+        EXPECT_EQ(lib::gCancel, 1);
+        EXPECT_EQ(boxes_.size() == 1 && boxes_[0].contains("remis à zéro"), c.told);
+        NBExit();
+    }
+}
+
+TEST_F(WalkRun, AWalkThatCannotBeReadIsNeverKept)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t shortBy, announced;
+    };
+    for (const Case& c : {Case{"truncated data block", 300, 0}, Case{"size that wraps when rounded", 0, 0xFFFFFF01u}}) {
+        SCOPED_TRACE(c.name);
+        auto board = walkway();
+        board->setDataShortBy(c.shortBy);
+        board->setAnnouncedDataSize(c.announced);
+        HostList first, second;
+        EXPECT_EQ(createWalk(first, second), -5);
+        lib::gMain->tTmpStep.refresh();
+        EXPECT_EQ(lib::gMain->tTmpStep.recordCount(), 0);
+        EXPECT_EQ(first.list.count, 0);
+        NBExit();
+    }
+}
+
+TEST_F(WalkRun, TheCentreOfPressureNeedsAnAnalysedWalk)
+{
+    walkway::gAcquiLU.reset();
+    float x = 0, y = 0;
+    EXPECT_EQ(NBGetCgCoordLU(1, 0, 0, &x, &y), -1);
+}
+
+TEST_F(WalkRun, ReadTensionReadsTheBoardsLevelSets)
+{
+    walkway();
+    link::gOffsetLevels.fill(0);
+    EXPECT_EQ(NBReadTension(), 0);
+    EXPECT_EQ(link::gOffsetLevels[0], 20);
+    EXPECT_TRUE(walkway::gAcquiLU);
+}
+
+TEST_F(WalkRun, AStoredWalkIsDrawnIntoFilesAndItsPhaseDiagram)
+{
+    walkway();
+    NBInitDraw(1, 0, 0, 400, 400);
+    std::uint16_t video = 0;
+    const int id = NBCreate(1, 70.0f, &video, 1, 0);
+    ASSERT_GT(id, 0);
+    const QString system = os::join(folder(), "_system.bmp");
+    struct Case {
+        const char* name;
+        int image, step, view, result;
+    };
+    const Case cases[] = {
+        {"first image of the step", 1, 0, 1, 1},
+        {"maximum image of the walk", 201, 1, 7, 1},
+        {"image past the maximum", 202, 0, 1, -5},
+        {"image 0", 0, 0, 1, -5},
+        {"iso zones", 30, 2, 2, 1},
+        {"iso contour", 30, 3, 3, 1},
+        {"a view not drawn here", 1, 0, 5, -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(system);
+        EXPECT_EQ(NBDrawLUFoot(id, c.image, c.step, c.view, 1), c.result);
+        EXPECT_EQ(QFile::exists(system), c.result == 1);
+        if (c.result == 1) {
+            const QImage picture(system);
+            EXPECT_EQ(picture.size(), QSize(400, 400));
+            const QRgb background = picture.pixel(399, 399);
+            bool drawn = false;
+            for (int y = 0; y < 400 && !drawn; y += 2)
+                for (int x = 0; x < 400 && !drawn; x += 2)
+                    drawn = picture.pixel(x, y) != background;
+            EXPECT_TRUE(drawn);
+        }
+    }
+    QFile::remove(system);
+    EXPECT_EQ(NBDrawLUButterfly(id, 60, 0, 1, 1), 1);
+    EXPECT_TRUE(QFile::exists(system));
+
+    const QString phases = os::join(folder(), "_bGraph.bmp");
+    EXPECT_EQ(NBDisplayLUPhases(1, 0, 0, 600, 130, id, 2), -1);
+    EXPECT_EQ(NBDisplayLUPhases(-1, 0, 0, 600, 130, id, 0), -2);
+    EXPECT_EQ(NBDisplayLUPhases(1, 0, 0, 600, 130, id, 1), 1);
+    EXPECT_EQ(QImage(phases).size(), QSize(600, 130));
+}
+
+TEST(WalkPictures, NamedFilesStayInTheProgramFolder)
+{
+    const QString name = walkway::NamedPictureFile("/prog/", "../../etc/x", "a/b c", true);
+    EXPECT_TRUE(name.startsWith("/prog/"));
+    EXPECT_FALSE(name.mid(6).contains('/'));
+    EXPECT_TRUE(name.endsWith("_etcx_abc_L.bmp"));
+    EXPECT_TRUE(walkway::NamedPictureFile("/prog/", "", "", false).endsWith("_00_00_R.bmp"));
+}
