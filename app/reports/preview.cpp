@@ -21,12 +21,13 @@ namespace norv::app {
 
 namespace {
 
-QToolButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const QString& text, int width = 66)
+QToolButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const QString& hint, const QString& glyph,
+                    int width = 66)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(text);
+    b->setText(glyph);
+    b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setFixedSize(width, 66);
     row->addWidget(b);
@@ -54,24 +55,24 @@ TfmPreview::TfmPreview(Report report, QWidget* parent)
     P_Titre->setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(P_Titre);
     row->setContentsMargins(0, 0, 0, 0);
-    spbPreviewWhole = button(P_Titre, row, "spbPreviewWhole", QStringLiteral("Zoom à la page"));
-    spbPreviewWidth = button(P_Titre, row, "spbPreviewWidth", QStringLiteral("Zoom à la largeur"));
+    spbPreviewWhole = button(P_Titre, row, "spbPreviewWhole", QStringLiteral("Zoom à la page"), QStringLiteral("▣"));
+    spbPreviewWidth = button(P_Titre, row, "spbPreviewWidth", QStringLiteral("Zoom à la largeur"), QStringLiteral("↔"));
     for (QToolButton* b : {spbPreviewWhole, spbPreviewWidth})
         b->setCheckable(true), b->setAutoExclusive(true);
     spbPreviewWhole->setChecked(true);
-    spbPreviewFirst = button(P_Titre, row, "spbPreviewFirst", QStringLiteral("|◀"));
-    spbPreviewPrior = button(P_Titre, row, "spbPreviewPrior", QStringLiteral("◀"));
+    spbPreviewFirst = button(P_Titre, row, "spbPreviewFirst", QStringLiteral("Première page"), QStringLiteral("|◀"));
+    spbPreviewPrior = button(P_Titre, row, "spbPreviewPrior", QStringLiteral("Page précédente"), QStringLiteral("◀"));
     mskPreviewPage = new QLineEdit(P_Titre);
     mskPreviewPage->setObjectName("mskPreviewPage");
     mskPreviewPage->setMaxLength(5);
     mskPreviewPage->setValidator(new QIntValidator(0, 99999, mskPreviewPage));
     mskPreviewPage->setFixedWidth(60);
     row->addWidget(mskPreviewPage);
-    spbPreviewNext = button(P_Titre, row, "spbPreviewNext", QStringLiteral("▶"));
-    spbPreviewLast = button(P_Titre, row, "spbPreviewLast", QStringLiteral("▶|"));
-    spbPreviewPrint = button(P_Titre, row, "spbPreviewPrint", QStringLiteral("Imprimer"), 132);
+    spbPreviewNext = button(P_Titre, row, "spbPreviewNext", QStringLiteral("Page suivante"), QStringLiteral("▶"));
+    spbPreviewLast = button(P_Titre, row, "spbPreviewLast", QStringLiteral("Dernière page"), QStringLiteral("▶|"));
+    spbPreviewPrint = button(P_Titre, row, "spbPreviewPrint", QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), 132);
     row->addStretch();
-    bEmail = button(P_Titre, row, "bEmail", QStringLiteral("Envoyer par mail"), 132);
+    bEmail = button(P_Titre, row, "bEmail", QStringLiteral("Envoyer par mail"), QStringLiteral("Envoyer par mail"), 132);
     bEmail->hide();
     layout->addWidget(P_Titre);
 

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 
 namespace norv::app {
@@ -49,6 +50,12 @@ public:
 
     // Where the library's answers come from.
     ReportLibrary* Library = nullptr;
+
+    // Picture slots of the composer report: the element id rendered into each (-1 none) and its
+    // picture; and the composer's report mode (0 the current measurement).
+    std::array<std::int32_t, 8> ComposerKind{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<QImage, 8> ComposerBitmap;
+    std::int16_t ReportMode = 0;
 
     // Charts of the spectrum peak report: X then Y of columns 1 to 4.
     std::array<QImage, 8> PeakBitmaps;

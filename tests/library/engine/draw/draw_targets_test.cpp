@@ -5,6 +5,7 @@
 #include "library/engine/draw/drawcommands.h"
 #include "library/base/datamodule.h"
 #include "library/face/norvbox.h"
+#include "platform/paint/drawtarget.h"
 #include "platform/paint/paintbox.h"
 #include "platform/paint/picturefile.h"
 #include "support/libfixture.h"
@@ -286,6 +287,28 @@ TEST_F(PictureOutput, ClipboardAndGridPictures)
     EXPECT_EQ(NBDrawMultiSave(77, 1, 4, 120, 200, dir_.filePath("static.bmp").toUtf8().constData()), -3);
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath("static.bmp")));
     EXPECT_EQ(DrawSettings(), before);
+}
+
+TEST_F(PictureOutput, PrintPictureIntoADeviceContext)
+{
+    QImage target(100, 80, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    const auto before = DrawSettings();
+    const auto colours = gPalette->Colors;
+    {
+        const paint::DeviceContext dc(&target);
+        ASSERT_EQ(NBSaveToDC(5, 1, 1, 1, NBRect{10, 10, 90, 70}, dc.handle()), 1);
+        EXPECT_EQ(NBSaveToDC(6, 1, 1, 1, NBRect{10, 10, 90, 70}, dc.handle()), 0); // unknown recording
+        EXPECT_EQ(NBSaveToDC(5, 2, 1, 1, NBRect{10, 10, 90, 70}, dc.handle()), 0); // bad image
+    }
+    EXPECT_EQ(NBSaveToDC(5, 1, 1, 1, NBRect{0, 0, 80, 60}, 0), 0); // no context
+    // The print colours within the rectangle, the caller's pixels around it.
+    EXPECT_EQ(target.pixel(12, 12), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(40, 32), Colour(100)); // cell (1, 1): 20 x 15 pixels from (30, 25)
+    EXPECT_EQ(target.pixel(5, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(DrawSettings(), before);
+    EXPECT_EQ(gPalette->Colors, colours);
+    EXPECT_EQ(engine::gAcqui->ID_Acq, 77);
 }
 
 TEST_F(PictureOutput, StepSequencePictureGoesToTheTemporaryFolder)
