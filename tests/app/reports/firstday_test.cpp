@@ -18,7 +18,7 @@
 #include "app/reports/preview.h"
 #include "app/reports/print.h"
 #include "app/reports/reportlibrary.h"
-#include "app/shell/mesures.h"
+#include "app/core/mesures.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
