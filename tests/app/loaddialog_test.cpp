@@ -1,5 +1,5 @@
 // The load dialog on a small practice database: what a close chooses and when it refuses, and
-// stored recordings opened through it and drawn by the library.
+// stored recordings opened through it and drawn by the library; the acquisition page's list.
 #include "appenv.h"
 
 #include "app/core/define.h"
@@ -31,6 +31,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTime>
 #include <QTimer>
@@ -330,6 +331,35 @@ TEST_F(LoadDialog, StoredStaticAndDynamicRecordingsOpenAndDraw)
     ana->B_Ana_Anime->click();
     EXPECT_FALSE(fmNorvMain->timerAnime->isActive());
     EXPECT_LE(last, model().NbImages[1] + 1);
+}
+
+} // namespace
+
+namespace {
+
+// Every recording loads with ten images.
+struct TenImages : norv::test::FakeLibrary {
+    int LoadData(int) override { return 10; }
+    int NbImg(int) override { return 10; }
+};
+
+TEST_F(LoadDialog, TheAcquisitionPageListsTheExaminationsMeasurementsAndLoadsOnADoubleClick)
+{
+    addMesure(1, "S");
+    const int dyn = addMesure(1, "D", 1, 10, Prints(12));
+    TenImages library;
+    const ScopedLibrary scoped(library);
+    start();
+    fmNorvMain->PC_PAGE->TabBar()->setCurrentIndex(TfmNorvMain::PageMesure);
+    TAcquisitionPage* acq = fmNorvMain->TS_Mesure;
+    ASSERT_EQ(acq->mesures->rowCount(), 2);
+    EXPECT_TRUE(acq->B_Mes_Del->isEnabled());
+    const int row = acq->mesures->RowOfKey(dyn);
+    emit acq->dbgMesures->doubleClicked(acq->mesures->index(row, 1));
+    EXPECT_EQ(model().PkMes[1], dyn);
+    EXPECT_EQ(model().TypeMes[2], 'D');
+    EXPECT_EQ(model().CurImage[1], 11) << "a dynamic measurement opens on its maximum image";
+    EXPECT_TRUE(fmNorvMain->windowTitle().contains("DURAND"));
 }
 
 } // namespace
