@@ -2,7 +2,7 @@
 
 #include "app/core/library.h"
 #include "app/core/mesures.h"
-#include "platform/paint/drawtarget.h"
+#include "platform/paint/paintbox.h"
 
 #include <QPainter>
 #include <QRect>
@@ -13,10 +13,15 @@ int DrawRecording(QPainter& painter, const QRect& area, int recording, int image
 {
     if (recording <= 0 || area.isEmpty())
         return -1;
-    const paint::DeviceContext dc(&painter);
+    // The library draws into a window's picture: a hidden one of the area's size, copied onto the
+    // painter afterwards.
+    paint::PaintBox surface;
+    surface.resize(area.size());
     LibraryApi& lib = Library();
-    lib.InitDraw(int(dc.handle()), area.top(), area.left(), area.bottom() + 1, area.right() + 1);
-    return lib.Draw(recording, image, foot, view);
+    lib.InitDraw(int(surface.handle()), 0, 0, area.height(), area.width());
+    const int r = lib.Draw(recording, image, foot, view);
+    painter.drawImage(area.topLeft(), surface.image());
+    return r;
 }
 
 int DrawSlot(QPainter& painter, const QRect& area, const TMesures& m, int slot)

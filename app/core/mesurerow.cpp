@@ -61,8 +61,9 @@ bool CompleteCoupledHeight(const AskText& ask)
         if (d.tPat.asString("TAILLE").trimmed().isEmpty())
             writeField(d.tPat, "TAILLE", height);
     }
+    // An examination without a weight leaves the recorded one alone.
     const float weight = weightOf(d.tExa.asString("Poids"));
-    if (weight != float(d.tData.asFloat("Poids")))
+    if (weight > 0 && weight != float(d.tData.asFloat("Poids")))
         writeField(d.tData, "Poids", double(weight));
     return true;
 }

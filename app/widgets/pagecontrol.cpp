@@ -97,7 +97,11 @@ void TPageControl::syncTabs()
     syncing_ = true;
     bool any = false;
     for (int i = 0; i < PageCount(); ++i) {
+        const bool changed = tabs_->isTabVisible(i) != visible_[size_t(i)];
         tabs_->setTabVisible(i, visible_[size_t(i)]);
+        // A tab shown again gets no room until the bar lays its tabs out anew.
+        if (changed)
+            tabs_->setTabText(i, tabs_->tabText(i));
         any = any || visible_[size_t(i)];
     }
     const int current = ActivePageIndex();
