@@ -10,6 +10,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/models/mesurelist.h"
+#include "app/models/patientlist.h"
 #include "app/models/tablemodel.h"
 #include "app/widgets/paintbox.h"
 #include "platform/db/query.h"
@@ -39,7 +40,8 @@ namespace {
 const char* const kTooMany = "Vous pouvez charger au maximum 4 mesures !";
 const char* const kExternal = "Cette mesure est issue d'un logiciel externe ! Vous ne pouvez la visualiser dans ce logiciel !";
 
-QTableView* grid(const char* name, TTableModel* model)
+// `keyed`: the model's first column is its key, which nobody reads.
+QTableView* grid(const char* name, TTableModel* model, bool keyed = true)
 {
     auto* view = new QTableView;
     view->setObjectName(name);
@@ -49,7 +51,8 @@ QTableView* grid(const char* name, TTableModel* model)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
-    QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] { view->setColumnHidden(0, true); });
+    if (keyed)
+        QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] { view->setColumnHidden(0, true); });
     return view;
 }
 
@@ -76,12 +79,12 @@ TfmLoad::TfmLoad(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStays
     setObjectName("fmLoad");
     setWindowTitle("Chargement");
     patients = new TTableModel(this);
-    patients->SetCaptions({"N°", "Nom", "Prénom"});
+    patients->SetCaptions({"Nom", "Prénom"});
     examens = new TTableModel(this);
     examens->SetCaptions({"N°", "Date", " Titre ", "*"});
     mesures = new TTableModel(this);
     mesures->SetCaptions(MesureListCaptions());
-    dbgPatient = grid("dbgPatient", patients);
+    dbgPatient = grid("dbgPatient", patients, false);
     dbgExamen = grid("dbgExamen", examens);
     dbgMesure = grid("dbgMesure", mesures);
     connect(dbgPatient, &QTableView::clicked, this, [this](const QModelIndex& i) { PatientClicked(i.row()); });
@@ -190,7 +193,12 @@ TfmLoad::TfmLoad(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStays
 int TfmLoad::ShowModal()
 {
     FormShow();
-    return exec();
+    if (ui::hasScreen())
+        return exec();
+    setResult(Rejected);
+    if (Driver)
+        Driver(*this);
+    return result();
 }
 
 void TfmLoad::FormShow()
@@ -201,7 +209,10 @@ void TfmLoad::FormShow()
     Timer->stop();
     if (F_Data) {
         F_Data->tPat.refresh();
-        patients->Load(F_Data->tPat, {"PK_PAT", "NOM", "PRENOM"});
+        // One statement for the whole practice: a walk of the patient table reads row by row.
+        TPatientList::Load(*patients, F_Data->DB);
+        patients->SetCaptions({"Nom", "Prénom"});
+        names_.Index(*patients);
         dbgPatient->selectRow(CurrentRow(patients, F_Data->tPat, "PK_PAT"));
         reloadExamens();
     }
@@ -240,14 +251,7 @@ void TfmLoad::edSearchPatChange(const QString& text)
 {
     if (text.isEmpty() || !F_Data)
         return;
-    // The nearest name: the first that starts with the text, else the first that sorts after it.
-    int found = -1;
-    for (int row = 0; row < patients->rowCount() && found < 0; ++row)
-        if (patients->Value(row, "NOM").toString().startsWith(text, Qt::CaseInsensitive))
-            found = row;
-    for (int row = 0; row < patients->rowCount() && found < 0; ++row)
-        if (patients->Value(row, "NOM").toString().compare(text, Qt::CaseInsensitive) > 0)
-            found = row;
+    const int found = names_.Nearest(text);
     if (found < 0)
         return;
     dbgPatient->selectRow(found);

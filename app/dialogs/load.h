@@ -4,6 +4,8 @@
 // of a measurement. Closing it with Ok or a double click chooses what the main window loads: the
 // measurement under the cursor, or the coupled measurements of one examination, listed in the
 // model's pending keys. Created once at start-up.
+#include "app/models/patientlist.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -41,6 +43,8 @@ public:
 
     // Shows the dialog on the patients; the result as `exec`.
     int ShowModal();
+    // Without a screen nobody can choose: this stands for the user, or the dialog is cancelled.
+    inline static std::function<void(TfmLoad&)> Driver;
 
     // Handlers, public for the window's commands and the tests.
     void FormShow();
@@ -92,6 +96,7 @@ public:
     std::int32_t LoadCount = 1;
 
 private:
+    TPatientList names_;
     void ButtonSet();
     void reloadExamens();
     void reloadMesures();

@@ -10,7 +10,7 @@ namespace norv::app {
 bool TPatientList::Load(TTableModel& model, const QString& databaseName)
 {
     db::Query patients(databaseName, "select PK_PAT, NOM, PRENOM, BIRTHDT from Patient order by NOM, PRENOM, BIRTHDT");
-    return patients.open() && model.Load(patients, {"NOM", "PRENOM", "BIRTHDT"}, "PK_PAT");
+    return patients.open() && model.Load(patients, {"NOM", "PRENOM"}, "PK_PAT");
 }
 
 void TPatientList::Index(const TTableModel& model)

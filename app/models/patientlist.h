@@ -11,8 +11,8 @@ class TTableModel;
 
 class TPatientList {
 public:
-    // Fills `model` with the patients of the database `databaseName`: their name, first name and
-    // birth date, keyed on the file number. False when they cannot be read; the model is then empty.
+    // Fills `model` with the patients of the database `databaseName`: their name and first name,
+    // keyed on the file number. False when they cannot be read; the model is then empty.
     static bool Load(TTableModel& model, const QString& databaseName);
 
     // Indexes the names of the rows of `model`.

@@ -8,7 +8,6 @@
 #include "app/core/messages.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/notes.h"
-#include "app/dialogs/patientsearch.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/examen/examenrecord.h"

@@ -297,13 +297,14 @@ TEST_F(LoadDialog, StoredStaticAndDynamicRecordingsOpenAndDraw)
         fmLoad->ExamenClicked(0);
         const int row = fmLoad->mesures->RowOfKey(key);
         ASSERT_GE(row, 0);
-        // The dialog runs modally: the user picks the row in the preview, then double-clicks.
-        QTimer::singleShot(0, fmLoad, [row] {
-            fmLoad->MesureClicked(row);
-            fmLoad->btnControlClick(1);
-            fmLoad->done(TfmLoad::MesureChosen);
-        });
+        // The user picks the row in the preview, then double-clicks.
+        TfmLoad::Driver = [row](TfmLoad& load) {
+            load.MesureClicked(row);
+            load.btnControlClick(1);
+            load.done(TfmLoad::MesureChosen);
+        };
         fmNorvMain->B_LoadClick();
+        TfmLoad::Driver = nullptr;
         EXPECT_GT(drawn(fmLoad->pbMes), 2u) << "preview of " << key;
         ASSERT_TRUE(model().IsLoaded(1)) << key;
         EXPECT_EQ(model().PkMes[1], key);

@@ -2,12 +2,12 @@
 // the user types, the buttons pressed, the rows written, the messages and what the fields show.
 #include "appenv.h"
 
+#include "app/dialogs/load.h"
 #include "app/core/define.h"
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/notes.h"
-#include "app/dialogs/patientsearch.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/examen/examen.h"
@@ -586,20 +586,19 @@ TEST_F(Records, SearchFindsAPatientAsTypedAndMakesTheChoiceCurrent)
         int result;
     };
     std::vector<Step> steps;
-    TfmPatientSearch::Driver = [&](TfmPatientSearch& search) {
+    TfmLoad::Driver = [&](TfmLoad& search) {
         for (Step& s : steps) {
             search.edSearchPat->setText(s.typed);
-            s.found = search.dbgPatient->model()->index(search.CurrentRow(), 0).data().toString();
+            const int row = search.dbgPatient->selectionModel()->currentIndex().row();
+            s.found = search.dbgPatient->model()->index(row, 0).data().toString();
         }
-        if (steps.back().result == TfmPatientSearch::ExamChosen)
-            search.dbgExamenDblClick();
-        else if (steps.back().result == TfmPatientSearch::PatientChosen)
-            search.dbgPatientDblClick();
-        else
+        if (steps.back().result == 0)
             search.reject();
+        else
+            search.done(steps.back().result);
     };
-    // Typing finds the nearest name, whatever the case; cancelling changes nothing.
-    steps = {{"mar", {}, 0}, {"DU", {}, 0}, {"ZZ", {}, 0}, {"a", {}, QDialog::Rejected}};
+    // Typing finds the nearest name, whatever the case, past the last name the last one.
+    steps = {{"mar", {}, 0}, {"DU", {}, 0}, {"ZZ", {}, 0}, {"a", {}, 0}};
     page()->B_Pat_Load->click();
     EXPECT_EQ(steps[0].found, "MARTIN");
     EXPECT_EQ(steps[1].found, "DURAND");
@@ -607,27 +606,19 @@ TEST_F(Records, SearchFindsAPatientAsTypedAndMakesTheChoiceCurrent)
     EXPECT_EQ(steps[3].found, "DURAND");
     EXPECT_EQ(page()->T_Nom->text(), "DURAND");
 
-    steps = {{"MART", {}, TfmPatientSearch::PatientChosen}};
-    TfmPatientSearch::Driver = [&, choose = TfmPatientSearch::Driver](TfmPatientSearch& search) {
-        // Dates as the pages show them.
-        const QModelIndex birth = search.dbgPatient->model()->index(search.CurrentRow(), 2);
-        auto* dates = qobject_cast<QStyledItemDelegate*>(search.dbgPatient->itemDelegate());
-        ASSERT_NE(dates, nullptr);
-        EXPECT_EQ(dates->displayText(birth.data(), QLocale()), "01/05/1980");
-        choose(search);
-    };
+    steps = {{"MART", {}, TfmLoad::PatientChosen}};
     page()->B_Pat_Load->click();
     EXPECT_EQ(page()->T_Nom->text(), "MARTIN");
     EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PagePatient);
 
     // An examination chosen from the examination page's search shows that page on it.
     toExamPage();
-    steps = {{"DURAND", {}, TfmPatientSearch::ExamChosen}};
+    steps = {{"DURAND", {}, TfmLoad::ExamChosen}};
     exam()->B_Exa_Load->click();
     EXPECT_EQ(F_Data->tPat.asString("NOM"), "DURAND");
     EXPECT_EQ(F_Data->tExa.value("PK_Exa"), durandExam);
     EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PageExamen);
-    TfmPatientSearch::Driver = nullptr;
+    TfmLoad::Driver = nullptr;
 }
 
 TEST_F(Records, EarlierExaminationsShowThePatientsNotes)

@@ -1,7 +1,8 @@
-// The patient search over a practice of 10,000 patients: opening the list, and one typed key,
+// The patient list over a practice of 10,000 patients: reading it, and one typed key,
 // beside a plain statement that only reads the same rows.
 #include "app/data/newdatabase.h"
-#include "app/dialogs/patientsearch.h"
+#include "app/models/patientlist.h"
+#include "app/models/tablemodel.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -66,24 +67,28 @@ void BM_ReadPatientsOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReadPatientsOnly)->Unit(benchmark::kMillisecond);
 
-void BM_OpenPatientSearch(benchmark::State& state)
+void BM_OpenPatientList(benchmark::State& state)
 {
-    app::TfmPatientSearch search;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(search.ShowModal(practice().folder, QVariant()));
+    app::TTableModel model;
+    app::TPatientList list;
+    for (auto _ : state) {
+        app::TPatientList::Load(model, practice().folder);
+        list.Index(model);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
 }
-BENCHMARK(BM_OpenPatientSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPatientList)->Unit(benchmark::kMillisecond);
 
 void BM_TypeOneKey(benchmark::State& state)
 {
-    app::TfmPatientSearch search;
-    search.ShowModal(practice().folder, QVariant());
+    app::TTableModel model;
+    app::TPatientList list;
+    app::TPatientList::Load(model, practice().folder);
+    list.Index(model);
     const QString typed[] = {"M", "MA", "MAR", "MART", "MARTI", "K", "KE", "Z"};
     size_t i = 0;
-    for (auto _ : state) {
-        search.edSearchPat->setText(typed[i++ % std::size(typed)]);
-        benchmark::DoNotOptimize(search.CurrentRow());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.Nearest(typed[i++ % std::size(typed)]));
 }
 BENCHMARK(BM_TypeOneKey)->Unit(benchmark::kMicrosecond);
 
