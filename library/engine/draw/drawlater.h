@@ -19,4 +19,12 @@ void DrawCGTrace(TAcqui& acqui, QImage& target, int postSample, const TDrawRect&
 // The slot traces with their norm areas over a coupled view.
 void DrawCGNorm(TAcqui& acqui, QImage& target, const TDrawRect& rect, int labelStyle);
 
+// The posturology floor draws the two above; it installs them when the library loads.
+struct TraceHooks {
+    using TraceFn = void (*)(TAcqui&, QImage&, int, const TDrawRect&, int);
+    using NormFn = void (*)(TAcqui&, QImage&, const TDrawRect&, int);
+    static inline constinit TraceFn Trace = nullptr;
+    static inline constinit NormFn Norm = nullptr;
+};
+
 } // namespace norv::engine
