@@ -276,6 +276,14 @@ NB_EXPORT NBBool NBSaveToFile(int32_t id, uint16_t image, uint8_t foot, uint8_t 
                               uint8_t stretch);
 NB_EXPORT NBBool NBCopyToClipBoard(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect);
 
+/* The library's posturology windows, shown modally: the electro-stabilogram (curves of `points`
+ * points) and the live trace return their modal result (1 after "Quitter"); NBPostComp compares two
+ * Data.DB posturology recordings, 1 once closed, -1 when either is of another kind or does not
+ * load. Without a widget application they return -1. */
+NB_EXPORT int32_t NBElectroPosturo(int32_t points);
+NB_EXPORT int32_t NBLive(int32_t unused);
+NB_EXPORT int32_t NBPostComp(const char* title1, const char* title2, int32_t id1, int32_t id2);
+
 /* Centre-of-pressure traces of the posturology series. Output modes: 0 the window, 1 "_system.bmp"
  * in the current folder, 2 the clipboard, 3 that file printed at the plate's true width; they stay
  * in force for the following drawings. NBDrawCG: 1, -1 not loadable, -2 no drawing window, -5 bad
