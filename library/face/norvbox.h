@@ -231,6 +231,30 @@ NB_EXPORT NBBool NBGetAxisPoints(uint8_t kind, NBPoint* p1, NBPoint* p2);
 NB_EXPORT int32_t NBCalcResults2Zones(uint8_t foot, int32_t splitRow, NBList* list1, NBList* list2);
 NB_EXPORT int32_t NBGetMesureRect(uint8_t foot, int32_t* top, int32_t* left, int32_t* height, int32_t* width);
 
+/* Posturology results. Slots (8 in posturology mode, 4 in coupled mode) hold Posturo.db series by
+ * identifier; `ids` points to one identifier per slot (0 empties a slot). NBCutPosturo sets the cut
+ * points in whole seconds and returns the end. NBCalculPost fills 47 and 46 floats (positions 37 to
+ * 46 of the first block hold five 64-bit floats); NBGraphPost fills the caller's buffers by graph
+ * kind 0..8. Both: -1 for identifier 0, -2 when no slot holds the identifier, -3 when a buffer is
+ * too small (nothing written). NBLoadDataPost: 0, -2 a value beyond 1000 or no slot, -3 `dest`
+ * too small. NBResultPost writes the 24 trace statistics of a Data.DB recording; it, NBInstabilitePost
+ * and NBGetPosturoCurve give -1 when the recording cannot be loaded; NBInstabilitePost -5 for
+ * another kind than posturology, -3 a buffer too small. */
+typedef struct NBBuffer {
+    void* data;
+    int32_t size; /* bytes */
+} NBBuffer;
+NB_EXPORT int32_t NBLoadMultiPost(const int32_t* ids);
+NB_EXPORT void NBSetFilterPost(const int32_t* ids, uint8_t kind);
+NB_EXPORT int32_t NBCutPosturo(float start, float end);
+NB_EXPORT void NBSetParamFFT(uint8_t mode, uint8_t window);
+NB_EXPORT int32_t NBCalculPost(int32_t id, uint8_t ref, float* block1, float* block2);
+NB_EXPORT int32_t NBGraphPost(int32_t id, uint8_t graph, uint8_t ref, NBBuffer* stream1, NBBuffer* stream2);
+NB_EXPORT int32_t NBLoadDataPost(int32_t id, void* dest, int32_t size);
+NB_EXPORT int32_t NBResultPost(int32_t id, float* out);
+NB_EXPORT int32_t NBInstabilitePost(int32_t id, NBBuffer* stream);
+NB_EXPORT int32_t NBGetPosturoCurve(int32_t id, int32_t kind, NBList* list);
+
 /* Foot indices. NBCalcArch: the arch class 0, 1 or 2 of a static print; -1 not loadable, -3 any
  * other kind. NBCalcCpei: CPEI x 100 of a dynamic foot (2147483647 for a foot width of 0); -1 not
  * loadable, -3 not dynamic, -4 no gait line or no centre of pressure. Neither changes the loaded
@@ -311,6 +335,25 @@ NB_EXPORT NBBool NBSaveToFile(int32_t id, uint16_t image, uint8_t foot, uint8_t 
 NB_EXPORT NBBool NBCopyToClipBoard(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect);
 /* The picture of NBSaveToFile painted into the device context `dc` at `rect`; 1 once painted. */
 NB_EXPORT NBBool NBSaveToDC(int32_t id, uint16_t image, uint8_t foot, uint8_t view, NBRect rect, int32_t dc);
+
+/* The library's posturology windows, shown modally: the electro-stabilogram (curves of `points`
+ * points) and the live trace return their modal result (1 after "Quitter"); NBPostComp compares two
+ * Data.DB posturology recordings, 1 once closed, -1 when either is of another kind or does not
+ * load. Without a widget application they return -1. */
+NB_EXPORT int32_t NBElectroPosturo(int32_t points);
+NB_EXPORT int32_t NBLive(int32_t unused);
+NB_EXPORT int32_t NBPostComp(const char* title1, const char* title2, int32_t id1, int32_t id2);
+
+/* Centre-of-pressure traces of the posturology series. Output modes: 0 the window, 1 "_system.bmp"
+ * in the current folder, 2 the clipboard, 3 that file printed at the plate's true width; they stay
+ * in force for the following drawings. NBDrawCG: 1, -1 not loadable, -2 no drawing window, -5 bad
+ * image number. NBDrawMultiCG draws every slot with a positive colour, one entry per slot in each
+ * array (`norms`, Norme.db keys, may be null): 1, -1 not loadable, -2 no drawing window. */
+NB_EXPORT int32_t NBDrawCG(int32_t id, uint16_t image, uint16_t shiftX, uint16_t shiftY, float drawScale,
+                           uint8_t feetLayout, uint8_t outputMode);
+NB_EXPORT int32_t NBDrawMultiCG(const uint16_t* images, const int32_t* colours, const int32_t* secondColours,
+                                const int32_t* norms, int32_t id, uint16_t shiftX, uint16_t shiftY, float drawScale,
+                                uint8_t feetLayout, uint8_t outputMode);
 
 /* Iso-pressure levels: percentages of the image maximum, kept until the next NBInit. NBIsoGetPc
  * writes them through the non-null addresses; its result is the third one. */

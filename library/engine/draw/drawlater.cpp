@@ -1,9 +1,18 @@
-// Stand-ins of the views that later modules draw; each is replaced by its module.
+// The centre-of-pressure traces go to the floor that draws them, when it is loaded.
 #include "drawlater.h"
 
 namespace norv::engine {
 
-void DrawCGTrace(TAcqui&, QImage&, int, const TDrawRect&, int) {}
-void DrawCGNorm(TAcqui&, QImage&, const TDrawRect&, int) {}
+void DrawCGTrace(TAcqui& acqui, QImage& target, int postSample, const TDrawRect& rect, int labelStyle)
+{
+    if (TraceHooks::Trace)
+        TraceHooks::Trace(acqui, target, postSample, rect, labelStyle);
+}
+
+void DrawCGNorm(TAcqui& acqui, QImage& target, const TDrawRect& rect, int labelStyle)
+{
+    if (TraceHooks::Norm)
+        TraceHooks::Norm(acqui, target, rect, labelStyle);
+}
 
 } // namespace norv::engine

@@ -1,7 +1,6 @@
 #pragma once
-// The layers that DrawView and the views call but that other modules draw: the
-// centre-of-pressure traces. Until those modules land they draw nothing
-// (drawlater.cpp holds their stand-ins).
+// The layers that DrawView and the views call but that the posturology floor draws: the
+// centre-of-pressure traces. Without that floor they draw nothing.
 #include "drawstate.h"
 #include "overlays.h"
 
@@ -16,5 +15,13 @@ class TMesures;
 void DrawCGTrace(TAcqui& acqui, QImage& target, int postSample, const TDrawRect& rect, int labelStyle);
 // The slot traces with their norm areas over a coupled view.
 void DrawCGNorm(TAcqui& acqui, QImage& target, const TDrawRect& rect, int labelStyle);
+
+// The posturology floor draws the two above; it installs them when the library loads.
+struct TraceHooks {
+    using TraceFn = void (*)(TAcqui&, QImage&, int, const TDrawRect&, int);
+    using NormFn = void (*)(TAcqui&, QImage&, const TDrawRect&, int);
+    static inline constinit TraceFn Trace = nullptr;
+    static inline constinit NormFn Norm = nullptr;
+};
 
 } // namespace norv::engine

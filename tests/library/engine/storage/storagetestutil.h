@@ -23,6 +23,7 @@ protected:
     {
         LibraryFixture::SetUp();
         decision_ = engine::StorageHooks::CompensationDecision;
+        convert_ = engine::StorageHooks::ConvertSeries;
         addPlate(kPlate8, "PLAT8", 8, 8);
         engine::gAcqui = std::make_unique<engine::TAcqui>();
         init(0); // coupled mode, no dialogs; no plate answers here
@@ -33,11 +34,12 @@ protected:
     {
         engine::StorageHooks::CompensationDecision = decision_;
         engine::StorageHooks::WalkwayLoaded = nullptr;
-        engine::StorageHooks::ConvertSeries = nullptr;
+        engine::StorageHooks::ConvertSeries = convert_;
         LibraryFixture::TearDown();
     }
 
     engine::StorageHooks::CompensationDecisionFn decision_ = nullptr;
+    engine::StorageHooks::ConvertSeriesFn convert_ = nullptr;
 
     engine::TAcqui& acqui() { return *engine::gAcqui; }
     db::Table& data() { return lib::gMain->TAcq; }
