@@ -103,13 +103,24 @@ int LibraryApi::GetFreq(int recording) { return NBGetFreq(recording); }
 void LibraryApi::SetPointure(int size) { NBSetPointure(size); }
 int LibraryApi::CalcCpei(int recording, int foot) { return NBCalcCpei(recording, std::uint8_t(foot)); }
 
-// The posturology series and walks cannot be loaded through the library yet.
-bool LibraryApi::PosturoLoadable() { return false; }
+bool LibraryApi::PosturoLoadable() { return true; }
+// Walks cannot be loaded through the library yet.
 bool LibraryApi::WalkwayLoadable() { return false; }
-int LibraryApi::LoadDataPost(int) { return -1; }
-int LibraryApi::ResultPost(int, float*) { return -1; }
-int LibraryApi::CalculPost(int, int, float*, float*) { return -1; }
-int LibraryApi::LoadMultiPost(const std::int32_t*) { return -1; }
+int LibraryApi::LoadDataPost(int postHandle) { return NBLoadDataPost(postHandle, nullptr, 0); }
+int LibraryApi::ResultPost(int recording, float* results48) { return NBResultPost(recording, results48); }
+
+int LibraryApi::CalculPost(int postHandle, int base, float* results48, float* results46)
+{
+    return NBCalculPost(postHandle, std::uint8_t(base), results48, results46);
+}
+
+int LibraryApi::LoadMultiPost(const std::int32_t* handles4)
+{
+    // In posturology mode the library reads eight slots; the program fills four.
+    std::int32_t handles8[8] = {};
+    std::copy(handles4, handles4 + 4, handles8);
+    return NBLoadMultiPost(handles8);
+}
 
 void LibraryApi::InitDraw(int target, int top, int left, int bottom, int right)
 {

@@ -56,7 +56,8 @@ public:
     // Posturology and walkway recordings: false while the library has no way to load them.
     virtual bool PosturoLoadable();
     virtual bool WalkwayLoadable();
-    virtual int LoadDataPost(int recording);
+    // Checks the series of a posturology handle already in a slot of the library.
+    virtual int LoadDataPost(int postHandle);
     virtual int ResultPost(int recording, float* results48);
     virtual int CalculPost(int postHandle, int base, float* results48, float* results46);
     virtual int LoadMultiPost(const std::int32_t* handles4);

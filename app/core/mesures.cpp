@@ -103,14 +103,23 @@ int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
     if (kind == 'C') {
         if (row.completeHeight && !row.completeHeight())
             return NoHeight;
-        const int r = lib.LoadDataPost(id);
+        // The library checks a series only once it sits in one of its slots: the new one is put
+        // in this slot's place, and the slots are handed back as they were if anything fails.
+        std::array<std::int32_t, 4> handles = PostHandles;
+        handles[size_t(slot - 1)] = row.vp;
+        int r = lib.LoadMultiPost(handles.data());
+        if (r >= 0)
+            r = lib.LoadDataPost(row.vp);
         if (r < 0) {
+            LoadMultiPost();
             tell("Erreur LoadDataPost : " + QString::number(r));
             return PostLoadFailed;
         }
     }
     const int r = lib.LoadData(id);
     if (r < 0) {
+        if (kind == 'C')
+            LoadMultiPost();
         tell("Erreur LoadData : " + QString::number(r));
         return LoadFailed;
     }

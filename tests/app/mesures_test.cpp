@@ -30,7 +30,8 @@ struct RecordingLibrary : norv::test::FakeLibrary {
     void SetPointure(int size) override { pointure = size; }
     int CalcCpei(int, int foot) override { return 100 + foot; }
     bool PosturoLoadable() override { return posturo; }
-    int LoadDataPost(int id) override { return recordings.contains(id) ? 1 : -7; }
+    int badSeries = -1;
+    int LoadDataPost(int handle) override { return handle == badSeries ? -2 : 0; }
     int ResultPost(int, float* r) override
     {
         r[4] = 4.5f;
@@ -220,6 +221,15 @@ TEST_F(Mesures, CoupledLoadsKeepTheHandlesAndDropResultsThatFailed)
     EXPECT_EQ(m.PostResults[1][4], 0);
     EXPECT_EQ(m.CalcResults[1][10], 0);
     EXPECT_TRUE(env.boxes.last().contains("posturologie"));
+
+    // A series the library refuses leaves the slot, and the library's slots, as they were.
+    lib.badSeries = 78;
+    r.vp = 78;
+    EXPECT_EQ(m.LoadMesure(1, 20, r), TMesures::PostLoadFailed);
+    EXPECT_EQ(env.boxes.last(), "Erreur LoadDataPost : -2");
+    EXPECT_EQ(m.PostHandle[1], 77);
+    EXPECT_EQ(lib.multiPosts.last(), (QList<int>{77, 0, 0, 0}));
+    r.vp = 77;
 
     // No height: nothing changes.
     r.completeHeight = [] { return false; };
