@@ -165,6 +165,7 @@ int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
     PkPat[s] = row.pkPat;
     PkExa[s] = row.pkExa;
     PkMes[s] = row.pkMes;
+    Pointure[s] = row.pointure;
     IsoLevel1[s] = IsoPc1;
     IsoLevel2[s] = IsoPc2;
     IsoLevel3[s] = IsoPc3;
@@ -189,6 +190,33 @@ int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
     emit slotsChanged();
     emit imageChanged(slot);
     return Loaded;
+}
+
+int TMesures::ReloadDynamic()
+{
+    int reloaded = 0;
+    // A dynamic pair always fills slots 1 and 2 or 3 and 4.
+    for (int slot : {1, 3}) {
+        const auto s = size_t(slot);
+        if (!IsLoaded(slot) || TypeMes[s] != 'D')
+            continue;
+        // The data module's current row may be another measurement by now.
+        MesureRow row;
+        row.type = "D";
+        row.patName = PatName[s];
+        row.examDate = ExamDate[s];
+        row.mesTime = MesTime[s];
+        row.patNote = PatNote[s];
+        row.examNote = ExamNote[s];
+        row.mesNote = MesNote[s];
+        row.pkPat = PkPat[s];
+        row.pkExa = PkExa[s];
+        row.pkMes = PkMes[s];
+        row.pointure = Pointure[s];
+        if (LoadMesure(slot, Handle[s], row) == Loaded)
+            ++reloaded;
+    }
+    return reloaded;
 }
 
 void TMesures::makeRoomForPair(int slot)
@@ -251,7 +279,7 @@ void TMesures::ClearSlot(int slot)
     NbImages[s] = CurImage[s] = CurImage5Hz[s] = 1;
     ViewMode[s] = 1;
     FootSide[s] = 0;
-    for (auto* text : {&PatName, &ExamDate, &MesTime, &PatNote, &ExamNote, &MesNote, &CodeType, &CondText})
+    for (auto* text : {&PatName, &ExamDate, &MesTime, &PatNote, &ExamNote, &MesNote, &CodeType, &CondText, &Pointure})
         (*text)[s].clear();
     Duration[s] = 0;
     Frequency[s] = 0;
@@ -280,7 +308,7 @@ void TMesures::CopySlot(int target, int source)
     CurImage5Hz[t] = CurImage5Hz[s];
     ViewMode[t] = ViewMode[s];
     FootSide[t] = FootSide[s];
-    for (auto* text : {&PatName, &ExamDate, &MesTime, &PatNote, &ExamNote, &MesNote, &CodeType, &CondText})
+    for (auto* text : {&PatName, &ExamDate, &MesTime, &PatNote, &ExamNote, &MesNote, &CodeType, &CondText, &Pointure})
         (*text)[t] = (*text)[s];
     Duration[t] = Duration[s];
     Frequency[t] = Frequency[s];

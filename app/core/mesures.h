@@ -77,6 +77,10 @@ public:
     // Resets one slot's fields; the pending lists and the iso levels stay.
     void ClearSlot(int slot);
     void CopySlot(int target, int source);
+    // Loads each dynamic measurement again from its own slot's row, so that the library rebuilds
+    // its images at the drawing resolution now chosen; returns how many were loaded again. A
+    // reload that fails leaves its measurement as it was.
+    int ReloadDynamic();
 
     // The slot of the other foot of a dynamic pair.
     static int PairSlot(int slot) { return slot % 2 == 1 ? slot + 1 : slot - 1; }
@@ -117,6 +121,7 @@ public:
     PerSlot<std::int32_t> PlateRows{};
     PerSlot<std::int32_t> Cpei1{}, Cpei2{};
     PerSlot<QString> CondText;
+    PerSlot<QString> Pointure; // the shoe size the measurement was loaded with, as typed
     PerSlot<std::uint8_t> EyesClosed{}, TypePatient{};
     PerSlot<std::int32_t> NormKey{}, PkPat{}, PkExa{}, PkMes{};
     PerSlot<std::int32_t> PendingExa{}, PendingMes{};

@@ -351,6 +351,19 @@ SettingChange Settings::set(const QString& name, const QVariant& v)
     return SettingChange::Done;
 }
 
+bool Settings::drawsMeasurement(const QString& name)
+{
+    const SettingDef* d = find(name);
+    if (!d)
+        return false;
+    if (d->kind == SettingKind::Colour)
+        return true;
+    for (const char* shown : {"Sample", "DynGlo", "BordIso", "TextIso"})
+        if (d->name == shown)
+            return true;
+    return false;
+}
+
 void Settings::giveLibrary() const
 {
     applyResolution(flag("OctCircle") ? "octcircle" : flag("QuadSq") ? "quadsq" : "normal");

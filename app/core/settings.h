@@ -53,6 +53,10 @@ public:
     // into "1") report Done with the value they kept.
     SettingChange set(const QString& name, const QVariant& value);
 
+    // Whether a change of this setting changes how a measurement is drawn: the colours and the
+    // display switches of the colours page.
+    static bool drawsMeasurement(const QString& name);
+
     // Gives the library the display switches of the resolution and of the iso drawing.
     void giveLibrary() const;
 

@@ -2,9 +2,11 @@
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
+#include "app/core/mesures.h"
 #include "app/core/settings.h"
 #include "app/dialogs/options.h"
 #include "app/dialogs/optionsbind.h"
+#include "app/shell/norvmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,9 +86,16 @@ QWidget* TfmOptions::buildGeneral()
 
     auto* resolution = new QLabel("Résolution");
     form->addRow(resolution);
-    radio(form, "Normal", "Faible");
-    radio(form, "QuadSq", "Moyenne");
-    radio(form, "OctCircle", "Elevée");
+    for (QRadioButton* b : {radio(form, "Normal", "Faible"), radio(form, "QuadSq", "Moyenne"),
+                            radio(form, "OctCircle", "Elevée")})
+        connect(b, &QRadioButton::clicked, this, [this, b](bool on) {
+            // The loaded dynamic measurements take the new resolution at once.
+            TMesures* model = fmNorvMain ? fmNorvMain->Mesures.get() : nullptr;
+            if (!on || !isVisible() || !AppSettings().flag(b->objectName()) || !model)
+                return;
+            model->ReloadDynamic();
+            model->Redraw(model->CurView);
+        });
 
     form->addRow(new QLabel("Phases de la marche"));
     QLineEdit* p1 = edit(form, "Phase1", "Phase taligrade", true);

@@ -37,6 +37,7 @@ void TfmNorvMain::connectMesures()
         box->OnPaint = drawCurrent;
 
     TAnalysePage* ana = TS_Detail;
+    ana->FollowSettings(m);
     const std::pair<QToolButton*, int> steps[] = {
         {ana->B_Ana_Prem_Img, 0}, {ana->B_Ana_Img_Prec, 1}, {ana->B_Ana_Img_Suiv, 2}, {ana->B_Ana_Last_Img, 3}};
     for (auto [button, step] : steps)

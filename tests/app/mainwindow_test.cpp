@@ -42,6 +42,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -451,6 +452,42 @@ TEST_F(MainWindow, PosturologyVariantCalibrationAndMissingPort)
         EXPECT_EQ(env.boxes.contains(calibration), !c.acquisitions);
         EXPECT_EQ(fmOptions->PageAsked, c.pageAsked);
     }
+}
+
+TEST_F(MainWindow, ResolutionButtonsReloadTheDynamicMeasurementsWhileTheDialogIsShown)
+{
+    // Recordings that no longer load: a reload is seen asked for and leaves the slots alone.
+    struct Loads : norv::test::FakeLibrary {
+        QList<int> ids;
+        int LoadData(int id) override
+        {
+            ids << id;
+            return -1;
+        }
+    } lib;
+    start();
+    const ScopedLibrary scoped(lib);
+    TMesures& m = *fmNorvMain->Mesures;
+    for (int slot : {1, 2, 3}) {
+        m.Handle[size_t(slot)] = 10 + (slot + 1) / 2;
+        m.TypeMes[size_t(slot)] = slot <= 2 ? 'D' : 'S';
+    }
+    auto click = [](const char* button) {
+        auto* b = qobject_cast<QRadioButton*>(fmOptions->control(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    };
+
+    click("OctCircle");
+    EXPECT_TRUE(lib.ids.isEmpty()) << "hidden dialog";
+    fmOptions->show();
+    click("Normal");
+    EXPECT_EQ(lib.ids, QList<int>{11}) << "the dynamic pair only";
+    EXPECT_EQ(m.Handle[1], 11);
+    EXPECT_EQ(m.TypeMes[2], 'D');
+    click("Normal"); // already chosen
+    EXPECT_EQ(lib.ids.size(), 1);
+    fmOptions->hide();
 }
 
 TEST_F(MainWindow, DatabaseSizeWarningCountsBeyondFourGigabytes)

@@ -23,7 +23,13 @@ struct RecordingLibrary : norv::test::FakeLibrary {
     int pointure = -1;
     QList<QList<int>> multiPosts;
 
-    int LoadData(int id) override { return recordings.contains(id) ? recordings[id].images : -1; }
+    QList<int> loads;
+
+    int LoadData(int id) override
+    {
+        loads << id;
+        return recordings.contains(id) ? recordings[id].images : -1;
+    }
     int NbImg(int id) override { return recordings.value(id).images; }
     int GetTime(int, int image) override { return image * 10; }
     int GetFreq(int id) override { return recordings.value(id).freq; }
@@ -126,6 +132,39 @@ TEST_F(Mesures, AFailedLoadLeavesEverySlotAsItWas)
     EXPECT_EQ(m.LoadMesure(1, 11, row("T")), TMesures::KindNotLoadable);
     EXPECT_EQ(m.TypeMes[1], 'S');
     EXPECT_EQ(m.PkMes[1], 1);
+}
+
+TEST_F(Mesures, DynamicMeasurementsReloadFromTheirOwnSlots)
+{
+    MesureRow first = row("D", 5);
+    first.patName = "Durand";
+    first.pointure = "38";
+    ASSERT_EQ(m.LoadMesure(1, 11, first), 1);
+    ASSERT_EQ(m.LoadMesure(3, 13, row("S", 3)), 1);
+    lib.pointure = -1; // another measurement's size given since
+    lib.loads.clear();
+
+    EXPECT_EQ(m.ReloadDynamic(), 1);
+    EXPECT_EQ(lib.loads, (QList<int>{11, 11})) << "the static measurement stays as it is";
+    EXPECT_EQ(kinds(), (std::array<char, 5>{0, 'D', 'D', 'S', '-'}));
+    EXPECT_EQ(lib.pointure, 38);
+    for (int slot : {1, 2}) {
+        EXPECT_EQ(m.PatName[size_t(slot)], "Durand");
+        EXPECT_EQ(m.PkMes[size_t(slot)], 5);
+        EXPECT_EQ(m.Handle[size_t(slot)], 11);
+    }
+    EXPECT_EQ(m.FootSide[2], 2);
+
+    // Both pairs reload; one whose recording no longer loads stays as it was.
+    ASSERT_EQ(m.LoadMesure(3, 14, row("D", 4)), 1);
+    lib.recordings.remove(11);
+    lib.loads.clear();
+    EXPECT_EQ(m.ReloadDynamic(), 1);
+    EXPECT_EQ(lib.loads, (QList<int>{11, 14, 14}));
+    EXPECT_EQ(kinds(), (std::array<char, 5>{0, 'D', 'D', 'D', 'D'}));
+    EXPECT_EQ(m.PkMes[1], 5);
+    EXPECT_EQ(m.Handle[4], 14);
+    EXPECT_EQ(m.LoadedCount, 4);
 }
 
 TEST_F(Mesures, ShoeSizesThatAreNoNumberAreLeftOut)

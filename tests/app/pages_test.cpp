@@ -1,15 +1,21 @@
 // Pages built and driven on their own, without the main window: the patient page over a small
-// database, the acquisition page's entry and its plate-test buttons.
+// database, the acquisition page's entry and its plate-test buttons, the analysis page following
+// the settings.
 #include "appenv.h"
 
+#include "app/core/mesures.h"
+#include "app/core/settings.h"
 #include "app/data/newdatabase.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/analysepage.h"
 #include "app/pages/masks.h"
 #include "app/pages/patient/patientpage.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
@@ -101,6 +107,43 @@ TEST(Pages, AcquisitionPageSetsItsSwitchesAndAsksForThePlateTest)
     page.EnableLiveViews(false);
     EXPECT_FALSE(page.btLive->isEnabled());
     EXPECT_FALSE(page.btElectro->isEnabled());
+}
+
+TEST(Pages, AnalysisPageRedrawsWhenTheDrawingSettingsChange)
+{
+    norv::test::AppEnv env;
+    TMesures model{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    int redraws = 0;
+    model.Views.paintColourScale = [&] { ++redraws; }; // part of every redraw of the analysis view
+    TAnalysePage page(1.0);
+    page.FollowSettings(model);
+    // The redraw is queued: wait for it with a deadline, then let anything queued behind it run.
+    auto redrawsAfter = [&](const std::function<void()>& change) {
+        redraws = 0;
+        change();
+        const QDeadlineTimer deadline(5000);
+        QCoreApplication::processEvents();
+        while (redraws == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+        return redraws;
+    };
+    Settings& s = AppSettings();
+    EXPECT_EQ(redrawsAfter([&] { s.set("Shape0", 0x123456u); }), 1) << "background colour";
+    EXPECT_EQ(redrawsAfter([&] { s.set("TextIso", !s.flag("TextIso")); }), 1) << "iso texts";
+    EXPECT_EQ(redrawsAfter([&] {
+                  for (int n = 1; n <= 7; ++n)
+                      s.set(QString("Zone%1").arg(n), unsigned(n));
+              }),
+              1)
+        << "one action, one redraw";
+
+    // Settings that do not change the drawing leave it alone.
+    redraws = 0;
+    s.set("Preview", !s.flag("Preview"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws, 0);
 }
 
 TEST(Pages, DateMaskOnlyForDatesOfFixedLength)

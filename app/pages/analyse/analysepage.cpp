@@ -4,16 +4,24 @@
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
+#include "app/core/mesures.h"
+#include "app/core/settings.h"
 #include "app/widgets/toolpanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace norv::app {
+
+namespace {
+constexpr int kAnalysisView = 5; // this page's number among the model's views
+}
 
 TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "Analyse", parent)
 {
@@ -104,6 +112,21 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
 }
 
 void TAnalysePage::Enter(const PageEntry& entry) { SetSwitches(AnalysisSwitches(entry.switches)); }
+
+void TAnalysePage::FollowSettings(TMesures& mesures)
+{
+    QPointer<TMesures> model(&mesures);
+    connect(&AppSettings(), &Settings::changed, this, [this, model](const QString& name) {
+        if (redrawPending_ || !Settings::drawsMeasurement(name))
+            return;
+        redrawPending_ = true;
+        QTimer::singleShot(0, this, [this, model] {
+            redrawPending_ = false;
+            if (model)
+                model->Redraw(kAnalysisView);
+        });
+    });
+}
 
 void TAnalysePage::ResetZoom() { fmAnalyse->tbZoom->setValue(fmAnalyse->tbZoom->minimum()); }
 

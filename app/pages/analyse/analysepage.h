@@ -13,6 +13,7 @@ class TfmAnaDravo;
 class TfmAnaDyn;
 class TfmAnaLumbo;
 class TfmAnalyse;
+class TMesures;
 
 class TAnalysePage : public TPage {
     Q_OBJECT
@@ -21,6 +22,9 @@ public:
 
     void Enter(const PageEntry& entry) override;
     TToolPanel* ToolPanel() const override { return TB_Analyse; }
+    // Redraws the measurement shown whenever a setting changes how it is drawn; the changes of one
+    // action (a colour reset) give one redraw.
+    void FollowSettings(TMesures& mesures);
     // The static view's zoom goes back to its minimum whenever a page is left.
     void ResetZoom();
 
@@ -57,6 +61,9 @@ public:
     QWidget* P_Export = nullptr;
     QToolButton* btSave2File = nullptr;
     QToolButton* b_export = nullptr;
+
+private:
+    bool redrawPending_ = false;
 };
 
 } // namespace norv::app
