@@ -358,7 +358,7 @@ bool Settings::drawsMeasurement(const QString& name)
         return false;
     if (d->kind == SettingKind::Colour)
         return true;
-    for (const char* shown : {"Sample", "DynGlo", "BordIso", "TextIso"})
+    for (const char* shown : {"Sample", "DynGlo", "BordIso", "TextIso", "PercentRisk"})
         if (d->name == shown)
             return true;
     return false;

@@ -54,7 +54,7 @@ public:
     SettingChange set(const QString& name, const QVariant& value);
 
     // Whether a change of this setting changes how a measurement is drawn: the colours and the
-    // display switches of the colours page.
+    // display switches of the colours page, and the risk threshold.
     static bool drawsMeasurement(const QString& name);
 
     // Gives the library the display switches of the resolution and of the iso drawing.

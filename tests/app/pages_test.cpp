@@ -131,6 +131,7 @@ TEST(Pages, AnalysisPageRedrawsWhenTheDrawingSettingsChange)
     Settings& s = AppSettings();
     EXPECT_EQ(redrawsAfter([&] { s.set("Shape0", 0x123456u); }), 1) << "background colour";
     EXPECT_EQ(redrawsAfter([&] { s.set("TextIso", !s.flag("TextIso")); }), 1) << "iso texts";
+    EXPECT_EQ(redrawsAfter([&] { s.set("PercentRisk", 60); }), 1) << "risk threshold";
     EXPECT_EQ(redrawsAfter([&] {
                   for (int n = 1; n <= 7; ++n)
                       s.set(QString("Zone%1").arg(n), unsigned(n));
