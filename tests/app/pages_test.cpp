@@ -77,6 +77,14 @@ TEST(Pages, PatientPageShowsTheCurrentPatient)
 
     // Without data the page still stands.
     TPatientPage bare(nullptr, 1.0);
+    // The fields Valider requires are in colour while editing, and only then.
+    bare.SetEditMode(true);
+    for (QLineEdit* field : {bare.T_Nom, bare.T_Prenom, bare.T_Poids, bare.T_Pointure, bare.T_Taille, bare.T_BirthDT})
+        EXPECT_EQ(field->palette().color(QPalette::Active, QPalette::Base), TPatientPage::kMandatoryColour)
+            << field->objectName().toStdString();
+    EXPECT_NE(bare.T_LieuNais->palette().color(QPalette::Active, QPalette::Base), TPatientPage::kMandatoryColour);
+    bare.SetEditMode(false);
+    EXPECT_NE(bare.T_Nom->palette().color(QPalette::Active, QPalette::Base), TPatientPage::kMandatoryColour);
     bare.Enter({});
     EXPECT_EQ(bare.Binder(), nullptr);
     EXPECT_TRUE(bare.T_Nom->text().isEmpty());

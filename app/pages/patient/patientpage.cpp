@@ -10,6 +10,7 @@
 #include "app/widgets/designpanel.h"
 #include "app/widgets/toolpanel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -159,6 +160,21 @@ void TPatientPage::SetEditMode(bool on)
     B_Pat_OK->setEnabled(on);
     B_Pat_Cancel->setEnabled(on);
     T_Prof->setEnabled(on);
+    // Valider's refusal speaks of the fields in colour: those it requires.
+    for (QLineEdit* field : MandatoryFields()) {
+        QPalette palette = field->palette();
+        const QColor base = on ? kMandatoryColour : QApplication::palette(field).color(QPalette::Active, QPalette::Base);
+        palette.setColor(QPalette::Active, QPalette::Base, base);
+        palette.setColor(QPalette::Inactive, QPalette::Base, base);
+        field->setPalette(palette);
+    }
+}
+
+QList<QLineEdit*> TPatientPage::MandatoryFields() const
+{
+    if (EditionState == 3) // names only
+        return {T_Nom, T_Prenom};
+    return {T_Nom, T_Prenom, T_Poids, T_Pointure, T_Taille, T_BirthDT};
 }
 
 bool TPatientPage::EditMode() const { return B_Pat_OK->isEnabled(); }

@@ -3,6 +3,8 @@
 // the patient table through a field binder, and its tool panel.
 #include "app/pages/page.h"
 
+#include <QColor>
+#include <QList>
 #include <memory>
 
 class QComboBox;
@@ -39,6 +41,9 @@ public:
     // The fields bound to the patient table (none without one).
     TFieldBinder* Binder() const { return binder_.get(); }
     // Edit mode: the record buttons give way to Valider and Annuler, the fields open.
+    // The fields Valider requires, shown in `kMandatoryColour` while editing.
+    QList<QLineEdit*> MandatoryFields() const;
+    inline static const QColor kMandatoryColour{255, 250, 205};
     void SetEditMode(bool on);
     bool EditMode() const;
     // The current patient changed: its fields, profession, age and weight warning.
