@@ -592,6 +592,13 @@ TEST_F(Records, SearchFindsAPatientAsTypedAndMakesTheChoiceCurrent)
             const int row = search.dbgPatient->selectionModel()->currentIndex().row();
             s.found = search.dbgPatient->model()->index(row, 0).data().toString();
         }
+        // Dates as the pages show them.
+        const QModelIndex date = search.dbgExamen->model()->index(0, 1);
+        if (date.isValid()) {
+            auto* dates = qobject_cast<QStyledItemDelegate*>(search.dbgExamen->itemDelegate());
+            ASSERT_NE(dates, nullptr);
+            EXPECT_EQ(dates->displayText(date.data(), QLocale()), F_Data->tExa.value("DATE_EXA").toDate().toString(ShortDateFormat));
+        }
         if (steps.back().result == 0)
             search.reject();
         else
