@@ -59,15 +59,8 @@ QTableView* grid(const char* name, TTableModel* model, bool keyed = true)
 {
     auto* view = new QTableView;
     view->setObjectName(name);
-    view->setModel(model);
+    SetUpRecordList(view, model, keyed);
     view->setItemDelegate(new DateDelegate(view));
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    if (keyed)
-        QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] { view->setColumnHidden(0, true); });
     return view;
 }
 

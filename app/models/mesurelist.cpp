@@ -11,7 +11,7 @@ QStringList MesureListFields() { return {"PK_Mes", "Heure", "Type", "NbImage", "
 
 QStringList MesureListCaptions() { return {"N°", " Heure ", " Type ", "Nb Img", "Durée", "Fréq"}; }
 
-void SetUpMesureList(QTableView* view, TTableModel* model)
+void SetUpRecordList(QTableView* view, TTableModel* model, bool keyed)
 {
     view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -19,8 +19,12 @@ void SetUpMesureList(QTableView* view, TTableModel* model)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
+    if (!keyed)
+        return;
     view->setColumnHidden(0, true);
     QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] { view->setColumnHidden(0, true); });
 }
+
+void SetUpMesureList(QTableView* view, TTableModel* model) { SetUpRecordList(view, model, true); }
 
 } // namespace norv::app

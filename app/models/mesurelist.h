@@ -13,5 +13,7 @@ QStringList MesureListFields();
 QStringList MesureListCaptions();
 // Read-only, whole rows, the key column hidden.
 void SetUpMesureList(QTableView* view, TTableModel* model);
+// Any record list the same way; `keyed`: the model's first column is its key, hidden.
+void SetUpRecordList(QTableView* view, TTableModel* model, bool keyed);
 
 } // namespace norv::app
