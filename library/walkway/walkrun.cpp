@@ -41,12 +41,6 @@ constexpr int kTensionWaitMs = 200;
 constexpr int kLiveQuality = 4;
 constexpr int kStateAcquiring = 1;
 
-void Beep()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
-}
-
 // A run clears the host's flags as it starts and sets gCancel again however it ends: no
 // acquisition runs then.
 struct CancelOnExit {
@@ -169,7 +163,7 @@ int AcquireLU(int kind, std::uint16_t* videoFlag, bool skipDialog, float weight)
         return -3;
     }
     lib::gCancel = 1;
-    Beep();
+    engine::RunBeep();
     db::Table* plates = lib::gMain ? &lib::gMain->TPla : nullptr;
     int read = -1;
     switch (a.TypeAcq) {
@@ -203,7 +197,7 @@ int AcquireLU(int kind, std::uint16_t* videoFlag, bool skipDialog, float weight)
     a.Valid = read > 0 ? 1 : 0;
     if (!a.Valid)
         return -5;
-    Beep();
+    engine::RunBeep();
     const std::int32_t id = lib::gMain ? a.SaveToTable(lib::gMain->TAcq) : -1;
     if (id < 0)
         return -5;
@@ -275,7 +269,7 @@ int CreateWalkLU(bool showDialog, float weight, int option, LuItems& firstFoot, 
         return -3;
     }
     lib::gCancel = 1;
-    Beep();
+    engine::RunBeep();
     if (a.ReadRecording(board) < 1)
         return -5;
     a.BuildMaxImages();
@@ -291,7 +285,7 @@ int CreateWalkLU(bool showDialog, float weight, int option, LuItems& firstFoot, 
         a.LuResults.ResultList(kLuFootCurve, 0, firstFoot);
         a.LuResults.ResultList(kLuFootCurve, 1, secondFoot);
     }
-    Beep();
+    engine::RunBeep();
     const std::int32_t id = lib::gMain ? a.SaveToTmpStep(lib::gMain->tTmpStep) : -1;
     if (id < 0)
         return -5;

@@ -53,6 +53,8 @@ inline constinit WalkwayRunFn WalkwayRun = nullptr;
 
 // Whether a run is going on.
 bool RunActive();
+// The run's audible signal, when the host has a screen application.
+void RunBeep();
 
 // NBSetParamAcq: fills a parameter dialog without showing it.
 void SetParamAcq(int kind, int durationSeconds, int frequency);

@@ -49,12 +49,6 @@ constexpr int kPausedPollMs = 20;
 constexpr int kStaticSteps = 10;
 constexpr int kStaticMinDelayMs = 100;
 
-void Beep()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
-}
-
 // The plate is stopped when the run ends.
 class PlateStop {
 public:
@@ -302,7 +296,7 @@ int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog,
     if (!Preview(a, plate, mode, weight))
         return kRunBusy;
 
-    Beep();
+    RunBeep();
     ClearView(lib::gDrawWnd, gDrawRect);
     a.VideoSync = 0;
     switch (mode) {
@@ -327,7 +321,7 @@ int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog,
     if (!a.Valid)
         return kRunFailed;
     if (mode != kRunCoupled) {
-        Beep();
+        RunBeep();
         if (delay)
             *delay = std::uint16_t(a.VP);
         result = lib::gMain ? a.SaveToTable(lib::gMain->TAcq) : kRunRefused;
@@ -373,6 +367,12 @@ void SetParamAcq(int kind, int durationSeconds, int frequency)
         }
         dialog.chkVideo->setChecked(false);
     }
+}
+
+void RunBeep()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
 }
 
 } // namespace norv::engine

@@ -23,12 +23,6 @@ namespace {
 
 constexpr int kPausedPollMs = 20;
 
-void Beep()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
-}
-
 // Until the operator validates or cancels; true when validated.
 bool AwaitOperator()
 {
@@ -60,7 +54,7 @@ int CreatePlatformRecording(int durationMs, int frequency, bool test)
     TAcqui& a = *gAcqui;
     if (!AwaitOperator())
         return kRunBusy;
-    Beep();
+    RunBeep();
     const int count = int(std::nearbyint(durationMs * 0.001 * frequency));
     if (link::gPlate) {
         ReadPlatForm(a, *link::gPlate, kRunPlatform, count, frequency, durationMs);
@@ -81,7 +75,7 @@ int CreatePlatformRecording(int durationMs, int frequency, bool test)
     const int id = a.SavePosturoToTable(lib::gMain->TPosturo);
     if (id < 0)
         return kRunFailed;
-    Beep();
+    RunBeep();
     return id;
 }
 
