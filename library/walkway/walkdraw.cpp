@@ -63,12 +63,12 @@ int ButterflyOffset(const TLuResults& r, int step)
     return std::max(o, 0);
 }
 
-// The step's columns and two more of image `image`, from column `offset` on, rows as on the walkway;
-// columns past the walkway read as 0.
-void AddStepWindow(const TAcquiLU& walk, int image, int step, int offset, std::vector<std::uint8_t>& window)
+// The step's columns and two more of the picture `source` (one walkway image), from column `offset`
+// on, rows as on the walkway; columns past the walkway read as 0.
+void AddStepWindow(const TAcquiLU& walk, const std::uint8_t* source, int step, int offset,
+                   std::vector<std::uint8_t>& window)
 {
     const TLuResults& r = walk.LuResults;
-    const std::uint8_t* source = walk.Image(image);
     if (!source || step < 0 || step >= r.StepCount)
         return;
     const int w = walk.Plate.NbCapX;
@@ -82,6 +82,11 @@ void AddStepWindow(const TAcquiLU& walk, int image, int step, int offset, std::v
             std::uint8_t& cell = window[std::size_t(row * kSide + j)];
             cell = std::uint8_t(std::min(255, cell + source[row * w + offset + j]));
         }
+}
+
+void AddStepWindow(const TAcquiLU& walk, int image, int step, int offset, std::vector<std::uint8_t>& window)
+{
+    AddStepWindow(walk, walk.Image(image), step, offset, window);
 }
 
 void Cell(QPainter& p, const QRect& cell)
@@ -376,6 +381,47 @@ bool DrawFootIso(const TAcquiLU& walk, QImage& target, int image, int step)
     return true;
 }
 
+bool DrawFootBands(const TAcquiLU& walk, QImage& target, const std::uint8_t* map, int step, int divisor, int palette)
+{
+    const TLuResults& r = walk.LuResults;
+    if (r.StepCount < 1 || !map)
+        return false;
+    if (step < 0 || step >= r.StepCount)
+        step = 0;
+    std::vector<std::uint8_t> window(kSide * kSide, 0);
+    AddStepWindow(walk, map, step, StepOffset(r, step), window);
+    const int passes = engine::QualityPasses(lib::gDrawQuality);
+    const int b = kSide << passes;
+    std::vector<std::uint8_t> work[2];
+    const std::uint8_t* cells = engine::Upsample(window.data(), kSide, kSide, passes, work);
+
+    const int W = target.width(), H = target.height();
+    const double sx = double(W) / b, sy = double(H) / b;
+    QPainter p(&target);
+    p.setPen(QColor::fromRgb(Colour(engine::kColText)));
+    p.setBrush(QColor::fromRgb(Colour(engine::kColBackground)));
+    p.drawRect(target.rect().adjusted(0, 0, -1, -1));
+    // An empty map has no reference: nothing is loaded enough to be drawn.
+    if (divisor <= 0)
+        return true;
+    const int firstColour = palette == 1 ? engine::kColBlueRamp : engine::kColRiskRamp;
+    for (int j = 0; j < b; ++j) {     // upright column: the walkway's rows
+        for (int row = 0; row < b; ++row) { // upright row: the walkway's columns, last first
+            const std::uint8_t v = cells[std::size_t(j) * b + std::size_t(b - 1 - row)];
+            const int percent = Round(v * 100.0 / divisor);
+            if (percent <= 3)
+                continue;
+            const int band = percent <= 14 ? 0 : percent >= 95 ? 6 : (percent - 15) / 16 + 1;
+            const QColor colour = QColor::fromRgb(Colour(firstColour + band));
+            p.setPen(colour);
+            p.setBrush(colour);
+            Cell(p, QRect(QPoint(Round(j * sx - sx / 2), Round(row * sy - sy / 2)),
+                          QPoint(Round((j + 1) * sx - sx / 2 + 1), Round((row + 1) * sy - sy / 2 + 1))));
+        }
+    }
+    return true;
+}
+
 bool DrawPhases(const TAcquiLU& walk, QImage& target)
 {
     const TLuResults& r = walk.LuResults;
@@ -460,7 +506,8 @@ int DrawLUFoot(std::int32_t id, int image, int step, int view, int output, int b
     const bool butterfly = butterflyStep >= 0;
     const int mode = butterfly ? kFootButterfly : view;
     const bool iso = !butterfly && (view == kIsoZones || view == kIsoContourOnly);
-    if (mode != kFootPressure && mode != kFootGaitSplit && mode != kFootButterfly && !iso)
+    const bool bands = !butterfly && (view == kContactBands || view == kContactTimeBands);
+    if (mode != kFootPressure && mode != kFootGaitSplit && mode != kFootButterfly && !iso && !bands)
         return view == 0 || view == 4 ? 1 : -6;
     // Image numbers past the walk are refused before anything is drawn.
     int number = image & 0xFFFF;
@@ -475,7 +522,13 @@ int DrawLUFoot(std::int32_t id, int image, int step, int view, int output, int b
     if (output != kToScreen && gPalette)
         gPalette->SetPrintColors();
     bool drawn = false;
-    if (iso) {
+    if (bands) {
+        // View 5 weighs each sensor's contact time by its peak; view 6 counts the contact alone.
+        const int kind = view == kContactBands ? 2 : 1;
+        const int divisor = engine::BuildContactMaps(walk, kind);
+        const std::vector<std::uint8_t>& maps = engine::BuffersOf(walk).contact.maps;
+        drawn = DrawFootBands(walk, picture, maps.empty() ? nullptr : maps.data(), step, divisor, kind == 2 ? 2 : 1);
+    } else if (iso) {
         // The contour alone: neither zones nor their labels for the time of the call.
         engine::ScopedValue<std::uint8_t> labels(lib::gIsoLabels, view == kIsoZones ? lib::gIsoLabels : 0);
         if (view == kIsoContourOnly)

@@ -16,14 +16,22 @@ namespace norv::walkway {
 class TAcquiLU;
 
 // Foot-view modes: 1 pressure map, 7 split by the gait line, 8 the butterfly; views 2 iso zones,
-// 3 iso contour only.
-enum FootMode { kFootPressure = 1, kIsoZones = 2, kIsoContourOnly = 3, kFootGaitSplit = 7, kFootButterfly = 8 };
+// 3 iso contour only, 5 contact time weighted by the peak and 6 contact time, in bands.
+enum FootMode {
+    kFootPressure = 1,
+    kIsoZones = 2,
+    kIsoContourOnly = 3,
+    kContactBands = 5,
+    kContactTimeBands = 6,
+    kFootGaitSplit = 7,
+    kFootButterfly = 8
+};
 
 // Outputs: 0 the registered target, 1 "_system.bmp", 2 the clipboard, 3 a file named after the
 // patient and the measurement of the settings.
 enum DrawOutput { kToScreen = 0, kToSystemFile = 1, kToClipboard = 2, kToNamedFile = 3 };
 
-// NBDrawLUFoot (views 1, 2, 3 and 7; `butterflyStep` < 0) and NBDrawLUButterfly (`butterflyStep` the
+// NBDrawLUFoot (views 1, 2, 3, 5, 6 and 7; `butterflyStep` < 0) and NBDrawLUButterfly (`butterflyStep` the
 // second step). 1; -2 no target; -3 not loadable; -4 not a walk; -5 image number refused; -6 a view
 // this library does not draw; -1 a drawing failure.
 int DrawLUFoot(std::int32_t id, int image, int step, int view, int output, int butterflyStep = -1);
@@ -36,6 +44,9 @@ int DisplayLUPhases(std::int32_t handle, int left, int top, int right, int botto
 bool DrawFootView(const TAcquiLU& walk, QImage& target, int image, int mode, int secondStep, int step);
 // The step upright in iso-pressure zones (and their contour with its switch).
 bool DrawFootIso(const TAcquiLU& walk, QImage& target, int image, int step);
+// The step upright in seven bands of `map` (one walkway image of contact counts) against
+// `divisor`; palette 1 the blue ramp, 2 the risk ramp.
+bool DrawFootBands(const TAcquiLU& walk, QImage& target, const std::uint8_t* map, int step, int divisor, int palette);
 bool DrawPhases(const TAcquiLU& walk, QImage& target);
 
 // The image label ("G" for the maximum image, with "/" and the image count when that flag is on)

@@ -3,6 +3,7 @@
 // overlays of a walkway image.
 #include "library/walkway/acquilu.h"
 #include "library/walkway/walkdetails.h"
+#include "library/walkway/walkdraw.h"
 #include "library/walkway/walkrun.h"
 
 #include "library/engine/draw/viewstate.h"
@@ -56,9 +57,15 @@ int WalkwayRun(int mode, std::uint16_t* videoFlag, bool skipDialog, float weight
     return AcquireLU(mode, videoFlag, skipDialog, weight);
 }
 
+int WalkwayFootPicture(engine::TAcqui& a, int step)
+{
+    return DrawLUFoot(a.ID_Acq, a.NbImages + 1, step, kFootPressure, kToSystemFile);
+}
+
 [[maybe_unused]] const bool gInstalled =
     (engine::StorageHooks::WalkwayLoaded = &WalkwayLoaded, engine::StorageHooks::WalkwayValueFactor = &WalkwayValueFactor,
-     engine::exportlinks::WalkwaySteps = &WalkwaySteps, engine::WalkwayRun = &WalkwayRun,
+     engine::exportlinks::WalkwaySteps = &WalkwaySteps,
+     engine::exportlinks::WalkwayFootPicture = &WalkwayFootPicture, engine::WalkwayRun = &WalkwayRun,
      engine::gWalkwayOverlayHook = &WalkwayDetails, true);
 
 } // namespace

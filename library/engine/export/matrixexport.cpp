@@ -2,12 +2,14 @@
 
 #include "exportfile.h"
 #include "walkwaysteps.h"
+#include "library/base/globals.h"
 #include "library/base/liblog.h"
 #include "library/base/platetypes.h"
 #include "library/base/settings.h"
 #include "library/engine/draw/drawcommands.h"
 #include "library/engine/recording/acqui.h"
 #include "platform/ini/inifile.h"
+#include "platform/os/paths.h"
 
 #include <QFile>
 #include <algorithm>
@@ -179,6 +181,20 @@ int ExportMatrixDyn(TAcqui& a, int format)
         return SaveToFile(a.ID_Acq, image, foot, kPressureView, TDrawRect{0, 0, width, height},
                           base + QLatin1String(name), false);
     };
+    // A walk's feet are drawn by the walkway floor into the scratch picture, then moved into place;
+    // a foot that cannot be drawn leaves no picture, as a walk with one step has no second foot.
+    const auto walkwayPicture = [&](const char* name, int step) {
+        if (!exportlinks::WalkwayFootPicture || exportlinks::WalkwayFootPicture(a, step) != 1)
+            return true;
+        const QString drawn = os::join(lib::gDataPath, QStringLiteral("_system.bmp"));
+        if (!QFile::exists(drawn))
+            return true;
+        const QString target = base + QLatin1String(name);
+        QFile::remove(target);
+        const bool copied = QFile::copy(drawn, target);
+        QFile::remove(drawn);
+        return copied;
+    };
     const int n = a.NbImages;
     int code = 1;
     bool pictures = true;
@@ -189,6 +205,7 @@ int ExportMatrixDyn(TAcqui& a, int format)
         break;
     case kAcqWalkway:
         code = std::min(matrix("DynLF", 1), matrix("DynRF", 2));
+        pictures = walkwayPicture("DynLF.bmp", 0) && walkwayPicture("DynRF.bmp", 1);
         break;
     case kAcqPosturo:
         code = matrix("Pos", 0);

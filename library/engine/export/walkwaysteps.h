@@ -1,6 +1,6 @@
 #pragma once
-// The steps of a walkway recording, as the walkway floor finds them: installed by it when the
-// library loads. Until then a walkway recording has no steps and its exports are refused.
+// The steps of a walkway recording and the pictures of its feet, as the walkway floor finds and
+// draws them: installed by it when the library loads. Until then a walkway recording has no steps and its exports are refused.
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +21,10 @@ namespace exportlinks {
 
 using WalkwayStepsFn = std::vector<WalkwayStep> (*)(TAcqui& acqui);
 inline constinit WalkwayStepsFn WalkwaySteps = nullptr;
+// Draws the maximum image of a step (0 or 1) upright into the data folder's "_system.bmp"; 1 when
+// drawn.
+using WalkwayFootPictureFn = int (*)(TAcqui& acqui, int step);
+inline constinit WalkwayFootPictureFn WalkwayFootPicture = nullptr;
 
 } // namespace exportlinks
 

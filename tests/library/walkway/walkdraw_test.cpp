@@ -113,3 +113,33 @@ TEST_F(WalkDrawing, DetailsDrawTheStepLengthsAndStopOnAnImagePastTheWalk)
 }
 
 } // namespace
+
+TEST_F(WalkDrawing, ContactBandsPlaceEachCellInItsBandAgainstTheDivisor)
+{
+    test::SyntheticWalk synthetic(128, 24, 30);
+    synthetic.Stamp({5, 30, 3, 12, 0, 12});
+    auto walk = FromSynthetic(synthetic, 128, 24);
+    ASSERT_EQ(walk->Calculate(), 1);
+    ASSERT_GE(walk->LuResults.StepCount, 1);
+    lib::gDrawQuality = 0;
+    const auto ramp = [](int band) { return engine::gPalette->Rgb(engine::kColRiskRamp + band); };
+    struct Case {
+        int value, band; // -1: not drawn
+    };
+    const Case cases[] = {{3, -1}, {4, 0}, {14, 0}, {15, 1}, {30, 1}, {31, 2}, {62, 3}, {63, 4}, {94, 5}, {95, 6}, {200, 6}};
+    std::vector<std::uint8_t> map(walk->DimImage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::fill(map.begin(), map.end(), std::uint8_t(c.value));
+        QImage picture(200, 200, QImage::Format_RGB32);
+        ASSERT_TRUE(DrawFootBands(*walk, picture, map.data(), 0, 100, 2));
+        const auto colours = Colours(picture);
+        for (int band = 0; band < 7; ++band)
+            EXPECT_EQ(colours.count(ramp(band)) > 0, band == c.band) << band;
+    }
+    // An empty map has no reference: the picture is left blank rather than divided by zero.
+    QImage blank(200, 200, QImage::Format_RGB32);
+    ASSERT_TRUE(DrawFootBands(*walk, blank, map.data(), 0, 0, 1));
+    for (int band = 0; band < 7; ++band)
+        EXPECT_EQ(Colours(blank).count(engine::gPalette->Rgb(engine::kColBlueRamp + band)), 0u);
+}

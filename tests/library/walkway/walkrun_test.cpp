@@ -224,7 +224,9 @@ TEST_F(WalkRun, AStoredWalkIsDrawnIntoFilesAndItsPhaseDiagram)
         {"image 0", 0, 0, 1, -5},
         {"iso zones", 30, 2, 2, 1},
         {"iso contour", 30, 3, 3, 1},
-        {"a view not drawn here", 1, 0, 5, -6},
+        {"contact time weighted by the peak", 201, 0, 5, 1},
+        {"contact time", 201, 1, 6, 1},
+        {"a view not drawn here", 1, 0, 9, -6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,6 +253,12 @@ TEST_F(WalkRun, AStoredWalkIsDrawnIntoFilesAndItsPhaseDiagram)
     EXPECT_EQ(NBDisplayLUPhases(-1, 0, 0, 600, 130, id, 0), -2);
     EXPECT_EQ(NBDisplayLUPhases(1, 0, 0, 600, 130, id, 1), 1);
     EXPECT_EQ(QImage(phases).size(), QSize(600, 130));
+
+    // The link folder gets both feet as pictures beside their matrices; the scratch picture goes.
+    EXPECT_EQ(NBExportMatrixDyn(1), 1);
+    for (const char* name : {"link/DynLF.bmp", "link/DynRF.bmp"})
+        EXPECT_EQ(QImage(os::join(folder(), name)).size(), QSize(400, 400)) << name;
+    EXPECT_FALSE(QFile::exists(system));
 }
 
 TEST(WalkPictures, NamedFilesStayInTheProgramFolder)
