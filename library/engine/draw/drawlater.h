@@ -1,6 +1,6 @@
 #pragma once
-// The layers that DrawView and the views call but that the posturology floor draws: the
-// centre-of-pressure traces. Without that floor they draw nothing.
+// The layers that DrawView, the views and the platform run call but that the posturology floor
+// draws: the centre-of-pressure traces. Without that floor they draw nothing.
 #include "drawstate.h"
 #include "overlays.h"
 
@@ -22,6 +22,12 @@ struct TraceHooks {
     using NormFn = void (*)(TAcqui&, QImage&, const TDrawRect&, int);
     static inline constinit TraceFn Trace = nullptr;
     static inline constinit NormFn Norm = nullptr;
+    // The live picture of a platform run: the feet placement's reference y, then the trace so far
+    // and the sway angles of its last sample.
+    using PlaceFn = double (*)(TAcqui&, int feetLayout);
+    using LiveFn = bool (*)(TAcqui&, double yRef, float* swayLat, float* swayAP);
+    static inline constinit PlaceFn Place = nullptr;
+    static inline constinit LiveFn Live = nullptr;
 };
 
 } // namespace norv::engine

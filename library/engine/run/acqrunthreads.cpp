@@ -5,6 +5,7 @@
 #include "acqrun.h"
 
 #include "library/engine/recording/acqui.h"
+#include "library/engine/draw/drawlater.h"
 #include "library/engine/draw/drawstate.h"
 #include "acqrunview.h"
 #include "recorders.h"
@@ -12,6 +13,7 @@
 #include "library/base/config.h"
 #include "library/base/datamodule.h"
 #include "library/base/globals.h"
+#include "library/base/settings.h"
 #include "library/forms/libforms.h"
 #include "library/base/liblog.h"
 #include "library/link/plate.h"
@@ -111,9 +113,10 @@ QString SamplingFailureText(SamplingStep step, int code)
 
 // Waits out a sampling thread's run, stops it and says whether the recording holds.
 template <typename Thread>
-void FinishSampling(TAcqui& a, Thread& thread, int pumpMs, SamplingStep step)
+void FinishSampling(TAcqui& a, Thread& thread, int pumpMs, SamplingStep step,
+                    const std::function<void()>& eachPass = {})
 {
-    WaitRunEnd(thread.Duration, pumpMs);
+    WaitRunEnd(thread.Duration, pumpMs, eachPass);
     EndProgress();
     int stopped = 0;
     {
@@ -201,16 +204,33 @@ void ReadPlatformAlone(TAcqui& a, int imageCount, int frequency)
         return;
     }
     // The drawing state of a live trace.
+    constexpr int kLiveFeetLayout = 3;
+    const double yRef = TraceHooks::Place ? TraceHooks::Place(a, kLiveFeetLayout) : 0.0;
+    a.FootPos = yRef;
     view.ShiftX = 0;
     view.ShiftY = 0;
     view.DrawScale = 1.0f;
-    a.FeetLayout = 3;
+    a.FeetLayout = kLiveFeetLayout;
     view.ToolFlags = {0, 0, 0, 1, 1, 0, 0, 1, 0};
     lib::gForceTrace = 0;
     lib::gImageLabel = 0;
     lib::gFrameDecoration = 0;
     ClearView(lib::gDrawWnd, gDrawRect);
-    FinishSampling(a, *thread, kPlatformPumpMs, SamplingStep::PlatformStop);
+    // The samples received so far are drawn on each pass; the run's own buffers are imported once
+    // it ends.
+    const auto livePass = [&] {
+        if (!lib::gSettings.visuRealTime || !TraceHooks::Live)
+            return;
+        a.PostSamples = thread->LiveSamples();
+        const int available = a.PairsPerSample > 0 ? int(a.PostSamples.size() / (a.PairsPerSample * 8)) : 0;
+        a.NbImages = std::uint16_t(std::clamp(available > 1 ? available - 1 : available, 0, 0xFFFF));
+        float lat = 0, ap = 0;
+        if (TraceHooks::Live(a, yRef, &lat, &ap)) {
+            thread->SwayLat = lat;
+            thread->SwayAP = ap;
+        }
+    };
+    FinishSampling(a, *thread, kPlatformPumpMs, SamplingStep::PlatformStop, livePass);
 }
 
 } // namespace norv::engine

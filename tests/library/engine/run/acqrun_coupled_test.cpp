@@ -4,6 +4,7 @@
 #include "engine/run/acqruntestsupport.h"
 
 #include "library/base/datamodule.h"
+#include "library/base/settings.h"
 #include "library/engine/drift/drift.h"
 #include "library/forms/libforms.h"
 #include "library/posturo/acqthreads.h"
@@ -154,6 +155,36 @@ TEST_F(CoupledRun, PlatformAloneIsStoredAfterTheOperatorValidates)
     EXPECT_EQ(NBCreateWinPost(2000, 10, "P1", "01", 1, 42, 175), -3) << "the operator cancelled";
     EXPECT_EQ(NBCreateCouplage(2000, 20, "P1", "01", 1, 42, 175, 70.0f, 0), -1) << "posturology mode";
     EXPECT_EQ(rows("Posturo"), 1);
+}
+
+TEST_F(CoupledRun, PlatformAloneDrawsItsTraceLiveAndGivesTheSwayOfTheLastSample)
+{
+    startWith(true);
+    lib::gSettings.visuRealTime = true;
+    box.image().fill(Qt::black);
+    // The angles are read as a host would while the run goes on.
+    float during = 0;
+    for (int ms = 400; ms <= 4000; ms += 100)
+        after(ms, [&] {
+            std::int32_t load = 0, lat = 0, ap = 0;
+            NBGetInfoAcqui(&load, &lat, &ap);
+            float latDegrees = 0, apDegrees = 0;
+            std::memcpy(&latDegrees, &lat, sizeof lat);
+            std::memcpy(&apDegrees, &ap, sizeof ap);
+            during = std::max(during, std::abs(latDegrees) + std::abs(apDegrees));
+        });
+    const int id = winPost("01");
+    lib::gSettings.visuRealTime = false;
+    timers.clear();
+    ASSERT_GT(id, 0) << boxes_.join('|').toStdString();
+    EXPECT_GT(during, 0.0f) << "sway angles are given while the run goes on";
+    const QImage& picture = box.image();
+    const QRgb background = picture.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            drawn += picture.pixel(x, y) != background;
+    EXPECT_GT(drawn, 50) << "the trace and its axes were drawn during the run";
 }
 
 } // namespace
