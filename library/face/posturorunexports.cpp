@@ -10,6 +10,7 @@
 #include "library/forms/libforms.h"
 #include "library/link/plate.h"
 #include "library/posturo/acqthreads.h"
+#include "library/walkway/walkrun.h"
 
 using namespace norv;
 
@@ -94,10 +95,8 @@ int32_t NBStartAcqContinue(void)
         [&]() -> int32_t {
             if (!link::gPlate)
                 return -6;
-            if (link::gPlate->PlateType == link::kTypeLumbra) {
-                lib::DebugOut("erreur send param acqui");
-                return -1;
-            }
+            if (link::gPlate->PlateType == link::kTypeLumbra)
+                return walkway::StartContinuous();
             return link::gPlate->StartAcquisition(100, 0, false, 0) < 0 ? -6 : 1;
         },
         -6);

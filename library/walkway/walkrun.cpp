@@ -306,4 +306,17 @@ int ReadTension()
     return 0;
 }
 
+int StartContinuous()
+{
+    constexpr float kLiveWeight = 80.0f;
+    TAcquiLU& a = NewWalkwayRecording(kLiveWeight, engine::kAcqStatic);
+    a.NbImages = 1;
+    if (!link::gPlate || a.PrepareAcquisition(*link::gPlate) != 1) {
+        lib::DebugOut(QStringLiteral("erreur send param acqui"));
+        DropWalkwayRecording();
+        return -1;
+    }
+    return 1;
+}
+
 } // namespace norv::walkway

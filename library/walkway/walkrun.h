@@ -23,4 +23,8 @@ int CreateWalkLU(bool showDialog, float weight, int option, LuItems& firstFoot, 
 // Re-reads the board's level sets; 0.
 int ReadTension();
 
+// Puts the board into continuous acquisition for live reading, through a new one-image static
+// gAcquiLU of 80 kg; 1, or -1 (gAcquiLU cleared) when the parameters were refused.
+int StartContinuous();
+
 } // namespace norv::walkway

@@ -205,6 +205,17 @@ TEST_F(WalkRun, ReadTensionReadsTheBoardsLevelSets)
     EXPECT_TRUE(walkway::gAcquiLU);
 }
 
+TEST_F(WalkRun, ContinuousReadingStartsTheBoardThroughAOneImageStaticRecording)
+{
+    walkway();
+    ASSERT_EQ(NBStartAcqContinue(), 1);
+    ASSERT_TRUE(walkway::gAcquiLU);
+    EXPECT_EQ(walkway::gAcquiLU->TypeAcq, engine::kAcqStatic);
+    EXPECT_EQ(walkway::gAcquiLU->NbImages, 1);
+    EXPECT_FLOAT_EQ(walkway::gAcquiLU->Poids, 80.0f);
+    EXPECT_EQ(NBStopAcqContinue(), 1);
+}
+
 TEST_F(WalkRun, AStoredWalkIsDrawnIntoFilesAndItsPhaseDiagram)
 {
     walkway();
