@@ -9,7 +9,11 @@
 #include "library/base/config.h"
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
+#include "library/engine/draw/drawstate.h"
+#include "library/engine/draw/overlaycanvas.h"
+#include "library/engine/draw/overlaysteps.h"
 #include "library/engine/draw/palette.h"
+#include "library/engine/recording/mesures.h"
 #include "library/engine/draw/viewstate.h"
 
 #include <QPainter>
@@ -74,8 +78,38 @@ void DrawLengthArrow(QPainter& p, int x1, int y, int x2, const QString& text)
 
 } // namespace
 
-void DrawDetails(TAcquiLU& walk, const engine::TViewState& view, QImage& target, int index,
-                 const engine::TDrawRect& rect)
+namespace {
+
+// The maximum icon of the image (switch 8) and the measuring tool's marks (switch 20), placed
+// without the pan.
+void DrawIconAndMarks(TAcquiLU& walk, engine::TViewState& view, QImage& target, int index,
+                      const engine::TDrawRect& rect, const engine::TMesures* marks, float cw, float ch)
+{
+    const TImgRes& res = walk.LuResults.ImageResults[std::size_t(index)];
+    const bool maxIcon = res.MaxFound && lib::gMaxIcon;
+    const bool withMarks = lib::gMeasureMarks && marks && marks->Count() > 0;
+    if (!maxIcon && !withMarks)
+        return;
+    const int w = int(rect.Width()), h = int(rect.Height());
+    engine::OverlayCanvas canvas(target, w, h);
+    if (maxIcon) {
+        const bool print = engine::gDrawToFile || engine::gDrawToClipboard;
+        canvas.Icon(engine::OverlayIcon::Max, Round(res.MaxCol * cw) - view.PanX - 5,
+                    Round(res.MaxRow * ch) - view.PanY - 5, print ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    if (withMarks) {
+        canvas.SetOpaque(true, Colour(engine::kColBackground).rgb());
+        engine::ScopedValue<std::int32_t> panX(view.PanX, 0);
+        engine::ScopedValue<std::int32_t> panY(view.PanY, 0);
+        engine::OverlayFrame f{walk, view, canvas, index, rect, w, h, cw, ch};
+        engine::DrawMarks(f, marks);
+    }
+}
+
+} // namespace
+
+void DrawDetails(TAcquiLU& walk, engine::TViewState& view, QImage& target, int index,
+                 const engine::TDrawRect& rect, const engine::TMesures* marks)
 {
     TLuResults& r = walk.LuResults;
     if (!walk.ResultsAreCurrent())
@@ -164,6 +198,12 @@ void DrawDetails(TAcquiLU& walk, const engine::TViewState& view, QImage& target,
         p.setPen(Colour(engine::kColText));
         DrawImageLabel(p, walk, index, w);
     }
+
+    // The icon and the marks are drawn as over any other view, on the same picture.
+    p.end();
+    DrawIconAndMarks(walk, view, target, index, rect, marks, cw, ch);
+    p.begin(&target);
+    p.setFont(font);
 
     if (lib::gPhaseBar) {
         p.setBackgroundMode(Qt::OpaqueMode);

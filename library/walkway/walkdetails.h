@@ -6,6 +6,7 @@
 
 namespace norv::engine {
 struct TViewState;
+class TMesures;
 }
 
 namespace norv::walkway {
@@ -13,8 +14,8 @@ namespace norv::walkway {
 class TAcquiLU;
 
 // Image `index` is 0-based (NbImages: the maximum image); `rect` the drawing's rectangle, `view`
-// the zoom and pan of the recording shown.
-void DrawDetails(TAcquiLU& walk, const engine::TViewState& view, QImage& target, int index,
-                 const engine::TDrawRect& rect);
+// the zoom and pan of the recording shown; `marks` the measuring tool's marks, if any.
+void DrawDetails(TAcquiLU& walk, engine::TViewState& view, QImage& target, int index,
+                 const engine::TDrawRect& rect, const engine::TMesures* marks = nullptr);
 
 } // namespace norv::walkway

@@ -46,9 +46,9 @@ std::vector<engine::WalkwayStep> WalkwaySteps(engine::TAcqui& a)
 }
 
 bool WalkwayDetails(engine::TAcqui& a, QImage& target, int index, const engine::TDrawRect& rect,
-                    const engine::TMesures*)
+                    const engine::TMesures* marks)
 {
-    DrawDetails(Analysed(a), engine::ViewOf(a), target, index, rect);
+    DrawDetails(Analysed(a), engine::ViewOf(a), target, index, rect, marks);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "library/engine/draw/drawstate.h"
 #include "library/engine/draw/palette.h"
 #include "library/engine/draw/viewstate.h"
+#include "library/engine/recording/mesures.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,40 @@ TEST_F(WalkDrawing, DetailsDrawTheStepLengthsAndStopOnAnImagePastTheWalk)
     EXPECT_TRUE(colours.count(qRgb(255, 0, 0)));      // gait lines
 }
 
-} // namespace
+TEST_F(WalkDrawing, TheMaximumIconAndTheMarksAreDrawnOverTheWalkMarksWithoutThePan)
+{
+    auto synthetic = test::FourStepWalk();
+    auto walk = FromSynthetic(synthetic, 128, 24);
+    ASSERT_EQ(walk->Calculate(), 1);
+    engine::TViewState view;
+    view.PanX = 40;
+    const engine::TDrawRect rect{0, 0, 512, 96};
+    lib::gCoPTracePlate = 0;
+    lib::gPhaseBar = 0;
+    lib::gImageLabel = 0;
+    int maxImage = -1;
+    for (int i = 0; i < walk->NbImages && maxImage < 0; ++i)
+        if (walk->LuResults.ImageResults[std::size_t(i)].MaxFound)
+            maxImage = i;
+    ASSERT_GE(maxImage, 0);
+
+    QImage picture(512, 96, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    lib::gMaxIcon = 1;
+    DrawDetails(*walk, view, picture, maxImage, rect);
+    EXPECT_TRUE(Colours(picture).count(qRgb(255, 255, 255))) << "the white icon on screen";
+
+    // A line mark from cell (2, 2) to (20, 2): 4 pixels per cell, drawn at x 8..80 whatever the pan.
+    lib::gMaxIcon = 0;
+    lib::gMeasureMarks = 1;
+    engine::TMesures marks;
+    marks.Add(engine::TMesureItem(0, 0, "L", {2, 20, 0, 2, 2, 0}));
+    picture.fill(Qt::black);
+    DrawDetails(*walk, view, picture, maxImage, rect, &marks);
+    const QRgb markColour = engine::gPalette->Rgb(engine::kColMarks);
+    EXPECT_EQ(picture.pixel(40, 8), markColour);
+    EXPECT_NE(picture.pixel(4, 8), markColour);
+}
 
 TEST_F(WalkDrawing, ContactBandsPlaceEachCellInItsBandAgainstTheDivisor)
 {
@@ -143,3 +177,5 @@ TEST_F(WalkDrawing, ContactBandsPlaceEachCellInItsBandAgainstTheDivisor)
     for (int band = 0; band < 7; ++band)
         EXPECT_EQ(Colours(blank).count(engine::gPalette->Rgb(engine::kColBlueRamp + band)), 0u);
 }
+
+} // namespace

@@ -8,6 +8,8 @@
 #include "library/base/datamodule.h"
 #include "library/base/settings.h"
 #include "library/base/globals.h"
+#include "library/forms/libforms.h"
+#include "library/forms/parampos.h"
 #include "library/engine/draw/drawstate.h"
 #include "library/engine/recording/acqui.h"
 #include "library/walkway/acquilu.h"
@@ -16,7 +18,9 @@
 #include "library/face/norvbox.h"
 #include "sim/walkwaysim.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
 
@@ -146,6 +150,29 @@ TEST_F(WalkRun, TheCreateExportRecordsAWalkIntoDataDb)
     EXPECT_EQ(steps, 4);
 }
 
+TEST_F(WalkRun, AStaticPrintAndAPosturologyRunOnTheWalkwayAreStoredAfterTheOperatorValidates)
+{
+    walkway();
+    NBInitDraw(1, 0, 0, 400, 400);
+    // Two seconds at 10 Hz: the board's block of a posturology run is bounded.
+    ASSERT_TRUE(lib::gParamPos);
+    lib::gParamPos->rules().frequency = 10;
+    lib::gParamPos->rules().duration = 2;
+    struct Case {
+        std::uint8_t mode, kind;
+        int images;
+    };
+    for (const Case c : {Case{0, engine::kAcqStatic, 1}, Case{2, engine::kAcqPosturo, 20}}) {
+        SCOPED_TRACE(int(c.mode));
+        QTimer::singleShot(300, [] { NBValidate(); });
+        std::uint16_t video = 0;
+        const int id = NBCreate(c.mode, 70.0f, &video, 1, 0);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(engine::gAcqui->TypeAcq, c.kind);
+        EXPECT_EQ(engine::gAcqui->NbImages, c.images);
+    }
+}
+
 TEST_F(WalkRun, ACancelledWalkResetsTheBoardAndTellsWhenPartOfItWasLost)
 {
     struct Case {
@@ -255,6 +282,9 @@ TEST_F(WalkRun, AStoredWalkIsDrawnIntoFilesAndItsPhaseDiagram)
             EXPECT_TRUE(drawn);
         }
     }
+    QGuiApplication::clipboard()->clear();
+    EXPECT_EQ(NBDrawLUFoot(id, 1, 0, 1, 2), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(400, 400)) << "the clipboard output";
     QFile::remove(system);
     EXPECT_EQ(NBDrawLUButterfly(id, 60, 0, 1, 1), 1);
     EXPECT_TRUE(QFile::exists(system));
