@@ -138,4 +138,38 @@ bool LibraryApi::SaveToFile(int recording, int image, int foot, int view, int wi
                         fileName.toUtf8().constData(), 1) != 0;
 }
 
+int LibraryApi::Create(int mode, float weight, std::uint16_t& delay, bool noDialog, bool video)
+{
+    return NBCreate(std::uint8_t(mode), weight, &delay, noDialog ? 1 : 0, video ? 1 : 0);
+}
+
+int LibraryApi::CreateCouplage(int durationMs, int frequency, const QString& code, const QString& situation,
+                               int typePatient, int shoeSize, int height, float weight, bool plateOff)
+{
+    return NBCreateCouplage(durationMs, frequency, code.toLatin1().constData(), situation.toLatin1().constData(),
+                            std::uint8_t(typePatient), std::uint16_t(shoeSize), std::uint16_t(height), weight,
+                            plateOff ? 1 : 0);
+}
+
+bool LibraryApi::Pause() { return NBPause() != 0; }
+void LibraryApi::Cancel() { NBCancel(); }
+void LibraryApi::Validate() { NBValidate(); }
+void LibraryApi::SetPositioneur(int mode) { NBSetPositioneur(mode); }
+int LibraryApi::StartAcquiCG() { return NBStartAcquiCG(); }
+int LibraryApi::ReadCG(float& x, float& y, float& load) { return NBReadCG(&x, &y, &load); }
+int LibraryApi::StopAcquiCG() { return NBStopAcquiCG(); }
+
+int LibraryApi::GetCgCoord(int recording, int image, int part, float& x, float& y)
+{
+    return NBGetCgCoord(recording, image, std::uint8_t(part), &x, &y);
+}
+
+int LibraryApi::RotateLeft(int foot) { return NBRotateLeft(std::uint8_t(foot)); }
+int LibraryApi::RotateRight(int foot) { return NBRotateRight(std::uint8_t(foot)); }
+int LibraryApi::Center(int recording, int foot) { return NBCenter(recording, std::uint8_t(foot)); }
+int LibraryApi::SaveModif() { return NBSaveModif(); }
+int LibraryApi::Delete(int recording) { return NBDelete(recording); }
+int LibraryApi::Live(int unused) { return NBLive(unused); }
+int LibraryApi::ElectroPosturo(int points) { return NBElectroPosturo(points); }
+
 } // namespace norv::app

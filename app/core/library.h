@@ -64,6 +64,31 @@ public:
     // Drawing into a registered target; `Draw` gives -3 when there is nothing to draw.
     virtual void InitDraw(int target, int top, int left, int bottom, int right);
     virtual int Draw(int recording, int image, int foot, int view);
+
+    // Acquisition runs. `Create` blocks until the run ends, pumping the window's messages; its
+    // delay word goes in as the static pause and comes back non-zero when videos were recorded.
+    virtual int Create(int mode, float weight, std::uint16_t& delay, bool noDialog, bool video);
+    virtual int CreateCouplage(int durationMs, int frequency, const QString& code, const QString& situation,
+                               int typePatient, int shoeSize, int height, float weight, bool plateOff);
+    virtual bool Pause();
+    virtual void Cancel();
+    virtual void Validate();
+    virtual void SetPositioneur(int mode);
+    // The platform's live load: start, one reading (1 when whole), stop.
+    virtual int StartAcquiCG();
+    virtual int ReadCG(float& x, float& y, float& load);
+    virtual int StopAcquiCG();
+    // Corrections of the recording just made.
+    virtual int GetCgCoord(int recording, int image, int part, float& x, float& y);
+    virtual int RotateLeft(int foot);
+    virtual int RotateRight(int foot);
+    virtual int Center(int recording, int foot);
+    virtual int SaveModif();
+    // Removes a stored recording.
+    virtual int Delete(int recording);
+    // The library's own live windows, shown modally.
+    virtual int Live(int unused);
+    virtual int ElectroPosturo(int points);
     virtual bool SaveToFile(int recording, int image, int foot, int view, int width, int height,
                             const QString& fileName);
 };

@@ -1,5 +1,6 @@
 #include "app/shell/norvmain.h"
 
+#include "app/core/acqcontroller.h"
 #include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
@@ -56,9 +57,8 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
     TimerTemps->setObjectName("TimerTemps");
     TimerTemps->setInterval(1000);
 
-    window_ = std::make_unique<winmsg::Window>(this, [](std::uint32_t, winmsg::Param, winmsg::Param) {
-        return winmsg::Param(0);
-    });
+    window_ = std::make_unique<winmsg::Window>(
+        this, [this](std::uint32_t msg, winmsg::Param w, winmsg::Param l) { return WndProc(msg, w, l); });
     FormCreate();
 }
 
@@ -143,6 +143,7 @@ void TfmNorvMain::FormCreate()
     if (F_Data)
         TS_Patient->FillProfessions(F_Data->tProf);
     connectRecords();
+    connectAcquisition();
     connectMesures();
     AcqTalonSwitch = 1;
     AcqPosSwitch = 0;

@@ -45,6 +45,7 @@ class TRapportPage;
 class TSequentiellePage;
 class TVideoPage;
 class TfmMsgBox;
+class TAcqController;
 class TfmParamCou;
 struct PageEntry;
 
@@ -104,6 +105,22 @@ public:
     // The plate test of the acquisition page.
     void B_Mes_TestClick();
 
+    // Acquisition from the acquisition page: the command, the steering of the run, the library's
+    // live windows.
+    void AcqNewClick();
+    void B_Mes_OkClick();
+    void B_Mes_CancelClick();
+    void B_PauseClick();
+    void btLiveClick();
+    void btElectroClick();
+    std::unique_ptr<TAcqController> Acq;
+    // The automatic straightening or centring of a recording just stored.
+    void CorrectNewRecording(int id, int kind, int images);
+
+    // The window's messages: the library's, the coupled programs' and the remote commands.
+    std::intptr_t WndProc(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam);
+    void RemoteCommand(std::uint32_t msg, std::intptr_t param);
+
     // The record commands of the tool panels, for the page shown (`CurView`); a delete's tag
     // names its record (2 patient, 3 examination, 4 measurement).
     void B_NewClick();
@@ -113,6 +130,8 @@ public:
     void B_DeleteClick(int tag);
     // The current patient's earlier examinations and their notes.
     void B_NotesClick();
+    // The current user's key (the settings dialog's user), or null.
+    static QVariant CurrentUser();
     std::unique_ptr<TPatientRecord> PatientRecord;
     std::unique_ptr<TExamenRecord> ExamenRecord;
 
@@ -214,6 +233,15 @@ private:
     void tmSleepModeTimer();
     // The tool panels' record buttons and the data module's change handlers.
     void connectRecords();
+    // The acquisition page's run buttons and the end of a run.
+    void connectAcquisition();
+    void acqFinished(int id, quint16 delay);
+    // The coupled protocol of the posturology variant: its last result, or -100 when it went on.
+    int CoupledProtocol();
+    void acqEnd();
+    // The live test display of the plate test, and its end.
+    void RunPlateTest();
+    void plateTestFinished(int id);
     // The model's views, the drawings, the stepping and load commands.
     void connectMesures();
     void updateRecordButtons();
@@ -237,6 +265,9 @@ private:
     std::array<TPage*, PageCount> pages_{};
     QWidget* client_ = nullptr;
     bool fondAligned_ = true;
+    // The acquisition running: its kind, and whether the operator cancelled it.
+    int acqKind_ = 0;
+    bool acqCancelled_ = false;
 };
 
 inline TfmNorvMain* fmNorvMain = nullptr;

@@ -58,14 +58,14 @@ bool heldInSlot(const TMesures::PerSlot<std::int32_t>& keys, int key)
 {
     return std::find(keys.begin() + 1, keys.end(), key) != keys.end();
 }
+} // namespace
 
-QVariant currentUser()
+QVariant TfmNorvMain::CurrentUser()
 {
     bool ok = false;
     const int user = fmOptions ? fmOptions->edUser->text().toInt(&ok) : 0;
     return ok ? QVariant(user) : QVariant();
 }
-} // namespace
 
 void TfmNorvMain::connectRecords()
 {
@@ -123,8 +123,9 @@ void TfmNorvMain::B_NewClick()
     NewRecord = true;
     guarded([&] {
         switch (Mesures->CurView) {
-        case PagePatient: PatientRecord->New(currentUser()); break;
-        case PageExamen: ExamenRecord->New(currentUser()); break;
+        case PagePatient: PatientRecord->New(CurrentUser()); break;
+        case PageExamen: ExamenRecord->New(CurrentUser()); break;
+        case PageMesure: AcqNewClick(); break;
         default: break;
         }
     });

@@ -365,17 +365,18 @@ void TfmNorvMain::B_Mes_TestClick()
         for (QWidget* b : {static_cast<QWidget*>(TS_Accueil->fmAccueil->B_Test),
                            static_cast<QWidget*>(TS_Mesure->B_Mes_Test), static_cast<QWidget*>(TS_Mesure->B_Podoscope)})
             b->setEnabled(false);
-        return;
-    }
-    if (r < 0) {
+    } else if (r < 0) {
         ui::messageBox(Msg(65040), caption, ui::Buttons::Ok, ui::Icon::Warning);
-        return;
-    }
-    if (!AcqEnabled) {
+    } else if (!AcqEnabled) {
+        if (fmOptions) {
+            fmOptions->ReadRadioVersions();
+            fmOptions->ReadWifiParams();
+        }
         AcqEnabled = true;
         TS_Mesure->EnableLiveViews(true);
         TS_Mesure->B_Remote->setEnabled(fmOptions && fmOptions->Port->text() != "0");
     }
+    RunPlateTest();
 }
 
 } // namespace norv::app

@@ -8,9 +8,12 @@
 #include "app/widgets/designpanel.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
+#include "platform/paint/paintbox.h"
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QPushButton>
 #include <QToolButton>
@@ -38,6 +41,15 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     B_Remote = TB_Acqui->AddButton("B_Remote", "Télécommande", "Télécommande", true);
     B_Mes_Load = TB_Acqui->AddButton("B_Mes_Load", "Recherche", "Recherche");
     B_Mes_Del = TB_Acqui->AddButton("B_Mes_Del", "Supprimer", "Supprimer");
+    B_Mes_New = TB_Acqui->AddButton("B_Mes_New", "Nouveau", "Nouveau");
+    B_Mes_Ok = TB_Acqui->AddButton("B_Mes_Ok", "Valider", "Acquisition");
+    B_Mes_Cancel = TB_Acqui->AddButton("B_Mes_Cancel", "Annuler", "Annuler");
+    for (QToolButton* b : {B_Mes_Ok, B_Mes_Cancel})
+        b->setEnabled(false);
+    TB_AcquiCaption = new QLabel;
+    TB_AcquiCaption->setObjectName("TB_AcquiCaption");
+    TB_Acqui->AddWidget(TB_AcquiCaption);
+    TB_AcquiCaption->resize(Scaled(200, s), TB_AcquiCaption->height());
     connect(B_Mes_Test, &QToolButton::clicked, this, &TAcquisitionPage::plateTestAsked);
 
     AcqArea = new QWidget;
@@ -50,7 +62,11 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     dbgMesures = new QTableView(P_AcqInfos);
     dbgMesures->setObjectName("dbgMesures");
     SetUpMesureList(dbgMesures, mesures);
-    dbgMesures->setGeometry(Scaled(4, s), Scaled(4, s), Scaled(272, s), Scaled(392, s));
+    dbgMesures->setGeometry(Scaled(4, s), Scaled(4, s), Scaled(272, s), Scaled(312, s));
+    ed_Note = new QPlainTextEdit(P_AcqInfos);
+    ed_Note->setObjectName("ed_Note");
+    ed_Note->setPlaceholderText("Note");
+    ed_Note->setGeometry(Scaled(4, s), Scaled(320, s), Scaled(272, s), Scaled(76, s));
     connect(dbgMesures, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (F_Data && F_Data->tMes.locate("PK_Mes", mesures->Key(index.row())))
             emit mesureChosen();
@@ -65,6 +81,10 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     auto* fill = new QVBoxLayout(pDessin1);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(pbDessin1);
+    pbLive = new paint::PaintBox(pDessin1);
+    pbLive->setObjectName("pbLive");
+    fill->addWidget(pbLive);
+    pbLive->hide();
     vwPreview = new QWidget(AcqArea);
     vwPreview->setObjectName("vwPreview");
     vwPreview->resize(Scaled(160, s), Scaled(120, s));
@@ -104,6 +124,15 @@ void TAcquisitionPage::Relayout(DrawingAreaInput in, int windowWidth)
         PlaceAroundDrawing(area, B_Podoscope->size(), P_AcqInfos->height(), windowWidth, in.variant, in.scale);
     vwPreview->move(around.preview);
     B_Podoscope->move(around.podoscope);
+}
+
+int TAcquisitionPage::ShowLive(bool on)
+{
+    pbDessin1->setVisible(!on);
+    pbLive->setVisible(on);
+    if (on)
+        pbLive->image().fill(pbDessin1->palette().color(QPalette::Base));
+    return pbLive->handle();
 }
 
 void TAcquisitionPage::EnableLiveViews(bool on)

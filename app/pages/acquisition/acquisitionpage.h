@@ -5,9 +5,15 @@
 #include "app/pages/page.h"
 
 class QFrame;
+class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
+
+namespace norv::paint {
+class PaintBox;
+}
 
 namespace norv::app {
 
@@ -28,10 +34,21 @@ public:
     void Relayout(DrawingAreaInput in, int windowWidth);
     // The live views, the plate test and the remote control by whether acquisitions are possible.
     void EnableLiveViews(bool on);
+    // The library's live picture in place of the measurement's drawing while a run goes; its
+    // window handle for the library.
+    int ShowLive(bool on);
     // Reads the examination's measurements again and shows the current one.
     void RefreshMesures();
 
     TToolPanel* TB_Acqui = nullptr;
+    // New acquisition, and the validate and cancel of the one running.
+    QToolButton* B_Mes_New = nullptr;
+    QToolButton* B_Mes_Ok = nullptr;
+    QToolButton* B_Mes_Cancel = nullptr;
+    // The tool panel's caption: what went wrong with the last acquisition.
+    QLabel* TB_AcquiCaption = nullptr;
+    // The note typed while the plate runs, stored with the measurement.
+    QPlainTextEdit* ed_Note = nullptr;
     QToolButton* B_Mes_Zoom = nullptr;
     QToolButton* B_ZoomDown = nullptr;
     QToolButton* B_Pause = nullptr;
@@ -45,6 +62,7 @@ public:
     QWidget* AcqArea = nullptr; // the page below its tool panel
     QFrame* pDessin1 = nullptr;
     TPaintBox* pbDessin1 = nullptr;
+    paint::PaintBox* pbLive = nullptr;
     QFrame* P_AcqInfos = nullptr;
     QPushButton* B_Podoscope = nullptr;
     QWidget* vwPreview = nullptr;

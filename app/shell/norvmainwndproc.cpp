@@ -1,0 +1,209 @@
+// The window's messages: the library's requests, the coupled programs' commands and the remote
+// commands. A command from outside never runs under a modal dialog or the lock: it is refused
+// (0), except the validate and cancel of a running acquisition, which only steer the library.
+#include "app/shell/norvmain.h"
+
+#include "app/core/acqcontroller.h"
+#include "app/core/debugtrace.h"
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/messages.h"
+#include "app/core/mesures.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/login.h"
+#include "app/dialogs/options.h"
+#include "app/dialogs/typeform.h"
+#include "app/exchange/linkfolder.h"
+#include "app/pages/accueil/accueil.h"
+#include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/widgets/pagecontrol.h"
+#include "platform/ui/msgbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QPushButton>
+#include <QTime>
+
+namespace norv::app {
+
+namespace {
+enum : std::uint32_t {
+    kPowerBroadcast = 536,
+    kPrint = 32529,
+    kRedraw = 32530,
+    kSelectPatient = 32531,
+    kLocate = 32535,
+    kRedrawActivePage = 32541,
+    kRemoteFirst = 32560,
+    kNewExam = 32560,
+    kNewStatic = 32561,
+    kNewDynamic = 32562,
+    kNewCoupled = 32563,
+    kValidate = 32564,
+    kCancel = 32565,
+    kNewMulti = 32566,
+    kRemoteLast = 32566,
+};
+constexpr std::intptr_t kHandled = 1;
+constexpr std::intptr_t kRefused = 0;
+
+bool fromOutside(std::uint32_t msg)
+{
+    return msg == kSelectPatient || msg == kLocate || (msg >= kRemoteFirst && msg <= kRemoteLast);
+}
+
+// A modal dialog, or the lock, is up.
+bool somethingModal()
+{
+    return QApplication::activeModalWidget() != nullptr || (fmLogin && fmLogin->isVisible());
+}
+
+QString now() { return QTime::currentTime().toString("HH:mm:ss"); }
+
+bool examOfToday()
+{
+    return !F_Data->tExa.isEmpty() && F_Data->tExa.value("DATE_EXA").toDate() == QDate::currentDate();
+}
+} // namespace
+
+std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam)
+{
+    if (fromOutside(msg) && somethingModal()) {
+        const bool steering = (msg == kValidate || msg == kCancel) && Acq && Acq->Running();
+        if (!steering)
+            return kRefused;
+    }
+    switch (msg) {
+    case kPowerBroadcast:
+        switch (wParam) {
+        case 4:
+            DebugTrace("Mise en veille " + now());
+            Library().SetConfiguration(47, 1);
+            break;
+        case 0: DebugTrace("PBT_APMQUERYSUSPEND " + now()); break;
+        case 7:
+            DebugTrace("Retour de mise en veille " + now());
+            if (EditionState == 15)
+                ui::messageBox(Msg(64769), QCoreApplication::applicationName());
+            break;
+        default: DebugTrace("Autre msg APM " + QString::number(wParam)); break;
+        }
+        return kHandled;
+    case kRedraw:
+        if (Mesures)
+            Mesures->Redraw(Mesures->CurView);
+        return kHandled;
+    case kRedrawActivePage:
+        RedrawActivePage();
+        return kHandled;
+    case kSelectPatient: {
+        if (EditInProgress()) {
+            ui::messageBox(Msg(64992), QCoreApplication::applicationName());
+            return kRefused;
+        }
+        if (!F_Data)
+            return kRefused;
+        if (wParam != 0) {
+            F_Data->tPat.locate("PK_PAT", qlonglong(wParam));
+            return kHandled;
+        }
+        const bool link = fmOptions && fmOptions->Link->isChecked();
+        if (!link || !(ReadLinkFolder(LinkPath) || ReadLinkFolder(AppDir)))
+            return kHandled;
+        if (QApplication::topLevelWidgets().size() > 7)
+            ClosePreviews();
+        if (!PC_PAGE->TabVisible(0))
+            ShowAllTabs();
+        if (BrandId == 7) {
+            if (!examOfToday())
+                NewExamForToday();
+            Mesures->CurView = PageMesure;
+            PC_PAGE->SetActivePage(PageMesure);
+            PC_PAGEChange();
+            B_NewClick();
+        } else {
+            Mesures->CurView = PageExamen;
+            PC_PAGE->SetActivePage(PageExamen);
+            PC_PAGEChange();
+            LoadCurrentMesure(1);
+        }
+        return kHandled;
+    }
+    case kLocate: {
+        if (!F_Data || !F_Data->tPat.locate("PK_PAT", qlonglong(wParam)))
+            return kHandled;
+        if (EditionState != 3)
+            TS_Accueil->fmAccueil->B_Patient->click();
+        const int exam = int((std::uint32_t(lParam) >> 16) & 0xFFFF);
+        const int mesure = int(std::uint32_t(lParam) & 0xFFFF);
+        if (F_Data->tExa.locate("PK_Exa", exam)) {
+            Mesures->CurView = PageExamen;
+            PC_PAGE->SetActivePage(PageExamen);
+            PC_PAGEChange();
+            if (F_Data->tMes.locate("PK_Mes", mesure)) {
+                Mesures->CurView = PageMesure;
+                PC_PAGE->SetActivePage(PageMesure);
+                PC_PAGEChange();
+                if (F_Data->tMes.asString("Type") == "C") {
+                    for (int slot = 1; slot <= 4; ++slot)
+                        Mesures->UnloadSlot(slot);
+                    Mesures->PendingMes[1] = mesure;
+                }
+            }
+        }
+        LoadCurrentMesure(1);
+        return kHandled;
+    }
+    default: break;
+    }
+    if (msg >= kRemoteFirst && msg <= kRemoteLast) {
+        if (msg != kNewExam && !AcqEnabled)
+            return kRefused;
+        if (Mesures && Mesures->CurView == PageCompare)
+            FormResize();
+        if (EditionState != 3)
+            TS_Accueil->fmAccueil->B_Exam->click();
+        if (msg != kNewExam) {
+            Mesures->CurView = PageMesure;
+            PC_PAGE->SetActivePage(PageMesure);
+            PC_PAGEChange();
+        }
+        QCoreApplication::processEvents();
+        RemoteCommand(msg, wParam);
+        return kHandled;
+    }
+    return kRefused;
+}
+
+void TfmNorvMain::RemoteCommand(std::uint32_t msg, std::intptr_t param)
+{
+    const auto start = [this](int kind) {
+        if (!F_Data || !fmType)
+            return;
+        if (!examOfToday())
+            NewExamForToday();
+        fmType->Kind = std::int16_t(kind);
+        fmType->RemoteStart = 1;
+        Mesures->CurView = PageMesure;
+        B_NewClick();
+    };
+    switch (msg) {
+    case kNewExam: NewExamForToday(); break;
+    case kNewStatic: start(TfmType::KindStatic); break;
+    case kNewDynamic: start(TfmType::KindDynamic); break;
+    case kNewMulti: start(TfmType::KindMulti); break;
+    case kNewCoupled: start(EditionState == 1 ? TfmType::KindCoupled : TfmType::KindPosturo); break;
+    // The multi-step and multi-pass forms are not part of this program: the library's run is the
+    // one to steer.
+    case kValidate: Acq->Validate(); break;
+    case kCancel:
+        acqCancelled_ = true;
+        Acq->Cancel();
+        break;
+    default: Q_UNUSED(param) break;
+    }
+}
+
+} // namespace norv::app

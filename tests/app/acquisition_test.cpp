@@ -1,0 +1,418 @@
+// Acquisition from the main window with the library played by a fake: the checks before a run,
+// the kind dialog, the run steered by the buttons while the library's call pumps the messages,
+// the measurement row and what a failed or cancelled run leaves, the weight warning, the drift log
+// and the window messages.
+#include "appenv.h"
+
+#include "app/core/acqcontroller.h"
+#include "app/core/define.h"
+#include "app/core/driftlog.h"
+#include "app/core/mesures.h"
+#include "app/core/newmesure.h"
+#include "app/core/terminate.h"
+#include "app/core/theme.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/acqprompt.h"
+#include "app/dialogs/typeform.h"
+#include "app/pages/accueil/accueil.h"
+#include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/patient/patientpage.h"
+#include "app/shell/norvmain.h"
+#include "app/shell/startforms.h"
+#include "app/widgets/pagecontrol.h"
+#include "platform/db/table.h"
+#include "platform/paint/paintbox.h"
+#include "platform/winmsg/winmsg.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+using namespace norv::app;
+
+namespace {
+
+// A library whose run waits, pumping messages as the real one does, until it is validated or
+// cancelled; then gives `id` or `cancelResult`.
+struct RunLibrary : norv::test::FakeLibrary {
+    int id = 41;
+    int cancelResult = -3;
+    int runs = 0;
+    std::atomic<int> validates{0}, cancels{0}, pauses{0};
+    int lastMode = -1;
+    float lastWeight = -1;
+    std::uint16_t lastDelay = 0;
+    bool lastNoDialog = false;
+    std::function<void()> during; // called once the run is going
+    QList<int> deleted;
+    QList<QPair<int, int>> cgReads; // (image, foot)
+    QList<QString> corrections;
+    int images = 12;
+
+    int Create(int mode, float weight, std::uint16_t& delay, bool noDialog, bool) override
+    {
+        ++runs;
+        lastMode = mode, lastWeight = weight, lastDelay = delay, lastNoDialog = noDialog;
+        const int v0 = validates, c0 = cancels;
+        if (during)
+            QTimer::singleShot(0, during);
+        const QDeadlineTimer deadline(10000);
+        while (validates == v0 && cancels == c0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return cancels != c0 ? cancelResult : id;
+    }
+    void Validate() override { ++validates; }
+    void Cancel() override { ++cancels; }
+    bool Pause() override { return ++pauses % 2; }
+    int NbImg(int) override { return images; }
+    int GetTime(int, int image) override { return image * 10; }
+    int GetFreq(int) override { return 100; }
+    int Delete(int recording) override
+    {
+        deleted << recording;
+        return 1;
+    }
+    int GetCgCoord(int, int image, int foot, float& x, float& y) override
+    {
+        cgReads << qMakePair(image, foot);
+        x = float(image), y = 0;
+        return 1;
+    }
+    int RotateLeft(int foot) override { return corrections << QString("L%1").arg(foot), 1; }
+    int RotateRight(int foot) override { return corrections << QString("R%1").arg(foot), 1; }
+    int Center(int, int foot) override { return corrections << QString("C%1").arg(foot), 1; }
+    int SaveModif() override { return corrections << "save", 1; }
+    int LoadData(int) override { return images; }
+    void InitDraw(int, int, int, int, int) override {}
+    int Draw(int, int, int, int) override { return -3; }
+};
+
+struct Acquisition : ::testing::Test {
+    norv::test::AppEnv env;
+    RunLibrary lib;
+    std::unique_ptr<norv::app::ScopedLibrary> scoped;
+    std::unique_ptr<TF_Data> data;
+    std::unique_ptr<StartForms> forms;
+
+    void SetUp() override
+    {
+        env.makeDatabase();
+        lib.presence = 1;
+        scoped = std::make_unique<norv::app::ScopedLibrary>(lib);
+    }
+    void TearDown() override
+    {
+        forms.reset();
+        F_Data = nullptr;
+        data.reset();
+        EditionState = 0;
+        ClearTerminate();
+    }
+    void start(std::int16_t variant = 0, const QByteArray& settings = "[Main]\nOneShot=0\n")
+    {
+        env.write("qoral.ini", settings);
+        env.initDefine();
+        EditionState = variant;
+        InitTheme();
+        data = std::make_unique<TF_Data>();
+        F_Data = data.get();
+        forms = std::make_unique<StartForms>();
+        fmNorvMain->show();
+        fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
+        env.boxes.clear();
+    }
+    // A patient and an examination of `date`, current.
+    void examination(QDate date, const QString& weight = "70")
+    {
+        TF_Data& d = *F_Data;
+        ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "MARTIN") && d.tPat.setValue("PRENOM", "Léa") &&
+                    d.tPat.setValue("POIDS", weight) && d.tPat.post())
+            << d.tPat.lastError().toStdString();
+        ASSERT_TRUE(d.tExa.append() && d.tExa.setValue("DATE_EXA", date) && d.tExa.setValue("Poids", weight) &&
+                    d.tExa.post())
+            << d.tExa.lastError().toStdString();
+    }
+    TAcquisitionPage& page() { return *fmNorvMain->TS_Mesure; }
+    // The kind dialog answers with `button` when it shows.
+    void chooseKind(QPushButton* button)
+    {
+        QTimer::singleShot(0, button, [button] { button->click(); });
+    }
+    void newAcquisition()
+    {
+        fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
+        fmNorvMain->PC_PAGEChange();
+        page().B_Mes_New->click();
+    }
+    // Waits for the run that the click started to end.
+    bool runEnded(int runs)
+    {
+        const QDeadlineTimer deadline(15000);
+        while ((lib.runs < runs || fmNorvMain->Acq->Running()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        return lib.runs >= runs && !fmNorvMain->Acq->Running();
+    }
+    int mesureRows() const
+    {
+        norv::db::Table t(env.path("DATA"), "Mesure");
+        t.open();
+        return t.recordCount();
+    }
+};
+
+} // namespace
+
+TEST_F(Acquisition, StaticAndDynamicThroughTheButtonsEndAsRowsShownOnTheAnalysisPage)
+{
+    const struct {
+        std::int16_t variant;
+        bool dynamic;
+        QString type;
+        QStringList boxes;
+    } cases[] = {{0, false, "S", {}},
+                 {0, true, "D", {}},
+                 {2, true, "T", {"Les mesures de marche ne peuvent pas encore être ouvertes dans ce logiciel."}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        start(c.variant);
+        examination(QDate::currentDate());
+        const int before = lib.runs;
+        lib.id = 41 + before;
+        chooseKind(c.dynamic ? fmType->B_Dyn : fmType->B_Stat);
+        // The note typed while the plate runs goes with the row; then the operator validates.
+        lib.during = [this] {
+            EXPECT_TRUE(page().B_Mes_Ok->isEnabled());
+            EXPECT_FALSE(page().B_Mes_New->isEnabled());
+            EXPECT_TRUE(page().pbLive->isVisible());
+            page().ed_Note->setPlainText("appui externe");
+            page().B_Mes_Ok->click();
+        };
+        newAcquisition();
+        ASSERT_TRUE(runEnded(before + 1));
+        EXPECT_EQ(lib.lastMode, c.dynamic ? 1 : 0);
+        EXPECT_FLOAT_EQ(lib.lastWeight, 70.0f);
+        EXPECT_FALSE(lib.lastNoDialog);
+        norv::db::Table& mes = F_Data->tMes;
+        ASSERT_FALSE(mes.isEmpty());
+        EXPECT_EQ(mes.asInteger("FK_Dat"), lib.id);
+        EXPECT_EQ(mes.asString("Type"), c.type);
+        EXPECT_EQ(mes.asInteger("NbImage"), 12);
+        EXPECT_EQ(mes.asInteger("Duree"), 120);
+        EXPECT_EQ(mes.asInteger("FK_Exa"), F_Data->tExa.asInteger("PK_Exa"));
+        EXPECT_EQ(mes.asString("Note"), "appui externe");
+        EXPECT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageDetail);
+        EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PageDetail);
+        EXPECT_FALSE(page().B_Pause->isEnabled());
+        EXPECT_TRUE(page().B_Mes_New->isEnabled());
+        EXPECT_FALSE(page().pbLive->isVisible());
+        EXPECT_FALSE(fmNorvMain->NewRecord);
+        EXPECT_EQ(env.boxes, c.boxes);
+        TearDown();
+    }
+}
+
+TEST_F(Acquisition, ChecksBeforeTheRunChangeNothing)
+{
+    start();
+    examination(QDate::currentDate().addDays(-1));
+    newAcquisition();
+    EXPECT_EQ(env.boxes, QStringList{"L'examen et la mesure doivent être créés le même jour !"});
+    EXPECT_EQ(lib.runs, 0);
+
+    // Today's examination, but the plate does not answer.
+    F_Data->tExa.edit();
+    F_Data->tExa.setValue("DATE_EXA", QDate::currentDate());
+    ASSERT_TRUE(F_Data->tExa.post());
+    env.boxes.clear();
+    lib.presence = -1;
+    newAcquisition();
+    EXPECT_EQ(env.boxes, QStringList{"Assurez-vous que la plate-forme est active"});
+
+    // The kind dialog cancelled: no run, no row, no display switch, the page back to browsing.
+    lib.presence = 1;
+    env.boxes.clear();
+    lib.switches.clear();
+    chooseKind(fmType->btnCancel);
+    page().B_Mes_New->click();
+    EXPECT_EQ(lib.runs, 0);
+    EXPECT_EQ(mesureRows(), 0);
+    EXPECT_TRUE(lib.switches.isEmpty());
+    EXPECT_FALSE(page().B_Pause->isEnabled());
+    EXPECT_TRUE(page().B_Mes_Test->isEnabled());
+    EXPECT_TRUE(env.boxes.isEmpty());
+}
+
+TEST_F(Acquisition, ACancelledRunStoresNothingAndIsNoDefect)
+{
+    start();
+    examination(QDate::currentDate());
+    // The operator's cancel: nothing stored, nothing said.
+    chooseKind(fmType->B_Stat);
+    lib.during = [this] { page().B_Mes_Cancel->click(); };
+    newAcquisition();
+    ASSERT_TRUE(runEnded(1));
+    EXPECT_EQ(mesureRows(), 0);
+    EXPECT_TRUE(page().TB_AcquiCaption->text().isEmpty());
+    EXPECT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageMesure);
+
+    // The same code without the operator asking: the acquisition failed.
+    chooseKind(fmType->B_Stat);
+    lib.during = [this] { ++lib.cancels; };
+    newAcquisition();
+    ASSERT_TRUE(runEnded(2));
+    EXPECT_EQ(mesureRows(), 0);
+    EXPECT_EQ(page().TB_AcquiCaption->text(), "Défaut d'acquisition");
+}
+
+TEST_F(Acquisition, RequestsFromAnotherThreadReachTheRunningCall)
+{
+    start();
+    std::thread asker;
+    lib.during = [&] {
+        asker = std::thread([&] {
+            fmNorvMain->Acq->Pause();
+            fmNorvMain->Acq->Validate();
+        });
+    };
+    int id = 0;
+    QObject::connect(fmNorvMain->Acq.get(), &TAcqController::finished, [&](int r, quint16) { id = r; });
+    ASSERT_TRUE(fmNorvMain->Acq->Start(AcqRequest{}));
+    EXPECT_FALSE(fmNorvMain->Acq->Start(AcqRequest{})); // one run at a time
+    const QDeadlineTimer deadline(10000);
+    while (id == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    asker.join();
+    EXPECT_EQ(id, lib.id);
+    EXPECT_EQ(lib.pauses, 1);
+    EXPECT_FALSE(fmNorvMain->Acq->Running());
+}
+
+TEST_F(Acquisition, AveragedStaticAndRemoteStartSkipTheDialogs)
+{
+    start(0, "[Main]\nOneShot=0\n[Options]\nStatMoy=1\nStatTemps=10\n");
+    examination(QDate::currentDate(), "70,5");
+    lib.during = [this] { page().B_Mes_Ok->click(); };
+    chooseKind(fmType->B_Stat);
+    newAcquisition();
+    ASSERT_TRUE(runEnded(1));
+    EXPECT_EQ(lib.lastDelay, 1000);
+    EXPECT_TRUE(lib.lastNoDialog);
+    EXPECT_FLOAT_EQ(lib.lastWeight, 70.5f);
+}
+
+TEST_F(Acquisition, AutomaticStraighteningComparesTheFirstAndLastImages)
+{
+    start();
+    const struct {
+        int images;
+        QList<QPair<int, int>> reads;
+        QStringList corrections;
+    } cases[] = {
+        {12, {{1, 1}, {11, 1}, {1, 2}, {11, 2}}, {"L1", "C1", "L2", "C2", "save"}},
+        // One image: image 1 against itself, never image 0.
+        {1, {{1, 1}, {1, 1}, {1, 2}, {1, 2}}, {"R1", "C1", "R2", "C2", "save"}},
+    };
+    for (const auto& c : cases) {
+        lib.cgReads.clear();
+        lib.corrections.clear();
+        fmNorvMain->CorrectNewRecording(41, TfmType::KindDynamic, c.images);
+        EXPECT_EQ(lib.cgReads, c.reads) << c.images;
+        EXPECT_EQ(lib.corrections, c.corrections) << c.images;
+    }
+    // A static recording is only centred, when the settings ask for it.
+    lib.corrections.clear();
+    fmNorvMain->CorrectNewRecording(41, TfmType::KindStatic, 1);
+    EXPECT_TRUE(lib.corrections.isEmpty());
+}
+
+TEST_F(Acquisition, ARecordingWhoseRowCannotBeWrittenIsRemovedAndTold)
+{
+    norv::db::Table closed;
+    QString error;
+    EXPECT_EQ(AppendMesureRow(closed, NewMesure{77, "S", {}, {}}, error), 0);
+    EXPECT_EQ(lib.deleted, QList<int>{77});
+    EXPECT_TRUE(error.startsWith("La mesure n'a pas pu être enregistrée")) << error.toStdString();
+}
+
+TEST(AcqPrompt, WeightWarningNeverHoldsTheValidationBack)
+{
+    const struct {
+        QString poids;
+        float measured;
+        bool warning;
+    } cases[] = {
+        {"70", 60.0f, true}, {"70", 68.0f, false}, {"70", 4.0f, false}, // nobody on the platform
+        {"70,5", 60.0f, true}, {"70.5", 68.5f, false}, {"", 60.0f, false}, {"soixante", 60.0f, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WeightWarningFor(c.poids, 2, c.measured), c.warning) << c.poids.toStdString() << " " << c.measured;
+}
+
+TEST(DriftLog, TheLastLineGetsTheKeyNotTheNameAndTheFileIsReplacedWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("_dravo.log");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("first;1\r\nsecond;2\r\n");
+    f.close();
+    DriftFacts facts{true, false, 12, 7, "10:05:00", 70, 68.6f};
+    ASSERT_TRUE(CompleteDriftLog(path, facts));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("first;1\r\nsecond;2;1;0;12;;7;10:05:00;70;69\r\n"));
+    f.close();
+    EXPECT_FALSE(CompleteDriftLog(dir.filePath("missing.log"), facts));
+}
+
+TEST_F(Acquisition, WindowMessagesRunRemoteAcquisitionsButNeverUnderAModalDialog)
+{
+    start();
+    examination(QDate::currentDate());
+    const norv::winmsg::Handle handle = fmNorvMain->Handle();
+
+    // Under a modal dialog the command is refused and nothing runs.
+    std::intptr_t answer = -1;
+    QDialog modal(fmNorvMain);
+    QTimer::singleShot(0, &modal, [&] {
+        answer = norv::winmsg::sendMessage(handle, 32561, 0, 0);
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(lib.runs, 0);
+
+    // Without acquisitions the command is dropped without a word.
+    AcqEnabled = false;
+    EXPECT_EQ(norv::winmsg::sendMessage(handle, 32562, 0, 0), 0);
+    EXPECT_EQ(lib.runs, 0);
+    AcqEnabled = true;
+
+    // A remote dynamic acquisition asks nothing; the remote validate ends it.
+    lib.during = [&] { EXPECT_EQ(norv::winmsg::sendMessage(handle, 32564, 0, 0), 1); };
+    EXPECT_EQ(norv::winmsg::sendMessage(handle, 32562, 0, 0), 1);
+    ASSERT_TRUE(runEnded(1));
+    EXPECT_EQ(lib.lastMode, 1);
+    EXPECT_TRUE(lib.lastNoDialog);
+    EXPECT_EQ(F_Data->tMes.asString("Type"), "D");
+    EXPECT_EQ(fmType->RemoteStart, 0);
+
+    // A patient chosen by a coupled program while an edit is in progress is refused.
+    fmNorvMain->TS_Patient->B_Pat_OK->setEnabled(true);
+    env.boxes.clear();
+    EXPECT_EQ(norv::winmsg::sendMessage(handle, 32531, 5, 0), 0);
+    EXPECT_EQ(env.boxes, QStringList{"Mode édition activé ... Vous devez valider ou annuler !"});
+}
