@@ -66,6 +66,8 @@ public:
     virtual int Draw(int recording, int image, int foot, int view);
     virtual bool SaveToFile(int recording, int image, int foot, int view, int width, int height,
                             const QString& fileName);
+    // The link folder's matrix files of the loaded recording; 1 when written.
+    virtual int ExportMatrixDyn(std::uint8_t format);
 };
 
 // The library in use.

@@ -40,6 +40,7 @@ class TPage;
 class TPageControl;
 class TPatientPage;
 class TPatientRecord;
+class TRemoteControl;
 class TExamenRecord;
 class TRapportPage;
 class TSequentiellePage;
@@ -114,6 +115,12 @@ public:
     // The current patient's earlier examinations and their notes.
     void B_NotesClick();
     std::unique_ptr<TPatientRecord> PatientRecord;
+
+    // The remote control's button: opens or closes its port.
+    void B_RemoteClick();
+    std::unique_ptr<TRemoteControl> Remote;
+    // Writes the current patient to the companion program's exchange file and tells it.
+    void NotifyCompanion(char command);
     std::unique_ptr<TExamenRecord> ExamenRecord;
 
     // The analysis page's print: the report of the current measurement, or of both feet of a
@@ -214,6 +221,7 @@ private:
     void tmSleepModeTimer();
     // The tool panels' record buttons and the data module's change handlers.
     void connectRecords();
+    void connectCoupling();
     // The model's views, the drawings, the stepping and load commands.
     void connectMesures();
     void updateRecordButtons();

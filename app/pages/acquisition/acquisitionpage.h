@@ -30,6 +30,7 @@ public:
     void EnableLiveViews(bool on);
     // Reads the examination's measurements again and shows the current one.
     void RefreshMesures();
+    void ShowPortOpen(bool open);
 
     TToolPanel* TB_Acqui = nullptr;
     QToolButton* B_Mes_Zoom = nullptr;
@@ -40,6 +41,7 @@ public:
     QToolButton* B_BarGraph = nullptr;
     QToolButton* B_Mes_Test = nullptr;
     QToolButton* B_Remote = nullptr;
+    QFrame* shPortOpen = nullptr; // the remote's port: green while open, gray while closed
     QToolButton* B_Mes_Load = nullptr;
     QToolButton* B_Mes_Del = nullptr;
     QWidget* AcqArea = nullptr; // the page below its tool panel
