@@ -5,6 +5,7 @@
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/units.h"
+#include "app/exchange/linkfolder.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
@@ -75,11 +76,11 @@ void ReadLinkPath()
     const IniFile settings(SettingsPath());
     QString path = settings.readString("zrLink", "LinkPath");
     if (path.isEmpty()) {
+        // Coupling files create and delete patients: the folder is the user's alone.
         path = os::join(os::join(AppDir, "DATA"), "link");
-        QDir().mkpath(path);
+        MakePrivateFolder(path);
     }
-    path.replace('\\', '/');
-    LinkPath = path.endsWith('/') ? path : path + '/';
+    LinkPath = folderSetting(path);
 }
 
 bool FindCompanion()
@@ -88,9 +89,8 @@ bool FindCompanion()
     const IniFile settings(SettingsPath());
     if (!settings.valueExists("Vorlance", "AppPath"))
         return false;
-    QString dir = settings.readString("Vorlance", "AppPath");
-    dir.replace('\\', '/');
-    CompanionExe = os::join(dir, settings.readString("Vorlance", "AppName"));
+    CompanionExe = os::join(folderSetting(settings.readString("Vorlance", "AppPath")),
+                            settings.readString("Vorlance", "AppName"));
     return QFileInfo(CompanionExe).isFile();
 }
 

@@ -60,6 +60,7 @@ int LibraryApi::InitColors() { return NBInitColors(); }
 int LibraryApi::SetColor(int code, int colour) { return NBSetColor(std::uint8_t(code), colour); }
 int LibraryApi::GetColor(int code) { return NBGetColor(code); }
 int LibraryApi::GetPlateMeasure() { return NBGetPlateMeasure(); }
+int LibraryApi::ExportMatrixDyn(std::uint8_t format) { return NBExportMatrixDyn(format); }
 int LibraryApi::BuildGhostList() { return NBBuildGhostList(); }
 int LibraryApi::TestPFVide() { return NBTestPFVide(); }
 int LibraryApi::ReadCoefCalibration(float (&coefficients)[3])

@@ -91,6 +91,8 @@ public:
     virtual int ElectroPosturo(int points);
     virtual bool SaveToFile(int recording, int image, int foot, int view, int width, int height,
                             const QString& fileName);
+    // The link folder's matrix files of the loaded recording; 1 when written.
+    virtual int ExportMatrixDyn(std::uint8_t format);
 };
 
 // The library in use.

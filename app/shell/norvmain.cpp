@@ -20,6 +20,7 @@
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/examen/examenrecord.h"
+#include "app/exchange/remotecontrol.h"
 #include "app/pages/patient/patientrecord.h"
 #include "app/core/mesures.h"
 #include "app/shell/shutdown.h"
@@ -144,6 +145,7 @@ void TfmNorvMain::FormCreate()
         TS_Patient->FillProfessions(F_Data->tProf);
     connectRecords();
     connectAcquisition();
+    connectCoupling();
     connectMesures();
     AcqTalonSwitch = 1;
     AcqPosSwitch = 0;

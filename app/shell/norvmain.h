@@ -40,6 +40,7 @@ class TPage;
 class TPageControl;
 class TPatientPage;
 class TPatientRecord;
+class TRemoteControl;
 class TExamenRecord;
 class TRapportPage;
 class TSequentiellePage;
@@ -133,6 +134,12 @@ public:
     // The current user's key (the settings dialog's user), or null.
     static QVariant CurrentUser();
     std::unique_ptr<TPatientRecord> PatientRecord;
+
+    // The remote control's button: opens or closes its port.
+    void B_RemoteClick();
+    std::unique_ptr<TRemoteControl> Remote;
+    // Writes the current patient to the companion program's exchange file and tells it.
+    void NotifyCompanion(char command);
     std::unique_ptr<TExamenRecord> ExamenRecord;
 
     // The analysis page's print: the report of the current measurement, or of both feet of a
@@ -242,6 +249,7 @@ private:
     // The live test display of the plate test, and its end.
     void RunPlateTest();
     void plateTestFinished(int id);
+    void connectCoupling();
     // The model's views, the drawings, the stepping and load commands.
     void connectMesures();
     void updateRecordButtons();

@@ -3,6 +3,7 @@
 #include "app/shell/norvmain.h"
 
 #include "app/data/datamodule.h"
+#include "app/exchange/linkexports.h"
 #include "app/dialogs/options.h"
 #include "app/core/define.h"
 #include "app/core/messages.h"
@@ -155,8 +156,12 @@ void TfmNorvMain::B_ValidClick()
     if (Mesures->CurView != PagePatient)
         return;
     const TPatientRecord::Result r = PatientRecord->Validate(NewRecord);
+    if (r != TPatientRecord::Result::Refused)
+        NotifyCompanion(r == TPatientRecord::Result::Added ? 'A' : 'M');
     if (r != TPatientRecord::Result::Added)
         return;
+    if (BrandId == 44)
+        AppendImportCsv(*F_Data);
     LoadCurrentMesure(1);
     Mesures->CurView = PageExamen;
     PC_PAGE->SetActivePage(PageExamen);

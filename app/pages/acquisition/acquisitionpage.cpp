@@ -39,6 +39,11 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     B_BarGraph = TB_Acqui->AddButton("B_BarGraph", "Poussée G/D temps réel", "Poussée G/D temps réel");
     B_Mes_Test = TB_Acqui->AddButton("B_Mes_Test", "Test de la plateforme", "Test de la plateforme");
     B_Remote = TB_Acqui->AddButton("B_Remote", "Télécommande", "Télécommande", true);
+    shPortOpen = new QFrame;
+    shPortOpen->setObjectName("shPortOpen");
+    shPortOpen->setFixedSize(Scaled(14, s), Scaled(14, s));
+    TB_Acqui->AddWidget(shPortOpen);
+    ShowPortOpen(false);
     B_Mes_Load = TB_Acqui->AddButton("B_Mes_Load", "Recherche", "Recherche");
     B_Mes_Del = TB_Acqui->AddButton("B_Mes_Del", "Supprimer", "Supprimer");
     B_Mes_New = TB_Acqui->AddButton("B_Mes_New", "Nouveau", "Nouveau");
@@ -139,6 +144,13 @@ void TAcquisitionPage::EnableLiveViews(bool on)
 {
     for (QToolButton* b : {btLive, btElectro, B_BarGraph})
         b->setEnabled(on);
+}
+
+void TAcquisitionPage::ShowPortOpen(bool open)
+{
+    shPortOpen->setStyleSheet(QString("QFrame#shPortOpen { background: %1; border: 1px solid black; border-radius: 3px; }")
+                                  .arg(open ? "lime" : "gray"));
+    shPortOpen->setProperty("portOpen", open);
 }
 
 } // namespace norv::app

@@ -39,6 +39,7 @@ public:
     int ShowLive(bool on);
     // Reads the examination's measurements again and shows the current one.
     void RefreshMesures();
+    void ShowPortOpen(bool open);
 
     TToolPanel* TB_Acqui = nullptr;
     // New acquisition, and the validate and cancel of the one running.
@@ -57,6 +58,7 @@ public:
     QToolButton* B_BarGraph = nullptr;
     QToolButton* B_Mes_Test = nullptr;
     QToolButton* B_Remote = nullptr;
+    QFrame* shPortOpen = nullptr; // the remote's port: green while open, gray while closed
     QToolButton* B_Mes_Load = nullptr;
     QToolButton* B_Mes_Del = nullptr;
     QWidget* AcqArea = nullptr; // the page below its tool panel

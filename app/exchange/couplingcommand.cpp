@@ -1,0 +1,183 @@
+#include "app/exchange/couplingcommand.h"
+
+#include "app/core/define.h"
+#include "app/core/textfloat.h"
+
+#include <QHash>
+#include <cerrno>
+#include <cmath>
+#include <iconv.h>
+
+namespace norv::app {
+
+namespace {
+
+// Converts with iconv; false on any byte the source character set does not define.
+bool convert(const QByteArray& bytes, const char* from, QString& out)
+{
+    iconv_t cd = iconv_open("UTF-8", from);
+    if (cd == iconv_t(-1))
+        return false;
+    QByteArray result(bytes.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(bytes.constData());
+    std::size_t inLeft = std::size_t(bytes.size());
+    char* dst = result.data();
+    std::size_t outLeft = std::size_t(result.size());
+    const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
+    iconv_close(cd);
+    if (rc == std::size_t(-1))
+        return false;
+    result.truncate(result.size() - int(outLeft));
+    out = QString::fromUtf8(result);
+    return true;
+}
+
+std::int16_t rounded(float value) { return std::int16_t(std::nearbyint(value)); }
+
+QDate shortDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const QString& format : {ShortDateFormat, QString("d/M/yyyy"), QString("d.M.yyyy"), QString("d-M-yyyy")}) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return d;
+    }
+    return kNoDate;
+}
+
+QString line(const QStringList& lines, int i) { return i < lines.size() ? lines[i] : QString(); }
+
+} // namespace
+
+QString DecodeCouplingText(const QByteArray& bytes)
+{
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    QString text;
+    if (convert(b, "UTF-8", text) || convert(b, "WINDOWS-1252", text))
+        return text;
+    return QString::fromLatin1(b);
+}
+
+float ParseDecimal(const QString& text) { return TextToFloat(text.trimmed()); }
+
+TExchangeRead ParseExchangeRecords(QStringList lines)
+{
+    TExchangeRead read;
+    while (!lines.isEmpty()) {
+        const int hash = lines.indexOf("#");
+        const int n = hash < 0 ? int(lines.size()) : hash;
+        const QStringList rec = lines.mid(0, n);
+        // Records of 8 to 15 lines are neither short nor long: not taken.
+        const bool isLong = n >= 16;
+        if (n == 0 || (n >= 8 && !isLong))
+            break;
+        const QString letter = rec[0];
+        if (letter.isEmpty() || !QString("AMSR").contains(letter[0]))
+            break;
+        TCommand c;
+        if (isLong) {
+            bool ok = false;
+            c.RecordNumber = rec[15].trimmed().toInt(&ok);
+            if (!ok) {
+                read.commands.clear();
+                read.rest.clear();
+                read.error = QString("ligne 15 non entière : \"%1\"").arg(rec[15]);
+                return read;
+            }
+        }
+        try {
+            c.Command = letter[0].toLatin1();
+            c.LastName = line(rec, 1).toUpper();
+            c.FirstName = line(rec, 2);
+            c.BirthDate = shortDate(line(rec, 3));
+            c.Sex = rounded(ParseDecimal(line(rec, 4)));
+            c.Weight = ParseDecimal(line(rec, 5));
+            if (c.Weight == 0)
+                c.Weight = 1;
+            c.Height = rounded(ParseDecimal(line(rec, 6)));
+            if (isLong) {
+                c.ShoeSize = ParseDecimal(rec[7]);
+                c.Address = rec[8];
+                c.City = rec[9];
+                c.Postcode = rec[10];
+                c.Phone = rec[11];
+                c.Mobile = rec[12];
+                c.Mail = rec[13];
+                c.NoteText = rec[14];
+            }
+            if (n == 17)
+                c.BirthPlace = rec[16];
+        } catch (const ConvertError&) {
+            break;
+        }
+        read.commands << c;
+        lines.erase(lines.begin(), lines.begin() + std::min<qsizetype>(lines.size(), n + 1));
+    }
+    read.rest = lines;
+    return read;
+}
+
+bool ReadCouplageIni(const QString& text, TCommand& c)
+{
+    // Sections and keys match without regard to case, as profile files do.
+    QHash<QString, QString> values;
+    QString section;
+    for (QString l : text.split('\n')) {
+        l = l.trimmed();
+        if (l.startsWith('[') && l.endsWith(']')) {
+            section = l.mid(1, l.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const int eq = int(l.indexOf('='));
+        if (eq > 0 && !section.isEmpty()) {
+            const QString key = section + '/' + l.left(eq).trimmed().toLower();
+            if (!values.contains(key))
+                values.insert(key, l.mid(eq + 1));
+        }
+    }
+    const bool hasPatient = std::any_of(values.keyBegin(), values.keyEnd(),
+                                        [](const QString& k) { return k.startsWith("patient/"); });
+    if (!hasPatient)
+        return false;
+    auto get = [&](const char* s, const char* k) { return values.value(QString(s).toLower() + '/' + QString(k).toLower()); };
+    auto decimal = [&](const char* s, const char* k) {
+        try {
+            return ParseDecimal(get(s, k));
+        } catch (const ConvertError&) {
+            return 0.0f;
+        }
+    };
+    c = TCommand{};
+    c.Command = 'A';
+    bool ok = false;
+    c.UniqueKey = get("Patient", "CleUnique").trimmed().toInt(&ok);
+    if (!ok)
+        c.UniqueKey = 0;
+    c.LastName = get("Patient", "Nom").toUpper();
+    c.FirstName = get("Patient", "Prenom");
+    c.Sex = rounded(decimal("Patient", "Sexe"));
+    const QString birth = get("Patient", "DateNaissance").trimmed();
+    if (birth.size() == 8) {
+        const QDate d(birth.mid(0, 4).toInt(), birth.mid(4, 2).toInt(), birth.mid(6, 2).toInt());
+        bool digits = std::all_of(birth.begin(), birth.end(), [](QChar ch) { return ch.isDigit(); });
+        c.BirthDate = digits && d.isValid() ? d : QDate(1993, 3, 3);
+    } else {
+        c.BirthDate = QDate(1992, 2, 2);
+    }
+    c.Weight = decimal("DossierMedical", "Poids");
+    c.Height = rounded(decimal("DossierMedical", "Taille"));
+    c.ShoeSize = decimal("DossierMedical", "Pointure");
+    c.Address = get("Patient", "Adr1") + " " + get("Patient", "Adr2");
+    c.Postcode = get("Patient", "CP");
+    c.City = get("Patient", "Ville");
+    c.Phone = get("Patient", "Tel1");
+    c.Mobile = get("Patient", "Tel3");
+    c.Mail = get("Patient", "Email");
+    c.NoteText = get("Patient", "Remarque").replace("##", "\r\n");
+    c.BirthPlace = get("Patient", "LieuNaissance");
+    return true;
+}
+
+} // namespace norv::app
