@@ -2,6 +2,7 @@
 
 #include "app/core/define.h"
 #include "app/core/theme.h"
+#include "app/editors/refeditor.h"
 #include "app/models/fieldbinder.h"
 #include "app/pages/masks.h"
 #include "platform/db/table.h"
@@ -110,6 +111,9 @@ TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent)
 
     T_Pres->installEventFilter(this);
     T_Path->installEventFilter(this);
+    // A double click on a list's text opens its editor.
+    T_Pres->lineEdit()->installEventFilter(this);
+    T_Path->lineEdit()->installEventFilter(this);
     buildClinical(this);
     row->addWidget(P_Exa3, 1, Qt::AlignTop);
     P_Exa3->setVisible(Expert);
@@ -154,6 +158,16 @@ void TfmExamen::SetEditMode(bool on)
 
 bool TfmExamen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == T_Pres->lineEdit()) {
+            TfmPres::Execute(this);
+            return true;
+        }
+        if (watched == T_Path->lineEdit()) {
+            TfmPath::Execute(this);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && T_Pres->isEnabled()) {
         if (watched == T_Pres)
             emit prescriberLeft();

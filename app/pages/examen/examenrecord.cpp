@@ -6,6 +6,7 @@
 #include "app/data/datamodule.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/inputbox.h"
+#include "app/editors/refeditor.h"
 #include "app/models/fieldbinder.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
@@ -242,6 +243,7 @@ void TExamenRecord::PresExit()
             if (pres.findKey({name, first})) {
                 warn(Msg(64998));
             } else if (appended(pres, {"NOM", "PRENOM"}, {name, first})) {
+                TfmPres::Execute(form); // on the new row, to complete it
                 form->FillNames(data_.tPres, data_.tPath);
                 form->T_Pres->setEditText(name);
                 added = true;

@@ -4,6 +4,7 @@
 #include "app/core/uiscale.h"
 #include "app/data/combofill.h"
 #include "app/data/datamodule.h"
+#include "app/editors/refeditor.h"
 #include "app/models/fieldbinder.h"
 #include "app/pages/masks.h"
 #include "app/pages/patient/patientlayout.h"
@@ -132,6 +133,7 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     T_Pointure->setInputMask(kShoeMask);
     EndLayout();
     T_Prof->installEventFilter(this);
+    T_Prof->lineEdit()->installEventFilter(this); // a double click opens the professions editor
     T_CP->installEventFilter(this);
     T_Ville->installEventFilter(this);
 
@@ -191,6 +193,10 @@ void TPatientPage::ShowPatient(const PatientDisplay& display)
 
 bool TPatientPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == T_Prof->lineEdit()) {
+        TfmProf::Execute(this);
+        return true;
+    }
     if (event->type() == QEvent::FocusOut && EditMode()) {
         if (watched == T_Prof)
             emit professionLeft();
