@@ -53,6 +53,13 @@ std::uint8_t LibraryApi::IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, st
     return level3;
 }
 int LibraryApi::Size(int recording) { return NBSize(recording); }
+int LibraryApi::StartAcqContinue() { return NBStartAcqContinue(); }
+int LibraryApi::ReadPodoCG(float& x, float& y, float& left, float& right) { return NBReadPodoCG(&x, &y, &left, &right); }
+int LibraryApi::StopAcqContinue() { return NBStopAcqContinue(); }
+int LibraryApi::GetMatrix(int recording, int image, int foot, std::uint8_t* buffer)
+{
+    return NBGetMatrix(recording, std::uint16_t(image), std::uint8_t(foot), buffer);
+}
 void LibraryApi::SetUnitPressure(int unit) { NBSetUnitPressure(unit); }
 int LibraryApi::GetConfiguration(int code) { return NBGetConfiguration(code); }
 void LibraryApi::ConfigConstPost() { NBConfigConstPost(); }

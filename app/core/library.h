@@ -31,6 +31,8 @@ public:
     // Bytes per image of a recording; 0 for identifier 0.
     virtual int Size(int recording);
     virtual int GetConfiguration(int code);
+    // Copies image `image` (1-based) of a recording, Size bytes, into `buffer`; negative on failure.
+    virtual int GetMatrix(int recording, int image, int foot, std::uint8_t* buffer);
     virtual void ConfigConstPost();
     // The library's colour table: Windows colours by code.
     virtual int InitColors();
@@ -40,6 +42,11 @@ public:
     virtual int ReadWifiParam(QString& name, int& channel);
     virtual int ChangeWifiParam(const QString& name, int channel);
     virtual int GetPlateMeasure();
+    // The plate's continuous reading: start, one frame's centre of pressure and the load shares of
+    // its left and right halves in percent (negative without a frame), stop.
+    virtual int StartAcqContinue();
+    virtual int ReadPodoCG(float& x, float& y, float& left, float& right);
+    virtual int StopAcqContinue();
     virtual int BuildGhostList();
     // The posturology platform: the empty-platform test, and its three calibration coefficients
     // (left, right, front) with the read's result.

@@ -144,6 +144,7 @@ void TfmNorvMain::FormCreate()
         TS_Patient->FillProfessions(F_Data->tProf);
     connectRecords();
     connectMesures();
+    connectTools();
     AcqTalonSwitch = 1;
     AcqPosSwitch = 0;
     AnaTalonSwitch = 1;
