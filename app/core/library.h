@@ -71,6 +71,20 @@ public:
     // Drawing into a registered target; `Draw` gives -3 when there is nothing to draw.
     virtual void InitDraw(int target, int top, int left, int bottom, int right);
     virtual int Draw(int recording, int image, int foot, int view);
+    // The posturology traces of the four slots (arrays of four), the tools drawn over them, and the
+    // measuring tool of the drawing.
+    virtual int DrawMultiCG(const std::uint16_t* images, const std::int32_t* colours, const std::int32_t* tools,
+                            const std::int32_t* norms, int recording, int panX, int panY, float zoom, int base,
+                            int output);
+    virtual void SetOutilsDraw(int flags, float value);
+    virtual int Center(int recording, int foot);
+    virtual void IsoSetPc(std::uint8_t level1, std::uint8_t level2, std::uint8_t level3);
+    virtual int ManageGlobalFoot(int mode);
+    virtual void SetFilterPost(const std::int32_t* handles4, int kind);
+    virtual int MesureSet(int x, int y);
+    virtual void MesureMove(int x, int y);
+    virtual void MesureHide();
+    virtual float GetValue(int recording, int image, int foot, int x, int y);
     virtual bool SaveToFile(int recording, int image, int foot, int view, int width, int height,
                             const QString& fileName);
 };

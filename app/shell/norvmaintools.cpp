@@ -1,5 +1,5 @@
-// The main window's commands that open the tool windows of the pages: the live balance and the
-// 3D view.
+// The main window's commands that open the tool windows of the pages (the live balance and the
+// 3D view), and what the coupling view asks of the main window.
 #include "app/shell/norvmain.h"
 
 #include "app/core/library.h"
@@ -10,17 +10,34 @@
 #include "app/dialogs/balance.h"
 #include "app/dialogs/view3d.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/data/datamodule.h"
 #include "platform/ui/msgbox.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace norv::app {
 
 void TfmNorvMain::connectTools()
 {
+    TfmAnaDravo* dravo = TS_Detail->fmAnaDravo;
+    DravoHost& host = dravo->Host;
+    host.showCurrentMesure = [this] { ShowCurrentMesure(); };
+    host.animating = [this] { return timerAnime->isActive(); };
+    host.setAnimation = [this](bool on) { SetAnimation(on); };
+    host.exportDown = [this] { return TS_Detail->b_export->isChecked(); };
+    host.leftFootDown = [this] { return TS_Detail->B_LeftFoot->isChecked(); };
+    host.rightFootDown = [this] { return TS_Detail->B_RightFoot->isChecked(); };
+    host.closing = [this] { return Closing; };
+    host.takeCtrlClick = [this] { return std::exchange(CtrlClick, false); };
+    host.examWeight = [] { return F_Data ? F_Data->tPat.asString("POIDS") : QString(); };
+    host.dominantFoot = [] { return F_Data ? F_Data->tPat.asString("PIED") : QString(); };
+    dravo->SetModel(Mesures.get());
+
     connect(TS_Mesure->B_BarGraph, &QToolButton::clicked, this, &TfmNorvMain::B_BarGraphClick);
     connect(TS_Detail->B_3D_Det, &QToolButton::clicked, this, &TfmNorvMain::B_3D_DetClick);
 }
