@@ -53,6 +53,34 @@ std::uint8_t LibraryApi::IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, st
     return level3;
 }
 int LibraryApi::Size(int recording) { return NBSize(recording); }
+int LibraryApi::DrawMultiCG(const std::uint16_t* images, const std::int32_t* colours, const std::int32_t* tools,
+                            const std::int32_t* norms, int recording, int panX, int panY, float zoom, int base,
+                            int output)
+{
+    return NBDrawMultiCG(images, colours, tools, norms, recording, std::uint16_t(panX), std::uint16_t(panY), zoom,
+                         std::uint8_t(base), std::uint8_t(output));
+}
+void LibraryApi::SetOutilsDraw(int flags, float value) { NBSetOutilsDraw(flags, value, nullptr, nullptr); }
+void LibraryApi::IsoSetPc(std::uint8_t level1, std::uint8_t level2, std::uint8_t level3)
+{
+    NBIsoSetPc(level1, level2, level3);
+}
+int LibraryApi::ManageGlobalFoot(int mode) { return NBManageGlobalFoot(mode); }
+void LibraryApi::SetFilterPost(const std::int32_t* handles4, int kind) { NBSetFilterPost(handles4, std::uint8_t(kind)); }
+int LibraryApi::MesureSet(int x, int y) { return NBMesureSet(std::uint16_t(x), std::uint16_t(y)); }
+void LibraryApi::MesureMove(int x, int y) { NBMesureMove(std::uint16_t(x), std::uint16_t(y)); }
+void LibraryApi::MesureHide() { NBMesureHide(); }
+float LibraryApi::GetValue(int recording, int image, int foot, int x, int y)
+{
+    return NBGetValue(recording, image, std::uint8_t(foot), x, y);
+}
+int LibraryApi::StartAcqContinue() { return NBStartAcqContinue(); }
+int LibraryApi::ReadPodoCG(float& x, float& y, float& left, float& right) { return NBReadPodoCG(&x, &y, &left, &right); }
+int LibraryApi::StopAcqContinue() { return NBStopAcqContinue(); }
+int LibraryApi::GetMatrix(int recording, int image, int foot, std::uint8_t* buffer)
+{
+    return NBGetMatrix(recording, std::uint16_t(image), std::uint8_t(foot), buffer);
+}
 void LibraryApi::SetUnitPressure(int unit) { NBSetUnitPressure(unit); }
 int LibraryApi::GetConfiguration(int code) { return NBGetConfiguration(code); }
 void LibraryApi::ConfigConstPost() { NBConfigConstPost(); }

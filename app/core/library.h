@@ -31,6 +31,8 @@ public:
     // Bytes per image of a recording; 0 for identifier 0.
     virtual int Size(int recording);
     virtual int GetConfiguration(int code);
+    // Copies image `image` (1-based) of a recording, Size bytes, into `buffer`; negative on failure.
+    virtual int GetMatrix(int recording, int image, int foot, std::uint8_t* buffer);
     virtual void ConfigConstPost();
     // The library's colour table: Windows colours by code.
     virtual int InitColors();
@@ -40,6 +42,11 @@ public:
     virtual int ReadWifiParam(QString& name, int& channel);
     virtual int ChangeWifiParam(const QString& name, int channel);
     virtual int GetPlateMeasure();
+    // The plate's continuous reading: start, one frame's centre of pressure and the load shares of
+    // its left and right halves in percent (negative without a frame), stop.
+    virtual int StartAcqContinue();
+    virtual int ReadPodoCG(float& x, float& y, float& left, float& right);
+    virtual int StopAcqContinue();
     virtual int BuildGhostList();
     // The posturology platform: the empty-platform test, and its three calibration coefficients
     // (left, right, front) with the read's result.
@@ -89,6 +96,19 @@ public:
     // The library's own live windows, shown modally.
     virtual int Live(int unused);
     virtual int ElectroPosturo(int points);
+    // The posturology traces of the four slots (arrays of four), the tools drawn over them, and the
+    // measuring tool of the drawing.
+    virtual int DrawMultiCG(const std::uint16_t* images, const std::int32_t* colours, const std::int32_t* tools,
+                            const std::int32_t* norms, int recording, int panX, int panY, float zoom, int base,
+                            int output);
+    virtual void SetOutilsDraw(int flags, float value);
+    virtual void IsoSetPc(std::uint8_t level1, std::uint8_t level2, std::uint8_t level3);
+    virtual int ManageGlobalFoot(int mode);
+    virtual void SetFilterPost(const std::int32_t* handles4, int kind);
+    virtual int MesureSet(int x, int y);
+    virtual void MesureMove(int x, int y);
+    virtual void MesureHide();
+    virtual float GetValue(int recording, int image, int foot, int x, int y);
     virtual bool SaveToFile(int recording, int image, int foot, int view, int width, int height,
                             const QString& fileName);
     // The link folder's matrix files of the loaded recording; 1 when written.

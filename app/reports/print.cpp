@@ -13,7 +13,7 @@
 #include "app/reports/fieldtexts.h"
 #include "app/reports/preview.h"
 #include "app/reports/printdispatch.h"
-#include "app/reports/qrcode.h"
+#include "app/reports/qrpayload.h"
 #include "app/reports/reportlibrary.h"
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
@@ -64,13 +64,21 @@ QString TF_Print::ppStaticAgeGetText() const
     return F_Data ? AgeText(F_Data->tPat.value("BIRTHDT").toDate()) : QString();
 }
 
-QByteArray MesureSummary(const PatientFacts& patient, const PrintSlot& slot)
+QImage SlotQRCode(const PrintSlot& slot, std::uint8_t threshold)
 {
-    const QString text = QStringLiteral("%1 %2\n%3\n%4 %5")
-                             .arg(patient.nom, patient.prenom, patient.examDate.toString(Qt::ISODate))
-                             .arg(QChar(slot.type ? slot.type : '?'))
-                             .arg(slot.pkMes);
-    return text.toUtf8();
+    QrSource source;
+    source.nbImages = slot.nbImages;
+    source.rows = slot.plateRows;
+    source.columns = slot.plateRows > 0 ? app::Library().Size(slot.handle) / slot.plateRows : 0;
+    source.matrix = [&slot](int image, std::uint8_t* buffer) {
+        return app::Library().GetMatrix(slot.handle, image, slot.footSide, buffer);
+    };
+    QImage code;
+    if (!MakeQRCode(BuildQRPayload(source, threshold), code))
+        return {};
+    // Whole pixels per module, so that no print or viewer blurs the modules into each other.
+    constexpr int kPixelsPerModule = 8;
+    return code.scaled(code.size() * kPixelsPerModule, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromScan)
@@ -91,7 +99,7 @@ void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromSca
     f.unitPressure = UnitPressure;
     f.visu3D = Visu3D;
     if (Visu3D)
-        f.qrCode = QrCodeImage(MesureSummary(f.header.patient, f.slot));
+        f.qrCode = SlotQRCode(f.slot, std::uint8_t(AppSettings().integer("USBFilter")));
     app::FillStatic(report, f, *Library, fromScan);
 }
 

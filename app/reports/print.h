@@ -66,7 +66,8 @@ inline TF_Print* F_Print = nullptr;
 // The message that tells why the database cannot be used, for a result of the library's check.
 int DatabaseCheckMessage(int result);
 
-// The measurement's summary for its QR code.
-QByteArray MesureSummary(const PatientFacts& patient, const PrintSlot& slot);
+// The QR code of a loaded measurement's pressure images, cells counted from `threshold`; a null
+// picture when it cannot be made.
+QImage SlotQRCode(const PrintSlot& slot, std::uint8_t threshold);
 
 } // namespace norv::app

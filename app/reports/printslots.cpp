@@ -16,6 +16,8 @@ PrintSlots SlotsOf(const TMesures& m)
         d.viewMode = m.ViewMode[s];
         d.iso = {m.IsoLevel1[s], m.IsoLevel2[s], m.IsoLevel3[s]};
         d.pkMes = m.PkMes[s];
+        d.nbImages = m.NbImages[s];
+        d.plateRows = m.PlateRows[s];
     }
     p.curSlot = m.CurSlot;
     p.curView = m.CurView;

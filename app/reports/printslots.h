@@ -16,6 +16,8 @@ struct PrintSlot {
     std::uint8_t viewMode = 1;
     std::array<std::uint8_t, 3> iso{};
     std::int32_t pkMes = 0; // the measurement row
+    std::int32_t nbImages = 0;
+    std::int32_t plateRows = 1; // sensor rows of the recording's plate
 };
 
 struct PrintSlots {

@@ -14,7 +14,7 @@ QImage QrCodeImage(const QByteArray& text, int scale)
     if (text.isEmpty() || scale < 1)
         return {};
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_M), QRcode_free);
+        QRcode_encodeString(text.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), QRcode_free);
     if (!code)
         return {};
     constexpr int kMargin = 4;

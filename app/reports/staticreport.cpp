@@ -197,7 +197,7 @@ void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromSc
         foot.image = lib.FootPicture(s.handle, s.curImage, s.footSide, s.viewMode, size);
     }
 
-    r.setVisible(P + "QRCode", f.visu3D);
+    r.setVisible(P + "QRCode", f.visu3D && !f.qrCode.isNull());
     // The 3D picture stays hidden until the 3D view can render it.
     r.setVisible("ppImage1", false);
     if (f.visu3D)

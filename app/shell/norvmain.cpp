@@ -147,6 +147,7 @@ void TfmNorvMain::FormCreate()
     connectAcquisition();
     connectCoupling();
     connectMesures();
+    connectTools();
     AcqTalonSwitch = 1;
     AcqPosSwitch = 0;
     AnaTalonSwitch = 1;

@@ -252,6 +252,10 @@ private:
     void connectCoupling();
     // The model's views, the drawings, the stepping and load commands.
     void connectMesures();
+    // The tool windows: the live balance and the 3D view.
+    void connectTools();
+    void B_BarGraphClick();
+    void B_3D_DetClick();
     void updateRecordButtons();
     int animationInterval() const;
     void timerAnimeTimer();

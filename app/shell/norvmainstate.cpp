@@ -142,8 +142,9 @@ void TfmNorvMain::ShowCurrentMesure()
             view->setVisible(view == shown);
         if (kind == 'D')
             ana->B_Twice->setChecked(true);
-        m.AnaBox = kind == 'D' ? static_cast<QWidget*>(ana->fmAnaDyn->pbDyn)
-                               : static_cast<QWidget*>(ana->fmAnalyse->pbAnalyse);
+        m.AnaBox = kind == 'D'   ? static_cast<QWidget*>(ana->fmAnaDyn->pbDyn)
+                   : kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo->pbDessin2)
+                                 : static_cast<QWidget*>(ana->fmAnalyse->pbAnalyse);
         break;
     }
     case PageCompare:

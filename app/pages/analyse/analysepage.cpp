@@ -68,6 +68,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     }
     TB_Analyse->AddWidget(P_CB);
 
+    B_3D_Det = TB_Analyse->AddButton("B_3D_Det", "3D", "3 dimensions");
     B_Ana_But = TB_Analyse->AddButton("B_Ana_But", "Papillon", "Papillon");
     B_AnaZone = TB_Analyse->AddButton("B_AnaZone", "Analyse par zones", "Analyse par zones");
     B_AnaLat = TB_Analyse->AddButton("B_AnaLat", "Analyse médio-latérale", "Analyse médio-latérale");

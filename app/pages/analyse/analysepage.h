@@ -46,6 +46,7 @@ public:
     QToolButton* B_AnaZone = nullptr;
     QToolButton* B_PodoComp = nullptr;
     QToolButton* B_Derks = nullptr;
+    QToolButton* B_3D_Det = nullptr;
     // Image stepping and play.
     QToolButton* B_Ana_Prem_Img = nullptr;
     QToolButton* B_Ana_Img_Prec = nullptr;

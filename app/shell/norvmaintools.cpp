@@ -1,0 +1,80 @@
+// The main window's commands that open the tool windows of the pages (the live balance and the
+// 3D view), and what the coupling view asks of the main window.
+#include "app/shell/norvmain.h"
+
+#include "app/core/library.h"
+#include "app/core/messages.h"
+#include "app/core/mesures.h"
+#include "app/core/settings.h"
+#include "app/dialogs/acqcgpodo.h"
+#include "app/dialogs/balance.h"
+#include "app/dialogs/view3d.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/anadravo.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/data/datamodule.h"
+#include "platform/ui/msgbox.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QToolButton>
+#include <utility>
+
+namespace norv::app {
+
+void TfmNorvMain::connectTools()
+{
+    TfmAnaDravo* dravo = TS_Detail->fmAnaDravo;
+    DravoHost& host = dravo->Host;
+    host.showCurrentMesure = [this] { ShowCurrentMesure(); };
+    host.animating = [this] { return timerAnime->isActive(); };
+    host.setAnimation = [this](bool on) { SetAnimation(on); };
+    host.exportDown = [this] { return TS_Detail->b_export->isChecked(); };
+    host.leftFootDown = [this] { return TS_Detail->B_LeftFoot->isChecked(); };
+    host.rightFootDown = [this] { return TS_Detail->B_RightFoot->isChecked(); };
+    host.closing = [this] { return Closing; };
+    host.takeCtrlClick = [this] { return std::exchange(CtrlClick, false); };
+    host.examWeight = [] { return F_Data ? F_Data->tPat.asString("POIDS") : QString(); };
+    host.dominantFoot = [] { return F_Data ? F_Data->tPat.asString("PIED") : QString(); };
+    dravo->SetModel(Mesures.get());
+
+    connect(TS_Mesure->B_BarGraph, &QToolButton::clicked, this, &TfmNorvMain::B_BarGraphClick);
+    connect(TS_Detail->B_3D_Det, &QToolButton::clicked, this, &TfmNorvMain::B_3D_DetClick);
+}
+
+void TfmNorvMain::B_BarGraphClick()
+{
+    if (Library().TestPresencePlate() < 0) {
+        ui::messageBox(Msg(65040), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    tmSleepMode->stop();
+    {
+        TfmBalance balance(AcqCgPodo(), this);
+        balance.exec();
+    }
+    RedrawActivePage();
+    if (AppSettings().flag("VeilleWifi"))
+        tmSleepMode->start();
+}
+
+void TfmNorvMain::B_3D_DetClick()
+{
+    if (!Mesures || Mesures->Handle[Mesures->CurSlot] <= 0)
+        return;
+    SetAnimation(false);
+    View3DSetting setting;
+    setting.leftFootDown = TS_Detail->B_LeftFoot->isChecked() || TS_Detail->B_Twice->isChecked();
+    setting.rightFootDown = TS_Detail->B_RightFoot->isChecked();
+    setting.animationInterval = timerAnime->interval();
+    setting.background = FromWindowsColour(AppSettings().colour("Shape0"));
+    setting.mainGeometry = frameGeometry();
+    {
+        Tfm3D view(*Mesures, setting, this);
+        const QString caption = QCoreApplication::applicationName() + " - " + MesureTitle(Mesures->CurSlot);
+        view.ShowModal(&caption);
+    }
+    RedrawActivePage();
+}
+
+} // namespace norv::app
