@@ -60,6 +60,36 @@ QString DecodeCouplingText(const QByteArray& bytes)
     return QString::fromLatin1(b);
 }
 
+QByteArray EncodeCouplingText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    iconv_t cd = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
+    if (cd == iconv_t(-1))
+        return text.toLatin1();
+    QByteArray out(utf8.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(utf8.constData());
+    std::size_t inLeft = std::size_t(utf8.size());
+    char* dst = out.data();
+    std::size_t outLeft = std::size_t(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) != std::size_t(-1))
+            break;
+        if (errno != EILSEQ || outLeft == 0)
+            break;
+        // A character without even a nearest letter: one "?" for the whole character.
+        int skip = 1;
+        while (skip < int(inLeft) && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80)
+            ++skip;
+        in += skip;
+        inLeft -= std::size_t(skip);
+        *dst++ = '?';
+        --outLeft;
+    }
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
 float ParseDecimal(const QString& text) { return TextToFloat(text.trimmed()); }
 
 TExchangeRead ParseExchangeRecords(QStringList lines)

@@ -33,6 +33,10 @@ inline const QDate kNoDate{1899, 12, 30};
 // Western code page (Windows-1252).
 QString DecodeCouplingText(const QByteArray& bytes);
 
+// A text for the practice programs, in the Western code page (Windows-1252); a character the code
+// page lacks is written as its nearest letter, or "?".
+QByteArray EncodeCouplingText(const QString& text);
+
 // A number with a point or a comma; 0 for a blank text. Throws ConvertError when it does not read.
 float ParseDecimal(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "app/exchange/exchangeout.h"
 
 #include "app/core/define.h"
+#include "app/exchange/couplingcommand.h"
 #include "platform/db/table.h"
 
 #include <QDate>
@@ -34,7 +35,7 @@ QByteArray ExchangeRecord(char command, const db::Table& p)
                             p.asString("BIRTHPLACE"),
                             "#"};
     // The practice programs read the Western code page.
-    return (lines.join("\r\n") + "\r\n").toLatin1();
+    return EncodeCouplingText(lines.join("\r\n") + "\r\n");
 }
 
 bool AppendExchangeRecord(const QString& path, const QByteArray& record)

@@ -84,6 +84,13 @@ TEST(CouplingText, BothEncodingsReadTheSame)
     EXPECT_EQ(DecodeCouplingText("H\xE9l\xE8ne \x80"), "Hélène €");
 }
 
+TEST(CouplingText, OutgoingTextIsInTheWesternCodePage)
+{
+    EXPECT_EQ(EncodeCouplingText("Cœur 5 € é"), QByteArray("C\x9C" "ur 5 \x80 \xE9"));
+    EXPECT_EQ(DecodeCouplingText(EncodeCouplingText("Œuvre")), "Œuvre");
+    EXPECT_EQ(EncodeCouplingText(QString("a") + QChar(0x4E00) + "b"), "a?b");
+}
+
 TEST(CouplingText, Decimals)
 {
     EXPECT_FLOAT_EQ(ParseDecimal("62,5"), 62.5f);

@@ -5,6 +5,8 @@
 #include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/data/datamodule.h"
+#include "app/core/mesures.h"
+#include "app/exchange/brandlinkexport.h"
 #include "app/exchange/linkexports.h"
 #include "app/exchange/linkfiles.h"
 #include "app/exchange/linkpatient.h"
@@ -179,6 +181,71 @@ TEST_F(LinkData, ImportCsv)
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", tmp);
+}
+
+// The library's pictures and matrices, written as small files.
+struct PictureLibrary : norv::test::FakeLibrary {
+    QStringList saved;
+    int matrices = 1;
+    bool SaveToFile(int, int image, int foot, int, int w, int h, const QString& name) override
+    {
+        saved << QString("%1 %2 %3x%4 %5").arg(image).arg(foot).arg(w).arg(h).arg(QFileInfo(name).fileName());
+        norv::test::writeFile(name, "picture");
+        return true;
+    }
+    int ExportMatrixDyn(std::uint8_t format) override
+    {
+        if (matrices > 0)
+            norv::test::writeFile(AppLinkFolder() + (format == 2 ? "DynLF.dat" : "DynLF.txt"), "1 2 3");
+        return matrices;
+    }
+};
+
+TEST_F(LinkData, BrandExportOfADynamicMeasurement)
+{
+    PictureLibrary lib;
+    norv::app::ScopedLibrary scoped(lib);
+    ImgExt = ".bmp";
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    m.CurSlot = 1;
+    m.TypeMes[1] = 'D';
+    m.NbImages[1] = 2;
+    m.Handle[1] = 7;
+    // Files left by an earlier export go; a file of another program stays.
+    norv::test::writeFile(ExtDir + "DynRF_0009.bmp", "old");
+    NoteMadeFiles(ExtDir, {"DynRF_0009.bmp"});
+    norv::test::writeFile(ExtDir + "theirs.txt", "kept");
+
+    // The dynamic report has no layout: the export says it failed, and keeps what it wrote.
+    EXPECT_FALSE(ExportForBrandLink(*data, m));
+    EXPECT_EQ(env.boxes, QStringList{"Echec à l'exportation !"});
+    EXPECT_EQ(lib.saved, (QStringList{"1 2 400x400 DynRF_0001.bmp", "1 1 400x400 DynLF_0001.bmp",
+                                      "2 2 400x400 DynRF_0002.bmp", "2 1 400x400 DynLF_0002.bmp"}));
+    EXPECT_FALSE(QFileInfo::exists(ExtDir + "DynRF_0009.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(ExtDir + "theirs.txt"));
+    EXPECT_TRUE(QFileInfo::exists(ExtDir + "patient.ini"));
+    EXPECT_TRUE(QFileInfo::exists(ExtDir + "DynLF.dat")); // the matrices, copied from the link folder
+    // Display switch 16 off for the pictures, on again after.
+    EXPECT_EQ(lib.switches, (QList<QPair<int, int>>{{16, 0}, {16, 1}}));
+}
+
+TEST_F(LinkData, MatrixExportKeepsTheCadCamFormat)
+{
+    PictureLibrary lib;
+    norv::app::ScopedLibrary scoped(lib);
+    ExtFormat = 1;
+    lib.matrices = -1;
+    EXPECT_EQ(ExportLinkMatrices(false, *data), -1);
+    EXPECT_FALSE(QFileInfo::exists(AppLinkFolder() + "patient.ini"));
+    lib.matrices = 1;
+    ExportLinkMatrices(false, *data);
+    ExportLinkMatrices(true, *data);
+    ExportLinkMatrices(false, *data);
+    EXPECT_EQ(env.boxes, (QStringList{"Echec... ", "Opération réussie... (Decimal)", "Opération réussie... (Ascii)",
+                                      "Opération réussie... (Ascii)"}));
+    EXPECT_EQ(IniFile(AppLinkFolder() + "patient.ini").readString("Patient", "Nom"), "DURAND");
+    EXPECT_TRUE(QFileInfo::exists(AppLinkFolder() + "DynLF.dat"));
+    ExtFormat = 1;
 }
 
 TEST_F(LinkExports, OutsideProgramStartsWithItsDescriptionAsOneArgument)

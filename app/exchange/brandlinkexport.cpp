@@ -1,0 +1,146 @@
+#include "app/exchange/brandlinkexport.h"
+
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/messages.h"
+#include "app/core/mesures.h"
+#include "app/exchange/linkedprograms.h"
+#include "app/exchange/linkexports.h"
+#include "app/exchange/linkfiles.h"
+#include "app/exchange/linkpatient.h"
+#include "app/reports/print.h"
+#include "app/reports/printdispatch.h"
+#include "app/reports/printslots.h"
+#include "app/reports/reportrender.h"
+#include "app/reports/reportset.h"
+#include "app/widgets/waitcursor.h"
+#include "platform/os/paths.h"
+#include "platform/ui/msgbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace norv::app {
+
+namespace {
+
+constexpr int kSwitchOverlays = 16;
+
+QString numbered(const QString& prefix, int image)
+{
+    return prefix + QString("%1").arg(image, 4, 10, QChar('0')) + ImgExt;
+}
+
+// The pictures of every image; false when one was not written.
+bool savePictures(const TMesures& m, const QString& dir, QStringList& made)
+{
+    const int s = m.CurSlot;
+    const char kind = m.TypeMes[s];
+    bool ok = true;
+    auto save = [&](int image, int foot, int w, int h, const QString& file) {
+        if (Library().SaveToFile(m.Handle[s], image, foot, m.ViewMode[s], w, h, file))
+            made << QFileInfo(file).fileName();
+        else
+            ok = false;
+    };
+    for (int i = 1; i <= m.NbImages[s]; ++i) {
+        if (kind == 'D') {
+            save(i, 2, 400, 400, numbered(dir + "DynRF_", i));
+            save(i, 1, 400, 400, numbered(dir + "DynLF_", i));
+        } else if (kind == 'P') {
+            const int w = Library().Size(m.Handle[s]) == 8192 ? 800 : 400;
+            save(i, 0, w, 400, numbered(dir + "Pos_", i));
+        } else if (kind == 'T') {
+            save(i, 0, 900, 300, numbered(dir + "Trk_", i));
+        }
+    }
+    return ok;
+}
+
+QString reportFile(char kind)
+{
+    switch (kind) {
+    case 'T': return "TRK_Report.pdf";
+    case 'P': return "POS_Report.pdf";
+    case 'S': return "STA_Report.pdf";
+    case 'D': return "DYN_Report.pdf";
+    default: return {};
+    }
+}
+
+bool writeReport(const TMesures& m, const QString& path)
+{
+    if (!F_Print)
+        return false;
+    const PrintSlots loaded = SlotsOf(m);
+    const ReportChoice choice = ChooseForMesure(loaded);
+    std::optional<Report> report = choice == ReportChoice::None ? std::nullopt : MakeReport(ReportName(choice));
+    if (!report)
+        return false;
+    if (choice == ReportChoice::Static)
+        F_Print->FillStatic(*report, loaded);
+    return WritePdf(*report, path);
+}
+
+// Copies the files made in `from` into `to`, over what is there.
+bool copyMade(const QString& from, const QString& to, QStringList& made)
+{
+    bool ok = true;
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString source = os::join(from, name);
+        if (QFileInfo(source).size() <= 0 || name.startsWith('.'))
+            continue;
+        const QString target = os::join(to, name);
+        QFile::remove(target);
+        if (QFile::copy(source, target))
+            made << name;
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool ExportForBrandLink(TF_Data& data, const TMesures& m)
+{
+    WaitCursor cursor;
+    const char kind = m.TypeMes[m.CurSlot];
+    const QString report = reportFile(kind);
+    const QString dir = ExtDir;
+    const QString link = AppLinkFolder();
+    QDir().mkpath(dir);
+    QDir().mkpath(link);
+    ClearFolder(link);
+    ClearFolder(dir);
+
+    bool ok = !report.isEmpty();
+    QStringList made;
+    if (ok) {
+        Library().Config(kSwitchOverlays, 0);
+        ok = savePictures(m, dir, made);
+        Library().Config(kSwitchOverlays, 1);
+        ok = WriteLinkPatientIni(dir + "patient.ini", CurrentLinkPatient(data)) && ok;
+        made << "patient.ini";
+        if (Library().ExportMatrixDyn(2) > 0)
+            NoteLibraryLinkFiles(link);
+        QStringList copied;
+        if (QDir(link).canonicalPath() != QDir(dir).canonicalPath())
+            ok = copyMade(link, dir, copied) && ok;
+        made << copied;
+        ok = writeReport(m, dir + report) && ok;
+        if (QFileInfo::exists(dir + report))
+            made << report;
+    }
+    NoteMadeFiles(dir, made);
+    if (ok)
+        PostToLinkedPrograms();
+    cursor.restore();
+    if (!ok)
+        ui::messageBox(Msg(64939), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+    return ok;
+}
+
+} // namespace norv::app

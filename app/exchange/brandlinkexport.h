@@ -1,0 +1,13 @@
+#pragma once
+// The complete export of a new measurement for the coupled program of brand 7: pictures, matrices,
+// the patient description and the report as PDF, in its folder.
+namespace norv::app {
+
+class TF_Data;
+class TMesures;
+
+// False (after message 64939) when a part of the export could not be written; what was written
+// stays.
+bool ExportForBrandLink(TF_Data& data, const TMesures& mesures);
+
+} // namespace norv::app
