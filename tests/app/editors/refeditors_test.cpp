@@ -10,11 +10,14 @@
 #include "app/models/fieldbinder.h"
 #include "app/models/tablemodel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QWheelEvent>
 
 using namespace norv::app;
 
@@ -89,6 +92,19 @@ TEST_F(RefEditors, CorrespondentRenameChecksTheNameAndFirstNameTogether)
     editor.B_ModClick();
     EXPECT_EQ(column("SELECT PRENOM FROM Pres ORDER BY PRENOM"), (QVariantList{"Anne", "Luc"}));
     EXPECT_EQ(env.boxes.size(), 1);
+    EXPECT_EQ(editor.T_Prenom->text(), "Luc");
+
+    // The wheel moves the grid, and the table with it, one row at a time.
+    QWheelEvent down({5, 5}, {5, 5}, {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up({5, 5}, {5, 5}, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    ASSERT_TRUE(data->tPres.locate("PRENOM", "Anne"));
+    editor.Grid->Reload();
+    QCoreApplication::sendEvent(editor.Grid->viewport(), &down);
+    EXPECT_EQ(data->tPres.asString("PRENOM"), "Luc");
+    QCoreApplication::sendEvent(editor.Grid->viewport(), &down); // no row after the last
+    EXPECT_EQ(data->tPres.asString("PRENOM"), "Luc");
+    QCoreApplication::sendEvent(editor.Grid->viewport(), &up);
+    EXPECT_EQ(data->tPres.asString("PRENOM"), "Anne");
 }
 
 TEST_F(RefEditors, CorrespondentDetailsAreTypedInPlaceAndMustBeValidatedOrCancelled)
