@@ -1,7 +1,12 @@
 #include "app/dialogs/notes.h"
 
 #include "app/core/define.h"
+#include "app/core/settings.h"
 #include "app/core/theme.h"
+#include "app/reports/cab.h"
+#include "app/reports/print.h"
+#include "app/reports/reportset.h"
+#include "app/widgets/waitcursor.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
 
@@ -38,7 +43,7 @@ TfmNotes::TfmNotes(QWidget* parent) : QDialog(parent)
     auto* titleRow = new QHBoxLayout(title);
     B_Print = new QPushButton("Imprimer", title);
     B_Print->setObjectName("B_Print");
-    B_Print->setEnabled(false); // the notes report is not there yet
+    connect(B_Print, &QPushButton::clicked, this, &TfmNotes::B_PrintClick);
     titleRow->addWidget(B_Print);
     titleRow->addStretch();
     column->addWidget(title);
@@ -70,6 +75,10 @@ void TfmNotes::ShowModal(const db::Table& patients)
     ePrenom->setText(patients.asString("PRENOM"));
     const QDate birth = patients.value("BIRTHDT").toDate();
     eBirth->setText(birth.isValid() ? birth.toString(ShortDateFormat) : QString());
+    facts_ = NotesFacts{};
+    facts_.nom = eNom->text();
+    facts_.prenom = ePrenom->text();
+    facts_.birth = birth;
 
     db::Table exams(patients.databaseName(), "Examen");
     exams.setIndexName("IDDate");
@@ -79,6 +88,7 @@ void TfmNotes::ShowModal(const db::Table& patients)
             panel->setFrameShape(QFrame::StyledPanel);
             auto* form = new QFormLayout(panel);
             const QDate date = exams.value("DATE_EXA").toDate();
+            facts_.exams << ExamNote{date, exams.asString("Intitule"), exams.asString("Note")};
             form->addRow("Date", new QLabel(date.isValid() ? date.toString(ShortDateFormat) : QString(), panel));
             form->addRow("Titre", new QLabel(exams.asString("Intitule"), panel));
             auto* note = new QPlainTextEdit(exams.asString("Note"), panel);
@@ -92,6 +102,29 @@ void TfmNotes::ShowModal(const db::Table& patients)
         exec();
     else if (Driver)
         Driver(*this);
+}
+
+NotesFacts TfmNotes::Facts() const
+{
+    NotesFacts f = facts_;
+    if (fmCab)
+        f.logo = fmCab->Logo();
+    f.printDate = AppSettings().flag("PrintDate");
+    f.today = QDate::currentDate();
+    f.dateFormat = ShortDateFormat;
+    return f;
+}
+
+void TfmNotes::B_PrintClick()
+{
+    WaitCursor wait;
+    B_Print->setEnabled(false);
+    const ReportEntry* entry = FindReport("ppNotes");
+    Report report("ppNotes", entry ? entry->paper : ReportPaper{});
+    FillNotesReport(report, Facts());
+    if (F_Print)
+        F_Print->Deliver(std::move(report));
+    B_Print->setEnabled(true);
 }
 
 } // namespace norv::app

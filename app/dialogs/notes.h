@@ -1,5 +1,8 @@
 #pragma once
-// "Examens antérieurs": the current patient's examinations with their notes, read only.
+// "Examens antérieurs": the current patient's examinations with their notes, read only, and their
+// printed report.
+#include "app/reports/notesreport.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -24,6 +27,12 @@ public:
     // Without a screen nobody reads the window: this looks at it in the user's place.
     inline static std::function<void(TfmNotes&)> Driver;
 
+    // Prints the notes report, or previews it when the settings ask for it.
+    void B_PrintClick();
+    // What the report shows: the patient and the examinations last shown, with the settings' logo
+    // and print date.
+    NotesFacts Facts() const;
+
     QPushButton* B_Print = nullptr;
     QLineEdit* eNom = nullptr;
     QLineEdit* ePrenom = nullptr;
@@ -32,6 +41,7 @@ public:
 
 private:
     QVBoxLayout* panels_ = nullptr;
+    NotesFacts facts_;
 };
 
 } // namespace norv::app

@@ -40,6 +40,7 @@ void TDataGrid::Reload()
         model_->SetCaptions(captions_);
     selecting_ = false;
     selectTableRow();
+    emit rowChanged(); // the row's values may have changed
 }
 
 void TDataGrid::selectTableRow()

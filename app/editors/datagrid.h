@@ -19,7 +19,7 @@ public:
 
     // Shows `fields` of the table's rows, on its current row; the grid's moves move the table.
     void Show(db::Table& table, const QStringList& fields, const QStringList& captions = {});
-    // Reads the rows again and shows the table's current row.
+    // Reads the rows again and shows the table's current row (a row change for the views of it).
     void Reload();
     // Goes to the first row whose `field` is at or after `text` in the table's order (letters
     // compared without regard to case), else to the last row.

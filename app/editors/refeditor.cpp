@@ -122,8 +122,12 @@ void TRefEditor::SearchChange(const QString& text) { Grid->SeekNearest(member(ki
 void TRefEditor::B_NewClick()
 {
     const Names n = askNames(windowTitle(), twoNames(), {});
-    if (n.name.isEmpty() || ReferenceKeyByName(F_Data->DB, kind_, n.name, n.first))
+    if (n.name.isEmpty())
         return;
+    if (ReferenceKeyByName(F_Data->DB, kind_, n.name, n.first)) {
+        warn(Msg(64998)); // said, so that the user knows nothing was added
+        return;
+    }
     db::Table& t = table();
     const bool ok = t.append() && t.setValue("NOM", n.name) && (!twoNames() || t.setValue("PRENOM", n.first)) &&
                     t.post();
@@ -292,7 +296,9 @@ TfmPres::TfmPres(QWidget* parent) : TRefEditor(RefKind::Correspondent, parent)
     auto lockNames = [this] {
         T_Nom->setEnabled(false);
         T_Prenom->setEnabled(false);
-        Grid->setEnabled(!binder_->Editing());
+        const bool browsing = !binder_->Editing();
+        for (QWidget* w : std::initializer_list<QWidget*>{Grid, B_New, B_Mod, B_Del, Search})
+            w->setEnabled(browsing);
         for (QLineEdit* e : {T_Ident, T_Adresse, T_CP, T_Ville, T_Tel, T_Mail}) {
             e->setEnabled(true);
             e->setReadOnly(table().isEmpty());

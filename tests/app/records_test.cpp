@@ -645,6 +645,10 @@ TEST_F(Records, EarlierExaminationsShowThePatientsNotes)
             seen << label->text();
         for (QPlainTextEdit* memo : notes.DBCtrlGrid->findChildren<QPlainTextEdit*>())
             seen << memo->toPlainText();
+        // The printed report takes what the window shows.
+        EXPECT_TRUE(notes.B_Print->isEnabled());
+        for (const ExamNote& e : notes.Facts().exams)
+            seen << "report: " + e.title + " / " + e.note;
     };
     ASSERT_TRUE(goTo("DURAND"));
     toExamPage();
@@ -653,6 +657,7 @@ TEST_F(Records, EarlierExaminationsShowThePatientsNotes)
     EXPECT_TRUE(seen.contains("DURAND Anne"));
     EXPECT_TRUE(seen.contains("Suivi"));
     EXPECT_TRUE(seen.contains("Moins de douleurs"));
+    EXPECT_TRUE(seen.contains("report: Suivi / Moins de douleurs"));
     EXPECT_FALSE(seen.contains("Autre")); // another patient's
 
     // A patient without examination opens nothing.

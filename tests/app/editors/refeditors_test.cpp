@@ -10,11 +10,15 @@
 #include "app/models/fieldbinder.h"
 #include "app/models/tablemodel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QToolButton>
+#include <QWheelEvent>
 
 using namespace norv::app;
 
@@ -47,22 +51,22 @@ struct RefEditors : norv::test::EditorEnv {
 };
 } // namespace
 
-TEST_F(RefEditors, NewAddsANameOnceAndModifyRefusesAnotherRowsName)
+TEST_F(RefEditors, NewAndModifyRefuseANameAlreadyUsed)
 {
     refreshAll();
     TfmPath editor;
     typed = {"LOMBALGIE", "SCOLIOSE", "LOMBALGIE"};
     editor.B_NewClick();
     editor.B_NewClick();
-    editor.B_NewClick(); // already there: nothing, and no message
+    editor.B_NewClick(); // already there: said, and nothing added
     EXPECT_EQ(column("SELECT NOM FROM Path ORDER BY NOM"), (QVariantList{"LOMBALGIE", "SCOLIOSE"}));
-    EXPECT_TRUE(env.boxes.isEmpty());
+    EXPECT_EQ(env.boxes, QStringList{Msg(64998)});
     EXPECT_EQ(editor.Grid->Model()->rowCount(), 2);
 
     ASSERT_TRUE(data->tPath.locate("NOM", "SCOLIOSE"));
     typed = {"LOMBALGIE"};
     editor.B_ModClick();
-    EXPECT_EQ(env.boxes, QStringList{Msg(64998)});
+    EXPECT_EQ(env.boxes, (QStringList{Msg(64998), Msg(64998)}));
     typed = {"CYPHOSE"};
     editor.B_ModClick();
     EXPECT_EQ(column("SELECT NOM FROM Path ORDER BY NOM"), (QVariantList{"CYPHOSE", "LOMBALGIE"}));
@@ -89,6 +93,19 @@ TEST_F(RefEditors, CorrespondentRenameChecksTheNameAndFirstNameTogether)
     editor.B_ModClick();
     EXPECT_EQ(column("SELECT PRENOM FROM Pres ORDER BY PRENOM"), (QVariantList{"Anne", "Luc"}));
     EXPECT_EQ(env.boxes.size(), 1);
+    EXPECT_EQ(editor.T_Prenom->text(), "Luc");
+
+    // The wheel moves the grid, and the table with it, one row at a time.
+    QWheelEvent down({5, 5}, {5, 5}, {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up({5, 5}, {5, 5}, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    ASSERT_TRUE(data->tPres.locate("PRENOM", "Anne"));
+    editor.Grid->Reload();
+    QCoreApplication::sendEvent(editor.Grid->viewport(), &down);
+    EXPECT_EQ(data->tPres.asString("PRENOM"), "Luc");
+    QCoreApplication::sendEvent(editor.Grid->viewport(), &down); // no row after the last
+    EXPECT_EQ(data->tPres.asString("PRENOM"), "Luc");
+    QCoreApplication::sendEvent(editor.Grid->viewport(), &up);
+    EXPECT_EQ(data->tPres.asString("PRENOM"), "Anne");
 }
 
 TEST_F(RefEditors, CorrespondentDetailsAreTypedInPlaceAndMustBeValidatedOrCancelled)
@@ -100,6 +117,7 @@ TEST_F(RefEditors, CorrespondentDetailsAreTypedInPlaceAndMustBeValidatedOrCancel
     editor.T_Ville->setText("LYON");
     emit editor.T_Ville->textEdited("LYON");
     ASSERT_TRUE(editor.Binder()->Editing());
+    EXPECT_FALSE(editor.B_New->isEnabled()); // the row being typed is validated or cancelled first
     editor.reject(); // closing another way is refused while typing
     EXPECT_EQ(env.boxes, QStringList{Msg(64992)});
     editor.B_CloseClick();
