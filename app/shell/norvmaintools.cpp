@@ -2,7 +2,9 @@
 // 3D view), and what the coupling view asks of the main window.
 #include "app/shell/norvmain.h"
 
+#include "app/core/define.h"
 #include "app/core/library.h"
+#include "app/core/normes.h"
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
@@ -37,6 +39,8 @@ void TfmNorvMain::connectTools()
     host.examWeight = [] { return F_Data ? F_Data->tPat.asString("POIDS") : QString(); };
     host.dominantFoot = [] { return F_Data ? F_Data->tPat.asString("PIED") : QString(); };
     dravo->SetModel(Mesures.get());
+    if (Normes)
+        Normes->BaseAna = [dravo] { return dravo->Referential(); };
 
     connect(TS_Mesure->B_BarGraph, &QToolButton::clicked, this, &TfmNorvMain::B_BarGraphClick);
     connect(TS_Detail->B_3D_Det, &QToolButton::clicked, this, &TfmNorvMain::B_3D_DetClick);

@@ -7,7 +7,10 @@
 #include "app/core/settings.h"
 #include "app/core/units.h"
 #include "app/pages/analyse/anadravo.h"
+#include "app/reports/reportformat.h"
+#include "app/widgets/paintbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -279,4 +282,23 @@ TEST_F(CouplingView, UnloadingAllDeclinedChangesNothing)
     EXPECT_EQ(m.Handle[2], 0);
     EXPECT_EQ(m.CurSlot, 1);
     EXPECT_GT(lib.multiPosts, 0);
+}
+
+TEST_F(CouplingView, DividingLineDroppedGivesItsPercentAndCentresAgain)
+{
+    view.resize(1200, 640);
+    view.show();
+    QApplication::processEvents();
+    const int height = view.pDessin2->height();
+    ASSERT_GT(height, 100);
+    const int drawing = view.pbDessin2->height();
+    EXPECT_EQ(view.pHauteur->text(), "50");
+
+    view.pLigneEndDrag(height / 4);
+    EXPECT_EQ(view.pHauteur->text(), QString::number(RoundHalfEven((height / 4) * 100.0 / height)));
+    EXPECT_NEAR(m.LinePos, double(height / 4) / drawing, 0.01) << "the zone table is split where the line lies";
+
+    view.pHauteurDblClick();
+    EXPECT_EQ(view.pHauteur->text(), "50");
+    EXPECT_NEAR(m.LinePos, 0.5, 0.01);
 }

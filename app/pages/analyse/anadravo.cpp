@@ -26,9 +26,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -192,6 +194,9 @@ void TfmAnaDravo::build()
     pHauteur = new QLabel(QStringLiteral("50"), pDessin2);
     pHauteur->setObjectName("pHauteur");
     pHauteur->setStyleSheet(QStringLiteral("background: yellow; color: black;"));
+    pLigne->setCursor(Qt::SizeVerCursor);
+    pLigne->installEventFilter(this);
+    pHauteur->installEventFilter(this);
     Peson1 = new QWidget(this);
     Peson1->setObjectName("Peson1");
     Peson2 = new QWidget(this);
@@ -489,6 +494,8 @@ void TfmAnaDravo::ShowResults()
     T_PMax->setText(FormatValue(results.PressureFormat(), total.maxPressure));
     T_PMoy->setText(FormatValue(results.PressureFormat(), total.meanPressure));
     showZones();
+    if (pColor->height() > 0)
+        pColor->setPixmap(QPixmap::fromImage(results.ColourScale(pColor->size(), m.ViewMode[s])));
 }
 
 void TfmAnaDravo::showZones()
@@ -498,7 +505,7 @@ void TfmAnaDravo::showZones()
     TMesures& m = *model_;
     const auto s = std::size_t(m.CurSlot);
     if (pbDessin2->height() > 0)
-        m.LinePos = float(pLigne->y() + pLigne->height() / 2) / float(pbDessin2->height());
+        m.LinePos = float(pLigne->y() - pbDessin2->y()) / float(pbDessin2->height());
     ReportLibrary& results = DefaultReportLibrary();
     const QString surface = results.SurfFormat();
     const QString share = QStringLiteral("%5.0f");
@@ -760,6 +767,24 @@ bool TfmAnaDravo::eventFilter(QObject* watched, QEvent* event)
             pbDessin2MouseUp(pbDessin2);
         return false;
     }
+    // The dividing line follows the mouse while its button is down and is dropped where it is let go.
+    if (watched == pLigne && mouseEvent) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+            draggingLine_ = true;
+        const int y = pLigne->y() + int(mouse->position().y());
+        if (type == QEvent::MouseMove && draggingLine_)
+            pLigne->move(pLigne->x(), std::clamp(y, pbDessin2->y(), pbDessin2->geometry().bottom()));
+        if (type == QEvent::MouseButtonRelease && draggingLine_) {
+            draggingLine_ = false;
+            pLigneEndDrag(y);
+        }
+        return true;
+    }
+    if (watched == pHauteur && type == QEvent::MouseButtonDblClick) {
+        pHauteurDblClick();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         for (int n = 1; n <= 4; ++n) {
@@ -781,10 +806,9 @@ bool TfmAnaDravo::eventFilter(QObject* watched, QEvent* event)
 void TfmAnaDravo::placeLine()
 {
     const QRect area = pbDessin2->geometry();
-    pLigne->setGeometry(area.left(), area.top() + area.height() / 2 - 1, area.width(), 2);
+    pLigne->setGeometry(area.left(), area.top() + area.height() / 2, area.width(), 2);
     pHauteur->setText(QStringLiteral("50"));
-    pHauteur->adjustSize();
-    pHauteur->move(area.left() + (area.width() - pHauteur->width()) / 2, pLigne->y() - pHauteur->height() / 2);
+    centreHeightLabel();
     if (model_)
         model_->LinePos = 0.5f;
     // The reference shapes sit below the drawing's corners.
@@ -792,6 +816,29 @@ void TfmAnaDravo::placeLine()
     const int w = d.width();
     Peson1->move(d.left() - w * 7 / 384 - Peson1->width() / 2, d.bottom() + w * 11 / 384 - Peson1->height() / 2);
     Peson2->move(d.right() + w * 7 / 384 - Peson2->width() / 2, Peson1->y());
+}
+
+void TfmAnaDravo::centreHeightLabel()
+{
+    pHauteur->adjustSize();
+    const QRect area = pbDessin2->geometry();
+    pHauteur->move(area.left() + (area.width() - pHauteur->width()) / 2, pLigne->y() - pHauteur->height() / 2);
+}
+
+void TfmAnaDravo::pLigneEndDrag(int y)
+{
+    const QRect area = pbDessin2->geometry();
+    pLigne->move(pLigne->x(), std::clamp(y, area.top(), area.bottom()));
+    if (pDessin2->height() > 0)
+        pHauteur->setText(QString::number(RoundHalfEven(pLigne->y() * 100.0 / pDessin2->height())));
+    centreHeightLabel();
+    ShowResults();
+}
+
+void TfmAnaDravo::pHauteurDblClick()
+{
+    placeLine();
+    ShowResults();
 }
 
 void TfmAnaDravo::layoutDrawing()

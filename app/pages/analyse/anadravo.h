@@ -67,6 +67,10 @@ public:
     void B_MesClick(int slot);
     void B_MesRightClick(int slot);
     int Referential() const;
+    // The dividing line dropped at `y` of the drawing's panel: its percent label, the zone table.
+    void pLigneEndDrag(int y);
+    // Back to the middle.
+    void pHauteurDblClick();
     DravoBoxes Boxes() const;
 
     // The mouse on a drawing (this view's, or another view's that passes its gestures on).
@@ -117,11 +121,13 @@ private:
     void paintDrawing(QPainter& painter);
     void placeLine();
     void layoutDrawing();
+    void centreHeightLabel();
 
     TMesures* model_ = nullptr;
     std::array<bool, 5> shown_{false, true, true, true, true};
     DravoArrays arrays_;
     std::array<QLabel*, 7> normCaptions_{};
+    bool draggingLine_ = false;
 };
 
 } // namespace norv::app
