@@ -20,8 +20,6 @@ TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(parent), Tag(tag
     auto* c = new QChart;
     c->legend()->hide();
     c->setBackgroundRoundness(0);
-    c->setPlotAreaBackgroundBrush(Qt::white);
-    c->setPlotAreaBackgroundVisible(true);
     c->setAnimationOptions(QChart::NoAnimation);
     setChart(c);
     setRenderHint(QPainter::Antialiasing);
@@ -36,6 +34,10 @@ TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(parent), Tag(tag
     c->addAxis(right_, Qt::AlignRight);
     c->addAxis(bottom_, Qt::AlignBottom);
     right_->hide();
+    QFont labels = font();
+    labels.setPointSize(8);
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{left_, right_, bottom_, bottomLog_})
+        axis->setLabelsFont(labels);
     for (std::size_t i = 0; i < series_.size(); ++i) {
         auto* s = new QLineSeries;
         series_[i] = s;
@@ -52,6 +54,7 @@ TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(parent), Tag(tag
     trend_->attachAxis(bottom_);
     trend_->setVisible(false);
     SetPenWidth(penWidth_);
+    SetPrintColours(false);
 }
 
 void TGraphChart::useBottomAxis(bool logarithmic)
@@ -85,13 +88,19 @@ void TGraphChart::setAxis(QValueAxis* axis, const TAxisData& data, std::optional
         b += 1;
     }
     axis->setRange(a, b);
-    if (data.increment > 0 && (b - a) / data.increment <= 200) {
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(std::ceil(a / data.increment) * data.increment);
-        axis->setTickInterval(data.increment);
+    // A fixed increment becomes a count of evenly spread ticks when it divides the range; past
+    // what an axis can label, every second (third...) multiple is labelled.
+    const double steps = data.increment > 0 ? (b - a) / data.increment : 0;
+    axis->setTickType(QValueAxis::TicksFixed);
+    if (steps >= 1 && steps <= 200 && std::fabs(steps - std::round(steps)) < 1e-6) {
+        int n = int(std::round(steps)), k = 1;
+        while (n / k > 8 || n % k != 0)
+            ++k;
+        axis->setTickCount(n / k + 1);
     } else {
-        axis->setTickType(QValueAxis::TicksFixed);
-        axis->applyNiceNumbers();
+        axis->setTickCount(5);
+        if (data.automatic)
+            axis->applyNiceNumbers();
     }
 }
 
@@ -189,6 +198,7 @@ void TGraphChart::SetLabels(bool visible)
 
 void TGraphChart::SetPrintColours(bool print)
 {
+    // The curves' screen colours (white for the first slot) are made for the page's colour.
     chart()->setBackgroundBrush(print ? QBrush(Qt::white) : palette().window());
 }
 

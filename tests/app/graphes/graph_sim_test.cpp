@@ -134,6 +134,9 @@ TEST_F(SimulatedGraphs, StaticDynamicPosturologyAndCoupledRecordingsDrawEveryGra
     TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     TfmGraph form;
     form.Attach(&m);
+    // The print colours, which read on any background.
+    const auto screen = form.SlotColor;
+    form.SlotColor = [&](int slot, int) { return screen(slot, 1); };
     form.resize(1000, 700);
     form.show();
     m.CurView = 7;
