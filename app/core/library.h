@@ -3,7 +3,9 @@
 // stand-in that a test installs to play the library's answers (a missing database, a plate that
 // does not answer at exit) without hardware.
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace norv::app {
 
@@ -113,6 +115,26 @@ public:
                             const QString& fileName);
     // The link folder's matrix files of the loaded recording; 1 when written.
     virtual int ExportMatrixDyn(std::uint8_t format);
+
+    // Curves of the graphs page (librarygraphs.cpp). Buffers are the caller's; the results are the
+    // library's codes.
+    virtual int GraphPost(int postHandle, int graph, int base, void* stream1, int bytes1, void* stream2, int bytes2);
+    virtual int InstabilitePost(int recording, float* values, int count);
+    // A posturology curve (1 latero-lateral, 2 antero-posterior); empty when it cannot be had.
+    virtual std::vector<float> GetPosturoCurve(int recording, int axis);
+    // Surface, maximum and mean pressure of one image of part 0 (plate), 1 (left) or 2 (right).
+    virtual int Result(int recording, int image, int part, float (&values)[3]);
+    virtual bool GetTimeDyn(int recording, int foot, int (&times)[4]);
+    virtual bool SetTimeDyn(int recording, int foot, int index, int value);
+    virtual float GetDelaiImage(int recording);
+    virtual int GetLastValidImgDyn(int foot);
+    // The per-image records of one foot of a walk (0 the foot of first contact, 1 the other), six
+    // singles each; the library's result.
+    virtual int ResultLU(int recording, int foot, std::vector<std::array<float, 6>>& records);
+    virtual int GetSummaryLU(int recording, int& firstFoot);
+    virtual void SetParamFFT(int type, int window);
+    virtual int CutPosturo(float start, float end);
+    virtual QString PathFieldFormat();
 };
 
 // The library in use.

@@ -1,5 +1,6 @@
 #include "app/reports/reportset.h"
 
+#include "app/reports/graphreport.h"
 #include "app/reports/staticreport.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ std::vector<ReportEntry> makeSet()
         {"pp2imgs", a4(), {}},
         {"pp4imgs", a4(), {}},
         {"ppGrDynLR", a4(), {}},
-        {"ppGraph", a4(), {}},
+        {"ppGraph", a4(), GraphReportLayout},
         {"ppMosaic", a4(), {}},
         {"ppFichePatient", a4(), {}},
         {"ppExamen", a4(), {}},

@@ -129,7 +129,7 @@ void TfmNorvMain::buildPages()
     TS_Mesure = new TAcquisitionPage(s);
     TS_Detail = new TAnalysePage(s);
     TS_Seq = new TSequentiellePage;
-    TS_Graph = new TGraphesPage;
+    TS_Graph = new TGraphesPage(s);
     TS_Compare = new TComparaisonPage(s, client_);
     TS_ResSeq = new TInterpretationPage;
     TS_Rapport = new TRapportPage;

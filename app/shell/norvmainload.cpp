@@ -13,6 +13,7 @@
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/analyse/iso.h"
+#include "app/pages/graphes/graphespage.h"
 #include "app/widgets/pagecontrol.h"
 #include "app/widgets/paintbox.h"
 
@@ -38,6 +39,7 @@ void TfmNorvMain::connectMesures()
 
     TAnalysePage* ana = TS_Detail;
     ana->FollowSettings(m);
+    TS_Graph->Follow(m);
     const std::pair<QToolButton*, int> steps[] = {
         {ana->B_Ana_Prem_Img, 0}, {ana->B_Ana_Img_Prec, 1}, {ana->B_Ana_Img_Suiv, 2}, {ana->B_Ana_Last_Img, 3}};
     for (auto [button, step] : steps)

@@ -1,14 +1,78 @@
 #include "app/pages/graphes/graphespage.h"
 
+#include "app/core/mesures.h"
 #include "app/pages/graphes/graph.h"
+#include "app/widgets/toolpanel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QToolButton>
 
 namespace norv::app {
 
-TGraphesPage::TGraphesPage(QWidget* parent) : TPage("TS_Graph", "Graphes", parent)
+namespace {
+constexpr int kGraphPage = 7;
+} // namespace
+
+TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "Graphes", parent)
 {
+    TB_Graph = new TToolPanel("TB_Graph", scale);
     fmGraph = new TfmGraph;
+    auto* slotButtons = new QButtonGroup(this);
+    for (int n = 1; n <= 4; ++n) {
+        QToolButton* b = TB_Graph->AddButton(QString("B_Graph_%1").arg(n), QString::number(n), QString(), true);
+        slotButtons->addButton(b);
+        b->hide();
+        auto* panel = new QWidget;
+        panel->setObjectName(QString("P_Graph_%1").arg(n));
+        panel->setFixedSize(12, 12);
+        panel->hide();
+        TB_Graph->AddWidget(panel);
+        fmGraph->B_Graph[std::size_t(n)] = b;
+        fmGraph->P_Graph[std::size_t(n)] = panel;
+        connect(b, &QToolButton::clicked, this, [this] { fmGraph->Rebuild(false); });
+    }
+    auto* dravo = new QWidget;
+    dravo->setObjectName("P_Graph_Dravo");
+    auto* row = new QHBoxLayout(dravo);
+    row->setContentsMargins(0, 0, 0, 0);
+    fmGraph->B_FFT = new QToolButton;
+    fmGraph->B_FFT->setObjectName("B_FFT");
+    fmGraph->B_FFT->setText("FFT");
+    fmGraph->B_Pics = new QToolButton;
+    fmGraph->B_Pics->setObjectName("B_Pics");
+    fmGraph->B_Pics->setText("Pics");
+    fmGraph->cbTab = new QCheckBox("Tableaux");
+    fmGraph->cbTab->setObjectName("cbTab");
+    for (QWidget* w : {static_cast<QWidget*>(fmGraph->B_FFT), static_cast<QWidget*>(fmGraph->B_Pics),
+                       static_cast<QWidget*>(fmGraph->cbTab)})
+        row->addWidget(w);
+    fmGraph->P_Graph_Dravo = dravo;
+    TB_Graph->AddWidget(dravo);
+    dravo->hide();
+    B_Graph_Zoom = TB_Graph->AddButton("B_Graph_Zoom", "Zoom", "Annuler le zoom");
+    B_Graph_Print = TB_Graph->AddButton("B_Graph_Print", "Imprimer", "Imprimer");
+    fmGraph->B_Graph_Print = B_Graph_Print;
+    connect(B_Graph_Zoom, &QToolButton::clicked, this, [this] { fmGraph->UndoZoom(); });
+    connect(B_Graph_Print, &QToolButton::clicked, this, [this] { fmGraph->PrintView(); });
+    Layout()->addWidget(TB_Graph);
     Dock(fmGraph);
     EndLayout();
+}
+
+void TGraphesPage::Follow(TMesures& mesures)
+{
+    mesures_ = &mesures;
+    fmGraph->Attach(&mesures);
+    const auto rebuild = [this] {
+        if (mesures_->CurView != kGraphPage)
+            return;
+        fmGraph->UpdateSlotButtons();
+        fmGraph->Rebuild();
+    };
+    connect(&mesures, &TMesures::slotsChanged, this, rebuild);
+    connect(&mesures, &TMesures::currentSlotChanged, this, rebuild);
 }
 
 void TGraphesPage::Enter(const PageEntry& entry)
@@ -18,16 +82,21 @@ void TGraphesPage::Enter(const PageEntry& entry)
     if (fmGraph->ChartMode == 2)
         fmGraph->Pop2GraphesClick();
     else if (fmGraph->ChartMode <= 1)
-        fmGraph->PopPleinePageClick();
-    if (!entry.slotLoaded)
-        return;
+        fmGraph->PopPleinePageClick(fmGraph->ChartMode);
     const char kind = entry.switches.kind;
+    fmGraph->P_Graph_Dravo->setVisible(entry.slotLoaded && kind == 'C');
+    if (!entry.slotLoaded) {
+        fmGraph->Rebuild();
+        return;
+    }
     TRadioGroup* choice = kind == 'C'   ? fmGraph->rgGraph
                           : kind == 'D' ? fmGraph->rgGraphDyn
-                          : kind == 'P' ? fmGraph->rgGraphPost
-                                        : nullptr;
-    if (choice && choice->ItemIndex() < 0)
+                          : kind == 'T' ? fmGraph->rgTrack
+                                        : fmGraph->rgGraphPost;
+    if (choice->ItemIndex() < 0)
         choice->SetItemIndex(0);
+    fmGraph->UpdateSlotButtons();
+    fmGraph->Rebuild();
 }
 
 } // namespace norv::app

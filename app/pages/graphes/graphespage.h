@@ -1,19 +1,34 @@
 #pragma once
-// The graphs page ("Graphes"): the graphs form.
+// The graphs page ("Graphes"): its tool panel (slot buttons of dynamic and walkway measurements,
+// coupling tools, zoom reset and print) and the graphs form.
 #include "app/pages/page.h"
+
+class QCheckBox;
+class QToolButton;
 
 namespace norv::app {
 
 class TfmGraph;
+class TMesures;
+class TToolPanel;
 
 class TGraphesPage : public TPage {
     Q_OBJECT
 public:
-    explicit TGraphesPage(QWidget* parent = nullptr);
+    explicit TGraphesPage(double scale = 1.0, QWidget* parent = nullptr);
 
     void Enter(const PageEntry& entry) override;
+    // Rebuilds the graphs when the loaded measurements or the current slot change while the page
+    // is shown.
+    void Follow(TMesures& mesures);
 
+    TToolPanel* TB_Graph = nullptr;
+    QToolButton* B_Graph_Zoom = nullptr;
+    QToolButton* B_Graph_Print = nullptr;
     TfmGraph* fmGraph = nullptr;
+
+private:
+    TMesures* mesures_ = nullptr;
 };
 
 } // namespace norv::app

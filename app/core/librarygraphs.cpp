@@ -1,0 +1,109 @@
+// The library's curves for the graphs page.
+#include "app/core/library.h"
+
+#include "norvbox.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace norv::app {
+
+namespace {
+
+// The blocks of a host list, released with the list.
+class HostList {
+public:
+    HostList() = default;
+    ~HostList()
+    {
+        for (int i = 0; i < list.count; ++i)
+            std::free(list.items[i]);
+        std::free(list.items);
+    }
+    HostList(const HostList&) = delete;
+    HostList& operator=(const HostList&) = delete;
+
+    NBList list{};
+};
+
+} // namespace
+
+int LibraryApi::GraphPost(int postHandle, int graph, int base, void* stream1, int bytes1, void* stream2, int bytes2)
+{
+    NBBuffer b1{stream1, bytes1}, b2{stream2, bytes2};
+    return NBGraphPost(postHandle, std::uint8_t(graph), std::uint8_t(base), stream1 ? &b1 : nullptr,
+                       stream2 ? &b2 : nullptr);
+}
+
+int LibraryApi::InstabilitePost(int recording, float* values, int count)
+{
+    NBBuffer b{values, int(sizeof(float)) * count};
+    return NBInstabilitePost(recording, &b);
+}
+
+std::vector<float> LibraryApi::GetPosturoCurve(int recording, int axis)
+{
+    HostList l;
+    std::vector<float> curve;
+    if (NBGetPosturoCurve(recording, axis, &l.list) < 0)
+        return curve;
+    curve.resize(std::size_t(l.list.count));
+    for (int i = 0; i < l.list.count; ++i)
+        std::memcpy(&curve[std::size_t(i)], l.list.items[i], sizeof(float));
+    return curve;
+}
+
+int LibraryApi::Result(int recording, int image, int part, float (&values)[3])
+{
+    NBResultRec r{};
+    const int result = NBResult(recording, image, std::uint8_t(part), &r);
+    values[0] = r.surface;
+    values[1] = r.maxPressure;
+    values[2] = r.meanPressure;
+    return result;
+}
+
+bool LibraryApi::GetTimeDyn(int recording, int foot, int (&times)[4])
+{
+    return NBGetTimeDyn(recording, std::uint8_t(foot), &times[0], &times[1], &times[2], &times[3]) != 0;
+}
+
+bool LibraryApi::SetTimeDyn(int recording, int foot, int index, int value)
+{
+    return NBSetTimeDyn(recording, std::uint8_t(foot), index, value) != 0;
+}
+
+float LibraryApi::GetDelaiImage(int recording) { return NBGetDelaiImage(recording); }
+int LibraryApi::GetLastValidImgDyn(int foot) { return NBGetLastValidImgDyn(std::uint8_t(foot)); }
+
+int LibraryApi::ResultLU(int recording, int foot, std::vector<std::array<float, 6>>& records)
+{
+    HostList l;
+    const int result = NBResultLU(recording, 0, foot, &l.list);
+    records.assign(std::size_t(std::max(l.list.count, 0)), {});
+    for (int i = 0; i < l.list.count; ++i)
+        std::memcpy(records[std::size_t(i)].data(), l.list.items[i], sizeof(NBResultItem));
+    return result;
+}
+
+int LibraryApi::GetSummaryLU(int recording, int& firstFoot)
+{
+    std::uint8_t foot = 1;
+    std::int32_t steps = 0;
+    const int result = NBGetSummaryLUCalculation(recording, &foot, &steps);
+    firstFoot = foot;
+    return result;
+}
+
+void LibraryApi::SetParamFFT(int type, int window) { NBSetParamFFT(std::uint8_t(type), std::uint8_t(window)); }
+int LibraryApi::CutPosturo(float start, float end) { return NBCutPosturo(start, end); }
+
+QString LibraryApi::PathFieldFormat()
+{
+    char format[64] = {};
+    NBGetPathFieldFormat(format, int(sizeof format));
+    return QString::fromUtf8(format);
+}
+
+} // namespace norv::app

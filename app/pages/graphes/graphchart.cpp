@@ -1,0 +1,256 @@
+#include "app/pages/graphes/graphchart.h"
+
+#include <QChart>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QImageWriter>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace norv::app {
+
+TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(parent), Tag(tag)
+{
+    setObjectName(tag == 0 ? "grX" : "grY");
+    auto* c = new QChart;
+    c->legend()->hide();
+    c->setBackgroundRoundness(0);
+    c->setAnimationOptions(QChart::NoAnimation);
+    setChart(c);
+    setRenderHint(QPainter::Antialiasing);
+    setRubberBand(QChartView::RectangleRubberBand);
+
+    left_ = new QValueAxis;
+    right_ = new QValueAxis;
+    bottom_ = new QValueAxis;
+    bottomLog_ = new QLogValueAxis(this); // kept by the view while the chart does not use it
+    bottomLog_->setBase(10);
+    c->addAxis(left_, Qt::AlignLeft);
+    c->addAxis(right_, Qt::AlignRight);
+    c->addAxis(bottom_, Qt::AlignBottom);
+    right_->hide();
+    QFont labels = font();
+    labels.setPointSize(8);
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{left_, right_, bottom_, bottomLog_})
+        axis->setLabelsFont(labels);
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        auto* s = new QLineSeries;
+        series_[i] = s;
+        if (i == kMinRef || i == kMaxRef)
+            s->setName(i == kMinRef ? "Min. Ref." : "Max. Ref.");
+        c->addSeries(s);
+        s->attachAxis(left_);
+        s->attachAxis(bottom_);
+        s->setVisible(false);
+    }
+    trend_ = new QLineSeries;
+    c->addSeries(trend_);
+    trend_->attachAxis(left_);
+    trend_->attachAxis(bottom_);
+    trend_->setVisible(false);
+    SetPenWidth(penWidth_);
+    SetPrintColours(false);
+}
+
+void TGraphChart::useBottomAxis(bool logarithmic)
+{
+    if (logarithmic == logarithmic_)
+        return;
+    QAbstractAxis* from = logarithmic ? static_cast<QAbstractAxis*>(bottom_) : bottomLog_;
+    QAbstractAxis* to = logarithmic ? static_cast<QAbstractAxis*>(bottomLog_) : bottom_;
+    chart()->removeAxis(from);
+    from->setParent(this);
+    chart()->addAxis(to, Qt::AlignBottom);
+    for (QLineSeries* s : series_)
+        s->attachAxis(to);
+    trend_->attachAxis(to);
+    logarithmic_ = logarithmic;
+}
+
+void TGraphChart::setAxis(QValueAxis* axis, const TAxisData& data, std::optional<double> low,
+                          std::optional<double> high)
+{
+    axis->setTitleText(data.title);
+    axis->setVisible(data.visible && shown_.axesVisible);
+    if (Zoomed())
+        return;
+    double a = data.automatic ? low.value_or(0) : data.minimum;
+    double b = data.automatic ? high.value_or(1) : data.maximum;
+    if (a > b)
+        std::swap(a, b);
+    if (a == b) {
+        a -= 1;
+        b += 1;
+    }
+    axis->setRange(a, b);
+    // A fixed increment becomes a count of evenly spread ticks when it divides the range; past
+    // what an axis can label, every second (third...) multiple is labelled.
+    const double steps = data.increment > 0 ? (b - a) / data.increment : 0;
+    axis->setTickType(QValueAxis::TicksFixed);
+    if (steps >= 1 && steps <= 200 && std::fabs(steps - std::round(steps)) < 1e-6) {
+        int n = int(std::round(steps)), k = 1;
+        while (n / k > 8 || n % k != 0)
+            ++k;
+        axis->setTickCount(n / k + 1);
+    } else {
+        axis->setTickCount(5);
+        if (data.automatic)
+            axis->applyNiceNumbers();
+    }
+}
+
+QList<QPointF> TGraphChart::barPoints(const QList<QPointF>& points)
+{
+    QList<QPointF> bars;
+    bars.reserve(points.size() * 3);
+    for (const QPointF& p : points)
+        bars << QPointF(p.x(), 0) << p << QPointF(p.x(), 0);
+    return bars;
+}
+
+void TGraphChart::Show(const TChartData& data)
+{
+    shown_ = data;
+    chart()->setTitle(data.title);
+    useBottomAxis(data.bottom.logarithmic);
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        QLineSeries* s = series_[i];
+        const TSeriesData& d = data.series[i];
+        QAbstractAxis* want = d.rightAxis ? static_cast<QAbstractAxis*>(right_) : left_;
+        QAbstractAxis* other = d.rightAxis ? static_cast<QAbstractAxis*>(left_) : right_;
+        if (s->attachedAxes().contains(other)) {
+            s->detachAxis(other);
+            s->attachAxis(want);
+        }
+        QList<QPointF> points = d.bars ? barPoints(d.points) : d.points;
+        if (data.bottom.logarithmic)
+            points.removeIf([](const QPointF& p) { return p.x() <= 0; });
+        s->replace(points);
+        QPen pen(d.dotted ? QColor(Qt::black) : d.colour);
+        pen.setWidth(penWidth_);
+        pen.setStyle(d.dotted ? Qt::DotLine : Qt::SolidLine);
+        s->setPen(pen);
+        s->setVisible(d.active);
+    }
+    trend_->replace(data.trend.points);
+    QPen trendPen(data.trend.colour.isValid() ? data.trend.colour : QColor(Qt::black));
+    trendPen.setWidth(penWidth_);
+    trend_->setPen(trendPen);
+    trend_->setVisible(data.trend.active);
+
+    setAxis(left_, data.left, data.AxisMin(false), data.AxisMax(false));
+    setAxis(right_, data.right, data.AxisMin(true), data.AxisMax(true));
+    right_->setVisible(data.right.visible && data.axesVisible && data.AxisMax(true).has_value());
+    if (data.bottom.logarithmic) {
+        bottomLog_->setTitleText(data.bottom.title);
+        bottomLog_->setVisible(data.axesVisible);
+        if (!Zoomed()) {
+            double a = data.bottom.automatic ? 0 : data.bottom.minimum;
+            double b = data.bottom.automatic ? data.LargestX().value_or(10) : data.bottom.maximum;
+            if (a <= 0) {
+                a = b;
+                for (const TSeriesData& d : data.series)
+                    for (const QPointF& p : d.points)
+                        if (d.active && p.x() > 0)
+                            a = std::min(a, p.x());
+            }
+            bottomLog_->setRange(a > 0 ? a : 0.01, b > a ? b : a * 10);
+        }
+    } else {
+        std::optional<double> low, high;
+        for (const TSeriesData& d : data.series)
+            if (d.active && !d.points.isEmpty()) {
+                for (const QPointF& p : d.points) {
+                    low = low ? std::min(*low, p.x()) : p.x();
+                    high = high ? std::max(*high, p.x()) : p.x();
+                }
+            }
+        setAxis(bottom_, data.bottom, low, high);
+    }
+    viewport()->update();
+}
+
+void TGraphChart::SetPenWidth(int width)
+{
+    penWidth_ = std::max(width, 0);
+    for (QLineSeries* s : series_) {
+        QPen pen = s->pen();
+        pen.setWidth(penWidth_);
+        s->setPen(pen);
+    }
+    QPen pen = trend_ ? trend_->pen() : QPen();
+    pen.setWidth(penWidth_);
+    if (trend_)
+        trend_->setPen(pen);
+    viewport()->update();
+}
+
+void TGraphChart::SetLabels(bool visible)
+{
+    for (int i = 0; i < kMinRef; ++i)
+        series_[std::size_t(i)]->setPointLabelsVisible(visible);
+}
+
+void TGraphChart::SetPrintColours(bool print)
+{
+    // The curves' screen colours (white for the first slot) are made for the page's colour.
+    chart()->setBackgroundBrush(print ? QBrush(Qt::white) : palette().window());
+}
+
+void TGraphChart::UndoZoom() { chart()->zoomReset(); }
+bool TGraphChart::Zoomed() const { return chart()->isZoomed(); }
+
+QPointF TGraphChart::ValueAt(QPoint viewPoint, int index) const
+{
+    const QPointF inChart = chart()->mapFromScene(mapToScene(viewPoint));
+    return chart()->mapToValue(inChart, series_[std::size_t(index)]);
+}
+
+QPointF TGraphChart::ScenePoint(QPointF value, int index) const
+{
+    return chart()->mapToScene(chart()->mapToPosition(value, series_[std::size_t(index)]));
+}
+
+QRectF TGraphChart::PlotArea() const { return chart()->mapRectToScene(chart()->plotArea()); }
+
+QImage TGraphChart::Picture()
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    render(&painter);
+    return image;
+}
+
+bool TGraphChart::SaveTo(const QString& fileName)
+{
+    QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (format == "jpeg")
+        format = "jpg";
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        format = "bmp";
+    return Picture().save(fileName, format.constData());
+}
+
+void TGraphChart::drawForeground(QPainter* painter, const QRectF& rect)
+{
+    QChartView::drawForeground(painter, rect);
+    if (!AfterDraw)
+        return;
+    painter->save();
+    AfterDraw(*painter, *this);
+    painter->restore();
+}
+
+void TGraphChart::mousePressEvent(QMouseEvent* event)
+{
+    emit pressed(event->button(), event->position().toPoint());
+    QChartView::mousePressEvent(event);
+}
+
+} // namespace norv::app

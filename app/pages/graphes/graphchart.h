@@ -1,0 +1,74 @@
+#pragma once
+// One chart of the graphs page on Qt Charts: ten series made once (four lines, four bars, two
+// dotted reference curves) and the trend, a left, right and bottom axis (linear or logarithmic),
+// zoom by rubber band, and the overlays the page draws over the plot once the chart is drawn.
+#include "app/pages/graphes/graphdata.h"
+
+#include <QChartView>
+#include <functional>
+
+class QLineSeries;
+class QLogValueAxis;
+class QValueAxis;
+
+namespace norv::app {
+
+class TGraphChart : public QChartView {
+    Q_OBJECT
+public:
+    // `tag`: 0 the top chart, 1 the bottom one.
+    TGraphChart(int tag, QWidget* parent = nullptr);
+
+    // Takes over what `data` shows: the series keep their objects and change their points. The
+    // axes of a zoomed chart keep the zoom.
+    void Show(const TChartData& data);
+    const TChartData& Shown() const { return shown_; }
+
+    void SetPenWidth(int width);
+    void SetLabels(bool visible);
+    // White for printing, the page's colour on screen.
+    void SetPrintColours(bool print);
+    void UndoZoom();
+    bool Zoomed() const;
+
+    // The value under a point of the view, through series `index` (its axes); and back, the point
+    // of the scene where a value is drawn. Overlays draw in scene coordinates.
+    QPointF ValueAt(QPoint viewPoint, int index) const;
+    QPointF ScenePoint(QPointF value, int index) const;
+    QRectF PlotArea() const; // scene coordinates
+
+    // The chart as a picture, and saved to a file whose format follows its extension (any case).
+    QImage Picture();
+    bool SaveTo(const QString& fileName);
+
+    QLineSeries* Series(int index) const { return series_[std::size_t(index)]; }
+    QLineSeries* Trend() const { return trend_; }
+
+    const int Tag;
+    // The page's overlays, drawn after the chart (pen width set by the page).
+    std::function<void(QPainter&, TGraphChart&)> AfterDraw;
+
+signals:
+    void pressed(Qt::MouseButton button, QPoint viewPoint);
+
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void useBottomAxis(bool logarithmic);
+    void setAxis(QValueAxis* axis, const TAxisData& data, std::optional<double> low, std::optional<double> high);
+    static QList<QPointF> barPoints(const QList<QPointF>& points);
+
+    std::array<QLineSeries*, kSeriesCount> series_{};
+    QLineSeries* trend_ = nullptr;
+    QValueAxis* left_ = nullptr;
+    QValueAxis* right_ = nullptr;
+    QValueAxis* bottom_ = nullptr;
+    QLogValueAxis* bottomLog_ = nullptr;
+    bool logarithmic_ = false;
+    int penWidth_ = 2;
+    TChartData shown_;
+};
+
+} // namespace norv::app

@@ -1,0 +1,395 @@
+// The graphs form against the library's answers played by a fake: the limits of analysis,
+// histogram counts, sector arrays, phase times, forces, walkway curves, chart layout, pen width,
+// saving and printing.
+#include "appenv.h"
+
+#include "app/core/mesures.h"
+#include "app/core/settings.h"
+#include "app/pages/graphes/graph.h"
+#include "app/reports/report.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLocale>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+
+struct GraphLibrary : norv::test::FakeLibrary {
+    // Recordings: image count.
+    QMap<int, int> images;
+    int NbImg(int id) override { return images.value(id); }
+    int GetFreq(int) override { return 50; }
+    QList<QPair<float, float>> cuts;
+    int CutPosturo(float start, float end) override
+    {
+        cuts << qMakePair(start, end);
+        return 1;
+    }
+    int CalculPost(int, int, float*, float*) override { return 1; }
+
+    // Histogram counts and sector points of the posturology handles.
+    std::uint16_t histogramPeak = 40000;
+    QList<int> sectorHandles; // handles that answer the sector histogram
+    int GraphPost(int handle, int graph, int, void* s1, int bytes1, void* s2, int) override
+    {
+        if (graph == 1 || graph == 6) {
+            auto* x = static_cast<std::uint16_t*>(s1);
+            std::fill(x, x + bytes1 / 2, 0);
+            x[480 + 5] = histogramPeak;
+            std::fill(static_cast<std::uint16_t*>(s2), static_cast<std::uint16_t*>(s2) + bytes1 / 2, 1);
+            return 1;
+        }
+        if (graph == 2) {
+            if (!sectorHandles.contains(handle))
+                return -2;
+            std::fill(static_cast<float*>(s1), static_cast<float*>(s1) + 37, 3.0f);
+            std::fill(static_cast<float*>(s2), static_cast<float*>(s2) + 37, 4.0f);
+            return 1;
+        }
+        return -1;
+    }
+
+    // Phase times by recording and foot.
+    QMap<QPair<int, int>, std::array<int, 4>> times;
+    float delay = 5;
+    bool GetTimeDyn(int id, int foot, int (&t)[4]) override
+    {
+        const auto v = times.value(qMakePair(id, foot), std::array<int, 4>{-1, -1, -1, -1});
+        std::copy(v.begin(), v.end(), t);
+        return true;
+    }
+    bool SetTimeDyn(int id, int foot, int index, int value) override
+    {
+        auto& v = times[qMakePair(id, foot)];
+        if (!times.contains(qMakePair(id, foot)))
+            v = {-1, -1, -1, -1};
+        v[std::size_t(index - 1)] = value;
+        return true;
+    }
+    float GetDelaiImage(int) override { return delay; }
+
+    // Per-image results of each foot: surface, maximum and mean pressure.
+    std::function<std::array<float, 3>(int image, int part)> result = [](int, int) {
+        return std::array<float, 3>{0, 0, 0};
+    };
+    int Result(int, int image, int part, float (&v)[3]) override
+    {
+        const auto r = result(image, part);
+        std::copy(r.begin(), r.end(), v);
+        return 1;
+    }
+
+    // Walkway lists of the first-contact foot (0) and the other (1).
+    std::vector<std::array<float, 6>> walk[2];
+    int firstFoot = 1;
+    int ResultLU(int, int foot, std::vector<std::array<float, 6>>& records) override
+    {
+        records = walk[foot];
+        return records.empty() ? -1 : 1;
+    }
+    int GetSummaryLU(int, int& first) override
+    {
+        first = firstFoot;
+        return 1;
+    }
+};
+
+class Graphs : public ::testing::Test {
+protected:
+    Graphs()
+    {
+        AppSettings().load();
+        form.Attach(&m);
+        form.SlotColor = [this](int slot, int) { return m.IsLoaded(slot) ? QColor(Qt::red) : QColor(); };
+    }
+    void load(int slot, char kind, int handle, int images, int frequency = 50)
+    {
+        m.Handle[std::size_t(slot)] = handle;
+        m.PostHandle[std::size_t(slot)] = handle + 100;
+        m.TypeMes[std::size_t(slot)] = kind;
+        m.NbImages[std::size_t(slot)] = images;
+        m.Frequency[std::size_t(slot)] = std::int16_t(frequency);
+        m.Duration[std::size_t(slot)] = images * 1000 / frequency;
+        lib.images[handle] = images;
+        ++m.LoadedCount;
+    }
+
+    norv::test::AppEnv env;
+    GraphLibrary lib;
+    ScopedLibrary scoped{lib};
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    TfmGraph form;
+};
+
+TEST_F(Graphs, LimitsOfAnalysisAreCompletedSwappedAndCutTheSlots)
+{
+    load(1, 'C', 11, 200);  // 4 s at 50 Hz
+    load(2, 'C', 12, 100);
+    struct Case {
+        float start, end;
+        float keptStart, keptEnd;
+        int images1, images2;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 1.0f, 4.0f, 150, 100}, // the end is the recording's duration
+        {3.0f, 1.5f, 1.5f, 3.0f, 75, 75},   // swapped
+    };
+    for (const Case& c : cases) {
+        form.B_Limit_OK->setEnabled(true);
+        form.CutStart = c.start;
+        form.CutEnd = c.end;
+        form.LimitClick(0);
+        EXPECT_EQ(lib.cuts.last(), qMakePair(c.keptStart, c.keptEnd));
+        EXPECT_EQ(m.NbImages[1], c.images1);
+        EXPECT_EQ(m.NbImages[2], c.images2) << "never more than the recording";
+        EXPECT_FALSE(form.B_Limit_OK->isEnabled());
+        EXPECT_FALSE(form.cbDeb->isEnabled());
+    }
+    // "Annuler" gives the whole recordings back.
+    form.LimitClick(1);
+    EXPECT_EQ(lib.cuts.last(), qMakePair(0.0f, 0.0f));
+    EXPECT_EQ(m.NbImages[1], 200);
+    EXPECT_TRUE(form.B_Limit_OK->isEnabled());
+    // Without a limit nothing happens.
+    const auto before = lib.cuts.size();
+    form.LimitClick(0);
+    EXPECT_EQ(lib.cuts.size(), before);
+}
+
+TEST_F(Graphs, HistogramCountsAboveSignedRangeStayPositive)
+{
+    load(1, 'C', 11, 100);
+    form.BuildHistogramGraph(255);
+    const TSeriesData& s = form.X.Line(1);
+    ASSERT_EQ(s.points.size(), 961);
+    EXPECT_EQ(s.points.first().x(), -480);
+    EXPECT_EQ(s.points[485], QPointF(5, 40000));
+    EXPECT_FALSE(form.X.Line(2).active);
+}
+
+TEST_F(Graphs, SectorArraysOfSlotsNotFetchedAreCleared)
+{
+    load(1, 'C', 11, 100);
+    load(2, 'C', 12, 100);
+    lib.sectorHandles = {111, 112};
+    form.BuildSectorHistogram();
+    EXPECT_EQ(form.SectorX[2][7], 3.0);
+    lib.sectorHandles = {111}; // slot 2 fails now
+    form.BuildSectorHistogram();
+    EXPECT_EQ(form.SectorX[1][7], 3.0);
+    EXPECT_EQ(form.SectorX[2][7], 0.0);
+    EXPECT_EQ(form.SectorY[2][7], 0.0);
+}
+
+TEST_F(Graphs, PhaseClicksAreSortedAndShownInMillisecondsAndPercent)
+{
+    load(1, 'D', 21, 100);
+    load(2, 'D', 21, 100);
+    form.SetPhaseTime(1, 30);
+    form.SetPhaseTime(1, 10); // before the first: sorted
+    EXPECT_EQ(lib.times[qMakePair(21, 1)], (std::array<int, 4>{1, 10, 30, 100}));
+    form.SetPhaseTime(1, 50); // all four set: nothing
+    EXPECT_EQ(lib.times[qMakePair(21, 1)], (std::array<int, 4>{1, 10, 30, 100}));
+    form.SetPhaseTime(2, 1); // the first image is no phase time
+    EXPECT_FALSE(lib.times.contains(qMakePair(21, 2)));
+
+    EXPECT_EQ(form.TG[1]->text(), "50 ms");
+    EXPECT_EQ(form.PhG[1]->text(), "100 ms");
+    EXPECT_EQ(form.TD[0]->text(), "");
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    form.cbPC->setChecked(true);
+    lib.times[qMakePair(21, 2)] = {1, 25, -1, -1};
+    form.ShowPhases();
+    EXPECT_EQ(form.TD[1]->text(), "25,0 %");
+    EXPECT_EQ(form.PhD[1]->text(), "") << "a phase needs both of its times";
+    QLocale::setDefault(saved);
+
+    form.RazClick(1);
+    EXPECT_EQ(lib.times[qMakePair(21, 1)], (std::array<int, 4>{-1, -1, -1, -1}));
+    EXPECT_EQ(form.TG[0]->text(), "");
+}
+
+TEST_F(Graphs, ForcesShareTheLargestForceOfTheMeasurementAndZeroForcesPlotZeros)
+{
+    load(1, 'D', 21, 4);
+    load(2, 'D', 21, 4);
+    form.DynHandles[1] = 21;
+    form.BuildForcesGraph(-1, 0);
+    EXPECT_EQ(form.ForceMax, 1.0f);
+    ASSERT_EQ(form.X.Line(1).points.size(), 4);
+    for (const QPointF& p : form.X.Line(1).points + form.Y.Line(1).points)
+        EXPECT_EQ(p.y(), 0.0);
+
+    // Force = surface x mean pressure; the right foot's largest force is the 100 %.
+    lib.result = [](int image, int part) {
+        return std::array<float, 3>{float(image), 0, part == 2 ? 2.0f : 1.0f};
+    };
+    form.BuildForcesGraph(-1, 0);
+    EXPECT_EQ(form.ForceMax, 8.0f);
+    EXPECT_EQ(form.Y.Line(1).points.last(), QPointF(4, 100));
+    EXPECT_EQ(form.X.Line(1).points.last(), QPointF(4, 50));
+}
+
+TEST_F(Graphs, WalkwayCurvesLeaveOutTheLastRecordAndSmoothSurfaces)
+{
+    // SmoothSeries: odd points take the mean of their neighbours, and a second pass changes nothing.
+    TSeriesData s;
+    for (double y : {0.0, 9.0, 2.0, 9.0, 4.0, 9.0})
+        s.Add(s.points.size(), y);
+    TfmGraph::SmoothSeries(s);
+    QList<double> ys;
+    for (const QPointF& p : s.points)
+        ys << p.y();
+    EXPECT_EQ(ys, (QList<double>{0, 1, 2, 3, 4, 9}));
+    TfmGraph::SmoothSeries(s);
+    EXPECT_EQ(s.points[3].y(), 3.0);
+
+    load(1, 'T', 31, 10);
+    m.CurSlot = 1;
+    for (int i = 0; i < 5; ++i)
+        lib.walk[0].push_back({float(10 * i), 1, 2, 0, 0, float(i)});
+    lib.walk[1] = {{1, 1, 1, 0, 0, 7}}; // one record: nothing drawn
+    lib.firstFoot = 2;
+    form.rgTrack->SetItemIndex(0);
+    form.rgTrackClick();
+    EXPECT_EQ(form.X.Line(1).points.size(), 4) << "five records, four points";
+    EXPECT_EQ(form.X.Line(1).points.last(), QPointF(4, 3));
+    EXPECT_TRUE(form.Y.Line(1).points.isEmpty());
+    EXPECT_TRUE(form.X.title.endsWith("Pied droit")) << form.X.title.toStdString();
+    EXPECT_EQ(form.X.left.minimum, 0.0);
+    EXPECT_EQ(form.X.left.maximum, 4.0) << "one above the larger maximum";
+
+    form.rgTrack->SetItemIndex(1);
+    form.rgTrackClick();
+    QList<double> surfaces;
+    for (const QPointF& p : form.X.Line(1).points)
+        surfaces << p.y();
+    EXPECT_EQ(surfaces, (QList<double>{0, 10, 20, 30}));
+}
+
+TEST_F(Graphs, PenWidthStaysWithinOneToTenAndLayoutFollowsTheChoice)
+{
+    form.PenWidth = 2;
+    for (int i = 0; i < 5; ++i)
+        form.sbWidthDownClick();
+    EXPECT_EQ(form.PenWidth, 1);
+    for (int i = 0; i < 15; ++i)
+        form.sbWidthUpClick();
+    EXPECT_EQ(form.PenWidth, 10);
+
+    load(1, 'C', 11, 100);
+    m.CurView = 7;
+    form.show();
+    form.rgGraph->SetItemIndex(5);
+    form.rgGraphClick(true);
+    EXPECT_EQ(form.ChartMode, 3);
+    EXPECT_FALSE(form.grY->isVisible());
+    EXPECT_FALSE(form.PopPleinePage->isVisible());
+    EXPECT_FALSE(form.Pop2Graphes->isVisible());
+    form.rgGraph->SetItemIndex(1);
+    form.rgGraphClick(true);
+    EXPECT_EQ(form.ChartMode, 2);
+    EXPECT_TRUE(form.grY->isVisible());
+    // Made from another page, a single-chart graph keeps the layout.
+    m.CurView = 10;
+    form.rgGraph->SetItemIndex(2);
+    form.rgGraphClick();
+    EXPECT_EQ(form.ChartMode, 2);
+}
+
+TEST_F(Graphs, ChartsAreSavedInTheFormatOfTheirExtension)
+{
+    form.resize(600, 500);
+    const struct {
+        const char* name;
+        QByteArray magic;
+    } cases[] = {{"a.png", "\x89PNG"}, {"b.PNG", "\x89PNG"}, {"c.BMP", "BM"}, {"d.jpg", "\xFF\xD8"},
+                 {"e.jpeg", "\xFF\xD8"}, {"f.xyz", "BM"}};
+    for (const auto& c : cases) {
+        const QString path = env.path(c.name);
+        ASSERT_TRUE(form.SaveGraph(form.grX, path)) << c.name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(4).startsWith(c.magic)) << c.name;
+    }
+}
+
+TEST_F(Graphs, PrintingRestoresTheScreenColoursOnEveryExit)
+{
+    load(1, 'C', 11, 100);
+    form.rgGraph->SetItemIndex(1);
+    QList<int> modes;
+    form.SlotColor = [&](int slot, int printMode) {
+        modes << printMode;
+        return m.IsLoaded(slot) ? QColor(printMode ? Qt::black : Qt::red) : QColor();
+    };
+    bool delivered = false;
+    form.DeliverReport = [&](Report& report) {
+        delivered = true;
+        EXPECT_FALSE(report.item("grX").image.isNull());
+        EXPECT_EQ(form.PrintMode, 0);
+    };
+    form.PrintView();
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(modes.contains(1));
+    EXPECT_EQ(form.PrintMode, 0);
+    EXPECT_EQ(form.X.Line(1).colour, QColor(Qt::red));
+
+    // A failure while building for the printer leaves the screen mode and the print button back.
+    form.SlotColor = [&](int, int printMode) -> QColor {
+        if (printMode)
+            throw std::runtime_error("no colour");
+        return QColor(Qt::red);
+    };
+    auto* printButton = new QToolButton(&form);
+    form.B_Graph_Print = printButton;
+    EXPECT_THROW(form.PrintView(), std::runtime_error);
+    EXPECT_EQ(form.PrintMode, 0);
+    EXPECT_TRUE(printButton->isEnabled());
+    EXPECT_EQ(form.X.Line(1).colour, QColor(Qt::red));
+}
+
+TEST_F(Graphs, TheSequenceAnalysisLentToTheZoneWindowComesBackOnEveryExit)
+{
+    QWidget home, zone;
+    auto* layout = new QVBoxLayout(&home);
+    new QVBoxLayout(&zone);
+    auto* before = new QWidget;
+    auto* seq = new QWidget;
+    layout->addWidget(before);
+    layout->addWidget(seq);
+    home.show();
+    form.SeqForm = seq;
+    form.ZoneWindow = &zone;
+    form.PhaseShown = [] { return true; };
+    for (bool fails : {false, true}) {
+        form.ShowModal = [&](QWidget* window) {
+            EXPECT_EQ(window, &zone);
+            EXPECT_EQ(seq->parentWidget(), &zone);
+            if (fails)
+                throw std::runtime_error("window failed");
+        };
+        lib.switches.clear();
+        if (fails)
+            EXPECT_THROW(form.OpenZoneAnalysis(12), std::runtime_error);
+        else
+            form.OpenZoneAnalysis(12);
+        EXPECT_EQ(seq->parentWidget(), &home);
+        EXPECT_EQ(layout->indexOf(seq), 1);
+        EXPECT_TRUE(seq->isVisible());
+        EXPECT_EQ(lib.switches, (QList<QPair<int, int>>{{27, 0}, {27, 1}}));
+    }
+}
+
+} // namespace
