@@ -30,20 +30,22 @@ int TPlateLink::Prepare(int) const
 
 const TPlateLink& LinkOf(int plateType)
 {
-    static const TNoLink none;
-    static const TMuxLink multiplexer;
-    static const TVhmLink vhm;
-    static const TWalkwayLink walkway;
-    static const TRadioLink radio;
+    // Never destroyed: the plate closes itself through its link when the library unloads, which
+    // may come after the function statics of this file are gone.
+    static const TNoLink* const none = new TNoLink;
+    static const TMuxLink* const multiplexer = new TMuxLink;
+    static const TVhmLink* const vhm = new TVhmLink;
+    static const TWalkwayLink* const walkway = new TWalkwayLink;
+    static const TRadioLink* const radio = new TRadioLink;
     switch (plateType) {
-    case kTypeSnx4848s: return multiplexer;
+    case kTypeSnx4848s: return *multiplexer;
     case kTypeVhm48Snx:
     case kTypeVhm40Pcb:
-    case kTypeVhm64Pcb: return vhm;
-    case kTypeLumbra: return walkway;
+    case kTypeVhm64Pcb: return *vhm;
+    case kTypeLumbra: return *walkway;
     case kTypeBxen15:
-    case kTypeK40: return radio;
-    default: return none;
+    case kTypeK40: return *radio;
+    default: return *none;
     }
 }
 
