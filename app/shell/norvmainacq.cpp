@@ -178,6 +178,8 @@ void TfmNorvMain::acqFinished(int id, quint16 delay)
                     PC_PAGE->SetActivePage(PageDetail);
                     PC_PAGEChange();
                 }
+                // Entering the page may have moved the measurement table: load the new row.
+                F_Data->tMes.locate("PK_Mes", pk);
                 LoadCurrentMesure(1);
                 fmType->ScanAfter = 0;
             }

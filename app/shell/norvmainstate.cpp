@@ -356,7 +356,7 @@ void TfmNorvMain::SaveMesureImageToDocs()
 }
 
 // The plate test first asks whether the plate answers: a radio plate switched on after the start
-// brings the acquisitions back. The live test display comes with the acquisition.
+// brings the acquisitions back. While acquisitions are possible the live test display follows.
 void TfmNorvMain::B_Mes_TestClick()
 {
     const QString caption = QCoreApplication::applicationName();
@@ -366,7 +366,10 @@ void TfmNorvMain::B_Mes_TestClick()
         for (QWidget* b : {static_cast<QWidget*>(TS_Accueil->fmAccueil->B_Test),
                            static_cast<QWidget*>(TS_Mesure->B_Mes_Test), static_cast<QWidget*>(TS_Mesure->B_Podoscope)})
             b->setEnabled(false);
-    } else if (r < 0) {
+        // An incompatible plate runs nothing, not even the test display.
+        return;
+    }
+    if (r < 0) {
         ui::messageBox(Msg(65040), caption, ui::Buttons::Ok, ui::Icon::Warning);
     } else if (!AcqEnabled) {
         if (fmOptions) {

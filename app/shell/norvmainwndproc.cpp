@@ -162,7 +162,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         if (msg != kNewExam && !AcqEnabled)
             return kRefused;
         if (Mesures && Mesures->CurView == PageCompare)
-            FormResize();
+            setFondAligned(true);
         if (EditionState != 3)
             TS_Accueil->fmAccueil->B_Exam->click();
         if (msg != kNewExam) {

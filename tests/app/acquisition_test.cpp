@@ -22,9 +22,11 @@
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/db/table.h"
+#include "platform/ini/inifile.h"
 #include "platform/paint/paintbox.h"
 #include "platform/winmsg/winmsg.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
@@ -61,6 +63,8 @@ struct RunLibrary : norv::test::FakeLibrary {
     QList<QPair<int, int>> cgReads; // (image, foot)
     QList<QString> corrections;
     int images = 12;
+    QList<int> positioners;
+    void SetPositioneur(int mode) override { positioners << mode; }
 
     int Create(int mode, float weight, std::uint16_t& delay, bool noDialog, bool) override
     {
@@ -415,4 +419,41 @@ TEST_F(Acquisition, WindowMessagesRunRemoteAcquisitionsButNeverUnderAModalDialog
     env.boxes.clear();
     EXPECT_EQ(norv::winmsg::sendMessage(handle, 32531, 5, 0), 0);
     EXPECT_EQ(env.boxes, QStringList{"Mode édition activé ... Vous devez valider ou annuler !"});
+}
+
+TEST_F(Acquisition, KindDialogKeepsThePositionerAndHoldsACoupledChoiceWhileThePlatformIsLoaded)
+{
+    env.write("NORVBOX.INI", "[Config]\nPositioneur=1\n");
+    start(1); // the posturology variant: the fourth kind is the coupled one
+    TfmType& type = *fmType;
+    EXPECT_TRUE(type.cbPos->isChecked());
+    EXPECT_EQ(type.B_Posturo->text(), "Couplage");
+    EXPECT_TRUE(type.pScan->isHidden()); // no scanner source
+
+    // The positioner option goes to the library at once and to the settings when the dialog closes.
+    QTimer::singleShot(0, &type, [&] {
+        type.cbPos->click();
+        type.B_Stat->click();
+    });
+    EXPECT_EQ(type.exec(), QDialog::Accepted);
+    EXPECT_EQ(type.Kind, TfmType::KindStatic);
+    EXPECT_EQ(lib.positioners, (QList<int>{0, 0}));
+    EXPECT_EQ(norv::IniFile(LibrarySettingsPath()).readInteger("Config", "Positioneur", -1), 0);
+
+    // Someone on the platform: the coupled choice is refused, and so is a cancel, until they step off.
+    lib.emptyTest = 2;
+    bool heldOpen = false;
+    QTimer::singleShot(0, &type, [&] {
+        type.B_Posturo->click();
+        type.btnCancel->click();
+        heldOpen = type.isVisible();
+        lib.emptyTest = 1;
+        type.B_Posturo->click();
+    });
+    EXPECT_EQ(type.exec(), QDialog::Accepted);
+    EXPECT_TRUE(heldOpen);
+    EXPECT_EQ(type.Kind, TfmType::KindCoupled);
+    EXPECT_EQ(type.PlateLoaded, 0);
+    EXPECT_EQ(env.boxes.count("Faire descendre le patient de la plate-forme AVANT de cliquer sur Ok !"), 2);
+    EXPECT_EQ(lib.positioners.last(), 2); // a coupled recording always runs with the positioner
 }

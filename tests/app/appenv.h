@@ -128,6 +128,14 @@ struct FakeLibrary : app::LibraryApi {
     int emptyTest = 1, coefRead = 1;
     float coefficients[3] = {};
     int TestPFVide() override { return emptyTest; }
+    // Runs end at once with `createResult`.
+    int createResult = -1;
+    QList<int> creates; // the modes asked
+    int Create(int mode, float, std::uint16_t&, bool, bool) override
+    {
+        creates << mode;
+        return createResult;
+    }
     int ReadCoefCalibration(float (&c)[3]) override
     {
         if (coefRead == 1)

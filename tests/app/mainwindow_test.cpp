@@ -413,6 +413,9 @@ TEST_F(MainWindow, PlateMissingAtStart)
     env.boxes.clear();
     env.library.presence = 1;
     acq->B_Podoscope->click();
+    // The live test display runs once the plate answers, and ends with the operator.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(env.library.creates, QList<int>{3});
     EXPECT_TRUE(env.boxes.isEmpty());
     EXPECT_TRUE(AcqEnabled);
     EXPECT_TRUE(acq->btLive->isEnabled());

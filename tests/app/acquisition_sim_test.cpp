@@ -1,0 +1,165 @@
+// Acquisition from the main window on the simulated plate of a seeded folder, through the real
+// library: a stance and a step recorded with the page's buttons end as measurement and recording
+// rows, load on the analysis page and draw a picture. Pictures of each step go to
+// build/test/walk/ for a person to look at.
+#include "appenv.h"
+
+#include "app/core/acqcontroller.h"
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/mesures.h"
+#include "app/core/terminate.h"
+#include "app/core/theme.h"
+#include "app/data/datamodule.h"
+#include "app/data/seed.h"
+#include "app/dialogs/typeform.h"
+#include "app/pages/accueil/accueil.h"
+#include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/shell/norvmain.h"
+#include "app/shell/startforms.h"
+#include "app/widgets/pagecontrol.h"
+#include "app/widgets/paintbox.h"
+#include "library/face/lifecycle.h"
+#include "library/link/plate.h"
+#include "norvbox.h"
+#include "platform/db/table.h"
+#include "platform/paint/paintbox.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+
+QString walkFolder()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/../walk";
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+// Whether the picture holds more than one colour.
+bool drawn(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+int rowsOf(const QString& folder, const QString& table, const QString& field, int value)
+{
+    norv::db::Table t(folder, table);
+    t.open();
+    return t.locate(field, value) ? 1 : 0;
+}
+
+} // namespace
+
+TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
+{
+    norv::test::AppEnv env;
+    env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n");
+    QString error;
+    ASSERT_TRUE(seedDataFolder(env.dir(), "VHM48SNX", &error)) << error.toStdString();
+    norv::lib::SetProgramFolder(env.dir());
+    env.initDefine();
+    InitTheme();
+    LibraryApi real;
+    ScopedLibrary scoped(real);
+    auto data = std::make_unique<TF_Data>();
+    F_Data = data.get();
+    auto forms = std::make_unique<StartForms>();
+    ASSERT_TRUE(StartupOk);
+    ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
+    fmNorvMain->resize(1280, 900);
+    fmNorvMain->show();
+    fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
+    env.boxes.clear();
+
+    TF_Data& d = *F_Data;
+    ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "LEROY") && d.tPat.setValue("POIDS", "58") && d.tPat.post());
+    ASSERT_TRUE(d.tExa.append() && d.tExa.setValue("DATE_EXA", QDate::currentDate()) &&
+                d.tExa.setValue("Poids", "58") && d.tExa.post());
+    TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
+    fmNorvMain->PC_PAGEChange();
+    NBSetParamAcq(1, 1, 50); // a one-second step
+
+    const struct {
+        QPushButton* kind;
+        const char* name;
+        QString type;
+        QStringList boxes; // the library's own prompts, answered by the operator
+    } runs[] = {{fmType->B_Stat, "static", "S", {}},
+                {fmType->B_Dyn, "dynamic", "D",
+                 {"Attente pied gauche", "L'acquisition est-elle correcte ?", "Attente pied droit",
+                  "L'acquisition est-elle correcte ?"}}};
+    // The operator answers the library's prompts as it asks: Ok, or yes to a question.
+    QStringList asked;
+    norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
+        asked << box.text;
+        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
+                   ? int(norv::ui::Yes)
+                   : int(norv::ui::Ok);
+    });
+    int result = 0;
+    QObject::connect(fmNorvMain->Acq.get(), &TAcqController::finished, [&](int id, quint16) { result = id; });
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        QPushButton* kind = r.kind;
+        QTimer::singleShot(0, kind, [kind] {
+            kind->window()->grab().save(walkFolder() + "/acq-kind.png");
+            kind->click();
+        });
+        bool livePictured = false;
+        // The live picture shows while the plate runs; the operator validates the stance.
+        QTimer::singleShot(600, &page, [&] {
+            fmNorvMain->grab().save(walkFolder() + QString("/acq-%1-live.png").arg(r.name));
+            livePictured = page.pbLive->isVisible();
+            page.B_Mes_Ok->click();
+        });
+        page.B_Mes_New->click();
+        const QDeadlineTimer deadline(60000);
+        while ((fmNorvMain->Acq->Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(fmNorvMain->Acq->Running());
+        EXPECT_TRUE(livePictured);
+        EXPECT_EQ(asked, r.boxes);
+        asked.clear();
+        ASSERT_GT(result, 0) << page.TB_AcquiCaption->text().toStdString();
+        ASSERT_FALSE(d.tMes.isEmpty());
+        EXPECT_EQ(d.tMes.asString("Type"), r.type);
+        const int recording = result;
+        EXPECT_EQ(d.tMes.asInteger("FK_Dat"), recording);
+        EXPECT_EQ(rowsOf(env.path("DATA"), "Data", "ID_Acq", recording), 1);
+        EXPECT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageDetail);
+        EXPECT_EQ(fmNorvMain->Mesures->Handle[1], recording);
+        QCoreApplication::processEvents();
+        const QImage shown = fmNorvMain->TS_Detail->fmAnalyse->pbAnalyse->grab().toImage();
+        EXPECT_TRUE(drawn(shown));
+        fmNorvMain->grab().save(walkFolder() + QString("/acq-%1-analysis.png").arg(r.name));
+        fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
+        fmNorvMain->PC_PAGEChange();
+    }
+    forms.reset();
+    F_Data = nullptr;
+    data.reset();
+    NBExit();
+    norv::link::gPlate->Close();
+    ClearTerminate();
+}
