@@ -13,6 +13,7 @@ void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
     if (w < 2 || h < 2)
         return;
     const std::uint8_t threshold = lib::gNoiseThreshold;
+    constexpr double kRoundShift = 4503599627370496.0; // 2^52
     const int w2 = 2 * w;
     const int h2 = 2 * h;
     const double sx = (w - 0.5) / w2;
@@ -44,7 +45,9 @@ void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
             for (int i = 0; i < n; ++i) {
                 const auto [x0, fx, gx] = columns[i];
                 const double v = r0[x0] * gx * gy + r0[x0 + 1] * fx * gy + r1[x0] * fy * gx + r1[x0 + 1] * fx * fy;
-                const double r = std::nearbyint(v);
+                // v lies in 0 .. 255: adding and taking off 2^52 rounds it to the nearest integer,
+                // ties to even, as nearbyint does in the default rounding mode, without its call.
+                const double r = (v + kRoundShift) - kRoundShift;
                 out[i] = r <= threshold ? 0 : std::uint8_t(std::min(r, 255.0));
             }
         }
