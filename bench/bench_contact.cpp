@@ -8,6 +8,7 @@
 #include "library/base/config.h"
 #include "library/base/settings.h"
 #include "sim/scene.h"
+#include "ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,18 +51,13 @@ void Count(benchmark::State& state, const TAcqui& a)
     state.SetBytesProcessed(state.iterations() * std::int64_t(a.NbImages) * a.DimImage);
 }
 
-// The baseline: every byte of the images read once.
+// The baseline: every byte of the images read once, a word at a time.
 void BM_ReadImages(benchmark::State& state)
 {
     auto a = Walk();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(a->Images.constData());
     const std::size_t n = std::size_t(a->NbImages) * a->DimImage;
-    for (auto _ : state) {
-        unsigned sum = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += bytes[i] >= lib::gNoiseThreshold;
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::ReadWords(a->Images.constData(), n));
     Count(state, *a);
 }
 
@@ -96,4 +92,11 @@ BENCHMARK(BM_ReadImages);
 BENCHMARK(BM_BuildContactMaps)->ArgName("mode")->Arg(1)->Arg(2);
 BENCHMARK(BM_BuildAndDrawView5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using norv::bench::Ratio;
+    return norv::bench::RunWithRatios(argc, argv,
+                                      {{"BM_BuildContactMaps/mode:1", "BM_ReadImages"},
+                                       {"BM_BuildContactMaps/mode:2", "BM_ReadImages"},
+                                       {"BM_BuildAndDrawView5", "BM_ReadImages"}});
+}

@@ -4,6 +4,7 @@
 #include "library/face/lifecycle.h"
 #include "library/posturo/acqthreads.h"
 #include "sim/posturosim.h"
+#include "ratios.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -90,7 +91,7 @@ void BM_CoupledRun51sAt40Hz(benchmark::State& state)
 }
 BENCHMARK(BM_CoupledRun51sAt40Hz)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Baseline: a plain read of the samples one run stores.
+// Baseline: a word-wise read of the samples one run stores.
 void BM_ReadRunBuffersBaseline(benchmark::State& state)
 {
     Rig& r = rig();
@@ -100,19 +101,16 @@ void BM_ReadRunBuffersBaseline(benchmark::State& state)
         return;
     }
     const QByteArray& samples = thread.SampleStream;
-    for (auto _ : state) {
-        std::uint64_t sum = 0;
-        for (qsizetype i = 0; i + 8 <= samples.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, samples.constData() + i, 8);
-            sum += word;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(norv::bench::ReadWords(samples.constData(), std::size_t(samples.size())));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * samples.size());
 }
 BENCHMARK(BM_ReadRunBuffersBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return norv::bench::RunWithRatios(argc, argv,
+                                      {{"BM_CoupledRun51sAt40Hz/iterations:5", "BM_ReadRunBuffersBaseline"}});
+}

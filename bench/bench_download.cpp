@@ -1,6 +1,7 @@
 // Extracting a downloaded recording: 10,000 frames of 64 x 64 sensors, parsed once in place,
 // beside a plain read of the same bytes.
 #include "library/link/downloadextractor.h"
+#include "ratios.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -52,26 +53,19 @@ void BM_ExtractDownloadedRecording(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractDownloadedRecording)->Unit(benchmark::kMillisecond);
 
-// Baseline: one plain read of the same bytes, eight at a time.
+// Baseline: one word-wise read of the same bytes.
 void BM_ReadRecordingBaseline(benchmark::State& state)
 {
     const auto& s = recording();
-    for (auto _ : state) {
-        std::uint64_t sum = 0;
-        std::size_t i = 0;
-        for (; i + 8 <= s.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, s.data() + i, 8);
-            sum += word;
-        }
-        for (; i < s.size(); ++i)
-            sum += s[i];
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(norv::bench::ReadWords(s.data(), s.size()));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(s.size()));
 }
 BENCHMARK(BM_ReadRecordingBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return norv::bench::RunWithRatios(argc, argv, {{"BM_ExtractDownloadedRecording", "BM_ReadRecordingBaseline"}});
+}

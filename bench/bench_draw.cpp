@@ -1,6 +1,6 @@
-// Drawing a pressure image: a 64 x 64 image at the highest quality (three resampling passes,
-// 262144 cells) into a 1000 x 1000 picture, beside filling the same picture with one colour.
-// Items per second are frames per second; bytes per second are picture bytes.
+// Drawing a pressure image: a 48 x 48 or 64 x 64 image at the highest quality (three resampling
+// passes, 262144 cells at 64 x 64) into a 1000 x 1000 picture, beside filling the same picture with
+// one colour. Items per second are frames per second; bytes per second are picture bytes.
 #include "library/engine/recording/acqui.h"
 #include "library/engine/draw/drawcells.h"
 #include "library/engine/draw/drawview.h"
@@ -9,6 +9,7 @@
 #include "library/base/settings.h"
 #include "platform/paint/drawtarget.h"
 #include "sim/scene.h"
+#include "ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,15 +23,15 @@ using namespace norv::engine;
 
 constexpr int kSide = 1000;
 
-std::unique_ptr<TAcqui> Stance()
+std::unique_ptr<TAcqui> Stance(int side)
 {
     sim::SceneParams params;
-    params.rows = params.columns = 64;
+    params.rows = params.columns = side;
     params.kind = sim::SceneKind::StaticStance;
     auto a = std::make_unique<TAcqui>();
     a->TypeAcq = kAcqStatic;
-    a->Plate.NbCapX = a->Plate.NbCapY = 64;
-    a->DimImage = 64 * 64;
+    a->Plate.NbCapX = a->Plate.NbCapY = std::uint16_t(side);
+    a->DimImage = std::uint16_t(side * side);
     a->NbImages = 1;
     a->Valid = 1;
     a->SizeImageStream();
@@ -71,7 +72,7 @@ void BM_FillTarget(benchmark::State& state)
 void BM_DrawPressure(benchmark::State& state)
 {
     Settings(int(state.range(0)), state.range(1) != 0);
-    auto a = Stance();
+    auto a = Stance(int(state.range(2)));
     QImage picture(kSide, kSide, QImage::Format_RGB32);
     for (auto _ : state) {
         DrawPressure(*a, picture, 0, 1, {0, 0, kSide, kSide}, nullptr);
@@ -84,7 +85,7 @@ void BM_DrawPressure(benchmark::State& state)
 void BM_DrawView(benchmark::State& state)
 {
     Settings(int(state.range(0)), state.range(1) != 0);
-    auto a = Stance();
+    auto a = Stance(int(state.range(2)));
     QImage picture(kSide, kSide, QImage::Format_RGB32);
     paint::DeviceContext dc(&picture);
     gDrawIsDC = 1;
@@ -96,10 +97,27 @@ void BM_DrawView(benchmark::State& state)
     Count(state);
 }
 
+BENCHMARK(BM_FillTarget);
+BENCHMARK(BM_DrawPressure)
+    ->ArgNames({"quality", "squares", "side"})
+    ->Args({8, 0, 64})
+    ->Args({8, 1, 64})
+    ->Args({8, 0, 48})
+    ->Args({0, 0, 64});
+BENCHMARK(BM_DrawView)->ArgNames({"quality", "squares", "side"})->Args({8, 0, 64})->Args({8, 1, 64});
+
 } // namespace
 
-BENCHMARK(BM_FillTarget);
-BENCHMARK(BM_DrawPressure)->ArgNames({"quality", "squares"})->Args({8, 0})->Args({8, 1})->Args({0, 0});
-BENCHMARK(BM_DrawView)->ArgNames({"quality", "squares"})->Args({8, 0})->Args({8, 1});
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using norv::bench::Ratio;
+    std::vector<Ratio> ratios;
+    for (const char* run : {"BM_DrawPressure/quality:8/squares:0/side:64", "BM_DrawPressure/quality:8/squares:1/side:64",
+                            "BM_DrawView/quality:8/squares:0/side:64", "BM_DrawView/quality:8/squares:1/side:64"}) {
+        ratios.push_back({run, "BM_FillTarget", Ratio::Share, 0.20});
+        ratios.push_back({run, "", Ratio::PerSecond, 1000});
+    }
+    for (const char* run : {"BM_DrawPressure/quality:8/squares:0/side:48", "BM_DrawPressure/quality:0/squares:0/side:64"})
+        ratios.push_back({run, "BM_FillTarget", Ratio::Share, 0});
+    return norv::bench::RunWithRatios(argc, argv, ratios);
+}

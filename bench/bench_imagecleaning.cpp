@@ -4,6 +4,7 @@
 // since the rules work in place.
 #include "library/link/ghostcells.h"
 #include "library/link/imagecleaning.h"
+#include "ratios.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -83,13 +84,7 @@ void BM_CopyAndReadBaseline(benchmark::State& state)
     std::vector<std::uint8_t> image(kCells);
     for (auto _ : state) {
         std::memcpy(image.data(), rawImage().data(), kCells);
-        std::uint64_t sum = 0;
-        for (int i = 0; i < kCells; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, image.data() + i, 8);
-            sum += word;
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(norv::bench::ReadWords(image.data(), kCells));
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kCells);
 }
@@ -97,4 +92,9 @@ BENCHMARK(BM_CopyAndReadBaseline);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return norv::bench::RunWithRatios(argc, argv,
+                                      {{"BM_CleanVhm48Image", "BM_CopyAndReadBaseline"},
+                                       {"BM_MuxFilters", "BM_CopyAndReadBaseline"}});
+}

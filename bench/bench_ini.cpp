@@ -1,14 +1,17 @@
-// Reading the library's settings file: it is read at every initialisation.
+// Reading the library's settings file: it is read at every initialisation; beside reading the
+// file's bytes alone.
 #include "platform/ini/inifile.h"
+#include "ratios.h"
 
 #include <QTemporaryDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
 
-static void BM_IniReadAll(benchmark::State& state)
+namespace {
+
+// 20 sections of 20 keys.
+QByteArray WriteSettings(const QString& path)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("NORVBOX.INI");
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     QByteArray text;
@@ -18,7 +21,29 @@ static void BM_IniReadAll(benchmark::State& state)
             text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(k * 7) + "\n";
     }
     f.write(text);
-    f.close();
+    return text;
+}
+
+void BM_ReadFileOnly(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("NORVBOX.INI");
+    const QByteArray text = WriteSettings(path);
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        benchmark::DoNotOptimize(norv::bench::ReadWords(bytes.constData(), std::size_t(bytes.size())));
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ReadFileOnly);
+
+void BM_IniReadAll(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("NORVBOX.INI");
+    const QByteArray text = WriteSettings(path);
     for (auto _ : state) {
         norv::IniFile ini(path);
         int sum = 0;
@@ -31,4 +56,9 @@ static void BM_IniReadAll(benchmark::State& state)
 }
 BENCHMARK(BM_IniReadAll);
 
-BENCHMARK_MAIN();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return norv::bench::RunWithRatios(argc, argv, {{"BM_IniReadAll", "BM_ReadFileOnly", norv::bench::Ratio::Cost}});
+}

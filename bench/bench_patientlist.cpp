@@ -5,6 +5,7 @@
 #include "app/models/tablemodel.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "ratios.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -99,9 +100,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     practice(); // made once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return norv::bench::RunWithRatios(argc, argv,
+                                      {{"BM_OpenPatientList", "BM_ReadPatientsOnly", norv::bench::Ratio::Cost}});
 }

@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
+#include "ratios.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -106,7 +107,7 @@ void BM_LoadAndCalculate(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndCalculate)->Unit(benchmark::kMillisecond);
 
-// The same samples read once, pair by pair.
+// The same samples' bytes read once, a word at a time.
 void BM_PlainRead(benchmark::State& state)
 {
     Fixture& f = Shared();
@@ -116,13 +117,11 @@ void BM_PlainRead(benchmark::State& state)
     }
     posturo::LoadSlots(f.acqui, f.posturo, f.ids);
     for (auto _ : state) {
-        double sum = 0;
-        for (int s = 0; s < kSlots; ++s)
-            for (int i = 0; i < kSamples; ++i) {
-                float x, y;
-                posturo::ReadPair(*f.acqui.PostRaw[std::size_t(s)], {1, 0}, i, &x, &y);
-                sum += x + y;
-            }
+        std::uint64_t sum = 0;
+        for (int s = 0; s < kSlots; ++s) {
+            const QByteArray& raw = *f.acqui.PostRaw[std::size_t(s)];
+            sum += bench::ReadWords(raw.constData(), std::size_t(raw.size()));
+        }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kSlots * kSamples);
@@ -134,8 +133,5 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return norv::bench::RunWithRatios(argc, argv, {{"BM_LoadAndCalculate", "BM_PlainRead"}});
 }

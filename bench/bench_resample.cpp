@@ -1,12 +1,12 @@
-// The drawing's upsampling: Resample2x over a pressure image, beside a plain read of the same
+// The drawing's upsampling: Resample2x over a pressure image, beside a word-wise read of the same
 // source buffer; bytes per second are source bytes in both.
 #include "library/engine/recording/imageutils.h"
 #include "library/base/settings.h"
+#include "ratios.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <numeric>
 #include <random>
 #include <vector>
 
@@ -21,14 +21,12 @@ std::vector<std::uint8_t> Footprint(int w, int h)
     return img;
 }
 
-void BM_ReadSource(benchmark::State& state)
+void BM_ReadWords(benchmark::State& state)
 {
     const int w = int(state.range(0));
     const auto src = Footprint(w, w);
-    for (auto _ : state) {
-        unsigned sum = std::accumulate(src.begin(), src.end(), 0u);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(norv::bench::ReadWords(src.data(), src.size()));
     state.SetBytesProcessed(state.iterations() * std::int64_t(src.size()));
 }
 
@@ -46,9 +44,16 @@ void BM_Resample2x(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t(src.size()));
 }
 
+BENCHMARK(BM_ReadWords)->Arg(48)->Arg(64)->Arg(256);
+BENCHMARK(BM_Resample2x)->Arg(48)->Arg(64)->Arg(256);
+
 } // namespace
 
-BENCHMARK(BM_ReadSource)->Arg(64)->Arg(256);
-BENCHMARK(BM_Resample2x)->Arg(64)->Arg(256);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using norv::bench::Ratio;
+    std::vector<Ratio> ratios;
+    for (const char* side : {"48", "64", "256"})
+        ratios.push_back({std::string("BM_Resample2x/") + side, std::string("BM_ReadWords/") + side, Ratio::Share, 0.10});
+    return norv::bench::RunWithRatios(argc, argv, ratios);
+}

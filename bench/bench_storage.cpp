@@ -1,12 +1,14 @@
-// Storing and reloading a dynamic recording of 2,000 images of 64 x 64 (deflated, 8 MB of images),
-// beside zlib alone on the same bytes, so that the database's share of the time shows. The results
-// hook is left out: its cost has its own benchmark.
+// Storing and reloading a dynamic recording (500 to 8,000 images of 48 x 48 or 64 x 64, deflated),
+// beside zlib alone on the same bytes, so that the database's share of the time shows; reloading
+// alone (with the scratch table of the feet) beside inflating the same blob. The results hook is
+// left out: its cost has its own benchmark.
 #include "library/engine/recording/acqui.h"
 #include "library/engine/storage/storage.h"
 #include "library/engine/storage/storageblob.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
+#include "ratios.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -20,9 +22,8 @@ namespace {
 
 using namespace norv;
 
-constexpr int kImages = 2000;
-constexpr int kSide = 64;
-constexpr int kPlate = 14; // a 64 x 64 plate
+// Plate types of the catalogue rows the benchmark makes, by side.
+int PlateOf(int side) { return side == 48 ? 9 : 14; }
 
 db::FieldDef Field(const char* name, db::FieldType type) { return {name, type, 0}; }
 
@@ -53,42 +54,49 @@ bool CreateTables(const QString& folder)
         if (!db::createTable(d, t))
             return false;
     db::Table plates(folder, "Plates");
-    if (!plates.open() || !plates.append())
+    if (!plates.open())
         return false;
-    plates.setValue("ID_Pla", kPlate);
-    plates.setValue("Name", "VHM64PCB");
-    plates.setValue("ValMax", 255);
-    plates.setValue("NbCapX", kSide);
-    plates.setValue("NbCapY", kSide);
-    plates.setValue("DimCapX", 7.81);
-    plates.setValue("DimCapY", 7.81);
-    return plates.post();
+    for (int side : {48, 64}) {
+        if (!plates.append())
+            return false;
+        plates.setValue("ID_Pla", PlateOf(side));
+        plates.setValue("Name", side == 48 ? "VHM48SNX" : "VHM64PCB");
+        plates.setValue("ValMax", 255);
+        plates.setValue("NbCapX", side);
+        plates.setValue("NbCapY", side);
+        plates.setValue("DimCapX", 7.81);
+        plates.setValue("DimCapY", 7.81);
+        if (!plates.post())
+            return false;
+    }
+    return true;
 }
 
 // Two feet rolling over the plate: an oval print whose load moves from heel to toes.
-std::unique_ptr<engine::TAcqui> Walk()
+std::unique_ptr<engine::TAcqui> Walk(int images, int side)
 {
     auto a = std::make_unique<engine::TAcqui>();
     a->TypeAcq = engine::kAcqDynamic;
-    a->Plate.PlateType = kPlate;
-    a->Plate.NbCapX = a->Plate.NbCapY = kSide;
-    a->DimImage = kSide * kSide;
-    a->NbImages = kImages;
+    a->Plate.PlateType = PlateOf(side);
+    a->Plate.NbCapX = a->Plate.NbCapY = side;
+    a->DimImage = side * side;
+    a->NbImages = images;
     a->Frequence = 100;
     a->Poids = 70;
     a->SizeImageStream();
-    for (int k = 0; k < kImages; ++k) {
+    for (int k = 0; k < images; ++k) {
         std::uint8_t* img = a->Image(k);
-        const double phase = double(k % (kImages / 2)) / (kImages / 2);
-        const double cx = k < kImages / 2 ? 20 : 44;
-        for (int r = 4; r < 60; ++r)
-            for (int c = int(cx) - 10; c < int(cx) + 10; ++c) {
-                const double dx = (c - cx) / 10, dy = (r - 32) / 28.0;
+        const double phase = double(k % (images / 2)) / (images / 2);
+        const double scale = side / 64.0;
+        const double cx = (k < images / 2 ? 20 : 44) * scale;
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) {
+                const double dx = (c - cx) / (10 * scale), dy = (r - 32 * scale) / (28.0 * scale);
                 const double inside = 1 - dx * dx - dy * dy;
                 if (inside <= 0)
                     continue;
-                const double load = std::exp(-std::pow((r - (58 - 54 * phase)) / 8.0, 2));
-                img[r * kSide + c] = std::uint8_t(std::min(255.0, 40 + 200 * load * inside));
+                const double load = std::exp(-std::pow((r - (58 - 54 * phase) * scale) / (8.0 * scale), 2));
+                img[r * side + c] = std::uint8_t(std::min(255.0, 40 + 200 * load * inside));
             }
     }
     a->BuildMaxImages();
@@ -99,7 +107,7 @@ struct Setting {
     QTemporaryDir dir;
     QString folder = dir.path() + "/db";
     std::unique_ptr<db::Table> data, plates, steps;
-    std::unique_ptr<engine::TAcqui> walk = Walk();
+    std::unique_ptr<engine::TAcqui> walk;
     engine::TAcqui loaded;
 
     ~Setting()
@@ -109,7 +117,7 @@ struct Setting {
         steps.reset();
         db::closeConnection(folder);
     }
-    Setting()
+    explicit Setting(const benchmark::State& state) : walk(Walk(int(state.range(0)), int(state.range(1))))
     {
         engine::TAcqui::ResultsHook = nullptr;
         if (!CreateTables(folder))
@@ -124,7 +132,7 @@ struct Setting {
 
 void BM_StoreAndReloadDynamicRecording(benchmark::State& state)
 {
-    Setting s;
+    Setting s(state);
     if (!s.data) {
         state.SkipWithError("no database");
         return;
@@ -132,7 +140,7 @@ void BM_StoreAndReloadDynamicRecording(benchmark::State& state)
     for (auto _ : state) {
         const std::int32_t id = s.walk->SaveToTable(*s.data);
         const std::int32_t n = s.loaded.LoadFromTable(id, *s.data, *s.plates, nullptr, s.steps.get());
-        if (n != kImages) {
+        if (n != s.walk->NbImages) {
             state.SkipWithError("the recording did not come back");
             break;
         }
@@ -142,34 +150,84 @@ void BM_StoreAndReloadDynamicRecording(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * s.walk->Images.size());
 }
-BENCHMARK(BM_StoreAndReloadDynamicRecording)->Unit(benchmark::kMillisecond);
+
+// Reloading one stored recording, as the analysis page does on every change.
+void BM_ReloadDynamicRecording(benchmark::State& state)
+{
+    Setting s(state);
+    const std::int32_t id = s.data ? s.walk->SaveToTable(*s.data) : -1;
+    // The first load writes the feet into the scratch table; the page's reloads find them there.
+    if (id < 0 || s.loaded.LoadFromTable(id, *s.data, *s.plates, nullptr, s.steps.get()) != s.walk->NbImages) {
+        state.SkipWithError("no database");
+        return;
+    }
+    for (auto _ : state) {
+        const std::int32_t n = s.loaded.LoadFromTable(id, *s.data, *s.plates, nullptr, s.steps.get());
+        if (n != s.walk->NbImages) {
+            state.SkipWithError("the recording did not come back");
+            break;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * s.walk->Images.size());
+}
+
+// Inflates `zipped` back to the walk's images; false (and the benchmark stopped) when it fails.
+bool InflateBack(benchmark::State& state, const QByteArray& zipped, const engine::TAcqui& walk)
+{
+    QByteArray back;
+    if (engine::Inflate(zipped, walk.Images.size(), &back) != engine::InflateResult::Ok) {
+        state.SkipWithError("inflate failed");
+        return false;
+    }
+    benchmark::DoNotOptimize(back.constData());
+    return true;
+}
+
+// zlib alone: the same blob inflated in memory.
+void BM_InflateAlone(benchmark::State& state)
+{
+    const auto walk = Walk(int(state.range(0)), int(state.range(1)));
+    const QByteArray zipped = engine::Deflate(walk->Images);
+    for (auto _ : state)
+        if (!InflateBack(state, zipped, *walk))
+            break;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * walk->Images.size());
+}
 
 // zlib alone: the same bytes deflated and inflated in memory.
 void BM_ZlibAloneOnTheSameBytes(benchmark::State& state)
 {
-    const auto walk = Walk();
-    for (auto _ : state) {
-        const QByteArray zipped = engine::Deflate(walk->Images);
-        QByteArray back;
-        if (engine::Inflate(zipped, walk->Images.size(), &back) != engine::InflateResult::Ok) {
-            state.SkipWithError("inflate failed");
+    const auto walk = Walk(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        if (!InflateBack(state, engine::Deflate(walk->Images), *walk))
             break;
-        }
-        benchmark::DoNotOptimize(back.constData());
-    }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * walk->Images.size());
 }
-BENCHMARK(BM_ZlibAloneOnTheSameBytes)->Unit(benchmark::kMillisecond);
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"images", "side"})->Unit(benchmark::kMillisecond);
+    for (int side : {48, 64})
+        for (int images : {500, 2000, 8000})
+            b->Args({images, side});
+}
+
+BENCHMARK(BM_StoreAndReloadDynamicRecording)->ArgNames({"images", "side"})->Args({2000, 64})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibAloneOnTheSameBytes)->ArgNames({"images", "side"})->Args({2000, 64})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadDynamicRecording)->Apply(Sizes);
+BENCHMARK(BM_InflateAlone)->Apply(Sizes);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the SQL driver is a plugin
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    using norv::bench::Ratio;
+    std::vector<Ratio> ratios{{"BM_StoreAndReloadDynamicRecording/images:2000/side:64",
+                               "BM_ZlibAloneOnTheSameBytes/images:2000/side:64", Ratio::Cost, 0, true}};
+    for (const char* size : {"images:500/side:48", "images:2000/side:48", "images:8000/side:48", "images:500/side:64",
+                             "images:2000/side:64", "images:8000/side:64"})
+        ratios.push_back({std::string("BM_ReloadDynamicRecording/") + size, std::string("BM_InflateAlone/") + size,
+                          Ratio::Cost, 1.3, true});
+    return norv::bench::RunWithRatios(argc, argv, ratios);
 }

@@ -4,6 +4,7 @@
 #include "library/base/settings.h"
 #include "library/walkway/acquilu.h"
 #include "sim/walkwaysim.h"
+#include "ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,16 +61,12 @@ void Count(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t(WalkBlocks().data.size()));
 }
 
-// The baseline: every byte of the data block read once.
+// The baseline: every byte of the data block read once, a word at a time.
 void BM_ReadDataBlock(benchmark::State& state)
 {
     const std::vector<std::uint8_t>& data = WalkBlocks().data;
-    for (auto _ : state) {
-        unsigned sum = 0;
-        for (const std::uint8_t v : data)
-            sum += v;
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(norv::bench::ReadWords(data.data(), data.size()));
     Count(state);
 }
 
@@ -103,4 +100,8 @@ BENCHMARK(BM_ReadDataBlock);
 BENCHMARK(BM_CutIntoImages);
 BENCHMARK(BM_CutAndCalculate);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return norv::bench::RunWithRatios(argc, argv,
+                                      {{"BM_CutIntoImages", "BM_ReadDataBlock"}, {"BM_CutAndCalculate", "BM_ReadDataBlock"}});
+}

@@ -60,6 +60,8 @@ QSqlDatabase connectionForFolder(const QString& folderIn)
     q.exec("PRAGMA journal_mode=WAL");
     q.exec("PRAGMA synchronous=FULL");
     q.exec("PRAGMA busy_timeout=5000");
+    // Recordings are megabyte blobs: read through the mapped file, not one system call per page.
+    q.exec("PRAGMA mmap_size=268435456");
     return db;
 }
 

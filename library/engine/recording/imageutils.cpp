@@ -13,25 +13,26 @@ void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
     if (w < 2 || h < 2)
         return;
     const std::uint8_t threshold = lib::gNoiseThreshold;
+    constexpr double kRoundShift = 4503599627370496.0; // 2^52
     const int w2 = 2 * w;
     const int h2 = 2 * h;
     const double sx = (w - 0.5) / w2;
     const double sy = (h - 0.5) / h2;
     // The source column and weights of each output column are worked out once per block of
-    // columns instead of once per cell.
-    struct Column {
-        int x0;
-        double fx, gx;
-    };
+    // columns, and the four neighbours of each output cell gathered as doubles once per row, so
+    // that the arithmetic runs over plain arrays the compiler turns into vector code. The
+    // expression and its order are those of one cell at a time, so every cell rounds the same.
     constexpr int kBlock = 512;
-    Column columns[kBlock];
+    int x0s[kBlock];
+    double fxs[kBlock], gxs[kBlock];
+    double a0[kBlock], a1[kBlock], b0[kBlock], b1[kBlock];
     for (int xb = 0; xb <= w2 - 2; xb += kBlock) {
         const int n = std::min(kBlock, w2 - 1 - xb);
         for (int i = 0; i < n; ++i) {
             const double px = (xb + i) * sx;
-            const int x0 = int(px);
-            const double fx = std::max(0.0, px - x0);
-            columns[i] = {x0, fx, 1 - fx};
+            x0s[i] = int(px);
+            fxs[i] = std::max(0.0, px - x0s[i]);
+            gxs[i] = 1 - fxs[i];
         }
         for (int y = 0; y <= h2 - 2; ++y) {
             const double py = y * sy;
@@ -40,11 +41,20 @@ void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
             const double gy = 1 - fy;
             const std::uint8_t* r0 = src + y0 * w;
             const std::uint8_t* r1 = r0 + w;
+            for (int i = 0; i < n; ++i) {
+                const int x0 = x0s[i];
+                a0[i] = r0[x0];
+                a1[i] = r0[x0 + 1];
+                b0[i] = r1[x0];
+                b1[i] = r1[x0 + 1];
+            }
             std::uint8_t* out = dst + y * w2 + xb;
             for (int i = 0; i < n; ++i) {
-                const auto [x0, fx, gx] = columns[i];
-                const double v = r0[x0] * gx * gy + r0[x0 + 1] * fx * gy + r1[x0] * fy * gx + r1[x0 + 1] * fx * fy;
-                const double r = std::nearbyint(v);
+                const double fx = fxs[i], gx = gxs[i];
+                const double v = a0[i] * gx * gy + a1[i] * fx * gy + b0[i] * fy * gx + b1[i] * fx * fy;
+                // v lies in 0 .. 255: adding and taking off 2^52 rounds it to the nearest integer,
+                // ties to even, as nearbyint does in the default rounding mode, without its call.
+                const double r = (v + kRoundShift) - kRoundShift;
                 out[i] = r <= threshold ? 0 : std::uint8_t(std::min(r, 255.0));
             }
         }

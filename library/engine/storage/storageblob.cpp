@@ -48,9 +48,11 @@ InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out
     constexpr qsizetype kStep = qsizetype(1) << 30; // zlib counts in 32 bits
     const auto* in = reinterpret_cast<const Bytef*>(zipped.constData());
     qsizetype inLeft = zipped.size();
-    // The output grows with what the stream really gives, so a short blob that claims a huge
-    // recording costs nothing before it is caught.
-    QByteArray buf(std::min(limit + 1, std::max<qsizetype>(zipped.size() * 8, 1 << 16)), Qt::Uninitialized);
+    // Deflate gives at most 1032 bytes per input byte: a short blob that claims a huge recording
+    // cannot make the output larger than that, and a sound one is inflated in one buffer.
+    constexpr qsizetype kMaxRatio = 1032;
+    const qsizetype reach = zipped.size() > (qsizetype(1) << 40) / kMaxRatio ? limit + 1 : zipped.size() * kMaxRatio;
+    QByteArray buf(std::min(limit + 1, std::max<qsizetype>(reach, 1 << 16)), Qt::Uninitialized);
     qsizetype produced = 0;
     for (;;) {
         if (z.avail_in == 0 && inLeft > 0) {

@@ -164,6 +164,41 @@ std::int32_t TAcqui::EditStep(int operation, std::int32_t id1, std::int32_t id2,
     }
 }
 
+namespace {
+
+// Whether a row's blob is the foot's images followed by its maximum image.
+bool HoldsFoot(const QByteArray& blob, const TAcqui& a, int foot)
+{
+    const qsizetype dim = a.DimImage;
+    const qsizetype half = a.NbImages / 2;
+    const qsizetype nb = a.NbImages;
+    const char* images = a.Images.constData() + (foot == 1 ? 0 : half * dim);
+    const char* maximum = a.Images.constData() + (nb + foot - 1) * dim;
+    return blob.size() == (half + 1) * dim && std::memcmp(blob.constData(), images, std::size_t(half * dim)) == 0 &&
+           std::memcmp(blob.constData() + half * dim, maximum, std::size_t(dim)) == 0;
+}
+
+// Whether the scratch table holds the two feet of the recording already, and nothing else: a
+// reload of the recording it was written for.
+bool HoldsLoadedFeet(const TAcqui& a, db::Table& steps)
+{
+    if (!steps.refresh() || steps.recordCount() != 2 || !steps.first())
+        return false;
+    bool seen[2] = {false, false};
+    for (int row = 0; row < 2; ++row) {
+        if (row == 1 && !steps.next())
+            return false;
+        const int foot = steps.asInteger("Pied");
+        if ((foot != 1 && foot != 2) || seen[foot - 1] || steps.asInteger("NbImages") != int(a.NbImages) ||
+            !HoldsFoot(steps.asBlob("Data"), a, foot))
+            return false;
+        seen[foot - 1] = true;
+    }
+    return true;
+}
+
+} // namespace
+
 bool WriteLoadedFeet(const TAcqui& a, db::Table& steps)
 {
     const qsizetype dim = a.DimImage;
@@ -171,6 +206,9 @@ bool WriteLoadedFeet(const TAcqui& a, db::Table& steps)
     const qsizetype nb = a.NbImages;
     if (a.Images.size() < (nb + 2) * dim)
         return false;
+    // Rewriting megabytes of identical rows would be most of a reload's time.
+    if (HoldsLoadedFeet(a, steps))
+        return true;
     const QByteArray feet[2] = {
         a.Images.mid(0, half * dim) + a.Images.mid(nb * dim, dim),
         a.Images.mid(half * dim, half * dim) + a.Images.mid((nb + 1) * dim, dim),

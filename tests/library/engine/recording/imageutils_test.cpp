@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -43,6 +46,38 @@ TEST(Resample2x, InterpolatesBetweenNeighbours)
     EXPECT_EQ(dst[1], 75);
     EXPECT_EQ(dst[2], 150);
     EXPECT_EQ(dst[4 + 1], 75);
+}
+
+// Every output cell as the interpolation rounds it with nearbyint (ties to even), over random
+// images of several shapes, including values whose interpolation falls on a half.
+TEST(Resample2x, RoundsEveryCellAsNearbyintDoes)
+{
+    std::mt19937 random(5);
+    for (const int threshold : {0, 30}) {
+        ThresholdGuard guard{std::uint8_t(threshold)};
+        for (const auto& [w, h] : {std::pair{2, 2}, std::pair{5, 3}, std::pair{48, 48}, std::pair{64, 64}, std::pair{7, 40}}) {
+            std::vector<std::uint8_t> src(std::size_t(w * h));
+            for (auto& v : src)
+                v = std::uint8_t(random() % 2 ? random() % 256 : random() % 2);
+            std::vector<std::uint8_t> dst(std::size_t(4 * w * h), 0);
+            Resample2x(src.data(), dst.data(), w, h);
+            const double sx = (w - 0.5) / (2 * w);
+            const double sy = (h - 0.5) / (2 * h);
+            for (int y = 0; y <= 2 * h - 2; ++y)
+                for (int x = 0; x <= 2 * w - 2; ++x) {
+                    const double px = x * sx, py = y * sy;
+                    const int x0 = int(px), y0 = int(py);
+                    const double fx = std::max(0.0, px - x0), gx = 1 - fx;
+                    const double fy = std::max(0.0, py - y0), gy = 1 - fy;
+                    const std::uint8_t* r0 = src.data() + y0 * w;
+                    const std::uint8_t* r1 = r0 + w;
+                    const double r = std::nearbyint(r0[x0] * gx * gy + r0[x0 + 1] * fx * gy + r1[x0] * fy * gx +
+                                                    r1[x0 + 1] * fx * fy);
+                    const int expected = r <= threshold ? 0 : int(std::min(r, 255.0));
+                    ASSERT_EQ(dst[std::size_t(y * 2 * w + x)], expected) << w << "x" << h << " at " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(ImageScans, LoadTestNeverReadsCellZero)

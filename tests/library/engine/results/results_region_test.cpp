@@ -2,6 +2,7 @@
 #include "engine/results/resultstestutil.h"
 
 #include "library/base/config.h"
+#include "sim/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -120,38 +121,78 @@ TEST(ResultsRegion, HalvesAndMaximaOfTheRegion)
     EXPECT_EQ(right.LoadSum, 410);
 }
 
-// The one pass over an image gives what the three separate passes give: the left half's centre,
-// the right half's centre and the whole plate's region.
+// Every field the one pass writes, bit for bit, against the three separate cell-by-cell passes
+// (the left half's centre, the right half's, the whole plate's region).
+void ExpectSameAsSeparatePasses(TAcqui& a, int image)
+{
+    const int w = a.Plate.NbCapX;
+    const int h = a.Plate.NbCapY;
+    TResults one(&a);
+    one.CalcImage(image);
+    TResults parts(&a);
+    parts.CalcCoP(image, 1, {1, 1, h, w / 2});
+    parts.CalcCoP(image, 2, {1, w / 2 + 1, h, w - w / 2});
+    parts.CalcRegion(image, {1, 1, h, w});
+    EXPECT_EQ(one.Valid, parts.Valid);
+    EXPECT_EQ(one.LoadSum, parts.LoadSum);
+    EXPECT_EQ(one.Surface, parts.Surface);
+    EXPECT_EQ(one.MaxValue, parts.MaxValue);
+    EXPECT_EQ(one.FrontMaxValue, parts.FrontMaxValue);
+    EXPECT_EQ(one.RearMaxValue, parts.RearMaxValue);
+    EXPECT_EQ(one.MeanPressure, parts.MeanPressure);
+    EXPECT_EQ(one.MaxPressure, parts.MaxPressure);
+    EXPECT_EQ(one.WeightFactor, parts.WeightFactor);
+    const std::pair<const TResultPoint*, const TResultPoint*> points[] = {
+        {&one.CoP, &parts.CoP},           {&one.CoPLeft, &parts.CoPLeft},   {&one.CoPRight, &parts.CoPRight},
+        {&one.MaxPoint, &parts.MaxPoint}, {&one.FrontMax, &parts.FrontMax}, {&one.RearMax, &parts.RearMax}};
+    for (auto [x, y] : points) {
+        EXPECT_EQ(x->Valid, y->Valid);
+        EXPECT_EQ(x->Column, y->Column);
+        EXPECT_EQ(x->Row, y->Row);
+    }
+}
+
+// The one pass over an image gives what the three separate passes give, on plates narrower than
+// its strips, on widths that end inside a strip, up to the tallest and widest plates it reads
+// itself and beyond them; sparse and dense prints, ties for the highest cell.
 TEST(ResultsRegion, OnePassMatchesSeparatePasses)
 {
-    ThresholdGuard threshold(20);
     std::mt19937 random(7);
-    const std::pair<int, int> sizes[] = {{8, 8}, {7, 5}, {48, 48}, {64, 64}, {9, 16}};
-    for (auto [w, h] : sizes) {
-        auto a = MakePrintRecording(kAcqStatic, w, h, 1);
-        for (int trial = 0; trial < 20; ++trial) {
-            for (int i = 0; i < w * h; ++i)
-                a->Image(0)[i] = random() % 3 == 0 ? std::uint8_t(random()) : 0;
-            TResults one(a.get());
-            one.CalcImage(0);
-            TResults parts(a.get());
-            parts.CalcCoP(0, 1, {1, 1, h, w / 2});
-            parts.CalcCoP(0, 2, {1, w / 2 + 1, h, w - w / 2});
-            parts.CalcRegion(0, {1, 1, h, w});
-            SCOPED_TRACE(testing::Message() << w << "x" << h << " trial " << trial);
-            EXPECT_EQ(one.Valid, parts.Valid);
-            EXPECT_EQ(one.LoadSum, parts.LoadSum);
-            EXPECT_EQ(one.Surface, parts.Surface);
-            EXPECT_EQ(one.MaxValue, parts.MaxValue);
-            EXPECT_EQ(one.FrontMaxValue, parts.FrontMaxValue);
-            EXPECT_EQ(one.RearMaxValue, parts.RearMaxValue);
-            EXPECT_EQ(one.RearMax.Column, parts.RearMax.Column);
-            EXPECT_EQ(one.FrontMax.Row, parts.FrontMax.Row);
-            EXPECT_EQ(one.MeanPressure, parts.MeanPressure);
-            for (auto [x, y] : {std::pair{&one.CoP, &parts.CoP}, {&one.CoPLeft, &parts.CoPLeft}, {&one.CoPRight, &parts.CoPRight}}) {
-                EXPECT_EQ(x->Valid, y->Valid);
-                EXPECT_FLOAT_EQ(x->Column, y->Column);
-                EXPECT_FLOAT_EQ(x->Row, y->Row);
+    const std::pair<int, int> sizes[] = {{8, 8},   {7, 5},    {48, 48}, {64, 64},  {9, 16}, {1, 3},
+                                         {40, 40}, {17, 33},  {16, 1},  {33, 255}, {256, 4}, {257, 3},
+                                         {20, 256}, {64, 300}};
+    for (const int threshold : {0, 20, 254}) {
+        ThresholdGuard guard{std::uint8_t(threshold)};
+        for (auto [w, h] : sizes) {
+            auto a = MakePrintRecording(kAcqStatic, w, h, 1);
+            for (int trial = 0; trial < 12; ++trial) {
+                const int fill = trial % 3 + 1; // one cell in 3, in 2, every cell
+                for (int i = 0; i < w * h; ++i)
+                    a->Image(0)[i] = random() % fill == 0 ? std::uint8_t(random() % (trial < 6 ? 256 : 4) + (trial < 6 ? 0 : 252)) : 0;
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " threshold " << threshold << " trial " << trial);
+                ExpectSameAsSeparatePasses(*a, 0);
+            }
+        }
+    }
+}
+
+// A simulated walk and a simulated stance, image by image, as the results pass reads them.
+TEST(ResultsRegion, OnePassMatchesSeparatePassesOnSimulatedRecordings)
+{
+    ThresholdGuard guard(12);
+    for (const auto kind : {norv::sim::SceneKind::RollingStep, norv::sim::SceneKind::StaticStance}) {
+        for (const int side : {48, 64}) {
+            norv::sim::SceneParams params;
+            params.rows = params.columns = side;
+            params.kind = kind;
+            const norv::sim::SceneGenerator scene(params);
+            constexpr int kImages = 60;
+            auto a = MakePrintRecording(kAcqDynamic, side, side, kImages);
+            for (int k = 0; k < kImages; ++k)
+                scene.renderFrame(k, 50, a->Image(k));
+            for (int k = 0; k < kImages; ++k) {
+                SCOPED_TRACE(testing::Message() << side << " image " << k);
+                ExpectSameAsSeparatePasses(*a, k);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -71,6 +72,60 @@ TEST_F(StorageSteps, AScratchTableThatRefusesTheNewFeetKeepsTheOldOnes)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].nb, 4);
     EXPECT_EQ(rows[1].nb, 4);
+}
+
+std::vector<int> RowIds(db::Table& steps)
+{
+    std::vector<int> ids;
+    steps.refresh();
+    for (bool more = steps.first(); more && !steps.eof(); more = steps.next())
+        ids.push_back(steps.asInteger("ID_Acq"));
+    return ids;
+}
+
+// Reloading the recording whose feet the scratch table holds leaves its rows as they are; any
+// other content of the table is replaced by the two feet.
+TEST_F(StorageSteps, AReloadKeepsTheFeetAlreadyThereAndRewritesAnythingElse)
+{
+    auto a = Recording(kAcqDynamic, kPlate8, 8, 6);
+    const std::int32_t id = a->SaveToTable(data());
+    ASSERT_EQ(NBLoadData(id, nullptr), 6);
+    const std::vector<int> written = RowIds(steps());
+    ASSERT_EQ(written.size(), 2u);
+    ASSERT_EQ(NBLoadData(id, nullptr), 6);
+    EXPECT_EQ(RowIds(steps()), written);
+
+    struct Change {
+        const char* name;
+        std::function<void(const std::vector<int>&)> apply;
+    };
+    const Change changes[] = {
+        {"both rows one foot", [&](const std::vector<int>& ids) { SetColumn(ids[0], "Pied", 2, "TmpStep"); }},
+        {"another image count", [&](const std::vector<int>& ids) { SetColumn(ids[1], "NbImages", 8, "TmpStep"); }},
+        {"one cell changed",
+         [&](const std::vector<int>& ids) {
+             QByteArray d = Column(ids[1], "Data", "TmpStep").toByteArray();
+             d[5] = char(d[5] ^ 1);
+             SetColumn(ids[1], "Data", d, "TmpStep");
+         }},
+        {"the foot's maximum image cut off",
+         [&](const std::vector<int>& ids) {
+             SetColumn(ids[0], "Data", Column(ids[0], "Data", "TmpStep").toByteArray().left(3 * kDim), "TmpStep");
+         }},
+        {"a step row besides the feet", [&](const std::vector<int>&) { ASSERT_GT(a->SaveStepToTable(steps()), 0); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply(RowIds(steps()));
+        ASSERT_EQ(NBLoadData(id, nullptr), 6);
+        const auto rows = Rows(steps());
+        ASSERT_EQ(rows.size(), 2u);
+        for (int foot = 1; foot <= 2; ++foot) {
+            EXPECT_EQ(rows[foot - 1].nb, 6);
+            EXPECT_EQ(rows[foot - 1].pied, foot);
+            EXPECT_EQ(rows[foot - 1].data, a->Images.mid((foot - 1) * 3 * kDim, 3 * kDim) + Image(a->Images, 6 + foot - 1));
+        }
+    }
 }
 
 class StepOperations : public StorageSteps {
