@@ -138,4 +138,10 @@ bool LibraryApi::SaveToFile(int recording, int image, int foot, int view, int wi
                         fileName.toUtf8().constData(), 1) != 0;
 }
 
+bool LibraryApi::CopyToClipBoard(int recording, int image, int foot, int view, int width, int height)
+{
+    const NBRect rect{0, 0, width, height};
+    return NBCopyToClipBoard(recording, std::uint16_t(image), std::uint8_t(foot), std::uint8_t(view), rect) != 0;
+}
+
 } // namespace norv::app

@@ -66,6 +66,7 @@ public:
     virtual int Draw(int recording, int image, int foot, int view);
     virtual bool SaveToFile(int recording, int image, int foot, int view, int width, int height,
                             const QString& fileName);
+    virtual bool CopyToClipBoard(int recording, int image, int foot, int view, int width, int height);
 };
 
 // The library in use.

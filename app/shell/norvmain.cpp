@@ -55,6 +55,7 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
     TimerTemps = new QTimer(this);
     TimerTemps->setObjectName("TimerTemps");
     TimerTemps->setInterval(1000);
+    watchInput();
 
     window_ = std::make_unique<winmsg::Window>(this, [](std::uint32_t, winmsg::Param, winmsg::Param) {
         return winmsg::Param(0);
