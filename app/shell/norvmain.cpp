@@ -2,6 +2,7 @@
 
 #include "app/core/dates.h"
 #include "app/core/define.h"
+#include "app/core/formtexts.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/terminate.h"
@@ -61,6 +62,7 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
         return winmsg::Param(0);
     });
     FormCreate();
+    ApplyFormTexts(this);
 }
 
 TfmNorvMain::~TfmNorvMain()
