@@ -23,6 +23,7 @@ TfmInputBox::TfmInputBox(QWidget* parent) : QDialog(parent)
     ed2emeChamp = new QLineEdit(this);
     ed2emeChamp->setObjectName("ed2emeChamp");
     plainText_ = new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9 .\\-]*"), ed2emeChamp);
+    ed2emeChamp->setValidator(plainText_);
     B_OK = new QPushButton("&Ok", this);
     B_OK->setDefault(true);
     B_Cancel = new QPushButton("&Annuler", this);

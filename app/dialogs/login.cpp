@@ -22,6 +22,8 @@ const QString kWaitText = QStringLiteral("Trop d'essais : réessayez dans %d s."
 const QString kChooseText =
     QStringLiteral("Aucun mot de passe n'est défini pour %s : le mot de passe saisi deviendra le sien.");
 const QString kBlankText = QStringLiteral("Le mot de passe ne peut pas être vide.");
+const QString kUserPrompt = QStringLiteral("Utilisateur");
+constexpr int kUnattendedAttempts = 5;
 } // namespace
 
 TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent)
@@ -91,18 +93,26 @@ int TfmLogin::ShowModal(int administrator)
     prepare(administrator != 0);
     if (ui::hasScreen())
         return exec() == QDialog::Accepted ? 1 : 2;
-    // Without a screen the answerer types the password until it is accepted or it cancels.
-    while (true) {
-        QString typed;
-        if (!ui::inputQuery(caption(), eLogin->text(), typed)) {
-            B_CancelClick();
-            return 2;
+    // Without a screen the answerer types the name when none is shown, then the password, until
+    // the login is accepted; it cancels, or gives up after a few refusals.
+    for (int attempt = 0; attempt < kUnattendedAttempts; ++attempt) {
+        QString name = eLogin->text();
+        if (name.isEmpty()) {
+            if (!ui::inputQuery(caption(), kUserPrompt, name))
+                break;
+            eLogin->setText(name);
+            LoginEdited = true;
         }
+        QString typed;
+        if (!ui::inputQuery(caption(), eLogin->text(), typed))
+            break;
         ePassWd->setText(typed);
         B_OKClick();
         if (result() == QDialog::Accepted)
             return 1;
     }
+    B_CancelClick();
+    return 2;
 }
 
 bool TfmLogin::choosePassword(int key)

@@ -3,13 +3,19 @@
 #include "appenv.h"
 
 #include "app/core/define.h"
+#include "app/core/formtexts.h"
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/login.h"
 #include "app/dialogs/loginusers.h"
+#include "app/dialogs/realsize.h"
+#include "app/dialogs/users.h"
+#include "app/pages/accueil/accueil.h"
+#include "app/pages/accueil/accueilpage.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/shell/mainkeys.h"
 #include "app/shell/mainmenu.h"
@@ -26,6 +32,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -230,6 +237,33 @@ TEST_F(MainMenu, LanguageChoiceKeepsTheVocabularyOfTheLanguageInUse)
     EXPECT_EQ(LoadCellTestPort(), "");
     AcqEnabled = true;
     EXPECT_EQ(LoadCellTestPort(), "3");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenu, EnglishTextsNameControlsThatExistAndReachTheWindow)
+{
+    const FormTextTable& english = FormTexts(9);
+    TfmLogin login;
+    TfmUser users;
+    TfmRealSize realSize;
+    const QList<QWidget*> forms{fmNorvMain, fmNorvMain->TS_Accueil->fmAccueil, &login, &users, &realSize};
+    for (QWidget* form : forms) {
+        ASSERT_TRUE(english.contains(form->objectName())) << qPrintable(form->objectName());
+        for (QString name : english.value(form->objectName()).keys()) {
+            name.remove(".hint");
+            if (name != ".")
+                EXPECT_NE(form->findChild<QObject*>(name), nullptr) << qPrintable(form->objectName() + " " + name);
+        }
+    }
+    EXPECT_EQ(english.size(), forms.size());
+
+    ApplyFormTexts(fmNorvMain, english);
+    EXPECT_EQ(fmNorvMain->mnuFile->title(), "&Files");
+    EXPECT_EQ(action("mnuDroits")->text(), "Access rights");
+    EXPECT_EQ(fmNorvMain->TS_Patient->B_Pat_New->toolTip(), "New");
 }
 
 } // namespace
