@@ -201,4 +201,10 @@ int LibraryApi::Delete(int recording) { return NBDelete(recording); }
 int LibraryApi::Live(int unused) { return NBLive(unused); }
 int LibraryApi::ElectroPosturo(int points) { return NBElectroPosturo(points); }
 
+bool LibraryApi::CopyToClipBoard(int recording, int image, int foot, int view, int width, int height)
+{
+    const NBRect rect{0, 0, width, height};
+    return NBCopyToClipBoard(recording, std::uint16_t(image), std::uint8_t(foot), std::uint8_t(view), rect) != 0;
+}
+
 } // namespace norv::app

@@ -135,6 +135,7 @@ public:
     virtual void SetParamFFT(int type, int window);
     virtual int CutPosturo(float start, float end);
     virtual QString PathFieldFormat();
+    virtual bool CopyToClipBoard(int recording, int image, int foot, int view, int width, int height);
 };
 
 // The library in use.

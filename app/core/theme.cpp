@@ -1,6 +1,7 @@
 #include "app/core/theme.h"
 
 #include "app/core/define.h"
+#include "app/core/formtexts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -143,6 +144,7 @@ void ApplyFormStyle(QWidget* form)
     setFontName(form);
     for (QWidget* w : form->findChildren<QWidget*>())
         styleOne(w);
+    ApplyFormTexts(form);
 }
 
 int EffectiveCharset()

@@ -89,5 +89,7 @@ inline TF_Data* F_Data = nullptr;
 // Copies the clinical vocabulary of the interface language (folder "BilanParamXX" of the data
 // folder) over the data folder's, when the settings ask for it once.
 void CopyLanguageVocabulary(const QString& dataPath, int language);
+// Keeps the data folder's clinical vocabulary as the copy of a language, before another is chosen.
+bool SaveLanguageVocabulary(const QString& dataPath, int language);
 
 } // namespace norv::app

@@ -156,7 +156,7 @@ TableDef pathTable() { return {"Path", {alpha("NOM", 60), autoInc("PK_PTH")}, {}
 TableDef usersTable()
 {
     return {"Users",
-            {autoInc("PK_USE"), alpha("NOM", 30), alpha("PASS_WD", 30), date("EXPIRE_DATE")},
+            {autoInc("PK_USE"), alpha("NOM", 30), alpha("PASS_WD", 128), date("EXPIRE_DATE")},
             {},
             {{"Utilisateur existant", {"NOM"}}}};
 }

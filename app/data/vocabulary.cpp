@@ -3,6 +3,8 @@
 // the vocabulary of the practice database.
 #include "app/data/datamodule.h"
 
+#include "app/data/newdatabase.h"
+
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/os/paths.h"
@@ -31,6 +33,44 @@ QString languageFolder(int language)
     }
 }
 } // namespace
+
+bool SaveLanguageVocabulary(const QString& dataPath, int language)
+{
+    const QString folder = os::join(dataPath, languageFolder(language));
+    QList<QSqlRecord> rows;
+    {
+        QSqlQuery q(db::connectionForFolder(dataPath));
+        if (!q.exec("SELECT * FROM \"BilanParam\""))
+            return false;
+        while (q.next())
+            rows << q.record();
+    }
+    if (rows.isEmpty())
+        return true;
+    QDir().mkpath(folder);
+    bool ok = false;
+    {
+        QSqlDatabase target = db::connectionForFolder(folder);
+        for (const db::TableDef& def : practiceTables())
+            if (def.name == "BilanParam" && !db::tableExists(target, def.name))
+                db::createTable(target, def);
+        db::Transaction tx(target);
+        db::Table vocabulary(folder, "BilanParam");
+        ok = tx.ok() && vocabulary.open() && vocabulary.emptyTable();
+        for (const QSqlRecord& r : rows) {
+            if (!ok || !vocabulary.append())
+                break;
+            for (int i = 0; i < r.count(); ++i)
+                if (vocabulary.hasField(r.fieldName(i)))
+                    vocabulary.setValue(r.fieldName(i), r.value(i));
+            ok = vocabulary.post();
+        }
+        vocabulary.close();
+        ok = ok && tx.commit();
+    }
+    db::closeConnection(folder);
+    return ok;
+}
 
 void CopyLanguageVocabulary(const QString& dataPath, int language)
 {

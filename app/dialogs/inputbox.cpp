@@ -22,7 +22,8 @@ TfmInputBox::TfmInputBox(QWidget* parent) : QDialog(parent)
     lChamp = new QLabel("Prénom", this);
     ed2emeChamp = new QLineEdit(this);
     ed2emeChamp->setObjectName("ed2emeChamp");
-    ed2emeChamp->setValidator(new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9 .\\-]*"), ed2emeChamp));
+    plainText_ = new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9 .\\-]*"), ed2emeChamp);
+    ed2emeChamp->setValidator(plainText_);
     B_OK = new QPushButton("&Ok", this);
     B_OK->setDefault(true);
     B_Cancel = new QPushButton("&Annuler", this);
@@ -43,7 +44,10 @@ QString TfmInputBox::ShowModal(const QString& caption, const QString& secondLabe
     setWindowTitle(caption);
     lChamp->setText(secondLabel);
     // A password is never shown in clear, not even the one being changed.
-    ed2emeChamp->setEchoMode(secondLabel == Msg(64995) ? QLineEdit::Password : QLineEdit::Normal);
+    // Any printable character may be part of a password; other texts keep to plain characters.
+    const bool password = secondLabel == Msg(64995);
+    ed2emeChamp->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    ed2emeChamp->setValidator(password ? nullptr : plainText_);
     lChamp->setVisible(showSecond);
     ed2emeChamp->setVisible(showSecond);
     edName->setText(firstText);

@@ -1,11 +1,13 @@
 #pragma once
 // The one- or two-field text input, created once at start-up. The second field takes only plain
-// letters, digits, spaces, hyphens and points, and hides what is typed when it asks for a password.
+// letters, digits, spaces, hyphens and points, except a password: that takes any printable
+// character and is hidden.
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QValidator;
 
 namespace norv::app {
 
@@ -25,6 +27,9 @@ public:
     QLineEdit* ed2emeChamp = nullptr;
     QPushButton* B_OK = nullptr;
     QPushButton* B_Cancel = nullptr;
+
+private:
+    QValidator* plainText_ = nullptr;
 };
 
 inline TfmInputBox* fmInputBox = nullptr;

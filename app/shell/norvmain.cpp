@@ -3,6 +3,7 @@
 #include "app/core/acqcontroller.h"
 #include "app/core/dates.h"
 #include "app/core/define.h"
+#include "app/core/formtexts.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/terminate.h"
@@ -57,10 +58,12 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
     TimerTemps = new QTimer(this);
     TimerTemps->setObjectName("TimerTemps");
     TimerTemps->setInterval(1000);
+    watchInput();
 
     window_ = std::make_unique<winmsg::Window>(
         this, [this](std::uint32_t msg, winmsg::Param w, winmsg::Param l) { return WndProc(msg, w, l); });
     FormCreate();
+    ApplyFormTexts(this);
 }
 
 TfmNorvMain::~TfmNorvMain()

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QSlider;
 class QTimer;
@@ -147,6 +148,21 @@ public:
     void B_Ana_PrintClick();
     // The practice identity, with the configuration and help menus off meanwhile.
     void mnuCabinetClick();
+    // The main menu's own commands (norvmainmenu.cpp): the users after an administrator's login,
+    // the language of the next start, the M/M manual, the load-cell test program.
+    void mnuDroitsClick();
+    void mnuLangueClick();
+    void mnuMMClick();
+    void mnuTestPesonClick();
+    // Keys, previewed before the control that has the focus (norvmainkeys.cpp).
+    void FormKeyDown(QKeyEvent* event);
+    void FormKeyUp(QKeyEvent* event);
+    void FormKeyPress(QChar key);
+    // One idle second; at the threshold the login locks the window until it succeeds.
+    void TimerTempsTimer();
+    // The idle lock's login is up: commands from outside are refused.
+    bool Locked = false;
+    bool ShowCG = true;
 
     // State.
     std::unique_ptr<TMesures> Mesures;
@@ -262,6 +278,11 @@ private:
     void deleteMesure(const QVariant& key);
 
     void buildMenus();
+    void buildMainMenu();
+    // Keys and activity of the whole program reach the window's handlers and the idle count.
+    void watchInput();
+    // Menus off while a dialog of the configuration or help menus is open.
+    void lockMenus(bool locked);
     void buildPages();
     // What the page entered is told of the current measurement and the display switches.
     PageEntry pageEntry(int page) const;

@@ -4,7 +4,6 @@
 
 #include "app/core/uiscale.h"
 #include "app/data/datamodule.h"
-#include "app/dialogs/news.h"
 #include "app/dialogs/options.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
@@ -41,44 +40,7 @@ QAction* entry(QMenu* menu, const char* name, const QString& caption)
 
 void TfmNorvMain::buildMenus()
 {
-    // Entries whose commands are not part of the frame stay disabled until their commands exist.
-    mnuFile = menuBar()->addMenu("&Fichiers");
-    mnuFile->setObjectName("mnuFile");
-    mnuNormes = entry(mnuFile, "mnuNormes", "Normes");
-    mnuTypes = entry(mnuFile, "mnuTypes", "Protocoles");
-    mnuFile->addSeparator();
-    mnuQuit = entry(mnuFile, "mnuQuit", "&Quitter");
-    connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
-    mnuUtil = menuBar()->addMenu("Utilitaires");
-    mnuUtil->setObjectName("mnuUtil");
-    mnuPubli = entry(mnuUtil, "mnuPubli", "Publipostage");
-    mnuStat = menuBar()->addMenu("Statistiques");
-    mnuStat->setObjectName("mnuStat");
-    mnuParametres = menuBar()->addMenu("&Configuration");
-    mnuParametres->setObjectName("mnuParametres");
-    mnuParam = entry(mnuParametres, "mnuParam", "Paramètres");
-    connect(mnuParam, &QAction::triggered, this, [this] {
-        if (!fmOptions)
-            return;
-        // The settings must not be reopened, nor help run, behind the modal dialog.
-        mnuParametres->setEnabled(false);
-        mnuAide->setEnabled(false);
-        connect(fmOptions, &QDialog::finished, this, [this] {
-            mnuParametres->setEnabled(true);
-            mnuAide->setEnabled(true);
-        }, Qt::SingleShotConnection);
-        fmOptions->ShowModal(0);
-    });
-    mnuAgenda = entry(mnuParametres, "mnuAgenda", "Agenda");
-    mnuCabinet = entry(mnuParametres, "mnuCabinet", "Cabinet médical");
-    mnuAide = menuBar()->addMenu("Aide");
-    mnuAide->setObjectName("mnuAide");
-    mnuAnrep = entry(mnuAide, "mnuAnrep", "Légende Vuvaza");
-    mnuNews = entry(mnuAide, "mnuNews", "Nouveautés");
-    connect(mnuNews, &QAction::triggered, this, [this] { (new TfmNews(this))->open(); });
-    connect(mnuCabinet, &QAction::triggered, this, &TfmNorvMain::mnuCabinetClick);
-    for (QAction* a : {mnuNormes, mnuTypes, mnuPubli, mnuAgenda, mnuAnrep})
-        a->setEnabled(false);
+    buildMainMenu();
 
     // The popups the views borrow for their drawings, charts and print buttons.
     auto popup = [this](const char* name) {

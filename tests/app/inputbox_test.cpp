@@ -45,4 +45,9 @@ TEST(InputBox, SecondFieldTakesOnlyPlainLetters)
         int pos = 0;
         EXPECT_EQ(v->validate(refused, pos), QValidator::Invalid) << refused.toStdString();
     }
+    // A password takes any character; the next plain text is held to plain letters again.
+    box.ShowModal("Utilisateurs", "Mot de passe", "DUPONT", QString(), true);
+    EXPECT_EQ(box.ed2emeChamp->validator(), nullptr);
+    box.ShowModal("Correspondants", "Prénom", "DUPONT", QString(), true);
+    EXPECT_EQ(box.ed2emeChamp->validator(), v);
 }

@@ -6,6 +6,7 @@
 #include "app/core/terminate.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/about.h"
+#include "app/dialogs/loginpassword.h"
 #include "app/exchange/selectpat.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/shell/norvmain.h"
@@ -30,7 +31,21 @@ struct Program : ::testing::Test {
     int progressInLoop = 0;
     bool allFormsInLoop = false;
 
-    void SetUp() override { env.makeDatabase(); }
+    QString password = "pw"; // what the login at start is answered; empty cancels it
+    int logins = 0;
+
+    // The practice has its administrator, with the password "pw".
+    void SetUp() override
+    {
+        env.makeDatabase();
+        const QString folder = env.path("DATA");
+        {
+            norv::db::Table users(folder, "Users");
+            ASSERT_TRUE(users.open() && users.append() && users.setValue("NOM", "ADMIN") &&
+                        users.setValue("PASS_WD", HashPassword("pw")) && users.post());
+        }
+        norv::db::closeConnection(folder);
+    }
     void TearDown() override { ClearTerminate(); }
 
     // Starts the program; its loop closes the main window (the question answered as `env` says).
@@ -38,6 +53,22 @@ struct Program : ::testing::Test {
     {
         env.initDefine();
         loopRan = false;
+        logins = 0;
+        // Boxes as the environment answers them; the login's password as the test says.
+        norv::ui::ScopedAnswerer answerer(
+            [&](const norv::ui::Box& box) {
+                env.boxes << box.text;
+                return box.buttons == norv::ui::Buttons::Ok ? int(norv::ui::Ok) : env.confirmAnswer;
+            },
+            [&](const QString&, const QString& prompt, QString& value) {
+                if (prompt == "Utilisateur") {
+                    value = "admin";
+                    return true;
+                }
+                ++logins;
+                value = password;
+                return !password.isEmpty();
+            });
         StartupOptions options;
         options.instanceFolder = env.dir();
         options.runLoop = [&] {
@@ -226,4 +257,20 @@ TEST_F(Program, BackupEverySecondExitAndAFailedOneStaysDue)
     run();
     EXPECT_TRUE(QFileInfo(copy).isFile());
     EXPECT_EQ(saveIndex(), 0);
+}
+
+TEST_F(Program, TheLoginAtStartGuardsTheWindowAndACancelEndsQuietly)
+{
+    env.write("qoral.ini", "[Main]\nLanguage=12\n[Options]\nSaveActive=0\n");
+    password.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(loopRan);
+    EXPECT_EQ(fmNorvMain, nullptr);
+    EXPECT_EQ(env.library.initFlags, -1); // the library was never started
+
+    password = "pw";
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(loopRan);
 }

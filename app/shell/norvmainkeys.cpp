@@ -1,0 +1,113 @@
+// The main window's keys and its idle lock.
+#include "app/shell/norvmain.h"
+
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/mesures.h"
+#include "app/core/settings.h"
+#include "app/dialogs/login.h"
+#include "app/dialogs/options.h"
+#include "app/pages/page.h"
+#include "app/shell/mainkeys.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace norv::app {
+
+void TfmNorvMain::watchInput()
+{
+    auto* watch = new TInputWatch(this);
+    watch->Activity = [this] { IdleTicks = 0; };
+    watch->KeyDown = [this](QKeyEvent* e) { FormKeyDown(e); };
+    watch->KeyUp = [this](QKeyEvent* e) { FormKeyUp(e); };
+    watch->KeyPress = [this](QChar c) { FormKeyPress(c); };
+    connect(TimerTemps, &QTimer::timeout, this, &TfmNorvMain::TimerTempsTimer);
+}
+
+void TfmNorvMain::FormKeyDown(QKeyEvent* event)
+{
+    CtrlClick = event->modifiers() & Qt::ControlModifier;
+    if (!Mesures || Mesures->CurView != PageDetail || !CtrlClick || event->key() != Qt::Key_C)
+        return;
+    const int slot = Mesures->CurSlot;
+    if (!Mesures->IsLoaded(slot) || Mesures->TypeMes[slot] == 'C')
+        return;
+    Library().CopyToClipBoard(Mesures->Handle[slot], Mesures->CurImage[slot], Mesures->FootSide[slot],
+                              Mesures->ViewMode[slot], 500, 500);
+}
+
+void TfmNorvMain::FormKeyUp(QKeyEvent* event)
+{
+    CtrlClick = event->modifiers() & Qt::ControlModifier;
+    if (!Mesures)
+        return;
+    const int page = Mesures->CurView;
+    const QString name = FunctionKeyButton(page, event->key());
+    if (name.isEmpty())
+        return;
+    auto* button = Page(page)->findChild<QAbstractButton*>(name);
+    if (button && button->isEnabled())
+        button->click();
+}
+
+void TfmNorvMain::FormKeyPress(QChar key)
+{
+    if (!Mesures)
+        return;
+    const int page = Mesures->CurView;
+    const int slot = Mesures->CurSlot;
+    const bool acquisition = page == PageMesure;
+    auto flip = [](auto& value, int number) {
+        value = !value;
+        Library().Config(number, value ? 1 : 0);
+    };
+    switch (CharacterKey(page, key, Mesures->ViewMode[slot], Mesures->TypeMes[slot] == 'C')) {
+    case CharKey::None: break;
+    case CharKey::Switch24: flip(DisplaySwitch24, 24); break;
+    case CharKey::ShowCG: flip(ShowCG, 17); break;
+    case CharKey::Talon: flip(acquisition ? AcqTalonSwitch : AnaTalonSwitch, 22); break;
+    case CharKey::Pos: flip(acquisition ? AcqPosSwitch : AnaPosSwitch, 23); break;
+    case CharKey::Sample: AppSettings().set("Sample", !AppSettings().flag("Sample")); break;
+    case CharKey::StatoPodo:
+        if (auto* box = findChild<QCheckBox*>("cbStatoPodo")) {
+            box->toggle();
+            Library().Config(9, box->isChecked() ? 1 : 0);
+        }
+        break;
+    }
+    if (CharacterRedraws(key))
+        Mesures->Redraw(page);
+}
+
+void TfmNorvMain::TimerTempsTimer()
+{
+    if (++IdleTicks < IdleLockTicks || Locked)
+        return;
+    TimerTemps->stop();
+    Locked = true;
+    const int current = fmOptions ? fmOptions->edUser->text().toInt() : Library().GetLastUser();
+    // Only a successful login lifts the lock; another user's login switches the session to them.
+    int user = 0;
+    while (user == 0) {
+        TfmLogin login(this);
+        fmLogin = &login;
+        login.PresetUser(current);
+        if (login.ShowModal(0) == 1)
+            user = login.AcceptedUser > 0 ? login.AcceptedUser : current;
+        fmLogin = nullptr;
+    }
+    if (user != current) {
+        if (fmOptions)
+            fmOptions->edUser->setText(QString::number(user));
+        Library().SetLastUser(user);
+    }
+    Locked = false;
+    IdleTicks = 0;
+    TimerTemps->start();
+}
+
+} // namespace norv::app

@@ -1,0 +1,209 @@
+// The main menu: each entry opens its dialog; entries whose dialog the program does not have stay
+// disabled.
+#include "app/shell/norvmain.h"
+
+#include "app/core/define.h"
+#include "app/core/messages.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/about.h"
+#include "app/dialogs/login.h"
+#include "app/dialogs/news.h"
+#include "app/dialogs/options.h"
+#include "app/dialogs/users.h"
+#include "app/pages/agenda/agenda.h"
+#include "app/pages/agenda/agendapage.h"
+#include "app/shell/mainmenu.h"
+#include "platform/ini/inifile.h"
+#include "platform/ui/msgbox.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QUrl>
+
+namespace norv::app {
+
+namespace {
+QAction* entry(QMenu* menu, const char* name, const QString& caption, bool enabled = true)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setEnabled(enabled);
+    return a;
+}
+
+QMenu* submenu(QMenu* parent, const char* name, const QString& title)
+{
+    QMenu* m = parent->addMenu(title);
+    m->setObjectName(name);
+    return m;
+}
+} // namespace
+
+void TfmNorvMain::lockMenus(bool locked)
+{
+    mnuParametres->setEnabled(!locked);
+    mnuAide->setEnabled(!locked);
+}
+
+void TfmNorvMain::buildMainMenu()
+{
+    mnuFile = menuBar()->addMenu("&Fichiers");
+    mnuFile->setObjectName("mnuFile");
+    // The reference tables' editors.
+    entry(mnuFile, "mnuPres", "Correspondants", false);
+    entry(mnuFile, "mnuBilan", "Examen clinique", false);
+    mnuNormes = entry(mnuFile, "mnuNormes", "Normes", false);
+    entry(mnuFile, "mnuPath", "Pathologies", false);
+    entry(mnuFile, "mnuProf", "Professions", false);
+    mnuTypes = entry(mnuFile, "mnuTypes", "Protocoles", false);
+    entry(mnuFile, "mnuCondition", "Conditions d'acq.");
+    entry(mnuFile, "mnuTest", "Tests PS");
+    mnuFile->addSeparator();
+    mnuQuit = entry(mnuFile, "mnuQuit", "&Quitter");
+    connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
+
+    mnuUtil = menuBar()->addMenu("Utilitaires");
+    mnuUtil->setObjectName("mnuUtil");
+    entry(mnuUtil, "mnuExport", "Exportation examens", false);
+    entry(mnuUtil, "mnuImport", "Importation examens", false);
+    mnuPubli = entry(mnuUtil, "mnuPubli", "Publipostage", false);
+    entry(mnuUtil, "mnuSynchro", "Synchronisation mobile", false);
+    connect(entry(mnuUtil, "mnuTestPeson", "Test des pesons"), &QAction::triggered, this,
+            &TfmNorvMain::mnuTestPesonClick);
+
+    mnuStat = menuBar()->addMenu("Statistiques");
+    mnuStat->setObjectName("mnuStat");
+    QMenu* graphs = submenu(mnuStat, "mnuGraphiques", "Graphiques");
+    entry(graphs, "mnuStatPath", "Pathologies", false);
+    entry(graphs, "mnuStatSize", "Pointures", false);
+    entry(graphs, "mnuStatPres", "Correspondants", false);
+    entry(graphs, "mnuStatProf", "Professions", false);
+    QMenu* lists = submenu(mnuStat, "mnuListes", "Listes");
+    entry(lists, "mnuPatPres", "Patients par correspondant", false);
+    entry(lists, "mnuPatPath", "Patients par pathologie", false);
+    entry(lists, "mnuPatProf", "Patients par profession", false);
+
+    mnuParametres = menuBar()->addMenu("&Configuration");
+    mnuParametres->setObjectName("mnuParametres");
+    mnuParam = entry(mnuParametres, "mnuParam", "Paramètres");
+    connect(mnuParam, &QAction::triggered, this, [this] {
+        if (!fmOptions)
+            return;
+        SetAnimation(false);
+        lockMenus(true);
+        connect(fmOptions, &QDialog::finished, this, [this] {
+            lockMenus(false);
+            RedrawActivePage();
+        }, Qt::SingleShotConnection);
+        fmOptions->ShowModal(0);
+    });
+    mnuAgenda = entry(mnuParametres, "mnuAgenda", "Agenda", false);
+    mnuCabinet = entry(mnuParametres, "mnuCabinet", "Cabinet médical");
+    connect(mnuCabinet, &QAction::triggered, this, &TfmNorvMain::mnuCabinetClick);
+    connect(entry(mnuParametres, "mnuDroits", "Droits d'accès"), &QAction::triggered, this,
+            &TfmNorvMain::mnuDroitsClick);
+    connect(entry(mnuParametres, "mnuLangue", "Langue"), &QAction::triggered, this, &TfmNorvMain::mnuLangueClick);
+
+    mnuAide = menuBar()->addMenu("Aide");
+    mnuAide->setObjectName("mnuAide");
+    entry(mnuAide, "mnuSommaire", "Sommaire");
+    entry(mnuAide, "mnuSearch", "Rechercher");
+    mnuAnrep = entry(mnuAide, "mnuAnrep", "Légende Vuvaza", false);
+    entry(mnuAide, "mnuCPEI", "Légende CPEI", false);
+    connect(entry(mnuAide, "mnuMM", "Légende M/M"), &QAction::triggered, this, &TfmNorvMain::mnuMMClick);
+    mnuNews = entry(mnuAide, "mnuNews", "Nouveautés");
+    connect(mnuNews, &QAction::triggered, this, [this] {
+        SetAnimation(false);
+        TfmNews news(this);
+        news.exec();
+        RedrawActivePage();
+    });
+    connect(entry(mnuAide, "mnuPropos", "A propos"), &QAction::triggered, this, [this] {
+        SetAnimation(false);
+        lockMenus(true);
+        auto* about = new TF_About;
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->setWindowModality(Qt::ApplicationModal);
+        about->pBar->hide();
+        connect(about, &QObject::destroyed, this, [this] {
+            lockMenus(false);
+            RedrawActivePage();
+        });
+        about->show();
+    });
+}
+
+void TfmNorvMain::mnuDroitsClick()
+{
+    SetAnimation(false);
+    TfmLogin login(this);
+    fmLogin = &login;
+    const bool admitted = login.ShowModal(1) == 1;
+    fmLogin = nullptr;
+    if (admitted) {
+        TfmUser users(this);
+        connect(&users, &TfmUser::usersChanged, this, [this] {
+            if (TS_Agenda && TS_Agenda->fmAgenda)
+                TS_Agenda->fmAgenda->BuildGrid(0);
+        });
+        users.exec();
+    }
+    RedrawActivePage();
+}
+
+void TfmNorvMain::mnuLangueClick()
+{
+    SetAnimation(false);
+    lockMenus(true);
+    const QList<LanguageChoice> languages = AvailableLanguages(AppDir);
+    QStringList names;
+    int current = 0;
+    for (const LanguageChoice& l : languages) {
+        if (l.id == Language)
+            current = int(names.size());
+        names << l.name;
+    }
+    bool ok = false;
+    QString chosen;
+    if (ui::hasScreen()) {
+        chosen = QInputDialog::getItem(this, "Select Language", "Select Language", names, current, false, &ok);
+    } else {
+        chosen = names.value(current);
+        ok = ui::inputQuery("Select Language", "Select Language", chosen);
+    }
+    if (ok) {
+        for (const LanguageChoice& l : languages)
+            if (l.name == chosen) {
+                StoreLanguageChoice(l.id, F_Data ? F_Data->DataPath : QString());
+                ui::messageBox(Msg(65038), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Information);
+            }
+    }
+    lockMenus(false);
+    RedrawActivePage();
+}
+
+void TfmNorvMain::mnuMMClick()
+{
+    const QString manual = DocsDir + "MM-manual.pdf";
+    if (!QFileInfo::exists(manual)) {
+        ui::messageBox(Msg(64786), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+}
+
+void TfmNorvMain::mnuTestPesonClick()
+{
+    // The port goes as one argument: no shell reads it.
+    QProcess::startDetached(QDir(AppDir).filePath(kTestPesonProgram), {LoadCellTestPort()}, AppDir);
+}
+
+} // namespace norv::app

@@ -1,0 +1,269 @@
+// The main menu, the keys, the idle lock and the sleep timer on a started main window (the library
+// played by a fake).
+#include "appenv.h"
+
+#include "app/core/define.h"
+#include "app/core/formtexts.h"
+#include "app/core/messages.h"
+#include "app/core/mesures.h"
+#include "app/core/settings.h"
+#include "app/core/terminate.h"
+#include "app/core/theme.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/login.h"
+#include "app/dialogs/loginusers.h"
+#include "app/dialogs/realsize.h"
+#include "app/dialogs/users.h"
+#include "app/pages/accueil/accueil.h"
+#include "app/pages/accueil/accueilpage.h"
+#include "app/pages/patient/patientpage.h"
+#include "app/shell/mainkeys.h"
+#include "app/shell/mainmenu.h"
+#include "app/shell/norvmain.h"
+#include "app/shell/startforms.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ini/inifile.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+
+struct MainMenu : ::testing::Test {
+    norv::test::AppEnv env;
+    std::unique_ptr<TF_Data> data;
+    std::unique_ptr<StartForms> forms;
+
+    void SetUp() override
+    {
+        env.makeDatabase();
+        env.write("qoral.ini", "[Main]\nOneShot=0\n");
+        env.write("norvbox.ini", "[Main]\nLastUser=1\n[PlatePosturo]\nPortComm=3\n");
+        env.library.lastUser = 1;
+        env.initDefine();
+        InitTheme();
+        data = std::make_unique<TF_Data>();
+        F_Data = data.get();
+        TUsers users(F_Data->tUser);
+        ASSERT_EQ(users.Create("ADMIN", "root!", QDate::currentDate()), TUsers::Change::Done);
+        ASSERT_EQ(users.Create("MARTIN", "paul", QDate::currentDate()), TUsers::Change::Done);
+        forms = std::make_unique<StartForms>();
+        fmNorvMain->show();
+        env.boxes.clear();
+    }
+    void TearDown() override
+    {
+        forms.reset();
+        F_Data = nullptr;
+        data.reset();
+        ClearTerminate();
+    }
+    QAction* action(const char* name) const { return fmNorvMain->findChild<QAction*>(name); }
+    void onPage(int page) const { fmNorvMain->Mesures->CurView = std::uint8_t(page); }
+    void keyUp(int key) const
+    {
+        QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier);
+        fmNorvMain->FormKeyUp(&e);
+    }
+};
+
+TEST_F(MainMenu, EntriesWithoutTheirDialogAreDisabledAndTheOthersAct)
+{
+    for (const char* name : {"mnuPres", "mnuBilan", "mnuNormes", "mnuPath", "mnuProf", "mnuTypes", "mnuExport",
+                             "mnuImport", "mnuPubli", "mnuSynchro", "mnuStatPath", "mnuPatProf", "mnuAgenda",
+                             "mnuAnrep", "mnuCPEI"}) {
+        ASSERT_NE(action(name), nullptr) << name;
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+    }
+    for (const char* name : {"mnuQuit", "mnuParam", "mnuCabinet", "mnuDroits", "mnuLangue", "mnuMM", "mnuNews",
+                             "mnuPropos", "mnuTestPeson"})
+        EXPECT_TRUE(action(name) && action(name)->isEnabled()) << name;
+
+    action("mnuMM")->trigger();
+    EXPECT_EQ(env.boxes, QStringList{Msg(64786)});
+
+    // The user editor is behind an administrator's login; a cancelled login opens nothing.
+    int asked = 0;
+    norv::ui::ScopedAnswerer cancel([](const norv::ui::Box&) { return int(norv::ui::Ok); },
+                                    [&](const QString&, const QString& prompt, QString&) {
+                                        ++asked;
+                                        EXPECT_EQ(prompt, "ADMIN");
+                                        return false;
+                                    });
+    action("mnuDroits")->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(fmNorvMain->findChild<QDialog*>("fmUser"), nullptr);
+}
+
+TEST_F(MainMenu, FunctionKeysPressTheEnabledRecordButtonOfThePage)
+{
+    EXPECT_EQ(FunctionKeyButton(4, Qt::Key_F4), "");
+    EXPECT_EQ(FunctionKeyButton(4, Qt::Key_F7), "B_Mes_Del");
+    EXPECT_EQ(FunctionKeyButton(3, Qt::Key_F5), "B_Exa_OK");
+    EXPECT_EQ(FunctionKeyButton(5, Qt::Key_F2), "");
+
+    onPage(TfmNorvMain::PagePatient);
+    QToolButton* newButton = fmNorvMain->TS_Patient->B_Pat_New;
+    int clicks = 0;
+    QObject::connect(newButton, &QToolButton::clicked, [&] { ++clicks; });
+    newButton->setEnabled(false);
+    keyUp(Qt::Key_F2);
+    EXPECT_EQ(clicks, 0);
+    newButton->setEnabled(true);
+    keyUp(Qt::Key_F2);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(MainMenu, CharactersFlipTheSwitchesOfTheirPage)
+{
+    const struct {
+        int page;
+        QChar c;
+        int viewMode;
+        bool coupled;
+        CharKey action;
+    } cases[] = {
+        {4, '-', 0, false, CharKey::Talon},   {8, '-', 0, false, CharKey::Talon}, {2, '-', 0, false, CharKey::None},
+        {5, '*', 0, false, CharKey::None},    {11, '*', 0, false, CharKey::Switch24},
+        {5, '.', 2, false, CharKey::None},    {5, '.', 4, false, CharKey::Sample}, {8, '.', 4, false, CharKey::None},
+        {5, 'P', 0, false, CharKey::None},    {5, 'p', 0, true, CharKey::StatoPodo}, {4, '+', 0, false, CharKey::ShowCG},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CharacterKey(c.page, c.c, c.viewMode, c.coupled), c.action) << c.page << " " << c.c.toLatin1();
+
+    // The acquisition page and the others keep their own heel switch.
+    env.library.switches.clear();
+    onPage(TfmNorvMain::PageMesure);
+    fmNorvMain->FormKeyPress('-');
+    EXPECT_EQ(fmNorvMain->AcqTalonSwitch, 0);
+    EXPECT_EQ(fmNorvMain->AnaTalonSwitch, 1);
+    onPage(TfmNorvMain::PageCompare);
+    fmNorvMain->FormKeyPress('-');
+    fmNorvMain->FormKeyPress('-');
+    EXPECT_EQ(fmNorvMain->AcqTalonSwitch, 0);
+    EXPECT_EQ(fmNorvMain->AnaTalonSwitch, 1);
+    EXPECT_EQ(env.library.switches, (QList<QPair<int, int>>{{22, 0}, {22, 0}, {22, 1}}));
+
+    // "." follows the colour legend setting only in the views that have one.
+    const bool legend = AppSettings().flag("Sample");
+    onPage(TfmNorvMain::PageDetail);
+    fmNorvMain->Mesures->ViewMode[fmNorvMain->Mesures->CurSlot] = 2;
+    fmNorvMain->FormKeyPress('.');
+    EXPECT_EQ(AppSettings().flag("Sample"), legend);
+    fmNorvMain->Mesures->ViewMode[fmNorvMain->Mesures->CurSlot] = 1;
+    fmNorvMain->FormKeyPress('.');
+    EXPECT_EQ(AppSettings().flag("Sample"), !legend);
+}
+
+TEST_F(MainMenu, IdleLockAfterItsTicksRestartedByAnyInputAndLiftedOnlyByALogin)
+{
+    IdleLockTicks = 600;
+    int prompts = 0;
+    int cancelled = 0;
+    // The first login is cancelled, which brings it back; the lock lifts at the first success.
+    norv::ui::ScopedAnswerer answerer([](const norv::ui::Box&) { return int(norv::ui::Ok); },
+                                      [&](const QString&, const QString& user, QString& value) {
+                                          ++prompts;
+                                          EXPECT_TRUE(fmNorvMain->Locked);
+                                          EXPECT_EQ(user, "ADMIN"); // the current user
+                                          if (cancelled++ == 0)
+                                              return false;
+                                          value = "root!";
+                                          return true;
+                                      });
+    for (int i = 0; i < 599; ++i)
+        fmNorvMain->TimerTempsTimer();
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fmNorvMain->TS_Patient, &move);
+    EXPECT_EQ(fmNorvMain->IdleTicks, 0);
+    for (int i = 0; i < 599; ++i)
+        fmNorvMain->TimerTempsTimer();
+    EXPECT_EQ(prompts, 0);
+
+    fmNorvMain->TimerTempsTimer();
+    EXPECT_EQ(prompts, 2);
+    EXPECT_FALSE(fmNorvMain->Locked);
+    EXPECT_EQ(fmNorvMain->IdleTicks, 0);
+    EXPECT_TRUE(fmNorvMain->TimerTemps->isActive());
+}
+
+TEST_F(MainMenu, SleepTimerAsksTheElectronicsToSleepAndSaysWhenTheyDoNotAnswer)
+{
+    env.library.configurationResult = -1;
+    env.library.configurations.clear();
+    fmNorvMain->tmSleepMode->setInterval(0);
+    fmNorvMain->tmSleepMode->start();
+    QDeadlineTimer deadline(10000);
+    while (env.library.configurations.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(env.library.configurations, (QList<QPair<int, int>>{{47, 1}}));
+    EXPECT_EQ(env.boxes, QStringList{Msg(64756)});
+    EXPECT_FALSE(fmNorvMain->tmSleepMode->isActive()); // once per arming
+}
+
+TEST_F(MainMenu, LanguageChoiceKeepsTheVocabularyOfTheLanguageInUse)
+{
+    {
+        norv::db::Query add(F_Data->DB, "insert into BilanParam (TYPE, COTE, NOM) values (1, 1, 'Varus')");
+        ASSERT_TRUE(add.exec());
+    }
+    Language = 12;
+    StoreLanguageChoice(7, F_Data->DataPath);
+    const norv::IniFile ini(env.path("qoral.ini"));
+    EXPECT_EQ(ini.readInteger("Main", "Language", 0), 7);
+    EXPECT_TRUE(ini.readBool("Main", "ChangeLanguage", false));
+    const QString saved = F_Data->DataPath + "BilanParamFR";
+    ASSERT_TRUE(QFileInfo::exists(saved + "/norv.sqlite"));
+    norv::db::Table copy(saved, "BilanParam");
+    ASSERT_TRUE(copy.open());
+    EXPECT_TRUE(copy.locate("NOM", "Varus"));
+    copy.close();
+    norv::db::closeConnection(saved);
+
+    AcqEnabled = false;
+    EXPECT_EQ(LoadCellTestPort(), "");
+    AcqEnabled = true;
+    EXPECT_EQ(LoadCellTestPort(), "3");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenu, EnglishTextsNameControlsThatExistAndReachTheWindow)
+{
+    const FormTextTable& english = FormTexts(9);
+    TfmLogin login;
+    TfmUser users;
+    TfmRealSize realSize;
+    const QList<QWidget*> forms{fmNorvMain, fmNorvMain->TS_Accueil->fmAccueil, &login, &users, &realSize};
+    for (QWidget* form : forms) {
+        ASSERT_TRUE(english.contains(form->objectName())) << qPrintable(form->objectName());
+        for (QString name : english.value(form->objectName()).keys()) {
+            name.remove(".hint");
+            if (name != ".")
+                EXPECT_NE(form->findChild<QObject*>(name), nullptr) << qPrintable(form->objectName() + " " + name);
+        }
+    }
+    EXPECT_EQ(english.size(), forms.size());
+
+    ApplyFormTexts(fmNorvMain, english);
+    EXPECT_EQ(fmNorvMain->mnuFile->title(), "&Files");
+    EXPECT_EQ(action("mnuDroits")->text(), "Access rights");
+    EXPECT_EQ(fmNorvMain->TS_Patient->B_Pat_New->toolTip(), "New");
+}
+
+} // namespace
