@@ -18,6 +18,7 @@
 class QAction;
 class QMenu;
 class QSlider;
+class QToolButton;
 class QTimer;
 
 namespace norv::winmsg {
@@ -121,6 +122,15 @@ public:
     void B_Ana_PrintClick();
     // The practice identity, with the configuration and help menus off meanwhile.
     void mnuCabinetClick();
+    // The measurement popup's picture commands and the print popup of the analysis page.
+    void PopCopieMesClick();
+    void popSaveMesClick();
+    void popAttachedClick();
+    void popRealSizeClick();
+    void B_Ana_PrintDownClick(QToolButton* sender);
+    // The start of the picture commands: the animation stops, and the foot is the dynamic panel's
+    // last pressed right foot, once, else the slot's own; -1 without a recording.
+    int PictureFoot();
 
     // State.
     std::unique_ptr<TMesures> Mesures;
@@ -167,6 +177,13 @@ public:
     QMenu* PopPrint = nullptr;
     QMenu* popAnaZone = nullptr;
     QAction* popAttached = nullptr;
+    QAction* PopCopieMes = nullptr;
+    QAction* popSaveMes = nullptr;
+    QAction* popConverD = nullptr;
+    QAction* popExportVideo = nullptr;
+    QAction* popPrintReal = nullptr;
+    QAction* popPrintSpecific = nullptr;
+    QAction* popPrintSynthDyn = nullptr;
     QAction* PopExportMatrixClip = nullptr;
     QAction* popEasycad = nullptr;
     QAction* popRealSize = nullptr;
@@ -216,6 +233,8 @@ private:
     void connectRecords();
     // The model's views, the drawings, the stepping and load commands.
     void connectMesures();
+    // The analysis page's views and commands, its popups and what the static report reads of it.
+    void connectAnalysis();
     void updateRecordButtons();
     int animationInterval() const;
     void timerAnimeTimer();
