@@ -1,6 +1,7 @@
 #include "app/core/library.h"
 
 #include "norvbox.h"
+#include "platform/paint/drawtarget.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -205,6 +206,79 @@ bool LibraryApi::CopyToClipBoard(int recording, int image, int foot, int view, i
 {
     const NBRect rect{0, 0, width, height};
     return NBCopyToClipBoard(recording, std::uint16_t(image), std::uint8_t(foot), std::uint8_t(view), rect) != 0;
+}
+
+} // namespace norv::app
+
+namespace norv::app {
+
+namespace {
+QString formatOf(void (*get)(char*, int32_t))
+{
+    char buffer[32] = {};
+    get(buffer, sizeof buffer);
+    return QString::fromUtf8(buffer);
+}
+} // namespace
+
+int LibraryApi::Result(int recording, int image, int part, float (&result)[3])
+{
+    NBResultRec r{};
+    const int code = NBResult(recording, image, std::uint8_t(part), &r);
+    if (code > 0) {
+        result[0] = r.surface;
+        result[1] = r.maxPressure;
+        result[2] = r.meanPressure;
+    }
+    return code;
+}
+
+int LibraryApi::ResultRepart(int recording, int image, int part, float linePosition, float (&above)[3],
+                             float (&below)[3])
+{
+    NBRepartRec a{}, b{};
+    const int code = NBResultRepart(recording, image, std::uint8_t(part), linePosition, &a, &b);
+    above[0] = a.surface, above[1] = a.load, above[2] = a.share;
+    below[0] = b.surface, below[1] = b.load, below[2] = b.share;
+    return code;
+}
+
+int LibraryApi::CalcArch(int recording) { return NBCalcArch(recording); }
+QString LibraryApi::SurfFormat() { return formatOf(NBGetSurfFormat); }
+QString LibraryApi::PressureFormat() { return formatOf(NBGetPressureFormat); }
+QString LibraryApi::PathFormat() { return formatOf(NBGetPathFieldFormat); }
+void LibraryApi::SetOutilsDraw(int mask, float value) { NBSetOutilsDraw(mask, value, nullptr, nullptr); }
+void LibraryApi::IsoSetPc(std::uint8_t l1, std::uint8_t l2, std::uint8_t l3) { NBIsoSetPc(l1, l2, l3); }
+
+int LibraryApi::DrawCG(int recording, int image, int panX, int panY, float zoom, bool print)
+{
+    return NBDrawCG(recording, std::uint16_t(image), std::uint16_t(panX), std::uint16_t(panY), zoom, 0,
+                    std::uint8_t(print ? 1 : 0));
+}
+
+int LibraryApi::Move(int foot, int direction) { return NBMove(std::uint8_t(foot), std::uint8_t(direction)); }
+int LibraryApi::RotateLeft(int foot) { return NBRotateLeft(std::uint8_t(foot)); }
+int LibraryApi::RotateRight(int foot) { return NBRotateRight(std::uint8_t(foot)); }
+int LibraryApi::Center(int recording, int foot) { return NBCenter(recording, std::uint8_t(foot)); }
+int LibraryApi::SaveModif() { return NBSaveModif(); }
+void LibraryApi::MesureClear() { NBMesureClear(); }
+
+QImage LibraryApi::Picture(int recording, int image, int foot, int view, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
+    picture.fill(Qt::white);
+    const paint::DeviceContext dc(&picture);
+    const NBRect rect{0, 0, width, height};
+    if (!NBSaveToDC(recording, std::uint16_t(image), std::uint8_t(foot), std::uint8_t(view), rect, dc.handle()))
+        return {};
+    return picture;
+}
+
+void LibraryApi::ColorSample(int window, int width, int height, int view)
+{
+    NBColorSample(window, 0, 0, width, height, 2, 1, std::uint8_t(view));
 }
 
 } // namespace norv::app

@@ -2,6 +2,7 @@
 // The program's calls into the library, in one place: the real exported functions by default, or a
 // stand-in that a test installs to play the library's answers (a missing database, a plate that
 // does not answer at exit) without hardware.
+#include <QImage>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -136,6 +137,31 @@ public:
     virtual int CutPosturo(float start, float end);
     virtual QString PathFieldFormat();
     virtual bool CopyToClipBoard(int recording, int image, int foot, int view, int width, int height);
+
+    // The analysis page: results of an image (part 0 the plate, 1 left, 2 right) as surface,
+    // maximum and mean pressure; the zones above and below a dividing line as surface, load share
+    // and distribution share; the arch class; number formats; what the drawing shows; framing.
+    virtual int Result(int recording, int image, int part, float (&result)[3]);
+    virtual int ResultRepart(int recording, int image, int part, float linePosition, float (&above)[3],
+                             float (&below)[3]);
+    virtual int CalcArch(int recording);
+    virtual QString SurfFormat();
+    virtual QString PressureFormat();
+    virtual QString PathFormat();
+    virtual void SetOutilsDraw(int mask, float value);
+    virtual void IsoSetPc(std::uint8_t level1, std::uint8_t level2, std::uint8_t level3);
+    virtual int DrawCG(int recording, int image, int panX, int panY, float zoom, bool print);
+    virtual int Move(int foot, int direction);
+    virtual int RotateLeft(int foot);
+    virtual int RotateRight(int foot);
+    virtual int Center(int recording, int foot);
+    virtual int SaveModif();
+    virtual void MesureClear();
+    // The view of a recording drawn into an image of that size with the print colours; a null
+    // image when it could not be drawn.
+    virtual QImage Picture(int recording, int image, int foot, int view, int width, int height);
+    // The colour scale of a view mode, drawn into a window's picture.
+    virtual void ColorSample(int window, int width, int height, int view);
 };
 
 // The library in use.

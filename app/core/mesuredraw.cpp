@@ -9,7 +9,8 @@
 
 namespace norv::app {
 
-int DrawRecording(QPainter& painter, const QRect& area, int recording, int image, int foot, int view)
+int DrawRecording(QPainter& painter, const QRect& area, int recording, int image, int foot, int view,
+                  const std::function<void()>& beforeDraw)
 {
     if (recording <= 0 || area.isEmpty())
         return -1;
@@ -19,6 +20,8 @@ int DrawRecording(QPainter& painter, const QRect& area, int recording, int image
     surface.resize(area.size());
     LibraryApi& lib = Library();
     lib.InitDraw(int(surface.handle()), 0, 0, area.height(), area.width());
+    if (beforeDraw)
+        beforeDraw();
     const int r = lib.Draw(recording, image, foot, view);
     painter.drawImage(area.topLeft(), surface.image());
     return r;

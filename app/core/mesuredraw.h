@@ -1,5 +1,7 @@
 #pragma once
 // A recording's image drawn by the library onto a painter at work, over the whole of `area`.
+#include <functional>
+
 class QPainter;
 class QRect;
 
@@ -8,7 +10,10 @@ namespace norv::app {
 class TMesures;
 
 // The library's result: -3 when the view had nothing to draw.
-int DrawRecording(QPainter& painter, const QRect& area, int recording, int image, int foot, int view);
+// `beforeDraw` runs once the library draws into the area's picture: what it sets or draws there
+// comes before the view.
+int DrawRecording(QPainter& painter, const QRect& area, int recording, int image, int foot, int view,
+                  const std::function<void()>& beforeDraw = {});
 // The slot's current image in its view mode and foot; nothing for a free slot.
 int DrawSlot(QPainter& painter, const QRect& area, const TMesures& mesures, int slot);
 

@@ -1,19 +1,9 @@
 #include "app/reports/reportlibrary.h"
 
+#include "app/core/library.h"
 #include "platform/paint/drawtarget.h"
 
 namespace norv::app {
-
-namespace {
-
-QString formatOf(void (*get)(char*, int32_t))
-{
-    char buffer[32] = {};
-    get(buffer, sizeof buffer);
-    return QString::fromUtf8(buffer);
-}
-
-} // namespace
 
 bool ReportLibrary::Result(int id, int image, int part, NBResultRec& result)
 {
@@ -26,23 +16,15 @@ bool ReportLibrary::ResultRepart(int id, int image, int part, float linePosition
     return NBResultRepart(id, image, std::uint8_t(part), linePosition, &above, &below) >= 0;
 }
 
-QString ReportLibrary::SurfFormat() { return formatOf(NBGetSurfFormat); }
+QString ReportLibrary::SurfFormat() { return app::Library().SurfFormat(); }
 
-QString ReportLibrary::PressureFormat() { return formatOf(NBGetPressureFormat); }
+QString ReportLibrary::PressureFormat() { return app::Library().PressureFormat(); }
 
 void ReportLibrary::IsoSetPc(std::uint8_t l1, std::uint8_t l2, std::uint8_t l3) { NBIsoSetPc(l1, l2, l3); }
 
 QImage ReportLibrary::FootPicture(int id, int image, int foot, int view, QSize size)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    if (picture.isNull())
-        return {};
-    picture.fill(Qt::white);
-    const paint::DeviceContext dc(&picture);
-    const NBRect rect{0, 0, size.width(), size.height()};
-    if (!NBSaveToDC(id, std::uint16_t(image), std::uint8_t(foot), std::uint8_t(view), rect, dc.handle()))
-        return {};
-    return picture;
+    return app::Library().Picture(id, image, foot, view, size.width(), size.height());
 }
 
 QImage ReportLibrary::ColourScale(QSize size, int view)

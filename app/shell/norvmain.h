@@ -19,6 +19,7 @@ class QAction;
 class QKeyEvent;
 class QMenu;
 class QSlider;
+class QToolButton;
 class QTimer;
 
 namespace norv::winmsg {
@@ -163,6 +164,15 @@ public:
     // The idle lock's login is up: commands from outside are refused.
     bool Locked = false;
     bool ShowCG = true;
+    // The measurement popup's picture commands and the print popup of the analysis page.
+    void PopCopieMesClick();
+    void popSaveMesClick();
+    void popAttachedClick();
+    void popRealSizeClick();
+    void B_Ana_PrintDownClick(QToolButton* sender);
+    // The start of the picture commands: the animation stops, and the foot is the dynamic panel's
+    // last pressed right foot, once, else the slot's own; -1 without a recording.
+    int PictureFoot();
 
     // State.
     std::unique_ptr<TMesures> Mesures;
@@ -209,6 +219,13 @@ public:
     QMenu* PopPrint = nullptr;
     QMenu* popAnaZone = nullptr;
     QAction* popAttached = nullptr;
+    QAction* PopCopieMes = nullptr;
+    QAction* popSaveMes = nullptr;
+    QAction* popConverD = nullptr;
+    QAction* popExportVideo = nullptr;
+    QAction* popPrintReal = nullptr;
+    QAction* popPrintSpecific = nullptr;
+    QAction* popPrintSynthDyn = nullptr;
     QAction* PopExportMatrixClip = nullptr;
     QAction* popEasycad = nullptr;
     QAction* popRealSize = nullptr;
@@ -272,6 +289,8 @@ private:
     void connectTools();
     void B_BarGraphClick();
     void B_3D_DetClick();
+    // The analysis page's views and commands, its popups and what the static report reads of it.
+    void connectAnalysis();
     void updateRecordButtons();
     int animationInterval() const;
     void timerAnimeTimer();

@@ -30,20 +30,20 @@ void TfmNorvMain::connectMesures()
     m.Views.twoFeet = [this] { return TS_Detail->B_Twice->isChecked(); };
     m.Views.relayout = [this](bool) { FormResize(); };
 
-    // The drawings show the current slot's image.
-    const auto drawCurrent = [this](TPaintBox* box, QPainter& painter) {
-        DrawSlot(painter, box->rect(), *Mesures, Mesures->CurSlot);
-    };
-    for (TPaintBox* box : {TS_Mesure->pbDessin1, TS_Detail->fmAnalyse->pbAnalyse, TS_Detail->fmAnaDyn->pbDyn})
-        box->OnPaint = drawCurrent;
-
     TAnalysePage* ana = TS_Detail;
+    ana->Attach(&m);
+    if (F_Iso) {
+        F_Iso->Attach(&m);
+        F_Iso->OnClosed = [this] { RedrawActivePage(); };
+    }
+    // The acquisition drawing shows the current slot as the static view draws it.
+    TS_Mesure->pbDessin1->OnPaint = [this](TPaintBox* box, QPainter& painter) {
+        if (!Closing)
+            TS_Detail->fmAnalyse->DrawMesure(painter, box->rect(), Mesures->CurSlot, false);
+    };
+    connectAnalysis();
     ana->FollowSettings(m);
     TS_Graph->Follow(m);
-    const std::pair<QToolButton*, int> steps[] = {
-        {ana->B_Ana_Prem_Img, 0}, {ana->B_Ana_Img_Prec, 1}, {ana->B_Ana_Img_Suiv, 2}, {ana->B_Ana_Last_Img, 3}};
-    for (auto [button, step] : steps)
-        connect(button, &QToolButton::clicked, this, [this, step = step] { StepImageClick(step); });
     connect(ana->B_Ana_Anime, &QToolButton::toggled, this, [this](bool on) { SetAnimation(on); });
     connect(ana->tbSpeed, &QSlider::valueChanged, this, [this] { SyncSpeedBars(TS_Detail->tbSpeed); });
     connect(timerAnime, &QTimer::timeout, this, &TfmNorvMain::timerAnimeTimer);

@@ -1,29 +1,150 @@
+// The analysis page's print and picture commands: the report of the current measurement, the print
+// popup, and the pictures of the measurement popup (clipboard, file, attachment, real size).
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/mesures.h"
+#include "app/core/messages.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/adddocument.h"
+#include "app/pages/analyse/anadyn.h"
+#include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/picture.h"
 #include "app/reports/cab.h"
 #include "app/reports/print.h"
-#include "app/core/mesures.h"
 #include "app/shell/norvmain.h"
+#include "app/widgets/toolpanel.h"
+#include "platform/ui/msgbox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QToolButton>
 
 namespace norv::app {
 
+namespace {
+QString caption() { return QCoreApplication::applicationName(); }
+
+// The picture dialog of the picture commands.
+QString choosePicture()
+{
+    if (!F_Data)
+        return {};
+    TFileDial& dial = F_Data->SaveDial;
+    dial.DefaultExt = "jpg";
+    dial.Filter = Msg(64724);
+    dial.FileName.clear();
+    dial.InitialDir = DocsDir;
+    return dial.Execute();
+}
+
+void tellSaved(bool saved, const QString& error)
+{
+    if (!saved)
+        ui::messageBox(Msg(65032) + error, caption(), ui::Buttons::Ok, ui::Icon::Error);
+}
+} // namespace
+
 void TfmNorvMain::B_Ana_PrintClick()
 {
-    if (!F_Print)
+    if (!F_Print || !Mesures || !Mesures->IsLoaded(Mesures->CurSlot))
         return;
-    QToolButton* print = TS_Detail->B_Ana_Print;
+    TAnalysePage* ana = TS_Detail;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    print->setEnabled(false);
-    const bool bothFeet = Mesures && Mesures->TypeMes[Mesures->CurSlot] == 'D' && TS_Detail->B_Twice->isChecked();
+    for (QToolButton* b : {ana->B_Ana_Print, ana->B_Ana_PrintDown})
+        b->setEnabled(false);
+    SetAnimation(false);
+    // A note being typed is saved before the report reads it.
+    ana->TB_Analyse->setFocus();
+    QCoreApplication::processEvents();
+    CtrlClick = false;
+    const bool bothFeet = Mesures->TypeMes[Mesures->CurSlot] == 'D' && ana->B_Twice->isChecked();
     if (bothFeet)
         F_Print->PrintMesures(0);
     else
         F_Print->PrintMesure();
-    print->setEnabled(true);
+    for (QToolButton* b : {ana->B_Ana_Print, ana->B_Ana_PrintDown})
+        b->setEnabled(true);
+    RedrawActivePage();
     QApplication::restoreOverrideCursor();
+}
+
+void TfmNorvMain::B_Ana_PrintDownClick(QToolButton* sender)
+{
+    if (!Mesures)
+        return;
+    const int tag = sender->property("tag").toInt();
+    const char kind = Mesures->TypeMes[Mesures->CurSlot];
+    // Only the dynamic specific report exists among the specific reports.
+    popPrintSpecific->setVisible(tag == 1 && kind != 'T');
+    popPrintSpecific->setEnabled(kind == 'D');
+    popPrintSynthDyn->setVisible(tag == 1 && kind == 'D' && TimeV);
+    popPrintSynthDyn->setEnabled(false);
+    popPrintReal->setVisible(tag == 1);
+    popPrintReal->setEnabled(false); // the real-size framing window is not part of the program
+    popPrintAttach->setEnabled(false);
+    PopPrint->popup(sender->mapToGlobal(QPoint(0, sender->height())));
+}
+
+int TfmNorvMain::PictureFoot()
+{
+    if (!Mesures || !Mesures->IsLoaded(Mesures->CurSlot))
+        return -1;
+    SetAnimation(false);
+    const auto s = size_t(Mesures->CurSlot);
+    if (Mesures->TypeMes[s] == 'D' && TS_Detail->fmAnaDyn->TakeRightFootClicked())
+        return 2;
+    return Mesures->FootSide[s];
+}
+
+void TfmNorvMain::PopCopieMesClick()
+{
+    const int foot = PictureFoot();
+    if (foot < 0)
+        return;
+    const QImage picture = SlotPicture(*Mesures, Mesures->CurSlot, foot);
+    if (!picture.isNull())
+        QApplication::clipboard()->setImage(picture);
+}
+
+void TfmNorvMain::popSaveMesClick()
+{
+    const int foot = PictureFoot();
+    const QString name = foot < 0 ? QString() : choosePicture();
+    if (name.isEmpty())
+        return;
+    QString error;
+    tellSaved(SavePicture(SlotPicture(*Mesures, Mesures->CurSlot, foot), name, &error), error);
+}
+
+void TfmNorvMain::popAttachedClick()
+{
+    const int foot = PictureFoot();
+    if (foot < 0)
+        return;
+    const QString name = "MES_" + TimeStamp() + ".jpg";
+    QString error;
+    const bool saved = SavePicture(SlotPicture(*Mesures, Mesures->CurSlot, foot), AttachedDir + name, &error);
+    const bool registered = saved && AddDocument(name) == 1;
+    ui::messageBox(registered ? Msg(65033) : Msg(65032), caption(), ui::Buttons::Ok,
+                   registered ? ui::Icon::Information : ui::Icon::Error);
+}
+
+void TfmNorvMain::popRealSizeClick()
+{
+    const int foot = PictureFoot();
+    const QString name = foot < 0 ? QString() : choosePicture();
+    if (name.isEmpty())
+        return;
+    TMesures& m = *Mesures;
+    const auto s = size_t(m.CurSlot);
+    const int plateType = Library().GetPlateMeasure();
+    const QSize size = RealSize(int(std::uint32_t(Library().GetConfiguration(57)) >> 16), plateType);
+    const QImage picture =
+        Library().Picture(m.Handle[s], m.CurImage[s], foot, m.ViewMode[s], size.width(), size.height());
+    QString error;
+    tellSaved(SavePicture(picture, name, &error), error);
 }
 
 void TfmNorvMain::mnuCabinetClick()

@@ -177,13 +177,11 @@ void TfmNorvMain::FormShow()
         for (QAction* a : {mnuPubli, mnuAgenda, mnuAnrep, mnuNews, PopAttachPB, popAttached, popPrintAttach})
             a->setVisible(false);
         TS_Examen->B_Exa_Docs->setVisible(BrandId == 44);
-        for (QToolButton* b : {TS_Examen->B_FPI, acq->B_BarGraph, ana->B_Ana_But, ana->B_AnaZone, ana->B_PodoComp,
-                               TS_Video->B_Video_PrintDown})
+        for (QToolButton* b : {TS_Examen->B_FPI, acq->B_BarGraph, ana->B_Ana_But, TS_Video->B_Video_PrintDown})
             b->hide();
         for (QWidget* w : {static_cast<QWidget*>(ana->B_Time_Det), static_cast<QWidget*>(ana->B_Impulse_Det),
                            static_cast<QWidget*>(ana->B_Risk), TS_Compare->P_Comp_Dyn})
             w->setVisible(TimeV);
-        ana->B_AnaLat->setVisible(BrandId == 12);
         QToolButton* print = TS_Video->B_Video_Print;
         print->resize(print->width(), print->width());
         TS_Examen->fmExamen->TRG_Adulte->hide();
@@ -280,16 +278,6 @@ void TfmNorvMain::DockViews()
         b_export->setCheckable(true);
         break;
     case 17: TS_Detail->B_Derks->setVisible(true); break;
-    case 12: {
-        QToolButton* zone = TS_Detail->B_AnaZone;
-        zone->setToolTip(QString());
-        const QString glyph = FileInFolder(FileInFolder(AppDir, "pepites"), "analyse2z.bmp");
-        if (QFileInfo::exists(glyph)) {
-            zone->setIcon(QIcon(glyph));
-            zone->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        }
-        break;
-    }
     case 22: TS_Examen->B_FPI->hide(); break;
     case 4:
         if (EditionState == 3)

@@ -19,6 +19,8 @@
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/courrier/courrier.h"
+#include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/examen/examenrecord.h"
 #include "app/pages/patient/patientpage.h"
@@ -133,20 +135,28 @@ void TfmNorvMain::ShowCurrentMesure()
         break;
     case PageDetail: {
         TAnalysePage* ana = TS_Detail;
+        const bool bothFeet = kind == 'D' && ana->B_Twice->isChecked();
         QWidget* shown = kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo)
                          : kind == 'T' ? static_cast<QWidget*>(ana->fmAnaLumbo)
-                         : kind == 'D' ? static_cast<QWidget*>(ana->fmAnaDyn)
+                         : bothFeet    ? static_cast<QWidget*>(ana->fmAnaDyn)
                                        : static_cast<QWidget*>(ana->fmAnalyse);
         for (QWidget* view : {static_cast<QWidget*>(ana->fmAnalyse), static_cast<QWidget*>(ana->fmAnaDravo),
                               static_cast<QWidget*>(ana->fmAnaDyn), static_cast<QWidget*>(ana->fmAnaLumbo)})
             view->setVisible(view == shown);
-        if (kind == 'D')
-            ana->B_Twice->setChecked(true);
-        m.AnaBox = kind == 'D'   ? static_cast<QWidget*>(ana->fmAnaDyn->pbDyn)
+        m.AnaBox = bothFeet      ? static_cast<QWidget*>(ana->fmAnaDyn)
                    : kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo->pbDessin2)
-                                 : static_cast<QWidget*>(ana->fmAnalyse->pbAnalyse);
+                                 : static_cast<QWidget*>(ana->fmAnalyse->pbDessin2);
+        if (kind == 'D')
+            ana->fmAnaDyn->ShowCPEI();
+        if (bothFeet)
+            ana->fmAnaDyn->ShowResults();
+        else if (shown == ana->fmAnalyse)
+            ana->fmAnalyse->ShowResults();
         break;
     }
+    case PageCourrier:
+        TS_Courrier->fmCourrier->UpdateImageTrees();
+        break;
     case PageCompare:
         if (kind == 'D' && m.CurSlot % 2 == 0)
             m.SetCurSlot(m.CurSlot - 1);
@@ -227,8 +237,6 @@ void TfmNorvMain::UpdateAnalysisControls()
     ana->P_CB->setVisible(c.lineBoxes);
     ana->cbMaxLine->setVisible(c.lines);
     ana->cbGaitLine->setVisible(c.lines);
-    ana->B_AnaZone->setVisible(c.anaZone);
-    ana->B_PodoComp->setVisible(c.podoComp && EditionState != 3);
     PC_PAGE->SetTabVisible(PageRapport, c.rapportTab && PC_PAGE->TabVisible(PageDetail));
     PC_PAGE->SetTabVisible(PageSeq, c.seqTab);
     PC_PAGE->SetTabVisible(PageResSeq, c.interpretationTab);
@@ -259,7 +267,7 @@ void TfmNorvMain::SetAnimation(bool on)
         timerAnime->stop();
     const QSignalBlocker block(TS_Detail->B_Ana_Anime);
     TS_Detail->B_Ana_Anime->setChecked(on && Mesures && Mesures->CurView == PageDetail);
-    TS_Detail->B_Ana_Anime->setText(on ? "Pause" : "Lecture");
+    TS_Detail->B_Ana_Anime->setText(on ? "\u275A\u275A" : "\u25B6");
     TS_Detail->B_Ana_Anime->setToolTip(on ? "Pause" : "Lecture");
 }
 
@@ -269,8 +277,12 @@ void TfmNorvMain::timerAnimeTimer()
         SetAnimation(false);
         return;
     }
-    Mesures->NextImage(Mesures->CurSlot);
-    Mesures->Redraw(Mesures->CurView);
+    if (Mesures->CurView == PageDetail)
+        TS_Detail->AnimationTick();
+    else if (Mesures->CurView == PageCompare || Mesures->CurView == PageVideo) {
+        Mesures->NextImage(Mesures->CurSlot);
+        Mesures->Redraw(Mesures->CurView);
+    }
 }
 
 void TfmNorvMain::StepImageClick(int step)

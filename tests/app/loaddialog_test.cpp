@@ -310,8 +310,8 @@ TEST_F(LoadDialog, StoredStaticAndDynamicRecordingsOpenAndDraw)
         EXPECT_EQ(model().PkMes[1], key);
         EXPECT_EQ(model().CurView, TfmNorvMain::PageDetail);
         TAnalysePage* ana = fmNorvMain->TS_Detail;
-        QWidget* box = key == stat ? static_cast<QWidget*>(ana->fmAnalyse->pbAnalyse)
-                                   : static_cast<QWidget*>(ana->fmAnaDyn->pbDyn);
+        QWidget* box = key == stat ? static_cast<QWidget*>(ana->fmAnalyse->pbDessin2)
+                                   : static_cast<QWidget*>(ana->fmAnaDyn->pbDessin3);
         EXPECT_TRUE(box->isVisibleTo(ana)) << key;
         EXPECT_GT(drawn(box), 2u) << "analysis drawing of " << key;
     }

@@ -548,7 +548,6 @@ TEST_F(MainWindow, VariantAndBrandLayouts)
 
     start("[Main]\nOneShot=0\n[Options]\nTimeV=0\n", 3, 12);
     fmNorvMain->show();
-    EXPECT_FALSE(fmNorvMain->TS_Detail->B_AnaLat->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Examen->B_FPI->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Detail->B_Ana_But->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Examen->B_Exa_Docs->isHidden());

@@ -1,51 +1,84 @@
 #include "app/pages/analyse/analysepage.h"
 
+#include "app/core/library.h"
+#include "app/core/mesures.h"
+#include "app/core/settings.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
-#include "app/core/mesures.h"
-#include "app/core/settings.h"
+#include "app/pages/analyse/iso.h"
+#include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
+#include "platform/paint/paintbox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace norv::app {
-
-namespace {
-constexpr int kAnalysisView = 5; // this page's number among the model's views
-}
 
 TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "Analyse", parent)
 {
     TB_Analyse = new TToolPanel("TB_Analyse", scale);
-    B_LeftFoot = TB_Analyse->AddButton("B_LeftFoot", "Pied gauche", "Pied gauche", true);
-    B_RightFoot = TB_Analyse->AddButton("B_RightFoot", "Pied droit", "Pied droit", true);
-    B_Twice = TB_Analyse->AddButton("B_Twice", "2 pieds", "2 pieds", true);
+    struct ButtonSpec {
+        QToolButton** b;
+        const char* name;
+        const char* text;
+        const char* hint;
+        int tag;
+    };
+    // View modes: one down at a time, the tag is the mode.
+    const ButtonSpec modes[] = {{&sbtNormal, "sbtNormal", "N", "Normal", 1},
+                 {&sbtIso, "sbtIso", "Iso", "Isopression", 2},
+                 {&sbtTrace, "sbtTrace", "CP", "Centres de pression", 3},
+                 {&sbtPercent, "sbtPercent", "%", "Pourcentages", 4},
+                 {&B_Impulse_Det, "B_Impulse_Det", "DxP", "Durée x Pression", 5},
+                 {&B_Time_Det, "B_Time_Det", "DC", "Durée de contact", 6},
+                 {&B_Risk, "B_Risk", "R", "Risque potentiel", 50}};
+    auto* modeGroup = new QButtonGroup(TB_Analyse);
+    for (const auto& m : modes) {
+        *m.b = TB_Analyse->AddButton(m.name, m.text, m.hint, true);
+        modeGroup->addButton(*m.b);
+        connect(*m.b, &QToolButton::clicked, this, [this, tag = m.tag] { ViewModeClick(tag); });
+    }
+    sbtNormal->setChecked(true);
+
+    B_LeftFoot = TB_Analyse->AddButton("B_LeftFoot", "G", "Pied gauche", true);
+    B_RightFoot = TB_Analyse->AddButton("B_RightFoot", "D", "Pied droit", true);
+    B_Twice = TB_Analyse->AddButton("B_Twice", "2P", "2 pieds", true);
     auto* feet = new QButtonGroup(TB_Analyse);
     for (QToolButton* b : {B_LeftFoot, B_RightFoot, B_Twice})
         feet->addButton(b);
     B_Twice->setChecked(true);
-    B_Time_Det = TB_Analyse->AddButton("B_Time_Det", "Durée de contact", "Durée de contact");
-    B_Impulse_Det = TB_Analyse->AddButton("B_Impulse_Det", "Durée x Pression", "Durée x Pression");
-    B_Risk = TB_Analyse->AddButton("B_Risk", "Risque potentiel", "Risque potentiel");
-    B_Ana_Prem_Img = TB_Analyse->AddButton("B_Ana_Prem_Img", "|<", "Première image");
-    B_Ana_Img_Prec = TB_Analyse->AddButton("B_Ana_Img_Prec", "<", "Image précédente");
-    B_Ana_Anime = TB_Analyse->AddButton("B_Ana_Anime", "Lecture", "Lecture", true);
-    B_Ana_Img_Suiv = TB_Analyse->AddButton("B_Ana_Img_Suiv", ">", "Image suivante");
-    B_Ana_Last_Img = TB_Analyse->AddButton("B_Ana_Last_Img", ">|", "Dernière image");
+    connect(B_LeftFoot, &QToolButton::clicked, this, &TAnalysePage::FootClick);
+    connect(B_RightFoot, &QToolButton::clicked, this, &TAnalysePage::FootClick);
+    connect(B_Twice, &QToolButton::clicked, this, &TAnalysePage::TwiceClick);
+
+    const ButtonSpec steps[] = {{&B_Ana_Prem_Img, "B_Ana_Prem_Img", "|<", "Première image", 1},
+                 {&B_Ana_Img_Prec, "B_Ana_Img_Prec", "<", "Image précédente", 2},
+                 {&B_Ana_Anime, "B_Ana_Anime", "\u25B6", "Lecture", 0},
+                 {&B_Ana_Img_Suiv, "B_Ana_Img_Suiv", ">", "Image suivante", 3},
+                 {&B_Ana_Last_Img, "B_Ana_Last_Img", ">|", "Image globale", 4}};
+    for (const auto& s : steps) {
+        *s.b = TB_Analyse->AddButton(s.name, s.text, s.hint, s.tag == 0);
+        if (s.tag != 0)
+            connect(*s.b, &QToolButton::clicked, this, [this, tag = s.tag] { NavigeClick(tag); });
+    }
     tbSpeed = new QSlider(Qt::Horizontal);
     tbSpeed->setObjectName("tbSpeed");
     tbSpeed->setRange(0, 10);
     tbSpeed->setToolTip("Vitesse");
-    tbSpeed->setFixedWidth(80);
+    tbSpeed->setFixedWidth(50);
     TB_Analyse->AddWidget(tbSpeed);
 
     P_CB = new QWidget;
@@ -67,16 +100,21 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
         boxes->addWidget(*l.box);
     }
     TB_Analyse->AddWidget(P_CB);
+    connect(cbMaxLine, &QCheckBox::clicked, this, &TAnalysePage::SyncMaxLine);
+    connect(cbGaitLine, &QCheckBox::clicked, this, &TAnalysePage::SyncGaitLine);
+    connect(cbPhase, &QCheckBox::clicked, this, &TAnalysePage::SyncPhase);
 
+    B_Ana_Zoom = TB_Analyse->AddButton("B_Ana_Zoom", "1:1", "Echelle graphe 1:1");
+    connect(B_Ana_Zoom, &QToolButton::clicked, this, &TAnalysePage::ZoomClick);
+    sbtMesure = TB_Analyse->AddButton("sbtMesure", "Mes.", "Mesure");
+    btMos = TB_Analyse->AddButton("btMos", "Mos.", "Mosaïque");
     B_3D_Det = TB_Analyse->AddButton("B_3D_Det", "3D", "3 dimensions");
-    B_Ana_But = TB_Analyse->AddButton("B_Ana_But", "Papillon", "Papillon");
-    B_AnaZone = TB_Analyse->AddButton("B_AnaZone", "Analyse par zones", "Analyse par zones");
-    B_AnaLat = TB_Analyse->AddButton("B_AnaLat", "Analyse médio-latérale", "Analyse médio-latérale");
-    B_PodoComp = TB_Analyse->AddButton("B_PodoComp", "Comparaison données podographiques",
-                                       "Comparaison données podographiques");
-    B_Derks = TB_Analyse->AddButton("B_Derks", "Derks Calculation", "Derks Calculation");
+    B_Ana_But = TB_Analyse->AddButton("B_Ana_But", "Pap.", "Papillon");
+    B_Derks = TB_Analyse->AddButton("B_Derks", "Derks", "Derks Calculation");
     B_Derks->hide();
-    B_Ana_Print = TB_Analyse->AddButton("B_Ana_Print", "Imprimer", "Imprimer");
+    B_Ana_Print = TB_Analyse->AddButton("B_Ana_Print", "Impr.", "Imprimer");
+    B_Ana_PrintDown = TB_Analyse->AddButton("B_Ana_PrintDown", "\u25BE", "Autres impressions");
+    B_Ana_PrintDown->setProperty("tag", 1);
 
     P_Export = new QWidget;
     P_Export->setObjectName("P_Export");
@@ -84,7 +122,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     exports->setContentsMargins(0, 0, 0, 0);
     btSave2File = new QToolButton(P_Export);
     btSave2File->setObjectName("btSave2File");
-    btSave2File->setText("Enregistre l'image");
+    btSave2File->setText("Enreg.");
     btSave2File->setToolTip("Enregistre l'image");
     b_export = new QToolButton(P_Export);
     b_export->setObjectName("b_export");
@@ -95,9 +133,8 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
         exports->addWidget(b);
     }
     TB_Analyse->AddWidget(P_Export);
-    // Buttons with no command behind them never look as if they would act.
-    for (QToolButton* b : {B_Time_Det, B_Impulse_Det, B_Risk, B_Ana_But, B_AnaZone, B_AnaLat, B_PodoComp, B_Derks,
-                           btSave2File, b_export})
+    // A tool whose window is not part of the program yet never looks as if it would act.
+    for (QToolButton* b : {sbtMesure, btMos, B_Ana_But, B_Derks})
         b->setEnabled(false);
     Layout()->addWidget(TB_Analyse);
 
@@ -109,10 +146,29 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
         Dock(view);
         view->hide(); // the measurement shown picks its view
     }
+    fmAnalyse->LeftFoot = B_LeftFoot;
+    fmAnalyse->RightFoot = B_RightFoot;
+    fmAnalyse->Frame.cpei = [this](int foot, QString& v, QString& vh, QString& n, QString& nh) {
+        fmAnaDyn->CpeiTexts(foot, v, vh, n, nh);
+    };
+    fmAnaDyn->Frame.gaitLine = [this] { return cbGaitLine->isChecked(); };
+    fmAnaDyn->Frame.maxLine = [this] { return cbMaxLine->isChecked(); };
+    fmAnaDyn->Frame.drawSlot = [this](QPainter& painter, const QRect& area, int slot) {
+        fmAnalyse->DrawMesure(painter, area, slot, false);
+    };
+    const auto focusPanel = [this] { TB_Analyse->setFocus(); };
+    fmAnaDyn->Frame.focusToolPanel = focusPanel;
     EndLayout();
 }
 
 void TAnalysePage::Enter(const PageEntry& entry) { SetSwitches(AnalysisSwitches(entry.switches)); }
+
+void TAnalysePage::Attach(TMesures* mesures)
+{
+    mesures_ = mesures;
+    fmAnalyse->Attach(mesures);
+    fmAnaDyn->Attach(mesures);
+}
 
 void TAnalysePage::FollowSettings(TMesures& mesures)
 {
@@ -124,11 +180,208 @@ void TAnalysePage::FollowSettings(TMesures& mesures)
         QTimer::singleShot(0, this, [this, model] {
             redrawPending_ = false;
             if (model)
-                model->Redraw(kAnalysisView);
+                model->Redraw(kView);
         });
     });
 }
 
 void TAnalysePage::ResetZoom() { fmAnalyse->tbZoom->setValue(fmAnalyse->tbZoom->minimum()); }
+
+void TAnalysePage::redraw()
+{
+    if (mesures_)
+        mesures_->Redraw(mesures_->CurView);
+}
+
+bool TAnalysePage::showsBothFeet() const
+{
+    return mesures_ && mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'D' && B_Twice->isChecked();
+}
+
+void TAnalysePage::ViewModeClick(int tag)
+{
+    if (!mesures_)
+        return;
+    TMesures& m = *mesures_;
+    const int slot = m.CurSlot;
+    const auto s = size_t(slot);
+    LibraryApi& lib = Library();
+    if (F_Iso)
+        F_Iso->setVisible(tag == 2);
+    if (tag == 2)
+        lib.Config(14, AppSettings().flag("BordIso"));
+    if (tag != 3 && Frame.resetPanZoom)
+        Frame.resetPanZoom();
+    else if (tag == 3 && m.TypeMes[s] == 'P')
+        lib.Config(14, 1); // the posturology panel's contour box, ticked
+    m.ViewMode[s] = std::uint8_t(tag == 50 ? 5 : tag);
+    if (m.TypeMes[s] == 'D')
+        m.ViewMode[size_t(TMesures::PairSlot(slot))] = m.ViewMode[s];
+    if (tag == 50)
+        fmAnaDyn->StartRisk();
+    else
+        fmAnaDyn->StopRisk();
+    lib.Config(30, tag == 50);
+    if (tag == 5 || tag == 50)
+        lib.Config(31, tag == 50);
+    m.Redraw(m.CurView);
+    if (Frame.updateControls)
+        Frame.updateControls();
+}
+
+void TAnalysePage::FootClick()
+{
+    if (Frame.saveImageToDocs)
+        Frame.saveImageToDocs();
+    fmAnaDyn->hide();
+    fmAnalyse->show();
+    SelectFootSlot();
+}
+
+void TAnalysePage::SelectFootSlot()
+{
+    if (!mesures_)
+        return;
+    TMesures& m = *mesures_;
+    if (m.TypeMes[size_t(m.CurSlot)] == 'D') {
+        const int first = m.CurSlot <= 2 ? 1 : 3;
+        if (B_LeftFoot->isChecked())
+            m.SetCurSlot(first);
+        else if (B_RightFoot->isChecked())
+            m.SetCurSlot(first + 1);
+    }
+    m.Redraw(m.CurView);
+    if (Frame.showCurrentMesure)
+        Frame.showCurrentMesure();
+}
+
+void TAnalysePage::TwiceClick()
+{
+    if (Frame.saveImageToDocs)
+        Frame.saveImageToDocs();
+    if (mesures_ && mesures_->CurSlot % 2 == 0)
+        mesures_->SetCurSlot(mesures_->CurSlot - 1);
+    fmAnalyse->hide();
+    fmAnaDyn->show();
+    if (Frame.showCurrentMesure)
+        Frame.showCurrentMesure();
+}
+
+void TAnalysePage::NavigeClick(int tag)
+{
+    if (!mesures_)
+        return;
+    TMesures& m = *mesures_;
+    const auto step = [&m, tag](int slot) {
+        switch (tag) {
+        case 1: m.FirstImage(slot); break;
+        case 2: m.PrevImage(slot); break;
+        case 3: m.NextImage(slot); break;
+        case 4: m.LastImage(slot); break;
+        default: break;
+        }
+    };
+    if (Frame.setAnimation)
+        Frame.setAnimation(false);
+    if (m.CurView == kView && m.TypeMes[size_t(m.CurSlot)] == 'C') {
+        for (int slot = 1; slot <= 4; ++slot)
+            step(slot);
+        m.Redraw(m.CurView);
+    } else {
+        step(m.CurSlot);
+        m.Redraw(m.CurView);
+        QCoreApplication::processEvents();
+    }
+    if (Frame.showCurrentMesure)
+        Frame.showCurrentMesure();
+}
+
+void TAnalysePage::AnimationTick()
+{
+    if (!mesures_)
+        return;
+    TMesures& m = *mesures_;
+    const auto cur = size_t(m.CurSlot);
+    if (m.TypeMes[cur] == 'C') {
+        for (int slot = 1; slot <= 4; ++slot)
+            if (m.Frequency[size_t(slot)] == m.Frequency[cur])
+                m.NextImage(slot);
+    } else {
+        m.NextImage(m.CurSlot);
+    }
+    m.Redraw(m.CurView);
+    ShowResults();
+}
+
+void TAnalysePage::ShowResults()
+{
+    if (showsBothFeet())
+        fmAnaDyn->ShowResults();
+    else if (fmAnalyse->isVisibleTo(this))
+        fmAnalyse->ShowResults();
+}
+
+void TAnalysePage::ZoomClick()
+{
+    if (Frame.resetPanZoom)
+        Frame.resetPanZoom();
+    redraw();
+}
+
+void TAnalysePage::SyncMaxLine()
+{
+    if (!mesures_)
+        return;
+    const auto s = size_t(mesures_->CurSlot);
+    const char kind = mesures_->TypeMes[s];
+    LibraryApi& lib = Library();
+    if (kind != 'T')
+        lib.Center(mesures_->Handle[s], 0);
+    if (kind == 'S' && cbMaxLine->isChecked() && cbGaitLine->isChecked()) {
+        const QSignalBlocker block(cbGaitLine);
+        cbGaitLine->setChecked(false);
+        lib.Config(9, 0);
+    }
+    lib.Config(12, cbMaxLine->isChecked());
+    redraw();
+}
+
+void TAnalysePage::SyncGaitLine()
+{
+    if (!mesures_)
+        return;
+    LibraryApi& lib = Library();
+    if (mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'S' && cbMaxLine->isChecked() && cbGaitLine->isChecked()) {
+        const QSignalBlocker block(cbMaxLine);
+        cbMaxLine->setChecked(false);
+        lib.Config(12, 0);
+    }
+    cbPhase->setEnabled(cbGaitLine->isChecked());
+    lib.Config(9, cbGaitLine->isChecked());
+    redraw();
+}
+
+void TAnalysePage::SyncPhase()
+{
+    Library().Config(27, cbPhase->isChecked());
+    redraw();
+}
+
+void TAnalysePage::SetToolForm(QToolButton* button, std::function<QDialog*()> makeForm)
+{
+    button->setEnabled(bool(makeForm));
+    disconnect(button, &QToolButton::clicked, this, nullptr);
+    if (!makeForm)
+        return;
+    connect(button, &QToolButton::clicked, this, [this, makeForm] {
+        if (Frame.setAnimation)
+            Frame.setAnimation(false);
+        const std::unique_ptr<QDialog> form(makeForm());
+        if (form)
+            form->exec();
+        if (Frame.redrawActivePage)
+            Frame.redrawActivePage();
+    });
+}
 
 } // namespace norv::app

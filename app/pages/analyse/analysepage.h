@@ -1,9 +1,14 @@
 #pragma once
 // The analysis page ("Analyse"): one of the four analysis views of the current measurement (static
-// footprint, coupling, dynamic panel, walkway), the line boxes and its tool panel.
+// footprint, coupling, dynamic panel, walkway), the line boxes and its tool panel, with the commands
+// that change how the loaded measurements are shown: view modes, feet, stepping and play, zoom
+// reset, the measuring tool and the line boxes.
 #include "app/pages/page.h"
 
+#include <functional>
+
 class QCheckBox;
+class QDialog;
 class QSlider;
 class QToolButton;
 
@@ -15,18 +20,56 @@ class TfmAnaLumbo;
 class TfmAnalyse;
 class TMesures;
 
+// What the page's commands ask of the main window.
+struct AnalysePageFrame {
+    std::function<void()> resetPanZoom;
+    std::function<void()> updateControls;
+    std::function<void()> showCurrentMesure;
+    std::function<void()> saveImageToDocs;
+    std::function<void(bool on)> setAnimation;
+    std::function<void()> redrawActivePage;
+};
+
 class TAnalysePage : public TPage {
     Q_OBJECT
 public:
+    // The page's number among the model's views.
+    static constexpr int kView = 5;
+
     explicit TAnalysePage(double scale, QWidget* parent = nullptr);
 
     void Enter(const PageEntry& entry) override;
     TToolPanel* ToolPanel() const override { return TB_Analyse; }
+    // The loaded measurements the page shows; its views follow them.
+    void Attach(TMesures* mesures);
+    AnalysePageFrame Frame;
     // Redraws the measurement shown whenever a setting changes how it is drawn; the changes of one
     // action (a colour reset) give one redraw.
     void FollowSettings(TMesures& mesures);
     // The static view's zoom goes back to its minimum whenever a page is left.
     void ResetZoom();
+
+    // View mode by tag: 1 normal, 2 iso, 3 centres of pressure, 4 percentages, 5 contact time x
+    // pressure, 6 contact time, 50 risk.
+    void ViewModeClick(int tag);
+    // One foot of a dynamic measurement in the static view, or both in the dynamic panel.
+    void FootClick();
+    void TwiceClick();
+    // The slot of the foot whose button is down, for a dynamic measurement.
+    void SelectFootSlot();
+    // Image stepping by tag: 1 first, 2 previous, 3 next, 4 last.
+    void NavigeClick(int tag);
+    // One animation step.
+    void AnimationTick();
+    void ZoomClick();
+    void SyncMaxLine();
+    void SyncGaitLine();
+    void SyncPhase();
+    // Fills the result panel of the view shown.
+    void ShowResults();
+    // A tool window behind a button: the button acts only once a form is given, and opens it
+    // modally with the animation stopped, then repaints the tool panel.
+    void SetToolForm(QToolButton* button, std::function<QDialog*()> makeForm);
 
     // The views, hidden until the measurement shown picks one.
     TfmAnalyse* fmAnalyse = nullptr;
@@ -35,18 +78,23 @@ public:
     TfmAnaLumbo* fmAnaLumbo = nullptr;
 
     TToolPanel* TB_Analyse = nullptr;
-    QToolButton* B_LeftFoot = nullptr;
-    QToolButton* B_RightFoot = nullptr;
-    QToolButton* B_Twice = nullptr;
+    // View modes.
+    QToolButton* sbtNormal = nullptr;
+    QToolButton* sbtIso = nullptr;
+    QToolButton* sbtTrace = nullptr;
+    QToolButton* sbtPercent = nullptr;
     QToolButton* B_Time_Det = nullptr;
     QToolButton* B_Impulse_Det = nullptr;
     QToolButton* B_Risk = nullptr;
-    QToolButton* B_Ana_But = nullptr;
-    QToolButton* B_AnaLat = nullptr;
-    QToolButton* B_AnaZone = nullptr;
-    QToolButton* B_PodoComp = nullptr;
-    QToolButton* B_Derks = nullptr;
+    QToolButton* B_LeftFoot = nullptr;
+    QToolButton* B_RightFoot = nullptr;
+    QToolButton* B_Twice = nullptr;
+    QToolButton* B_Ana_Zoom = nullptr;
+    QToolButton* sbtMesure = nullptr;
+    QToolButton* btMos = nullptr;
     QToolButton* B_3D_Det = nullptr;
+    QToolButton* B_Ana_But = nullptr;
+    QToolButton* B_Derks = nullptr;
     // Image stepping and play.
     QToolButton* B_Ana_Prem_Img = nullptr;
     QToolButton* B_Ana_Img_Prec = nullptr;
@@ -55,6 +103,7 @@ public:
     QToolButton* B_Ana_Last_Img = nullptr;
     QSlider* tbSpeed = nullptr;
     QToolButton* B_Ana_Print = nullptr;
+    QToolButton* B_Ana_PrintDown = nullptr;
     QWidget* P_CB = nullptr;
     QCheckBox* cbGaitLine = nullptr;
     QCheckBox* cbMaxLine = nullptr;
@@ -64,6 +113,11 @@ public:
     QToolButton* b_export = nullptr;
 
 private:
+    void redraw();
+    // The dynamic panel shows both feet of a dynamic measurement.
+    bool showsBothFeet() const;
+
+    TMesures* mesures_ = nullptr;
     bool redrawPending_ = false;
 };
 

@@ -1,0 +1,111 @@
+// The analysis page wired to the window: what its views read of the window and the data module,
+// its commands' calls back into the window, the popups of its drawings and print button, and the
+// static view's values for the static report.
+#include "app/shell/norvmain.h"
+
+#include "app/core/mesures.h"
+#include "app/data/datamodule.h"
+#include "app/pages/analyse/anadyn.h"
+#include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/reports/print.h"
+#include "app/reports/staticreport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+namespace norv::app {
+
+namespace {
+QString currentField(db::Table TF_Data::*table, const char* field)
+{
+    if (!F_Data || (F_Data->*table).isEmpty())
+        return {};
+    return (F_Data->*table).asString(field);
+}
+} // namespace
+
+void TfmNorvMain::connectAnalysis()
+{
+    TAnalysePage* ana = TS_Detail;
+    ana->Frame.resetPanZoom = [this] {
+        PanX = PanY = 0;
+        ZoomFactor = 1.0f;
+    };
+    ana->Frame.updateControls = [this] { UpdateAnalysisControls(); };
+    ana->Frame.showCurrentMesure = [this] { ShowCurrentMesure(); };
+    ana->Frame.saveImageToDocs = [this] { SaveMesureImageToDocs(); };
+    ana->Frame.setAnimation = [this](bool on) { SetAnimation(on); };
+    ana->Frame.redrawActivePage = [this] { RedrawActivePage(); };
+
+    TfmAnalyse* view = ana->fmAnalyse;
+    view->Frame.zoomFactor = [this] { return ZoomFactor; };
+    view->Frame.pan = [this] { return QPoint(PanX, PanY); };
+    view->Frame.closing = [this] { return Closing; };
+    view->Frame.newRecord = [this] { return NewRecord; };
+    view->Frame.weight = [] { return currentField(&TF_Data::tExa, "Poids"); };
+    view->Frame.dominantFoot = [] { return currentField(&TF_Data::tPat, "PIED"); };
+    view->Frame.sex = [] { return currentField(&TF_Data::tPat, "SEXE"); };
+    view->Frame.showCurrentMesure = [this] { ShowCurrentMesure(); };
+    auto running = std::make_shared<bool>(false);
+    view->Frame.stopAnimation = [this, running] {
+        *running = timerAnime->isActive();
+        timerAnime->stop();
+    };
+    view->Frame.restoreAnimation = [this, running] {
+        if (*running)
+            timerAnime->start();
+    };
+    TfmAnaDyn* dyn = ana->fmAnaDyn;
+    dyn->Frame.sex = view->Frame.sex;
+    dyn->Frame.closing = view->Frame.closing;
+    dyn->Frame.newRecord = view->Frame.newRecord;
+    if (F_Print)
+        F_Print->StaticView = [view] { return view->Facts(); };
+
+    // The measurement popup on the drawings of the static view and of both feet.
+    PopCopieMes = new QAction("Copier dans le presse papier", PopMesure);
+    PopCopieMes->setObjectName("PopCopieMes");
+    popSaveMes = new QAction("Enregistrer dans un fichier", PopMesure);
+    popSaveMes->setObjectName("popSaveMes");
+    popConverD = new QAction("Convertir en mesure 'D'", PopMesure);
+    popConverD->setObjectName("popConverD");
+    popExportVideo = new QAction("Exporter une vidéo", PopMesure);
+    popExportVideo->setObjectName("popExportVideo");
+    // The walkway steps chooser and the video writer are not part of the program.
+    popConverD->setEnabled(false);
+    popExportVideo->setEnabled(false);
+    PopMesure->insertActions(popAttached, {PopCopieMes, popSaveMes, popConverD});
+    PopMesure->insertAction(PopExportMatrixClip, popExportVideo);
+    connect(PopCopieMes, &QAction::triggered, this, &TfmNorvMain::PopCopieMesClick);
+    connect(popSaveMes, &QAction::triggered, this, &TfmNorvMain::popSaveMesClick);
+    connect(popAttached, &QAction::triggered, this, &TfmNorvMain::popAttachedClick);
+    connect(popRealSize, &QAction::triggered, this, &TfmNorvMain::popRealSizeClick);
+    for (QWidget* drawing : {static_cast<QWidget*>(view->pbDessin2), static_cast<QWidget*>(dyn->pbDessin3),
+                             static_cast<QWidget*>(dyn->pbDessin4)}) {
+        drawing->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(drawing, &QWidget::customContextMenuRequested, this, [this, drawing](const QPoint& at) {
+            PopMesure->popup(drawing->mapToGlobal(at));
+        });
+    }
+
+    // The print popup under the print button.
+    popPrintReal = new QAction("Impression taille réelle", PopPrint);
+    popPrintReal->setObjectName("popPrintReal");
+    popPrintSpecific = new QAction("Rapports spécifiques", PopPrint);
+    popPrintSpecific->setObjectName("popPrintSpecific");
+    popPrintSynthDyn = new QAction("Synthèse pied dynamique", PopPrint);
+    popPrintSynthDyn->setObjectName("popPrintSynthDyn");
+    PopPrint->insertActions(popPrintAttach, {popPrintReal, popPrintSpecific, popPrintSynthDyn});
+    connect(popPrintSpecific, &QAction::triggered, this, [this] {
+        SetAnimation(false);
+        SaveMesureImageToDocs();
+        if (F_Print)
+            F_Print->PrintMesures(1);
+    });
+    connect(ana->B_Ana_PrintDown, &QToolButton::clicked, this, [this] { B_Ana_PrintDownClick(TS_Detail->B_Ana_PrintDown); });
+}
+
+} // namespace norv::app

@@ -1,0 +1,199 @@
+// The analysis page's display commands on slots set by hand, with the library played: view modes
+// and the risk display, the pair of a dynamic measurement, stepping per kind, the feet, the line
+// boxes, tool buttons without their window, and the tool panel within the window's design width.
+#include "appenv.h"
+
+#include "app/core/mesures.h"
+#include "app/pages/analyse/anadyn.h"
+#include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/widgets/toolpanel.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+
+struct Page : ::testing::Test {
+    norv::test::AppEnv env;
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    TAnalysePage page{1.0};
+    int panZoomResets = 0, shown = 0;
+
+    void SetUp() override
+    {
+        page.Attach(&m);
+        page.Frame.resetPanZoom = [this] { ++panZoomResets; };
+        page.Frame.showCurrentMesure = [this] { ++shown; };
+        m.CurView = TAnalysePage::kView;
+    }
+    void load(int slot, char kind, int images = 10)
+    {
+        const auto s = size_t(slot);
+        m.Handle[s] = 100 + slot;
+        m.TypeMes[s] = kind;
+        m.NbImages[s] = images;
+        m.CurImage[s] = m.CurImage5Hz[s] = 1;
+        m.ViewMode[s] = 1;
+        m.Frequency[s] = 50;
+    }
+    int lastSwitch(int number) const
+    {
+        for (auto it = env.library.switches.crbegin(); it != env.library.switches.crend(); ++it)
+            if (it->first == number)
+                return it->second;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(Page, RiskThenImpulse)
+{
+    load(1, 'D');
+    load(2, 'D');
+    page.ViewModeClick(50);
+    EXPECT_EQ(m.ViewMode[1], 5);
+    EXPECT_EQ(m.ViewMode[2], 5) << "the other foot of the pair";
+    EXPECT_EQ(lastSwitch(30), 1);
+    EXPECT_EQ(lastSwitch(31), 1);
+    EXPECT_TRUE(page.fmAnaDyn->TimerDanger->isActive());
+
+    page.ViewModeClick(5);
+    EXPECT_EQ(m.ViewMode[1], 5);
+    EXPECT_EQ(lastSwitch(30), 0);
+    EXPECT_EQ(lastSwitch(31), 0);
+    EXPECT_FALSE(page.fmAnaDyn->TimerDanger->isActive());
+
+    env.library.switches.clear();
+    page.ViewModeClick(1);
+    EXPECT_EQ(lastSwitch(31), -1) << "the other buttons leave switch 31";
+}
+
+TEST_F(Page, ViewModesPerKind)
+{
+    const struct {
+        char kind;
+        int slot, tag;
+        int mode, pairMode;
+        bool panZoomReset;
+    } cases[] = {
+        {'D', 3, 2, 2, 2, true}, {'D', 4, 4, 4, 4, true}, {'S', 1, 4, 4, 1, true},
+        {'S', 1, 3, 3, 1, false}, {'D', 1, 6, 6, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.tag);
+        for (int s = 1; s <= 4; ++s)
+            m.ClearSlot(s);
+        const int first = c.slot <= 2 ? 1 : 3;
+        load(first, c.kind);
+        load(first + 1, c.kind);
+        m.CurSlot = std::uint8_t(c.slot);
+        panZoomResets = 0;
+        page.ViewModeClick(c.tag);
+        EXPECT_EQ(m.ViewMode[size_t(c.slot)], c.mode);
+        EXPECT_EQ(m.ViewMode[size_t(TMesures::PairSlot(c.slot))], c.pairMode);
+        EXPECT_EQ(panZoomResets, c.panZoomReset ? 1 : 0) << "centres of pressure keep the zoom";
+    }
+}
+
+TEST_F(Page, SteppingPerKind)
+{
+    const struct {
+        char kind;
+        int tag;
+        std::array<int, 4> images; // of slots 1 to 4 after the step
+    } cases[] = {
+        {'C', 3, {2, 2, 2, 2}},  // a coupled slot steps every slot
+        {'S', 3, {2, 1, 1, 1}},  // any other kind its own (and a dynamic pair's other foot)
+        {'D', 3, {2, 2, 1, 1}},
+        {'D', 4, {11, 11, 1, 1}},
+        {'S', 2, {11, 1, 1, 1}}, // before the first: the global image
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.tag);
+        for (int s = 1; s <= 4; ++s)
+            load(s, c.kind == 'S' || c.kind == 'D' ? (s == 1 || (c.kind == 'D' && s == 2) ? c.kind : 'S') : c.kind);
+        m.CurSlot = 1;
+        shown = 0;
+        page.NavigeClick(c.tag);
+        for (int s = 1; s <= 4; ++s) {
+            const auto i = size_t(s);
+            EXPECT_EQ(c.kind == 'C' ? m.CurImage5Hz[i] : m.CurImage[i], c.images[i - 1]) << "slot " << s;
+        }
+        EXPECT_EQ(shown, 1);
+    }
+}
+
+TEST_F(Page, FeetPickTheirSlotAndView)
+{
+    load(1, 'D');
+    load(2, 'D');
+    m.CurSlot = 1;
+    page.B_RightFoot->click();
+    EXPECT_EQ(m.CurSlot, 2);
+    EXPECT_TRUE(page.fmAnalyse->isVisibleTo(&page));
+    EXPECT_FALSE(page.fmAnaDyn->isVisibleTo(&page));
+    page.B_LeftFoot->click();
+    EXPECT_EQ(m.CurSlot, 1);
+    m.CurSlot = 2;
+    page.B_Twice->click();
+    EXPECT_EQ(m.CurSlot, 1) << "both feet start from the first slot of the pair";
+    EXPECT_TRUE(page.fmAnaDyn->isVisibleTo(&page));
+    EXPECT_FALSE(page.fmAnalyse->isVisibleTo(&page));
+}
+
+TEST_F(Page, LineBoxesOfAStaticPrintExcludeEachOther)
+{
+    load(1, 'S');
+    page.cbGaitLine->click();
+    EXPECT_EQ(lastSwitch(9), 1);
+    page.cbMaxLine->click();
+    EXPECT_FALSE(page.cbGaitLine->isChecked());
+    EXPECT_EQ(lastSwitch(9), 0);
+    EXPECT_EQ(lastSwitch(12), 1);
+    page.cbGaitLine->click();
+    EXPECT_FALSE(page.cbMaxLine->isChecked());
+    EXPECT_EQ(lastSwitch(12), 0);
+    EXPECT_TRUE(page.cbPhase->isEnabled());
+    page.cbGaitLine->click();
+    EXPECT_FALSE(page.cbPhase->isEnabled()) << "the phase needs the gait line";
+}
+
+TEST_F(Page, ToolButtonsActOnlyWithTheirWindow)
+{
+    for (QToolButton* b : {page.btMos, page.B_3D_Det, page.B_Ana_But, page.sbtMesure})
+        EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
+    int opened = 0, redrawn = 0;
+    page.Frame.redrawActivePage = [&] { ++redrawn; };
+    page.SetToolForm(page.btMos, [&]() -> QDialog* {
+        ++opened;
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+    ASSERT_TRUE(page.btMos->isEnabled());
+    page.btMos->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(redrawn, 1);
+}
+
+TEST_F(Page, ToolPanelFitsTheDesignWidth)
+{
+    constexpr int kDesignWidth = 1132;
+    page.resize(kDesignWidth, 700);
+    for (QToolButton* b : {page.B_Derks, page.btSave2File, page.b_export})
+        b->show(); // the brand's extra buttons too
+    int right = 0;
+    for (QWidget* w : page.TB_Analyse->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(page.TB_Analyse))
+            right = std::max(right, w->geometry().right());
+    EXPECT_LE(right, kDesignWidth - 8);
+}

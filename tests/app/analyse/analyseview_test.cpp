@@ -1,0 +1,248 @@
+// The analysis page on measurements recorded by the library on the simulated plate: the static
+// view's results against the library's own, the dividing line, the thrust colour, the dynamic
+// panel's feet and CPEI, stepping and play, the note written to its own measurement, framing that
+// asks first, and the picture commands.
+#include "recordedfixture.h"
+
+#include "app/core/library.h"
+#include "app/pages/analyse/anadyn.h"
+#include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/cpei.h"
+#include "app/pages/analyse/notememo.h"
+#include "app/pages/analyse/picture.h"
+#include "app/reports/print.h"
+#include "app/reports/reportformat.h"
+#include "app/reports/staticreport.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace norv::app;
+using norv::test::Recorded;
+
+namespace {
+
+QString formatOf(void (*get)(char*, int32_t))
+{
+    char buffer[32] = {};
+    get(buffer, sizeof buffer);
+    return QString::fromUtf8(buffer);
+}
+
+QColor base(const QLineEdit* e) { return e->palette().color(QPalette::Base); }
+
+void mouse(QWidget* w, QEvent::Type type, QPoint global)
+{
+    QMouseEvent e(type, w->mapFromGlobal(global), global, Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+QByteArray storedImages(const QString& folder, int id)
+{
+    norv::db::Table d(folder, "Data");
+    return d.open() && d.locate("ID_Acq", id) ? d.value("Data").toByteArray() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(Recorded, StaticViewShowsTheLibrarysResults)
+{
+    start();
+    const int key = record("S");
+    open(key);
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    TfmAnalyse* view = ana->fmAnalyse;
+    ASSERT_TRUE(view->isVisibleTo(ana));
+    TMesures& m = model();
+    ASSERT_TRUE(m.IsLoaded(1));
+    const int handle = m.Handle[1], image = m.CurImage[1];
+
+    NBResultRec r{};
+    ASSERT_GT(NBResult(handle, image, m.FootSide[1], &r), 0);
+    EXPECT_GT(r.surface, 0.0f) << "the simulated plate was pressed";
+    const QString surf = formatOf(NBGetSurfFormat), pres = formatOf(NBGetPressureFormat);
+    EXPECT_EQ(view->T_SurfaceT->text(), FormatValue(surf, r.surface));
+    EXPECT_EQ(view->T_PMax->text(), FormatValue(pres, r.maxPressure));
+    EXPECT_EQ(view->T_PMoy->text(), FormatValue(pres, r.meanPressure));
+
+    EXPECT_NEAR(m.LinePos, 0.5, 0.02);
+    for (int foot : {1, 2}) {
+        SCOPED_TRACE(foot);
+        const FootZones& z = foot == 1 ? view->Podo_G : view->Podo_D;
+        NBRepartRec top{}, bottom{};
+        NBResultRepart(handle, image, std::uint8_t(foot), m.LinePos, &top, &bottom);
+        EXPECT_EQ(z.surfTop->text(), FormatValue(surf, top.surface));
+        EXPECT_EQ(z.loadBottom->text(), FormatValue("%5.0f", bottom.load));
+        EXPECT_EQ(z.loadTotal->text(), FormatValue("%5.0f", top.load + bottom.load));
+        EXPECT_EQ(z.weight->text(), FormatValue("%5.0f", 80 * (top.load + bottom.load) * 0.01f));
+    }
+    // The dominant right foot's thrust is coloured by its share, the left keeps the plain colour.
+    const long long right = RoundHalfEven(view->Podo_D.loadTotal->text().trimmed().toDouble());
+    EXPECT_EQ(base(view->Podo_D.loadTotal),
+              right > 50 ? QColor(Qt::red) : right < 50 ? QColor(Qt::green) : QColor(0xFF, 0x93, 0x1E));
+    EXPECT_EQ(base(view->Podo_G.loadTotal), QColor(0xCA, 0xDF, 0xF7)); // $F7DFCA
+    // What the static report reads of the view.
+    const StaticViewFacts facts = F_Print->StaticView();
+    EXPECT_EQ(facts.weightLeft, view->Podo_G.weight->text().trimmed());
+    EXPECT_FALSE(facts.weightLeft.isEmpty());
+    screenshot("analyse_static");
+
+    // The line dragged to the top of the drawing: 0 % and the zones split there.
+    const QPoint top = view->pDessin2->mapToGlobal(QPoint(10, 0));
+    mouse(view->pLigne, QEvent::MouseButtonPress, view->pLigne->mapToGlobal(QPoint(5, 1)));
+    mouse(view->pLigne, QEvent::MouseMove, top);
+    mouse(view->pLigne, QEvent::MouseButtonRelease, top);
+    EXPECT_EQ(view->pHauteur->text(), "0");
+    EXPECT_EQ(m.LinePos, 0.0f);
+    NBRepartRec above{}, below{};
+    NBResultRepart(handle, image, 1, 0.0f, &above, &below);
+    EXPECT_EQ(view->Podo_G.surfBottom->text(), FormatValue(surf, below.surface));
+    // A double click puts it back in the middle.
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), view->pHauteur->mapToGlobal(QPoint(2, 2)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->pHauteur, &dbl);
+    EXPECT_EQ(view->pHauteur->text(), "50");
+    EXPECT_NEAR(m.LinePos, 0.5, 0.01);
+}
+
+TEST_F(Recorded, DynamicPanelShowsBothFeetWithTheirCpeiAndSteps)
+{
+    start();
+    const int key = record("D");
+    open(key);
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    TfmAnaDyn* dyn = ana->fmAnaDyn;
+    TMesures& m = model();
+    ASSERT_TRUE(dyn->isVisibleTo(ana));
+    ASSERT_EQ(m.Handle[2], m.Handle[1]);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const DynFoot& f = k == 0 ? dyn->Left : dyn->Right;
+        const int cpei = k == 0 ? m.Cpei1[1] : m.Cpei2[1];
+        const CpeiClass cls = ClassifyCpei(cpei, true);
+        EXPECT_EQ(f.cpei->text(), CpeiText(cpei));
+        EXPECT_EQ(f.cpeiName->text(), CpeiName(cls).toUpper());
+        EXPECT_EQ(f.cpeiName->toolTip(), CpeiHint(cls, true));
+        NBResultRec r{};
+        NBResult(m.Handle[size_t(1 + k)], m.CurImage[size_t(1 + k)], m.FootSide[size_t(1 + k)], &r);
+        EXPECT_EQ(f.surf->text(), FormatValue(formatOf(NBGetSurfFormat), r.surface));
+    }
+    screenshot("analyse_dynamic");
+
+    // Stepping and play move both feet and refresh their results.
+    ana->B_Ana_Prem_Img->click();
+    ASSERT_EQ(m.CurImage[1], 1);
+    ana->B_Ana_Img_Suiv->click();
+    EXPECT_EQ(m.CurImage[1], 2);
+    EXPECT_EQ(m.CurImage[2], 2);
+    ana->B_Ana_Anime->click();
+    EXPECT_TRUE(fmNorvMain->timerAnime->isActive());
+    EXPECT_TRUE(norv::test::waitFor([&] { return m.CurImage[1] > 3; }));
+    ana->B_Ana_Anime->click();
+    EXPECT_FALSE(fmNorvMain->timerAnime->isActive());
+    NBResultRec r{};
+    NBResult(m.Handle[1], m.CurImage[1], m.FootSide[1], &r);
+    EXPECT_EQ(dyn->Left.surf->text(), FormatValue(formatOf(NBGetSurfFormat), r.surface));
+
+    // One foot in the static view, with the CPEI of that foot.
+    ana->B_RightFoot->click();
+    EXPECT_EQ(m.CurSlot, 2);
+    EXPECT_TRUE(ana->fmAnalyse->isVisibleTo(ana));
+    EXPECT_FALSE(dyn->isVisibleTo(ana));
+    EXPECT_EQ(ana->fmAnalyse->ed_Cpei->text(), dyn->Right.cpei->text());
+    EXPECT_FALSE(ana->fmAnalyse->Podo_G.panel->isVisibleTo(ana->fmAnalyse)) << "no zone table for a dynamic foot";
+    ana->B_Twice->click();
+    EXPECT_EQ(m.CurSlot, 1);
+    EXPECT_TRUE(dyn->isVisibleTo(ana));
+}
+
+TEST_F(Recorded, TheNoteGoesToItsOwnMeasurement)
+{
+    start();
+    const int first = record("S");
+    const int second = record("S");
+    open(first);
+    TfmAnalyse* view = fmNorvMain->TS_Detail->fmAnalyse;
+    // The data module's current row moves to another measurement before the memo is left.
+    ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", second));
+    view->ed_Note->setFocus();
+    view->ed_Note->setPlainText("Appui externe");
+    ASSERT_TRUE(view->ed_Note->Modified);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(view->ed_Note, &out);
+    const auto noteOf = [this](int key) {
+        norv::db::Table mes(folder, "Mesure");
+        return mes.open() && mes.locate("PK_Mes", key) ? mes.asString("Note") : QString("?");
+    };
+    EXPECT_EQ(noteOf(first), "Appui externe");
+    EXPECT_EQ(noteOf(second), "");
+    EXPECT_EQ(model().MesNote[1], "Appui externe");
+
+    // While a new record is pending the note waits, and the user is told.
+    fmNorvMain->NewRecord = true;
+    view->ed_Note->setPlainText("Plus tard");
+    QCoreApplication::sendEvent(view->ed_Note, &out);
+    EXPECT_EQ(noteOf(first), "Appui externe");
+    EXPECT_TRUE(env.boxes.last().contains("validation"));
+    EXPECT_TRUE(view->ed_Note->Modified);
+    fmNorvMain->NewRecord = false;
+    QCoreApplication::sendEvent(view->ed_Note, &out);
+    EXPECT_EQ(noteOf(first), "Plus tard");
+}
+
+TEST_F(Recorded, FramingAsksBeforeRewritingTheRecording)
+{
+    start();
+    open(record("S"));
+    TfmAnalyse* view = fmNorvMain->TS_Detail->fmAnalyse;
+    const int id = model().Handle[1];
+    const QByteArray before = storedImages(folder, id);
+    ASSERT_FALSE(before.isEmpty());
+    env.confirmAnswer = norv::ui::No;
+    view->B_MoveLeft->click();
+    EXPECT_EQ(storedImages(folder, id), before);
+    env.confirmAnswer = norv::ui::Yes;
+    view->B_MoveLeft->click();
+    EXPECT_NE(storedImages(folder, id), before);
+}
+
+TEST_F(Recorded, PicturesOfTheMeasurement)
+{
+    start();
+    open(record("S"));
+    const QImage picture = SlotPicture(model(), 1);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(500, 500));
+    const QString png = env.path("shot.PNG");
+    ASSERT_TRUE(SavePicture(picture, png));
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4).startsWith("\x89PNG"));
+
+    // Attached to the examination: the file among the attachments and its row registered.
+    AttachedDir = env.path("DOCS/");
+    QDir().mkpath(AttachedDir);
+    const int flagBefore = F_Data->tExa.asInteger("FLAG1");
+    fmNorvMain->popAttached->trigger();
+    EXPECT_EQ(env.boxes.last(), "Opération réussie...");
+    const QStringList files = QDir(AttachedDir).entryList({"MES_*.jpg"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    norv::db::Table docs(folder, "Docs");
+    ASSERT_TRUE(docs.open() && docs.locate("NOM", files.first()));
+    EXPECT_EQ(docs.asInteger("TYPE"), 4);
+    EXPECT_EQ(F_Data->tExa.asInteger("FLAG1"), flagBefore + 1);
+
+    // An attachments folder that cannot be written says so.
+    AttachedDir = env.path("missing/");
+    fmNorvMain->popAttached->trigger();
+    EXPECT_EQ(env.boxes.last(), "Echec... ");
+}
