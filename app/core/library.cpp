@@ -221,18 +221,6 @@ QString formatOf(void (*get)(char*, int32_t))
 }
 } // namespace
 
-int LibraryApi::Result(int recording, int image, int part, float (&result)[3])
-{
-    NBResultRec r{};
-    const int code = NBResult(recording, image, std::uint8_t(part), &r);
-    if (code > 0) {
-        result[0] = r.surface;
-        result[1] = r.maxPressure;
-        result[2] = r.meanPressure;
-    }
-    return code;
-}
-
 int LibraryApi::ResultRepart(int recording, int image, int part, float linePosition, float (&above)[3],
                              float (&below)[3])
 {
@@ -247,8 +235,6 @@ int LibraryApi::CalcArch(int recording) { return NBCalcArch(recording); }
 QString LibraryApi::SurfFormat() { return formatOf(NBGetSurfFormat); }
 QString LibraryApi::PressureFormat() { return formatOf(NBGetPressureFormat); }
 QString LibraryApi::PathFormat() { return formatOf(NBGetPathFieldFormat); }
-void LibraryApi::SetOutilsDraw(int mask, float value) { NBSetOutilsDraw(mask, value, nullptr, nullptr); }
-void LibraryApi::IsoSetPc(std::uint8_t l1, std::uint8_t l2, std::uint8_t l3) { NBIsoSetPc(l1, l2, l3); }
 
 int LibraryApi::DrawCG(int recording, int image, int panX, int panY, float zoom, bool print)
 {
@@ -257,10 +243,6 @@ int LibraryApi::DrawCG(int recording, int image, int panX, int panY, float zoom,
 }
 
 int LibraryApi::Move(int foot, int direction) { return NBMove(std::uint8_t(foot), std::uint8_t(direction)); }
-int LibraryApi::RotateLeft(int foot) { return NBRotateLeft(std::uint8_t(foot)); }
-int LibraryApi::RotateRight(int foot) { return NBRotateRight(std::uint8_t(foot)); }
-int LibraryApi::Center(int recording, int foot) { return NBCenter(recording, std::uint8_t(foot)); }
-int LibraryApi::SaveModif() { return NBSaveModif(); }
 void LibraryApi::MesureClear() { NBMesureClear(); }
 
 QImage LibraryApi::Picture(int recording, int image, int foot, int view, int width, int height)

@@ -141,21 +141,14 @@ public:
     // The analysis page: results of an image (part 0 the plate, 1 left, 2 right) as surface,
     // maximum and mean pressure; the zones above and below a dividing line as surface, load share
     // and distribution share; the arch class; number formats; what the drawing shows; framing.
-    virtual int Result(int recording, int image, int part, float (&result)[3]);
     virtual int ResultRepart(int recording, int image, int part, float linePosition, float (&above)[3],
                              float (&below)[3]);
     virtual int CalcArch(int recording);
     virtual QString SurfFormat();
     virtual QString PressureFormat();
     virtual QString PathFormat();
-    virtual void SetOutilsDraw(int mask, float value);
-    virtual void IsoSetPc(std::uint8_t level1, std::uint8_t level2, std::uint8_t level3);
     virtual int DrawCG(int recording, int image, int panX, int panY, float zoom, bool print);
     virtual int Move(int foot, int direction);
-    virtual int RotateLeft(int foot);
-    virtual int RotateRight(int foot);
-    virtual int Center(int recording, int foot);
-    virtual int SaveModif();
     virtual void MesureClear();
     // The view of a recording drawn into an image of that size with the print colours; a null
     // image when it could not be drawn.
