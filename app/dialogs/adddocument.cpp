@@ -23,6 +23,14 @@ int documentType(const QString& name)
 }
 } // namespace
 
+bool DocumentRegistered(const QString& name)
+{
+    if (!F_Data)
+        return false;
+    db::Table docs(F_Data->DB, "Docs.DB");
+    return docs.open() && docs.locate(QStringList{"NOM"}, {name}, true);
+}
+
 int AddDocument(const QString& name)
 {
     const QString path = AttachedDir + name;

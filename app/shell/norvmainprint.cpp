@@ -9,6 +9,7 @@
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/notememo.h"
 #include "app/pages/analyse/picture.h"
 #include "app/reports/cab.h"
 #include "app/reports/print.h"
@@ -56,8 +57,10 @@ void TfmNorvMain::B_Ana_PrintClick()
         b->setEnabled(false);
     SetAnimation(false);
     // A note being typed is saved before the report reads it.
-    ana->TB_Analyse->setFocus();
-    QCoreApplication::processEvents();
+    if (ana->fmAnalyse->ed_Note->Modified || ana->fmAnaDyn->ed_Note->Modified) {
+        ana->TB_Analyse->setFocus();
+        QCoreApplication::processEvents();
+    }
     CtrlClick = false;
     const bool bothFeet = Mesures->TypeMes[Mesures->CurSlot] == 'D' && ana->B_Twice->isChecked();
     if (bothFeet)

@@ -10,6 +10,7 @@
 #include "app/core/messages.h"
 #include "app/core/settings.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/adddocument.h"
 #include "app/dialogs/options.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
@@ -364,6 +365,8 @@ void TfmNorvMain::SaveMesureImageToDocs()
     if (!Library().SaveToFile(m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s], 1000, 1000,
                               AttachedDir + name))
         ui::messageBox("L'image de la mesure n'a pas pu être enregistrée.", QCoreApplication::applicationName());
+    else if (!DocumentRegistered(name) && AddDocument(name) != 1)
+        ui::messageBox(Msg(65032), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);
     ImageSavePending = false;
 }
 

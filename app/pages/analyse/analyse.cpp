@@ -319,7 +319,7 @@ int TfmAnalyse::DrawMesure(QPainter& painter, const QRect& area, int slot, bool 
         }
         for (int sw : {10, 11, 5, 6, 7})
             lib.Config(sw, 1);
-        if (kind != 'S' && kind != 'T') {
+        if (kind == 'P' || kind == 'C') {
             const QPoint pan = Frame.pan ? Frame.pan() : QPoint();
             lib.DrawCG(m.Handle[s], m.CurImage[s], pan.x(), pan.y(), zoom, print);
         }

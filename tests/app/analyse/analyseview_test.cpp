@@ -14,6 +14,7 @@
 #include "app/reports/print.h"
 #include "app/reports/reportformat.h"
 #include "app/reports/staticreport.h"
+#include "platform/db/query.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -240,6 +241,18 @@ TEST_F(Recorded, PicturesOfTheMeasurement)
     ASSERT_TRUE(docs.open() && docs.locate("NOM", files.first()));
     EXPECT_EQ(docs.asInteger("TYPE"), 4);
     EXPECT_EQ(F_Data->tExa.asInteger("FLAG1"), flagBefore + 1);
+
+    // The pending picture of the measuring tool is registered once, whatever the times it is stored.
+    const QString pending = F_Data->tMes.asString("PK_Mes") + ".bmp";
+    for (int k = 0; k < 2; ++k) {
+        fmNorvMain->ImageSavePending = true;
+        fmNorvMain->SaveMesureImageToDocs();
+    }
+    EXPECT_TRUE(QFile::exists(AttachedDir + pending));
+    norv::db::Query rows(F_Data->DB, "select count(*) from Docs where NOM = ?");
+    rows.setParams({pending});
+    ASSERT_TRUE(rows.open());
+    EXPECT_EQ(rows.value(0).toInt(), 1);
 
     // An attachments folder that cannot be written says so.
     AttachedDir = env.path("missing/");
