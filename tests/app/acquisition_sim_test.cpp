@@ -150,7 +150,7 @@ TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
         EXPECT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageDetail);
         EXPECT_EQ(fmNorvMain->Mesures->Handle[1], recording);
         QCoreApplication::processEvents();
-        const QImage shown = fmNorvMain->TS_Detail->fmAnalyse->pbAnalyse->grab().toImage();
+        const QImage shown = fmNorvMain->Mesures->AnaBox->grab().toImage();
         EXPECT_TRUE(drawn(shown));
         fmNorvMain->grab().save(walkFolder() + QString("/acq-%1-analysis.png").arg(r.name));
         fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
