@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <QNetworkInterface>
 
 namespace norv::app {
@@ -116,6 +117,11 @@ void LoadConfig()
         Language = 12;
     } else {
         const IniFile ini(path);
+        // The product variant and brand of this installation, fixed for the run.
+        const int variant = ini.readInteger("Edition", "Variant", 0);
+        EditionState = std::int16_t((variant >= 0 && variant <= 4) || variant == 15 ? variant : 0);
+        BrandId = std::uint8_t(std::clamp(ini.readInteger("Edition", "Brand", 0), 0, 255));
+        ShowExportButton = ini.readBool("Edition", "ExportButton", false);
         Language = ini.readInteger("Main", "Language", 12);
         Charset = ini.readInteger("Main", "Charset", -1);
         CreateAlias = ini.readBool("Main", "CreateAlias", true);

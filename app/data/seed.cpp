@@ -25,11 +25,12 @@ bool writeIfMissing(const QString& path, const QByteArray& text, QString* error)
 
 struct SeedPlate {
     const char* name;
-    int code; // the radio board's command set: K40 has its own
+    int code;        // the radio board's command set: K40 has its own
+    int variant = 0; // the product variant that goes with the plate: 2 for the walkway
 };
 // Every model whose electronics the library drives; all of them are seeded on USB (the radio
 // board could also be on Wi-Fi, USB needs no network).
-constexpr SeedPlate kPlates[] = {{"SNX4848S", 15}, {"VHM48SNX", 15}, {"VHM40PCB", 15}, {"LUMBRA", 15},
+constexpr SeedPlate kPlates[] = {{"SNX4848S", 15}, {"VHM48SNX", 15}, {"VHM40PCB", 15}, {"LUMBRA", 15, 2},
                                  {"VHM64PCB", 15}, {"BXEN15", 15},   {"K40", 16}};
 
 const SeedPlate* findPlate(const QString& name)
@@ -77,6 +78,9 @@ TypePlate=2
 const char* const kHostSettings = R"([Main]
 Language=12
 CreateAlias=1
+
+[Edition]
+Variant=%1
 )";
 } // namespace
 
@@ -104,7 +108,8 @@ bool seedDataFolder(const QString& folder, const QString& plateName, QString* er
     }
     const QByteArray library = QString::fromUtf8(kLibrarySettings).arg(plate->name).arg(plate->code).toUtf8();
     if (!writeIfMissing(os::join(folder, "NORVBOX.INI"), library, error)
-        || !writeIfMissing(os::join(folder, "qoral.INI"), kHostSettings, error))
+        || !writeIfMissing(os::join(folder, "qoral.INI"), QString::fromUtf8(kHostSettings).arg(plate->variant).toUtf8(),
+                           error))
         return false;
     // Touch the log so that the library keeps it (it appends only to an existing file).
     QFile log(os::join(folder, "_norvbox.log"));

@@ -10,6 +10,10 @@
 #include "app/dialogs/news.h"
 #include "app/dialogs/options.h"
 #include "app/dialogs/users.h"
+#include "app/editors/bilaneditor.h"
+#include "app/editors/normeseditor.h"
+#include "app/editors/refeditor.h"
+#include "app/editors/typeseditor.h"
 #include "app/pages/agenda/agenda.h"
 #include "app/pages/agenda/agendapage.h"
 #include "app/shell/mainmenu.h"
@@ -58,12 +62,22 @@ void TfmNorvMain::buildMainMenu()
     mnuFile = menuBar()->addMenu("&Fichiers");
     mnuFile->setObjectName("mnuFile");
     // The reference tables' editors.
-    entry(mnuFile, "mnuPres", "Correspondants", false);
-    entry(mnuFile, "mnuBilan", "Examen clinique", false);
-    mnuNormes = entry(mnuFile, "mnuNormes", "Normes", false);
-    entry(mnuFile, "mnuPath", "Pathologies", false);
-    entry(mnuFile, "mnuProf", "Professions", false);
-    mnuTypes = entry(mnuFile, "mnuTypes", "Protocoles", false);
+    // An editor changes lists the pages show: the animation stops while it is open and the page is
+    // drawn again after.
+    const auto editor = [this](QAction* action, int (*execute)(QWidget*)) {
+        connect(action, &QAction::triggered, this, [this, execute] {
+            SetAnimation(false);
+            execute(this);
+            RedrawActivePage();
+        });
+        return action;
+    };
+    editor(entry(mnuFile, "mnuPres", "Correspondants"), &TfmPres::Execute);
+    editor(entry(mnuFile, "mnuBilan", "Examen clinique"), &TfmBilan::Execute);
+    mnuNormes = editor(entry(mnuFile, "mnuNormes", "Normes"), &TfmDefNormes::Execute);
+    editor(entry(mnuFile, "mnuPath", "Pathologies"), &TfmPath::Execute);
+    editor(entry(mnuFile, "mnuProf", "Professions"), &TfmProf::Execute);
+    mnuTypes = editor(entry(mnuFile, "mnuTypes", "Protocoles"), &TfmGestionTypes::Execute);
     entry(mnuFile, "mnuCondition", "Conditions d'acq.");
     entry(mnuFile, "mnuTest", "Tests PS");
     mnuFile->addSeparator();

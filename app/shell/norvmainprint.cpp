@@ -6,6 +6,7 @@
 #include "app/core/messages.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/adddocument.h"
+#include "app/dialogs/realsize.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
@@ -61,9 +62,13 @@ void TfmNorvMain::B_Ana_PrintClick()
         ana->TB_Analyse->setFocus();
         QCoreApplication::processEvents();
     }
+    const bool realSize = CtrlClick || (QApplication::keyboardModifiers() & Qt::ControlModifier);
     CtrlClick = false;
     const bool bothFeet = Mesures->TypeMes[Mesures->CurSlot] == 'D' && ana->B_Twice->isChecked();
-    if (bothFeet)
+    // With the control key the picture is framed and printed at its real size.
+    if (realSize && !bothFeet)
+        ShowRealSizeFraming(this);
+    else if (bothFeet)
         F_Print->PrintMesures(0);
     else
         F_Print->PrintMesure();

@@ -57,7 +57,8 @@ bool fromOutside(std::uint32_t msg)
 // A modal dialog, or the lock, is up.
 bool somethingModal()
 {
-    return QApplication::activeModalWidget() != nullptr || (fmLogin && fmLogin->isVisible());
+    return QApplication::activeModalWidget() != nullptr || (fmLogin && fmLogin->isVisible())
+           || (fmNorvMain && fmNorvMain->Locked);
 }
 
 QString now() { return QTime::currentTime().toString("HH:mm:ss"); }

@@ -2,6 +2,8 @@
 // played by a fake).
 #include "appenv.h"
 
+#include "app/editors/editorrun.h"
+
 #include "app/core/define.h"
 #include "app/core/formtexts.h"
 #include "app/core/messages.h"
@@ -82,15 +84,25 @@ struct MainMenu : ::testing::Test {
 
 TEST_F(MainMenu, EntriesWithoutTheirDialogAreDisabledAndTheOthersAct)
 {
-    for (const char* name : {"mnuPres", "mnuBilan", "mnuNormes", "mnuPath", "mnuProf", "mnuTypes", "mnuExport",
-                             "mnuImport", "mnuPubli", "mnuSynchro", "mnuStatPath", "mnuPatProf", "mnuAgenda",
-                             "mnuAnrep", "mnuCPEI"}) {
+    for (const char* name : {"mnuExport", "mnuImport", "mnuPubli", "mnuSynchro", "mnuStatPath", "mnuPatProf",
+                             "mnuAgenda", "mnuAnrep", "mnuCPEI"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
     for (const char* name : {"mnuQuit", "mnuParam", "mnuCabinet", "mnuDroits", "mnuLangue", "mnuMM", "mnuNews",
-                             "mnuPropos", "mnuTestPeson"})
+                             "mnuPropos", "mnuTestPeson", "mnuPres", "mnuBilan", "mnuPath", "mnuProf"})
         EXPECT_TRUE(action(name) && action(name)->isEnabled()) << name;
+    // Norms and protocols belong to the coupled variant only.
+    for (const char* name : {"mnuNormes", "mnuTypes"})
+        EXPECT_FALSE(action(name)->isVisible()) << name;
+
+    // The reference lists open their editors.
+    QStringList opened;
+    EditorDriver = [&](QDialog& editor) { opened << editor.objectName(); };
+    for (const char* name : {"mnuPath", "mnuProf"})
+        action(name)->trigger();
+    EditorDriver = nullptr;
+    EXPECT_EQ(opened, (QStringList{"fmPath", "fmProf"}));
 
     action("mnuMM")->trigger();
     EXPECT_EQ(env.boxes, QStringList{Msg(64786)});

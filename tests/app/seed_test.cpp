@@ -18,9 +18,10 @@ TEST(Seed, WritesThePlateOfTheCatalogueWithItsSimulator)
         QString plate;
         QString name;
         int code;
+        int variant = 0; // the walkway goes with its own product variant
     } cases[] = {
         {kDefaultPlate, "BXEN15", 15}, {"K40", "K40", 16},         {"vhm48snx", "VHM48SNX", 15},
-        {"SNX4848S", "SNX4848S", 15}, {"LUMBRA", "LUMBRA", 15},    {"VHM64PCB", "VHM64PCB", 15},
+        {"SNX4848S", "SNX4848S", 15}, {"LUMBRA", "LUMBRA", 15, 2}, {"VHM64PCB", "VHM64PCB", 15},
         {"VHM40PCB", "VHM40PCB", 15},
     };
     for (const auto& c : cases) {
@@ -33,6 +34,7 @@ TEST(Seed, WritesThePlateOfTheCatalogueWithItsSimulator)
         EXPECT_EQ(ini.readInteger("PLATE", "CODE", 0), c.code);
         EXPECT_EQ(ini.readString("PLATE", "Interface"), "USB");
         EXPECT_EQ(ini.readInteger("PLATE", "Simulator", 0), 1);
+        EXPECT_EQ(norv::IniFile(dir.filePath("qoral.INI")).readInteger("Edition", "Variant", -1), c.variant);
         EXPECT_EQ(norv::db::Aliases(dir.path()).path(kDefaultAlias), dir.filePath("DATA"));
         EXPECT_TRUE(QDir(dir.filePath("data.sav")).exists()) << "the default backup folder, so no warning at start";
         norv::db::closeConnection(dir.filePath("DATA"));

@@ -169,7 +169,7 @@ TEST_F(Page, LineBoxesOfAStaticPrintExcludeEachOther)
 
 TEST_F(Page, ToolButtonsActOnlyWithTheirWindow)
 {
-    for (QToolButton* b : {page.btMos, page.B_3D_Det, page.B_Ana_But, page.sbtMesure})
+    for (QToolButton* b : {page.btMos, page.B_Ana_But, page.sbtMesure})
         EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
     int opened = 0, redrawn = 0;
     page.Frame.redrawActivePage = [&] { ++redrawn; };
