@@ -617,6 +617,9 @@ void TfmGraph::rgGraphPostClick(bool user)
     switch (index) {
     case 0:
         BuildDeviationGraph();
+        // Variant 3 compares both directions on one vertical scale.
+        if (EditionState == 3)
+            ShareLeftRange(X, Y);
         break;
     case 1:
         BuildInstabilityGraph();

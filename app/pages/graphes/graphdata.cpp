@@ -58,6 +58,22 @@ std::optional<double> TChartData::AxisMin(bool right) const
     return best;
 }
 
+void ShareLeftRange(TChartData& a, TChartData& b)
+{
+    const auto high = [](const TChartData& c) {
+        return c.left.automatic ? c.AxisMax(false) : std::optional<double>(c.left.maximum);
+    };
+    const auto low = [](const TChartData& c) {
+        return c.left.automatic ? c.AxisMin(false) : std::optional<double>(c.left.minimum);
+    };
+    const std::optional<double> top = combine(high(a), high(b), true);
+    const std::optional<double> bottom = combine(low(a), low(b), false);
+    if (!top || !bottom)
+        return;
+    for (TChartData* c : {&a, &b})
+        c->left.Fix(*bottom - 1, *top + 1);
+}
+
 std::optional<double> TChartData::LargestX() const
 {
     std::optional<double> best;

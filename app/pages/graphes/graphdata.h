@@ -65,6 +65,10 @@ struct TChartData {
     std::optional<double> LargestX() const;
 };
 
+// Both charts' left axes fixed to one range: from the smaller of their lows minus 1 to the larger
+// of their highs plus 1 (an automatic axis spans its data). Nothing changes while neither has data.
+void ShareLeftRange(TChartData& a, TChartData& b);
+
 // A trend of the points: the moving mean over `period` points, the way a chart's curve-fitting
 // function smooths a series.
 QList<QPointF> MovingTrend(const QList<QPointF>& points, int period);

@@ -393,3 +393,21 @@ TEST_F(Graphs, TheSequenceAnalysisLentToTheZoneWindowComesBackOnEveryExit)
 }
 
 } // namespace
+
+TEST(GraphData, BothDeviationChartsCanShareOneVerticalRange)
+{
+    TChartData x, y;
+    ShareLeftRange(x, y);
+    EXPECT_TRUE(x.left.automatic && y.left.automatic) << "no data: left as they were";
+    x.Line(1).active = y.Line(1).active = true;
+    x.Line(1).Add(0, -3), x.Line(1).Add(1, 2);
+    y.Line(1).Add(0, -1), y.Line(1).Add(1, 7);
+    // A fixed axis counts with its own range.
+    y.left.Fix(-1, 9);
+    ShareLeftRange(x, y);
+    for (const TChartData* c : {&x, &y}) {
+        EXPECT_FALSE(c->left.automatic);
+        EXPECT_DOUBLE_EQ(c->left.minimum, -4);
+        EXPECT_DOUBLE_EQ(c->left.maximum, 10);
+    }
+}
