@@ -25,6 +25,13 @@ namespace norv::app {
 TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure", "Acquisition", parent)
 {
     TB_Acqui = new TToolPanel("TB_Acqui", s);
+    // The run's own commands come first, as the record commands do on the other pages, so that a
+    // window narrower than the panel never hides them.
+    B_Mes_New = TB_Acqui->AddButton("B_Mes_New", "Nouveau", "Nouveau");
+    B_Mes_Ok = TB_Acqui->AddButton("B_Mes_Ok", "Valider", "Acquisition");
+    B_Mes_Cancel = TB_Acqui->AddButton("B_Mes_Cancel", "Annuler", "Annuler");
+    for (QToolButton* b : {B_Mes_Ok, B_Mes_Cancel})
+        b->setEnabled(false);
     B_Mes_Zoom = TB_Acqui->AddButton("B_Mes_Zoom", "Zoom", "Zoom");
     B_ZoomDown = TB_Acqui->AddButton("B_ZoomDown", "Zoom -", "Zoom");
     for (QToolButton* b : {B_Mes_Zoom, B_ZoomDown}) {
@@ -46,11 +53,6 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     ShowPortOpen(false);
     B_Mes_Load = TB_Acqui->AddButton("B_Mes_Load", "Recherche", "Recherche");
     B_Mes_Del = TB_Acqui->AddButton("B_Mes_Del", "Supprimer", "Supprimer");
-    B_Mes_New = TB_Acqui->AddButton("B_Mes_New", "Nouveau", "Nouveau");
-    B_Mes_Ok = TB_Acqui->AddButton("B_Mes_Ok", "Valider", "Acquisition");
-    B_Mes_Cancel = TB_Acqui->AddButton("B_Mes_Cancel", "Annuler", "Annuler");
-    for (QToolButton* b : {B_Mes_Ok, B_Mes_Cancel})
-        b->setEnabled(false);
     TB_AcquiCaption = new QLabel;
     TB_AcquiCaption->setObjectName("TB_AcquiCaption");
     TB_Acqui->AddWidget(TB_AcquiCaption);
