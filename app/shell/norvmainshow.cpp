@@ -166,7 +166,7 @@ void TfmNorvMain::FormShow()
         for (QToolButton* b : {acq->btLive, acq->btElectro, acq->B_BarGraph})
             b->hide();
         TS_Compare->B_Horizontal->setChecked(EditionState == 2);
-        acq->B_Mes_Test->move(Scaled(206, UiScale(this)), acq->B_Mes_Test->y());
+        acq->B_Mes_Test->move(acq->btLive->x(), acq->B_Mes_Test->y());
         acq->B_Mes_Zoom->setVisible(EditionState == 2);
         acq->B_ZoomDown->setVisible(EditionState == 2);
     }

@@ -531,7 +531,7 @@ TEST_F(MainWindow, VariantAndBrandLayouts)
     EXPECT_TRUE(fmNorvMain->TS_Mesure->btLive->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Mesure->B_BarGraph->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Compare->B_Horizontal->isChecked());
-    EXPECT_EQ(fmNorvMain->TS_Mesure->B_Mes_Test->x(), Scaled(206, scale));
+    EXPECT_EQ(fmNorvMain->TS_Mesure->B_Mes_Test->x(), fmNorvMain->TS_Mesure->btLive->x()) << "in the live views' place";
     EXPECT_FALSE(fmNorvMain->TS_Mesure->B_Mes_Zoom->isHidden());
     EXPECT_FALSE(fmNorvMain->mnuNormes->isVisible());
     EXPECT_TRUE(TimeV);

@@ -41,7 +41,7 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     B_Pause = TB_Acqui->AddButton("B_Pause", "Pause", "Pause");
     B_Pause->setEnabled(false);
     // The live views, then the plate test: variants without them move the test to their place.
-    btLive = TB_Acqui->AddButton("btLive", "Visualisation temps réel", "Visualisation temps réel", false, 206);
+    btLive = TB_Acqui->AddButton("btLive", "Visualisation temps réel", "Visualisation temps réel");
     btElectro = TB_Acqui->AddButton("btElectro", "Electro-Stabilogramme", "Electro-Stabilogramme");
     B_BarGraph = TB_Acqui->AddButton("B_BarGraph", "Poussée G/D temps réel", "Poussée G/D temps réel");
     B_Mes_Test = TB_Acqui->AddButton("B_Mes_Test", "Test de la plateforme", "Test de la plateforme");
