@@ -60,20 +60,13 @@ TfmGestionTypes::TfmGestionTypes(QWidget* parent) : QDialog(parent)
     setObjectName("fmGestionTypes");
     setWindowTitle("Protocoles d'Acquisition");
     auto* all = new QVBoxLayout(this);
-    auto* P_Titre = new QFrame(this);
-    P_Titre->setObjectName("P_Titre");
-    P_Titre->setProperty("Tag", 50);
-    auto* bar = new QHBoxLayout(P_Titre);
-    B_New = TitleButton("Nouveau", "B_New", P_Titre);
-    B_Modif = TitleButton("Modifier", "B_Modif", P_Titre);
-    B_OK = TitleButton("Valider", "B_OK", P_Titre);
-    B_Cancel = TitleButton("Annuler", "B_Cancel", P_Titre);
-    B_Del = TitleButton("Supprimer", "B_Del", P_Titre);
-    for (QToolButton* b : {B_New, B_Modif, B_OK, B_Cancel})
-        bar->addWidget(b);
-    bar->addStretch();
-    bar->addWidget(B_Del);
-    all->addWidget(P_Titre);
+    const TRecordTitleBar title = RecordTitleBar(this);
+    B_New = title.New;
+    B_Modif = title.Modif;
+    B_OK = title.OK;
+    B_Cancel = title.Cancel;
+    B_Del = title.Del;
+    all->addWidget(title.Panel);
 
     auto* body = new QHBoxLayout;
     dbgCode = new TDataGrid(this);
