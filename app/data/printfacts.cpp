@@ -58,6 +58,18 @@ PatientFacts CurrentPatientFacts()
     return f;
 }
 
+MailAddresses CurrentMailAddresses()
+{
+    MailAddresses m;
+    if (!F_Data)
+        return m;
+    if (F_Data->tPat.isOpen() && !F_Data->tPat.isEmpty())
+        m.patient = F_Data->tPat.asString("MAIL");
+    if (F_Data->tExa.isOpen() && !F_Data->tExa.isEmpty())
+        m.prescriber = nameOf("select MAIL from Pres where PK_PRE = ?", F_Data->tExa.value("FK_PRE"));
+    return m;
+}
+
 bool StoreMesureNote(int pkMes, const QString& note)
 {
     if (!F_Data || !F_Data->tMes.isOpen())

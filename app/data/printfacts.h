@@ -9,6 +9,11 @@ namespace norv::app {
 PracticeIdentity CurrentPractice();
 // The current patient and examination, with the names of their prescriber, pathology and profession.
 PatientFacts CurrentPatientFacts();
+// The e-mail addresses of the current patient and of the examination's prescriber.
+struct MailAddresses {
+    QString patient, prescriber;
+};
+MailAddresses CurrentMailAddresses();
 // Stores the note of a measurement row; false when the row cannot be found or stored.
 bool StoreMesureNote(int pkMes, const QString& note);
 

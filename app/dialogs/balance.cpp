@@ -5,6 +5,8 @@
 #include "app/dialogs/acqcgpodo.h"
 #include "app/dialogs/surface3d.h"
 #include "app/dialogs/toolprint.h"
+#include "app/reports/balancereport.h"
+#include "app/reports/print.h"
 #include "app/widgets/waitcursor.h"
 #include "platform/ui/msgbox.h"
 
@@ -283,11 +285,22 @@ void TfmBalance::btPrintClick()
 {
     const WaitCursor wait;
     btPrint->setEnabled(false);
-    PrintToolReport(QStringLiteral("ppBalance"));
+    PrintToolReport(QStringLiteral("ppBalance"), [this](Report& report) {
+        FillBalance(report, BalanceFactsOf(*this, F_Print->CurrentHeader()));
+    });
     btPrint->setEnabled(true);
 }
 
-QImage TfmBalance::ChartPicture() const { return chP->grab().toImage(); }
+QImage TfmBalance::ChartPicture() const
+{
+    // White on paper, whatever the screen's colours.
+    QChart* chart = chP->chart();
+    const QBrush screen = chart->backgroundBrush();
+    chart->setBackgroundBrush(Qt::white);
+    const QImage picture = chP->grab().toImage();
+    chart->setBackgroundBrush(screen);
+    return picture;
+}
 
 void TfmBalance::closeEvent(QCloseEvent* event)
 {

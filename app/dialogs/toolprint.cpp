@@ -8,9 +8,11 @@
 
 namespace norv::app {
 
-void PrintToolReport(const QString& name)
+void PrintToolReport(const QString& name, const std::function<void(Report&)>& fill)
 {
     if (std::optional<Report> report = MakeReport(name); report && F_Print) {
+        if (fill)
+            fill(*report);
         F_Print->Deliver(std::move(*report));
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/core/mesures.h"
 #include "app/core/theme.h"
 #include "app/dialogs/toolprint.h"
+#include "app/reports/print.h"
 #include "app/reports/reportlibrary.h"
 #include "app/widgets/waitcursor.h"
 
@@ -326,7 +327,11 @@ void Tfm3D::B_PrintClick()
     tmAnim->stop();
     const WaitCursor wait;
     B_Print->setEnabled(false);
-    PrintToolReport(QStringLiteral("pp3D"));
+    PrintToolReport(QStringLiteral("pp3D"), [this](Report& report) {
+        const auto s = std::size_t(mesures_.CurSlot);
+        F_Print->Fill3D(report, mesures_.Handle[s], std::uint16_t(mesures_.CurImage[s]),
+                        std::uint8_t(mesures_.FootSide[s]));
+    });
     B_Print->setEnabled(true);
 }
 

@@ -47,4 +47,6 @@ QString RealSizeTitle(const QString& mainCaption, const QString& shoeCaption, co
     return mainCaption + ' ' + shoeCaption + ' ' + shoeSize;
 }
 
+QString FooterText(int brand) { return brand == 0 ? QStringLiteral("Pashtuvelmor Software") : QStringLiteral(" "); }
+
 } // namespace norv::app

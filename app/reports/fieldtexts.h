@@ -28,4 +28,8 @@ QString PageLabel(int page);
 // Title of the real-size prints.
 QString RealSizeTitle(const QString& mainCaption, const QString& shoeCaption, const QString& shoeSize);
 
+// The footer of the measurement reports for the installation's brand: the publisher's name for the
+// default brand, one blank for the others.
+QString FooterText(int brand);
+
 } // namespace norv::app

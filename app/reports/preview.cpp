@@ -1,6 +1,7 @@
 #include "app/reports/preview.h"
 
 #include "app/core/theme.h"
+#include "app/reports/infomail.h"
 #include "app/reports/reportrender.h"
 
 #include <QApplication>
@@ -73,7 +74,8 @@ TfmPreview::TfmPreview(Report report, QWidget* parent)
     spbPreviewPrint = button(P_Titre, row, "spbPreviewPrint", QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), 132);
     row->addStretch();
     bEmail = button(P_Titre, row, "bEmail", QStringLiteral("Envoyer par mail"), QStringLiteral("Envoyer par mail"), 132);
-    bEmail->hide();
+    // Shown where a mail program can take the message.
+    bEmail->setVisible(MailProgramAvailable());
     layout->addWidget(P_Titre);
 
     ppViewer1 = new QPrintPreviewWidget(printer_.get(), this);
@@ -97,6 +99,7 @@ TfmPreview::TfmPreview(Report report, QWidget* parent)
     connect(spbPreviewLast, &QToolButton::clicked, this, [this] { goToPage(PageCount()); });
     mskPreviewPage->installEventFilter(this);
     connect(spbPreviewPrint, &QToolButton::clicked, this, &TfmPreview::spbPreviewPrintClick);
+    connect(bEmail, &QToolButton::clicked, this, &TfmPreview::bEmailClick);
 
     ChoosePrinter = [](QPrinter& printer, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
@@ -226,6 +229,14 @@ void TfmPreview::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void TfmPreview::bEmailClick()
+{
+    TfmInfoMail mail(this);
+    if (PrepareMail)
+        PrepareMail(mail);
+    mail.ShowModal(1, MailReportPath(), &report_);
 }
 
 } // namespace norv::app

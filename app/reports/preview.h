@@ -14,6 +14,8 @@ class QWidget;
 
 namespace norv::app {
 
+class TfmInfoMail;
+
 class TfmPreview : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +29,11 @@ public:
     int CurrentPage() const;
     int PageCount() const;
     const Report& report() const { return report_; }
+
+    // The e-mail button: the report as PDF attached to a message for the mail program.
+    void bEmailClick();
+    // Called on the e-mail window before it shows (tests put their mail program in).
+    std::function<void(TfmInfoMail&)> PrepareMail;
 
     // The printer choice of the print button; the platform's print dialog unless replaced.
     std::function<bool(QPrinter&, QWidget*)> ChoosePrinter;

@@ -9,11 +9,13 @@
 #include "app/core/units.h"
 #include "app/data/datamodule.h"
 #include "app/data/printfacts.h"
+#include "app/dialogs/view3d.h"
 #include "app/reports/cab.h"
 #include "app/reports/fieldtexts.h"
 #include "app/reports/preview.h"
 #include "app/reports/printdispatch.h"
 #include "app/reports/qrpayload.h"
+#include "app/reports/report3d.h"
 #include "app/reports/reportlibrary.h"
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
@@ -57,6 +59,10 @@ TF_Print::TF_Print(QObject* parent) : QObject(parent), Library(&DefaultReportLib
     }
 }
 
+namespace {
+PrintSlots currentSlots();
+} // namespace
+
 QString TF_Print::AgeText(const QDate& birth, const QDate& today) { return AgeLabel(birth, today); }
 
 QString TF_Print::ppStaticAgeGetText() const
@@ -81,17 +87,25 @@ QImage SlotQRCode(const PrintSlot& slot, std::uint8_t threshold)
     return code.scaled(code.size() * kPixelsPerModule, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+HeaderFacts TF_Print::CurrentHeader() const
+{
+    HeaderFacts h;
+    h.practice = CurrentPractice();
+    if (fmCab)
+        h.practice.logo = fmCab->Logo();
+    h.patient = CurrentPatientFacts();
+    h.unitHeight = UnitHeight;
+    h.unitWeight = UnitWeight;
+    h.today = QDate::currentDate();
+    h.printDate = AppSettings().flag("PrintDate");
+    h.footer = FooterText(BrandId);
+    return h;
+}
+
 void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromScan)
 {
     StaticFacts f;
-    f.header.practice = CurrentPractice();
-    if (fmCab)
-        f.header.practice.logo = fmCab->Logo();
-    f.header.patient = CurrentPatientFacts();
-    f.header.unitHeight = UnitHeight;
-    f.header.unitWeight = UnitWeight;
-    f.header.today = QDate::currentDate();
-    f.header.printDate = AppSettings().flag("PrintDate");
+    f.header = CurrentHeader();
     f.slot = loaded.current();
     f.linePos = loaded.linePos;
     f.view = StaticView ? StaticView() : StaticViewFacts{};
@@ -101,6 +115,44 @@ void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromSca
     if (Visu3D)
         f.qrCode = SlotQRCode(f.slot, std::uint8_t(AppSettings().integer("USBFilter")));
     app::FillStatic(report, f, *Library, fromScan);
+}
+
+void TF_Print::Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t)
+{
+    Report3DFacts f;
+    f.header = CurrentHeader();
+    f.id = id;
+    f.image = image;
+    const PrintSlots loaded = currentSlots();
+    f.walkway = loaded.current().type == 'T';
+    f.unitArea = UnitArea;
+    f.unitPressure = UnitPressure;
+    if (fm3D) {
+        const ReportItem& picture = report.item("pp3DFootImage");
+        // Drawn at twice the report's resolution, so that the print stays sharp.
+        f.picture = fm3D->Picture((picture.rect.size() * 2).toSize());
+    }
+    app::Fill3D(report, f, *Library);
+}
+
+bool TF_Print::CanAttach(const AttachChoice& choice) const
+{
+    const ReportEntry* entry = FindReport(choice.report);
+    return entry && entry->layout && choice.report == QLatin1String("ppStatic");
+}
+
+std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice, const PrintSlots& loaded)
+{
+    if (!CanAttach(choice))
+        return std::nullopt;
+    std::optional<Report> report = MakeReport(choice.report);
+    FillStatic(*report, loaded, choice.fromScan);
+    return report;
+}
+
+std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice)
+{
+    return AttachmentReport(choice, currentSlots());
 }
 
 void TF_Print::Deliver(Report report)

@@ -2,6 +2,7 @@
 // The report module. Created first of the long-lived modules; creating it checks the practice
 // database through the library. Its print entries fill the report that fits the loaded measurements
 // and preview or print it.
+#include "app/reports/printdispatch.h"
 #include "app/reports/printslots.h"
 #include "app/reports/report.h"
 #include "app/reports/staticreport.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace norv::app {
 
@@ -39,10 +41,24 @@ public:
     void PrintMesures(int note);
     void PrintMesures(const PrintSlots& loaded, int note);
 
+    // The practice, the current patient and examination, the units, the date and the footer.
+    HeaderFacts CurrentHeader() const;
+
     // Fills the static report of the current slot (or of the scanner's picture).
     void FillStatic(Report& report, const PrintSlots& loaded, bool fromScan = false);
     // What the static view shows; the main window's view until the view gives its own.
     std::function<StaticViewFacts()> StaticView;
+
+    // Fills the 3D report from the open 3D view and that image of a recording (the foot side is the
+    // view's own).
+    void Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t foot);
+
+    // The report of that attachment choice filled for the loaded measurements; none while that
+    // report cannot be made.
+    std::optional<Report> AttachmentReport(const AttachChoice& choice, const PrintSlots& loaded);
+    std::optional<Report> AttachmentReport(const AttachChoice& choice);
+    // Whether that attachment can be made.
+    bool CanAttach(const AttachChoice& choice) const;
 
     // Previews the report when the options ask for it (or when its device is the screen), else
     // prints it after the print dialog.

@@ -41,6 +41,25 @@ ReportChoice ChooseForMesures(const PrintSlots& loaded, bool note)
     return ReportChoice::TwoImages;
 }
 
+AttachChoice ChooseAttachment(int tag, char kind, bool bothFeet)
+{
+    switch (tag) {
+    case 4: return {"SCAN_", "ppStatic", true};
+    case 3: return {"VID_", "ppVideo"};
+    case 2: return {"REPORT_", "ppPizza"};
+    case 1:
+        switch (kind) {
+        case 'S': return {"STA_", "ppStatic"};
+        case 'D': return {"DYN_", bothFeet ? "ppDyn2" : "ppDyn1"};
+        case 'P': return {"POS_", "ppPosturo"};
+        case 'C': return {"COU_", "ppCouplage"};
+        case 'T': return {"TRK_", "ppLUDetail"};
+        default: return {};
+        }
+    default: return {};
+    }
+}
+
 const char* ReportName(ReportChoice choice)
 {
     switch (choice) {

@@ -2,6 +2,8 @@
 // Which report a print command makes of the loaded measurements.
 #include "app/reports/printslots.h"
 
+#include <QString>
+
 namespace norv::app {
 
 enum class ReportChoice {
@@ -26,5 +28,15 @@ ReportChoice ChooseForMesures(const PrintSlots& loaded, bool note);
 
 // The report's name in the report set.
 const char* ReportName(ReportChoice choice);
+
+// The report that a page's print popup attaches as PDF to the examination, and the prefix of its
+// file name. Tags: 1 analysis page, 2 report page, 3 video page, 4 scanner window; any other tag
+// attaches nothing (empty report name).
+struct AttachChoice {
+    QString prefix;
+    QString report;
+    bool fromScan = false; // the static report with the scanner's picture
+};
+AttachChoice ChooseAttachment(int tag, char kind, bool bothFeet);
 
 } // namespace norv::app

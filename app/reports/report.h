@@ -42,6 +42,16 @@ struct ReportItem {
     QColor outline;
 };
 
+// An item of that kind, name and place, with the defaults above.
+inline ReportItem NewItem(ReportItem::Kind kind, const QString& name, QRectF rect)
+{
+    ReportItem i;
+    i.kind = kind;
+    i.name = name;
+    i.rect = rect;
+    return i;
+}
+
 class Report {
 public:
     Report(QString name, ReportPaper paper) : name_(std::move(name)), paper_(paper) {}

@@ -1,6 +1,8 @@
 #include "app/reports/reportset.h"
 
+#include "app/reports/balancereport.h"
 #include "app/reports/graphreport.h"
+#include "app/reports/report3d.h"
 #include "app/reports/staticreport.h"
 
 #include <QObject>
@@ -32,7 +34,7 @@ std::vector<ReportEntry> makeSet()
         {"ppCouplage", a4(), {}},
         {"ppDyn1", a4(), {}},
         {"ppDyn2", a4(), {}},
-        {"pp3D", a4(), {}},
+        {"pp3D", a4(), Report3DLayout},
         {"pp2imgs", a4(), {}},
         {"pp4imgs", a4(), {}},
         {"ppGrDynLR", a4(), {}},
@@ -44,7 +46,7 @@ std::vector<ReportEntry> makeSet()
         {"ppMedial", a4Landscape(), {}},
         {"ppDyn2Zones", onScreen(a4()), {}},
         {"ppAnaSeq", a4(), {}},
-        {"ppBalance", a4(), {}},
+        {"ppBalance", a4(), BalanceReportLayout},
         {"ppPizza", a4(), {}},
         {"ppPodoComp", a4(), {}},
         {"ppPostComp", a4(), {}},

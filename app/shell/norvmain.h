@@ -170,6 +170,9 @@ public:
     void popAttachedClick();
     void popRealSizeClick();
     void B_Ana_PrintDownClick(QToolButton* sender);
+    // The report of the print popup's page attached as PDF to the examination's documents.
+    void popPrintAttachClick();
+    int PrintPopupTag = 0; // the tag of the button that opened the print popup
     // The start of the picture commands: the animation stops, and the foot is the dynamic panel's
     // last pressed right foot, once, else the slot's own; -1 without a recording.
     int PictureFoot();

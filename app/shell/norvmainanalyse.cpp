@@ -82,6 +82,7 @@ void TfmNorvMain::connectAnalysis()
     connect(PopCopieMes, &QAction::triggered, this, &TfmNorvMain::PopCopieMesClick);
     connect(popSaveMes, &QAction::triggered, this, &TfmNorvMain::popSaveMesClick);
     connect(popAttached, &QAction::triggered, this, &TfmNorvMain::popAttachedClick);
+    connect(popPrintAttach, &QAction::triggered, this, &TfmNorvMain::popPrintAttachClick);
     connect(popRealSize, &QAction::triggered, this, &TfmNorvMain::popRealSizeClick);
     for (QWidget* drawing : {static_cast<QWidget*>(view->pbDessin2), static_cast<QWidget*>(dyn->pbDessin3),
                              static_cast<QWidget*>(dyn->pbDessin4)}) {

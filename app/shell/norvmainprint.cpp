@@ -14,6 +14,7 @@
 #include "app/pages/analyse/picture.h"
 #include "app/reports/cab.h"
 #include "app/reports/print.h"
+#include "app/reports/reportrender.h"
 #include "app/shell/norvmain.h"
 #include "app/widgets/toolpanel.h"
 #include "platform/ui/msgbox.h"
@@ -45,6 +46,13 @@ void tellSaved(bool saved, const QString& error)
 {
     if (!saved)
         ui::messageBox(Msg(65032) + error, caption(), ui::Buttons::Ok, ui::Icon::Error);
+}
+// What the print popup attaches for the page that opened it and the current measurement.
+AttachChoice attachChoiceOf(const TfmNorvMain& main)
+{
+    const TMesures& m = *main.Mesures;
+    const char kind = m.TypeMes[std::size_t(m.CurSlot)];
+    return ChooseAttachment(main.PrintPopupTag, kind, kind == 'D' && main.TS_Detail->B_Twice->isChecked());
 }
 } // namespace
 
@@ -91,8 +99,24 @@ void TfmNorvMain::B_Ana_PrintDownClick(QToolButton* sender)
     popPrintSynthDyn->setEnabled(false);
     popPrintReal->setVisible(tag == 1);
     popPrintReal->setEnabled(false); // the real-size framing window is not part of the program
-    popPrintAttach->setEnabled(false);
+    PrintPopupTag = tag;
+    popPrintAttach->setEnabled(F_Print && F_Print->CanAttach(attachChoiceOf(*this)));
     PopPrint->popup(sender->mapToGlobal(QPoint(0, sender->height())));
+}
+
+void TfmNorvMain::popPrintAttachClick()
+{
+    if (!F_Print || !Mesures || !Mesures->IsLoaded(Mesures->CurSlot))
+        return;
+    SetAnimation(false);
+    const AttachChoice choice = attachChoiceOf(*this);
+    if (choice.report.isEmpty())
+        return;
+    const std::optional<Report> report = F_Print->AttachmentReport(choice);
+    const QString name = choice.prefix + TimeStamp() + ".pdf";
+    const bool registered = report && WritePdf(*report, AttachedDir + name) && AddDocument(name) == 1;
+    ui::messageBox(registered ? Msg(65033) : Msg(65032), caption(), ui::Buttons::Ok,
+                   registered ? ui::Icon::Information : ui::Icon::Error);
 }
 
 int TfmNorvMain::PictureFoot()

@@ -127,6 +127,33 @@ TEST(PrintDispatch, SlotSets)
         EXPECT_EQ(ChooseForMesures(c.set, c.note), c.choice) << "case " << n++;
 }
 
+TEST(PrintDispatch, AttachmentsByPageAndKind)
+{
+    const struct {
+        int tag;
+        char kind;
+        bool bothFeet;
+        const char* prefix;
+        const char* report;
+        bool fromScan;
+    } cases[] = {
+        {1, 'S', false, "STA_", "ppStatic", false}, {1, 'D', true, "DYN_", "ppDyn2", false},
+        {1, 'D', false, "DYN_", "ppDyn1", false},   {1, 'P', false, "POS_", "ppPosturo", false},
+        {1, 'C', false, "COU_", "ppCouplage", false}, {1, 'T', false, "TRK_", "ppLUDetail", false},
+        {4, 'D', false, "SCAN_", "ppStatic", true}, {3, 'S', false, "VID_", "ppVideo", false},
+        {2, 'S', false, "REPORT_", "ppPizza", false}, {5, 'S', false, "", "", false},
+        {1, 0, false, "", "", false},
+    };
+    for (const auto& c : cases) {
+        const AttachChoice a = ChooseAttachment(c.tag, c.kind, c.bothFeet);
+        EXPECT_EQ(a.prefix, c.prefix) << c.tag << c.kind;
+        EXPECT_EQ(a.report, c.report) << c.tag << c.kind;
+        EXPECT_EQ(a.fromScan, c.fromScan) << c.tag << c.kind;
+    }
+    EXPECT_EQ(FooterText(0), "Pashtuvelmor Software");
+    EXPECT_EQ(FooterText(7), " ");
+}
+
 TEST(ReportSet, EveryReportHasItsPaper)
 {
     EXPECT_EQ(ReportSet().size(), 42u);

@@ -1,15 +1,22 @@
-// A practitioner's first day through the main window: the practice's identity, a new patient, an
-// examination, a static measurement shown on the analysis page, and its report previewed and
-// printed to a PDF file. Pictures of the windows go to build/test/walk/ for a person to look at.
+// A practitioner's first day through the main window, on the simulated plate of a seeded folder and
+// the real library: the practice's identity, a new patient, an examination, a static measurement
+// shown on the analysis page, its report previewed, printed to a PDF file and attached to the
+// examination, then a dynamic measurement shown with both feet. Pictures of the windows go to
+// build/test/walk/ for a person to look at. The guard of the program's main road.
 #include "appenv.h"
 
+#include "app/core/acqcontroller.h"
 #include "app/core/define.h"
+#include "app/core/mesures.h"
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/core/units.h"
 #include "app/data/datamodule.h"
+#include "app/data/seed.h"
+#include "app/dialogs/typeform.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
@@ -17,21 +24,26 @@
 #include "app/reports/cab.h"
 #include "app/reports/preview.h"
 #include "app/reports/print.h"
-#include "app/reports/reportlibrary.h"
-#include "app/core/mesures.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
+#include "library/face/lifecycle.h"
+#include "library/link/plate.h"
+#include "norvbox.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPushButton>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -41,40 +53,6 @@ using namespace norv::app;
 
 namespace {
 
-// The library's answers for a stance of about 90 cm² a foot.
-struct StanceLibrary : ReportLibrary {
-    bool Result(int id, int, int part, NBResultRec& r) override
-    {
-        r = part == 1 ? NBResultRec{88.25f, 540, 190} : NBResultRec{90.5f, 560, 185};
-        return id > 0;
-    }
-    bool ResultRepart(int id, int, int, float, NBRepartRec& a, NBRepartRec& b) override
-    {
-        a = {50, 28, 55};
-        b = {39, 22, 45};
-        return id > 0;
-    }
-    QString SurfFormat() override { return "%3.2f"; }
-    QString PressureFormat() override { return "%5.0f"; }
-    void IsoSetPc(std::uint8_t, std::uint8_t, std::uint8_t) override {}
-    QImage FootPicture(int, int, int, int, QSize size) override
-    {
-        QImage i(size, QImage::Format_RGB32);
-        i.fill(Qt::white);
-        QPainter p(&i);
-        p.setBrush(QColor(255, 140, 0));
-        p.drawEllipse(QRectF(size.width() * 0.15, size.height() * 0.1, size.width() * 0.25, size.height() * 0.8));
-        p.drawEllipse(QRectF(size.width() * 0.6, size.height() * 0.1, size.width() * 0.25, size.height() * 0.8));
-        return i;
-    }
-    QImage ColourScale(QSize size, int) override
-    {
-        QImage i(size, QImage::Format_RGB32);
-        i.fill(Qt::green);
-        return i;
-    }
-};
-
 QString walkFolder()
 {
     const QString dir = QCoreApplication::applicationDirPath() + "/../walk";
@@ -82,23 +60,45 @@ QString walkFolder()
     return QDir(dir).absolutePath();
 }
 
+// Whether the picture holds more than one colour.
+bool drawn(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+// A surface text of the report read as a number ("88,25 cm²" gives 88.25).
+double surfaceOf(QString text)
+{
+    text = text.section(' ', 0, 0).replace(',', '.');
+    return text.toDouble();
+}
+
 } // namespace
 
-TEST(FirstDay, FromANewPatientToTheStaticReportInPdf)
+TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
 {
     norv::test::AppEnv env;
-    env.makeDatabase();
-    env.write("qoral.ini", "[Main]\nOneShot=0\n");
+    env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n");
+    QString error;
+    ASSERT_TRUE(seedDataFolder(env.dir(), "VHM48SNX", &error)) << error.toStdString();
+    norv::lib::SetProgramFolder(env.dir());
     env.initDefine();
     InitTheme();
-    auto data = std::make_unique<TF_Data>();
-    F_Data = data.get();
+    LibraryApi real;
+    ScopedLibrary scoped(real);
     auto print = std::make_unique<TF_Print>();
     F_Print = print.get();
-    StanceLibrary library;
-    print->Library = &library;
-    QDir().mkpath(env.path("data.sav"));
+    ASSERT_TRUE(DbVersionOk) << env.boxes.join('|').toStdString();
+    auto data = std::make_unique<TF_Data>();
+    F_Data = data.get();
     auto forms = std::make_unique<StartForms>();
+    ASSERT_TRUE(StartupOk);
+    ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
     fmNorvMain->resize(1280, 900);
     fmNorvMain->show();
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
@@ -136,26 +136,57 @@ TEST(FirstDay, FromANewPatientToTheStaticReportInPdf)
     ASSERT_TRUE(env.boxes.isEmpty()) << env.boxes.join('\n').toStdString();
     ASSERT_EQ(F_Data->tExa.asString("Intitule"), "Bilan podologique");
 
-    // The static measurement in the first slot, as the measurement list puts it there.
+    // The recordings, from the acquisition page's buttons; the operator answers the library's
+    // prompts as it asks: Ok, or yes to a question.
+    TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
+    NBSetParamAcq(1, 1, 50); // a one-second step
+    QStringList asked;
+    auto answerer = std::make_unique<norv::ui::ScopedAnswerer>([&](const norv::ui::Box& box) {
+        asked << box.text;
+        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
+                   ? int(norv::ui::Yes)
+                   : int(norv::ui::Ok);
+    });
+    int recorded = 0;
+    QObject::connect(fmNorvMain->Acq.get(), &TAcqController::finished, [&](int id, quint16) { recorded = id; });
+    const auto record = [&](QPushButton* kind, const char* name) {
+        fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
+        fmNorvMain->PC_PAGEChange();
+        recorded = 0;
+        QTimer::singleShot(0, kind, [kind] { kind->click(); });
+        QTimer::singleShot(600, &page, [&page] { page.B_Mes_Ok->click(); });
+        page.B_Mes_New->click();
+        const QDeadlineTimer deadline(60000);
+        while ((fmNorvMain->Acq->Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        fmNorvMain->grab().save(walkFolder() + QString("/firstday-%1.png").arg(name));
+    };
+
+    record(fmType->B_Stat, "static");
+    ASSERT_GT(recorded, 0) << page.TB_AcquiCaption->text().toStdString();
     TMesures& m = *fmNorvMain->Mesures;
-    m.Handle[1] = 1;
-    m.TypeMes[1] = 'S';
-    m.CurImage[1] = 1;
-    m.ViewMode[1] = 1;
-    m.CurSlot = 1;
+    ASSERT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageDetail);
+    ASSERT_EQ(m.TypeMes[std::size_t(m.CurSlot)], 'S');
+    EXPECT_TRUE(drawn(m.AnaBox->grab().toImage()));
 
     // The analysis page's print: the preview, then its print button to a PDF file.
-    fmNorvMain->PC_PAGE->TabBar()->setCurrentIndex(TfmNorvMain::PageDetail);
-    const QString pdf = walkFolder() + "/static_report.pdf";
+    const QString pdf = walkFolder() + "/firstday_static_report.pdf";
     QFile::remove(pdf);
-    QString shown;
+    QString practice, name, footer;
+    double surfaceLeft = 0, surfaceRight = 0;
+    bool footDrawn = false;
     QTimer::singleShot(0, [&] {
         ASSERT_NE(fmPreview, nullptr);
         fmPreview->resize(1000, 1100);
-        fmPreview->grab().save(walkFolder() + "/preview.png");
+        fmPreview->grab().save(walkFolder() + "/firstday-preview.png");
         const Report& r = fmPreview->report();
-        shown = r.item("ppDBNom").text + '|' + r.item("ppStaticPatNom").text + '|' + r.item("ppStaticSurfPG").text +
-                '|' + r.item("ppStaticSurfPD").text + '|' + r.item("ppStaticExaTitre").text;
+        practice = r.item("ppDBNom").text;
+        name = r.item("ppStaticPatNom").text;
+        footer = r.item("ppStaticFooter").text;
+        surfaceLeft = surfaceOf(r.item("ppStaticSurfPG").text);
+        surfaceRight = surfaceOf(r.item("ppStaticSurfPD").text);
+        footDrawn = !r.item("ppStaticFootImage").image.isNull() && drawn(r.item("ppStaticFootImage").image);
         fmPreview->ChoosePrinter = [&](QPrinter& printer, QWidget*) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
@@ -165,18 +196,53 @@ TEST(FirstDay, FromANewPatientToTheStaticReportInPdf)
         fmPreview->close();
     });
     fmNorvMain->TS_Detail->B_Ana_Print->click();
-    const QChar d = QLocale().decimalPoint().front();
-    EXPECT_EQ(shown.toStdString(), QString("Cabinet de Podologie du Parc|LEROY Margot|88" + QString(d) + "25 " +
-                                           UnitArea + "|90" + QString(d) + "50 " + UnitArea + "|Bilan podologique")
-                                       .toStdString());
+    EXPECT_EQ(practice, "Cabinet de Podologie du Parc");
+    EXPECT_EQ(name, "LEROY Margot");
+    EXPECT_EQ(footer, "Pashtuvelmor Software");
+    EXPECT_GT(surfaceLeft, 10) << "the stance's left foot";
+    EXPECT_GT(surfaceRight, 10);
+    EXPECT_TRUE(footDrawn);
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     EXPECT_TRUE(fmNorvMain->TS_Detail->B_Ana_Print->isEnabled());
-    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('\n').toStdString();
+    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString read = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(read.contains("LEROY Margot")) << read.toStdString();
+        EXPECT_TRUE(read.contains("Cabinet de Podologie du Parc"));
+    }
 
+    // The same report attached to the examination from the print popup.
+    asked.clear();
+    fmNorvMain->B_Ana_PrintDownClick(fmNorvMain->TS_Detail->B_Ana_PrintDown);
+    fmNorvMain->PopPrint->hide();
+    ASSERT_TRUE(fmNorvMain->popPrintAttach->isEnabled());
+    fmNorvMain->popPrintAttach->trigger();
+    EXPECT_EQ(asked, QStringList{QString::fromUtf8("Opération réussie...")});
+    const QStringList attached = QDir(AttachedDir).entryList({"STA_*.pdf"}, QDir::Files);
+    ASSERT_EQ(attached.size(), 1);
+    EXPECT_GT(QFileInfo(AttachedDir + attached[0]).size(), 1000);
+
+    // A dynamic measurement: the analysis page shows both feet.
+    asked.clear();
+    record(fmType->B_Dyn, "dynamic");
+    ASSERT_GT(recorded, 0) << page.TB_AcquiCaption->text().toStdString();
+    EXPECT_EQ(asked, (QStringList{"Attente pied gauche", "L'acquisition est-elle correcte ?", "Attente pied droit",
+                                  "L'acquisition est-elle correcte ?"}));
+    EXPECT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageDetail);
+    EXPECT_EQ(m.TypeMes[1], 'D');
+    EXPECT_EQ(m.Handle[1], recorded);
+    EXPECT_EQ(m.Handle[2], recorded);
+    EXPECT_TRUE(drawn(fmNorvMain->grab().toImage()));
+
+    answerer.reset();
     forms.reset();
-    F_Print = nullptr;
-    print.reset();
     F_Data = nullptr;
     data.reset();
+    F_Print = nullptr;
+    print.reset();
+    NBExit();
+    norv::link::gPlate->Close();
     ClearTerminate();
 }
