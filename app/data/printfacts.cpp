@@ -70,6 +70,11 @@ MailAddresses CurrentMailAddresses()
     return m;
 }
 
+QString MesureNote(int pkMes)
+{
+    return F_Data ? nameOf("select Note from Mesure where PK_Mes = ?", pkMes) : QString();
+}
+
 bool StoreMesureNote(int pkMes, const QString& note)
 {
     if (!F_Data || !F_Data->tMes.isOpen())

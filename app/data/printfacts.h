@@ -14,6 +14,8 @@ struct MailAddresses {
     QString patient, prescriber;
 };
 MailAddresses CurrentMailAddresses();
+// The note of a measurement row; empty when the row cannot be found.
+QString MesureNote(int pkMes);
 // Stores the note of a measurement row; false when the row cannot be found or stored.
 bool StoreMesureNote(int pkMes, const QString& note);
 

@@ -117,6 +117,37 @@ void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromSca
     app::FillStatic(report, f, *Library, fromScan);
 }
 
+namespace {
+DynFacts dynFacts(const TF_Print& print, const PrintSlots& loaded)
+{
+    DynFacts f;
+    f.header = print.CurrentHeader();
+    f.slot = loaded.current();
+    f.next = loaded.slot[std::size_t(std::min(loaded.curSlot + 1, 4))];
+    f.view = print.DynView ? print.DynView() : DynViewFacts{};
+    f.unitArea = UnitArea;
+    f.unitPressure = UnitPressure;
+    f.note = MesureNote(f.slot.pkMes);
+    return f;
+}
+} // namespace
+
+void TF_Print::FillDyn1(Report& report, const PrintSlots& loaded)
+{
+    DynFacts f = dynFacts(*this, loaded);
+    f.visu3D = Visu3D;
+    if (Visu3D)
+        f.qrCode = SlotQRCode(f.slot, std::uint8_t(AppSettings().integer("USBFilter")));
+    app::FillDyn1(report, f, *Library);
+}
+
+void TF_Print::FillDyn2(Report& report, const PrintSlots& loaded, bool askedNote)
+{
+    DynFacts f = dynFacts(*this, loaded);
+    f.askedNote = askedNote;
+    app::FillDyn2(report, f, *Library);
+}
+
 void TF_Print::Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t)
 {
     Report3DFacts f;
@@ -138,7 +169,8 @@ void TF_Print::Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t)
 bool TF_Print::CanAttach(const AttachChoice& choice) const
 {
     const ReportEntry* entry = FindReport(choice.report);
-    return entry && entry->layout && choice.report == QLatin1String("ppStatic");
+    static const QStringList filled{"ppStatic", "ppDyn1", "ppDyn2"};
+    return entry && entry->layout && filled.contains(choice.report);
 }
 
 std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice, const PrintSlots& loaded)
@@ -146,7 +178,12 @@ std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice, con
     if (!CanAttach(choice))
         return std::nullopt;
     std::optional<Report> report = MakeReport(choice.report);
-    FillStatic(*report, loaded, choice.fromScan);
+    if (choice.report == QLatin1String("ppDyn1"))
+        FillDyn1(*report, loaded);
+    else if (choice.report == QLatin1String("ppDyn2"))
+        FillDyn2(*report, loaded, false);
+    else
+        FillStatic(*report, loaded, choice.fromScan);
     return report;
 }
 
@@ -201,6 +238,8 @@ void TF_Print::PrintMesure(const PrintSlots& loaded)
     }
     if (choice == ReportChoice::Static)
         FillStatic(*report, loaded);
+    else if (choice == ReportChoice::Dyn1)
+        FillDyn1(*report, loaded);
     Deliver(std::move(*report));
 }
 
@@ -222,6 +261,8 @@ void TF_Print::PrintMesures(const PrintSlots& loaded, int note)
         refuse(choice);
         return;
     }
+    if (choice == ReportChoice::Dyn2)
+        FillDyn2(*report, loaded, note == 1);
     Deliver(std::move(*report));
 }
 

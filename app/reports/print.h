@@ -5,6 +5,7 @@
 #include "app/reports/printdispatch.h"
 #include "app/reports/printslots.h"
 #include "app/reports/report.h"
+#include "app/reports/dynreport.h"
 #include "app/reports/staticreport.h"
 
 #include <QByteArray>
@@ -40,6 +41,13 @@ public:
     // for and stored first.
     void PrintMesures(int note);
     void PrintMesures(const PrintSlots& loaded, int note);
+
+    // Fill the dynamic reports: one foot of the current slot, or both feet of the current slot and
+    // the next; `askedNote` when the note was just asked for this print.
+    void FillDyn1(Report& report, const PrintSlots& loaded);
+    void FillDyn2(Report& report, const PrintSlots& loaded, bool askedNote);
+    // What the dynamic result panel shows; nothing until the main window gives its own.
+    std::function<DynViewFacts()> DynView;
 
     // The practice, the current patient and examination, the units, the date and the footer.
     HeaderFacts CurrentHeader() const;

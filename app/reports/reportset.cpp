@@ -1,6 +1,7 @@
 #include "app/reports/reportset.h"
 
 #include "app/reports/balancereport.h"
+#include "app/reports/dynreport.h"
 #include "app/reports/graphreport.h"
 #include "app/reports/report3d.h"
 #include "app/reports/staticreport.h"
@@ -32,8 +33,8 @@ std::vector<ReportEntry> makeSet()
         {"ppStatic", a4(), StaticReportLayout},
         {"ppPosturo", a4(), {}},
         {"ppCouplage", a4(), {}},
-        {"ppDyn1", a4(), {}},
-        {"ppDyn2", a4(), {}},
+        {"ppDyn1", a4(), Dyn1ReportLayout},
+        {"ppDyn2", a4(), Dyn2ReportLayout},
         {"pp3D", a4(), Report3DLayout},
         {"pp2imgs", a4(), {}},
         {"pp4imgs", a4(), {}},

@@ -3,8 +3,10 @@
 // static view's values for the static report.
 #include "app/shell/norvmain.h"
 
+#include "app/core/library.h"
 #include "app/core/mesures.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/surface3d.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
@@ -12,6 +14,9 @@
 #include "app/reports/staticreport.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -62,8 +67,23 @@ void TfmNorvMain::connectAnalysis()
     dyn->Frame.sex = view->Frame.sex;
     dyn->Frame.closing = view->Frame.closing;
     dyn->Frame.newRecord = view->Frame.newRecord;
-    if (F_Print)
+    if (F_Print) {
         F_Print->StaticView = [view] { return view->Facts(); };
+        F_Print->DynView = [ana, dyn] {
+            DynViewFacts v;
+            v.gaitLine = ana->cbGaitLine->isChecked();
+            v.maxLine = ana->cbMaxLine->isChecked();
+            v.gaitColour = FromWindowsColour(unsigned(Library().GetColor(111)));
+            v.maxColour = FromWindowsColour(unsigned(Library().GetColor(112)));
+            v.cpeiVisible = !dyn->Left.cpeiPanel->isHidden();
+            v.cpeiLeft = dyn->Left.cpei->text();
+            v.cpeiLeftClass = dyn->Left.cpeiName->text();
+            v.cpeiRight = dyn->Right.cpei->text();
+            v.cpeiRightClass = dyn->Right.cpeiName->text();
+            v.riskLegend = !dyn->P_MM->isHidden();
+            return v;
+        };
+    }
 
     // The measurement popup on the drawings of the static view and of both feet.
     PopCopieMes = new QAction("Copier dans le presse papier", PopMesure);
