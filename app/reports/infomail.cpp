@@ -47,21 +47,27 @@ QString MailRecipients(bool patient, bool prescriber, const MailAddresses& a)
 std::optional<QStringList> MailArguments(const QString& recipients, const QString& subject, const QString& text,
                                          const QString& attachment)
 {
-    QStringList to;
+    // Every value goes behind its option, which the mail program encodes into the message's
+    // address: a recipient can never become an option or an address with parameters of its own.
+    QStringList args{"--utf8"};
     for (const QString& part : recipients.split(';', Qt::SkipEmptyParts)) {
         const QString address = part.trimmed();
         if (address.isEmpty())
             continue;
-        if (!address.contains('@') || address.startsWith('-'))
+        if (!address.contains('@'))
             return std::nullopt;
-        to << address;
+        args << "--to" << address;
     }
-    if (to.isEmpty())
+    if (args.size() == 1)
         return std::nullopt;
-    QStringList args{"--utf8", "--subject", subject, "--body", text};
+    // The mail program refuses an option with an empty value.
+    if (!subject.isEmpty())
+        args << "--subject" << subject;
+    if (!text.isEmpty())
+        args << "--body" << text;
     if (!attachment.isEmpty())
         args << "--attach" << attachment;
-    return args + to;
+    return args;
 }
 
 QString MailReportPath()

@@ -20,8 +20,8 @@ class Report;
 // The recipients of the two boxes: both addresses joined by ";", one of them, or none.
 QString MailRecipients(bool patient, bool prescriber, const MailAddresses& addresses);
 
-// The mail program's arguments for one message; none when a recipient is not an address (no "@",
-// or one the mail program would read as an option).
+// The mail program's arguments for one message; none without recipients or when one of them has
+// no "@".
 std::optional<QStringList> MailArguments(const QString& recipients, const QString& subject, const QString& text,
                                          const QString& attachment);
 

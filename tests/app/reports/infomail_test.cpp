@@ -23,11 +23,16 @@ TEST(InfoMail, RecipientsAndArguments)
 
     const auto args = MailArguments(" a@b.fr ; c@d.fr;", "Bilan", "", "/tmp/r.pdf");
     ASSERT_TRUE(args);
-    EXPECT_EQ(*args, (QStringList{"--utf8", "--subject", "Bilan", "--body", "", "--attach", "/tmp/r.pdf", "a@b.fr",
-                                  "c@d.fr"}));
-    // Anything but addresses is refused, and nothing that the mail program would take for an option.
-    for (const char* refused : {"", " ; ", "margot", "a@b.fr;margot", "--attach=/etc/passwd@x", "-x@y.fr"})
+    EXPECT_EQ(*args, (QStringList{"--utf8", "--to", "a@b.fr", "--to", "c@d.fr", "--subject", "Bilan", "--attach",
+                                  "/tmp/r.pdf"}))
+        << "an empty text is left out: the mail program refuses an option without value";
+    for (const char* refused : {"", " ; ", "margot", "a@b.fr;margot"})
         EXPECT_FALSE(MailArguments(refused, "s", "t", "/tmp/r.pdf")) << refused;
+    // Addresses from the patient file stay values of their option, never options or parameters.
+    const auto odd = MailArguments("--attach=/etc/passwd@x;mailto:a@b?attach=/etc/shadow", "", "t", "");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(*odd, (QStringList{"--utf8", "--to", "--attach=/etc/passwd@x", "--to", "mailto:a@b?attach=/etc/shadow",
+                                 "--body", "t"}));
 }
 
 TEST(InfoMail, SendsThePreviewedReportAsPdfOrSaysWhatIsMissing)
@@ -63,7 +68,7 @@ TEST(InfoMail, SendsThePreviewedReportAsPdfOrSaysWhatIsMissing)
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     EXPECT_EQ(launched.value(0), "xdg-email");
     EXPECT_TRUE(launched.contains(pdf));
-    EXPECT_EQ(launched.last(), "margot@example.org");
+    EXPECT_TRUE(launched.contains("margot@example.org"));
     EXPECT_TRUE(launched.contains("Bonjour,\nvoici votre bilan."));
 
     // A mail program that cannot start: the failure is said, the PDF stays for another try.
