@@ -240,9 +240,11 @@ void FillDyn1(Report& r, const DynFacts& f, ReportLibrary& lib)
     foot.image = footPicture(foot, s, s.footSide, lib);
 
     r.setVisible(D1 + "QRCode", f.visu3D && !f.qrCode.isNull());
-    r.setVisible("ppImage2", false); // until the 3D view can render it for the report
-    if (f.visu3D)
+    r.setVisible("ppImage2", f.visu3D && !f.picture3D.isNull());
+    if (f.visu3D) {
         r.setImage(D1 + "QRCode", f.qrCode);
+        r.setImage("ppImage2", f.picture3D);
+    }
 }
 
 void FillDyn2(Report& r, const DynFacts& f, ReportLibrary& lib)

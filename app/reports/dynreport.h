@@ -32,6 +32,7 @@ struct DynFacts {
     QString unitArea, unitPressure;
     bool visu3D = false;
     QImage qrCode;
+    QImage picture3D; // the 3D view of the foot; null when it could not be drawn
     bool askedNote = false; // the note was asked for this print
     QString note;           // the measurement's note
 };

@@ -102,6 +102,21 @@ HeaderFacts TF_Print::CurrentHeader() const
     return h;
 }
 
+namespace {
+// The current slot as the 3D view draws it, for the reports that show it beside the footprint.
+QImage slot3DPicture(const Report& report, const QString& item)
+{
+    if (!fmNorvMain || !fmNorvMain->Mesures)
+        return {};
+    View3DSetting setting;
+    setting.background = Qt::white;
+    Tfm3D view(*fmNorvMain->Mesures, setting);
+    view.ShowModal(nullptr);
+    // Drawn at twice the report's resolution, so that the print stays sharp.
+    return view.Picture((report.item(item).rect.size() * 2).toSize());
+}
+} // namespace
+
 void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromScan)
 {
     StaticFacts f;
@@ -112,8 +127,10 @@ void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromSca
     f.unitArea = UnitArea;
     f.unitPressure = UnitPressure;
     f.visu3D = Visu3D;
-    if (Visu3D)
+    if (Visu3D) {
         f.qrCode = SlotQRCode(f.slot, std::uint8_t(AppSettings().integer("USBFilter")));
+        f.picture3D = slot3DPicture(report, "ppImage1");
+    }
     app::FillStatic(report, f, *Library, fromScan);
 }
 
@@ -136,8 +153,10 @@ void TF_Print::FillDyn1(Report& report, const PrintSlots& loaded)
 {
     DynFacts f = dynFacts(*this, loaded);
     f.visu3D = Visu3D;
-    if (Visu3D)
+    if (Visu3D) {
         f.qrCode = SlotQRCode(f.slot, std::uint8_t(AppSettings().integer("USBFilter")));
+        f.picture3D = slot3DPicture(report, "ppImage2");
+    }
     app::FillDyn1(report, f, *Library);
 }
 

@@ -198,10 +198,11 @@ void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromSc
     }
 
     r.setVisible(P + "QRCode", f.visu3D && !f.qrCode.isNull());
-    // The 3D picture stays hidden until the 3D view can render it.
-    r.setVisible("ppImage1", false);
-    if (f.visu3D)
+    r.setVisible("ppImage1", f.visu3D && !f.picture3D.isNull());
+    if (f.visu3D) {
         r.setImage(P + "QRCode", f.qrCode);
+        r.setImage("ppImage1", f.picture3D);
+    }
 
     if (s.viewMode == 1) {
         r.setText(P + "Plus", QStringLiteral("+"));

@@ -32,6 +32,7 @@ struct StaticFacts {
     QString unitArea, unitPressure;
     bool visu3D = false;
     QImage qrCode; // null when it could not be made
+    QImage picture3D; // the 3D view of the footprint; null when it could not be drawn
 };
 
 void StaticReportLayout(Report& report);

@@ -146,6 +146,7 @@ TEST(StaticReport, PicturesThatDoNotComeLeaveTheirItemsEmpty)
     f.view.archType = 2;
     f.visu3D = true;
     f.qrCode = QImage(10, 10, QImage::Format_RGB32);
+    f.picture3D = QImage(12, 8, QImage::Format_RGB32);
     for (QImage& a : f.view.arch)
         a = QImage(8, 8, QImage::Format_RGB32);
     FillStatic(r, f, lib);
@@ -154,13 +155,16 @@ TEST(StaticReport, PicturesThatDoNotComeLeaveTheirItemsEmpty)
     EXPECT_EQ(r.item("ppStaticImPied2").rect, QRectF(335, 770, 70, 70)); // the type found
     EXPECT_EQ(r.item("ppStaticImPied0").rect.size(), QSizeF(60, 60));
     EXPECT_TRUE(r.shown(r.item("ppStaticQRCode")));
-    EXPECT_FALSE(r.shown(r.item("ppImage1")));
+    EXPECT_TRUE(r.shown(r.item("ppImage1")));
 
     // The next patient's print: no drawing, no QR code, the arch panel hidden on screen.
     lib.pictures = false;
     f.qrCode = QImage();
+    f.picture3D = QImage();
     f.view.archVisible = false;
     FillStatic(r, f, lib);
+    EXPECT_FALSE(r.shown(r.item("ppImage1")));
+    EXPECT_TRUE(r.item("ppImage1").image.isNull());
     EXPECT_TRUE(r.item("ppStaticFootImage").image.isNull());
     EXPECT_TRUE(r.item("ppStaticQRCode").image.isNull());
     for (const char* n : {"ppStaticImPied0", "ppStaticImPied1", "ppStaticImPied2"})
