@@ -18,11 +18,7 @@ constexpr double kTableTop = 640, kRow = 22;
 
 ReportItem text(const QString& name, QRectF rect, const QString& caption = {}, bool bold = false)
 {
-    ReportItem i = NewItem(Kind::Text, name, rect);
-    i.text = caption;
-    i.bold = bold;
-    i.align = Qt::AlignCenter;
-    return i;
+    return NewText(name, rect, caption, bold, Qt::AlignCenter);
 }
 
 QString cell(const QTableWidget* grid, int row)

@@ -1,7 +1,7 @@
 #include "app/reports/dynreport.h"
 
-#include "app/core/messages.h"
 #include "app/reports/reportformat.h"
+#include "app/reports/reportlegend.h"
 #include "app/reports/reportlibrary.h"
 
 namespace norv::app {
@@ -11,71 +11,12 @@ namespace {
 using Kind = ReportItem::Kind;
 const QString D1 = QStringLiteral("ppDyn1");
 const QString D2 = QStringLiteral("ppDyn2");
-constexpr double kScaleWidth = 679;
-
-ReportItem text(const QString& name, QRectF rect, const QString& caption = {}, bool bold = false,
-                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    ReportItem i = NewItem(Kind::Text, name, rect);
-    i.text = caption;
-    i.bold = bold;
-    i.align = align;
-    return i;
-}
 
 void addTitle(Report& r, const QString& prefix, const QString& caption)
 {
-    ReportItem title = text(prefix + "Titre", {0, 115, 745, 28}, caption, true, Qt::AlignCenter);
+    ReportItem title = NewText(prefix + "Titre", {0, 115, 745, 28}, caption, true, Qt::AlignCenter);
     title.pointSize = 14;
     r.add(title);
-}
-
-// The iso legend (swatches then captions) and the colour scale with its "-" and "+".
-struct LegendNames {
-    QString iso[3], swatch[3], scale, plus, minus;
-};
-
-void addLegend(Report& r, const LegendNames& n, double top)
-{
-    for (int k = 0; k < 3; ++k) {
-        r.add(NewItem(Kind::Shape, n.swatch[k], {k * 150.0, top + 2, 14, 14}));
-        r.add(text(n.iso[k], {k * 150.0 + 20, top, 120, 18}));
-    }
-    r.add(text(n.minus, {0, top + 30, 30, 24}, {}, true, Qt::AlignCenter));
-    r.add(NewItem(Kind::Image, n.scale, {33, top + 30, 0, 24}));
-    r.add(text(n.plus, {715, top + 30, 30, 24}, {}, true, Qt::AlignCenter));
-}
-
-void resetLegend(Report& r, const LegendNames& n)
-{
-    for (int k = 0; k < 3; ++k) {
-        r.setText(n.iso[k], {});
-        ReportItem& swatch = r.item(n.swatch[k]);
-        swatch.fill = swatch.outline = QColor();
-    }
-    r.setText(n.plus, {});
-    r.setText(n.minus, {});
-    r.item(n.scale).rect.setWidth(0);
-    r.setImage(n.scale, {});
-}
-
-void fillIsoLegend(Report& r, const LegendNames& n, const PrintSlot& s, const DynViewFacts& v)
-{
-    for (int k = 0; k < 3; ++k) {
-        r.setText(n.iso[k], QString::number(k + 1) + " : " + QString::number(s.iso[std::size_t(k)]) + ' ' + Msg(64908));
-        ReportItem& swatch = r.item(n.swatch[k]);
-        swatch.fill = v.isoColours[std::size_t(k)];
-        swatch.outline = Qt::black;
-    }
-}
-
-void fillScale(Report& r, const LegendNames& n, int view, ReportLibrary& lib)
-{
-    r.setText(n.plus, QStringLiteral("+"));
-    r.setText(n.minus, QStringLiteral("-"));
-    ReportItem& scale = r.item(n.scale);
-    scale.rect.setWidth(kScaleWidth);
-    scale.image = lib.ColourScale(scale.rect.size().toSize(), view);
 }
 
 bool scaleView(int view) { return view == 1 || view == 5 || view == 6; }
@@ -87,7 +28,7 @@ void addLines(Report& r, const QString& p, double top)
     double left = 0;
     for (const auto& [name, caption] : lines) {
         r.add(NewItem(Kind::Shape, p + "Col" + name, {left, top + 4, 24, 10}));
-        ReportItem label = text(p + "Lab" + name, {left + 30, top, 100, 18}, caption);
+        ReportItem label = NewText(p + "Lab" + name, {left + 30, top, 100, 18}, caption);
         label.visible = false;
         r.add(label);
         left += 150;
@@ -150,8 +91,8 @@ void addResults(Report& r, const QString (&names)[3], double left, double top)
 {
     const char* headings[3] = {"Surface", "P.Max.", "P.Moy."};
     for (int k = 0; k < 3; ++k) {
-        r.add(text(names[k] + "Cap", {left - 110, top + k * 20, 110, 20}, headings[k], true));
-        r.add(text(names[k], {left, top + k * 20, 140, 20}, {}, false, Qt::AlignRight | Qt::AlignVCenter));
+        r.add(NewText(names[k] + "Cap", {left - 110, top + k * 20, 110, 20}, headings[k], true));
+        r.add(NewText(names[k], {left, top + k * 20, 140, 20}, {}, false, Qt::AlignRight | Qt::AlignVCenter));
     }
 }
 
@@ -164,10 +105,10 @@ void Dyn1ReportLayout(Report& r)
     AddMeasureHeader(r, D1);
     addTitle(r, D1, QStringLiteral("Empreinte dynamique"));
     r.add(NewItem(Kind::Image, D1 + "FootImage", {0, 240, 440, 440}));
-    r.add(text(D1 + "Foot", {470, 240, 275, 22}, QStringLiteral("Pied"), true));
+    r.add(NewText(D1 + "Foot", {470, 240, 275, 22}, QStringLiteral("Pied"), true));
     const QString names[3] = {D1 + "Surf", D1 + "PresMax", D1 + "PresMoy"};
     addResults(r, names, 580, 270);
-    addLegend(r, dyn1Legend(), 695);
+    AddLegend(r, dyn1Legend(), 695);
     addLines(r, D1, 760);
     r.add(NewItem(Kind::Image, D1 + "QRCode", {0, 880, 140, 140}));
     r.add(NewItem(Kind::Image, "ppImage2", {160, 880, 240, 160}));
@@ -183,14 +124,14 @@ void Dyn2ReportLayout(Report& r)
     const QString right[3] = {D2 + "L_SurfD", D2 + "L_PmaxD", D2 + "L_PmoyD"};
     addResults(r, left, 220, 615);
     addResults(r, right, 600, 615);
-    r.add(text(D2 + "L_CPEIG", {0, 680, 365, 20}));
-    r.add(text(D2 + "L_CPEID", {380, 680, 365, 20}));
-    addLegend(r, dyn2Legend(), 710);
+    r.add(NewText(D2 + "L_CPEIG", {0, 680, 365, 20}));
+    r.add(NewText(D2 + "L_CPEID", {380, 680, 365, 20}));
+    AddLegend(r, dyn2Legend(), 710);
     addLines(r, D2, 775);
     // The risk legend of the dynamic result panel.
     const char* ratios[4] = {"Ratio > 2", "Risque élevé", "Ratio < 2", "Risque limité"};
     for (int k = 0; k < 4; ++k) {
-        ReportItem ratio = text(QStringLiteral("ppRatio%1").arg(k + 1), {400.0 + (k % 2) * 110, 775.0 + (k / 2) * 20, 110, 18},
+        ReportItem ratio = NewText(QStringLiteral("ppRatio%1").arg(k + 1), {400.0 + (k % 2) * 110, 775.0 + (k / 2) * 20, 110, 18},
                                 QString::fromUtf8(ratios[k]), k % 2 == 0);
         ratio.visible = false;
         r.add(ratio);
@@ -201,7 +142,7 @@ void Dyn2ReportLayout(Report& r)
         frame.visible = false;
         r.add(frame);
     }
-    ReportItem noteCaption = text("ppLdyn0Memo", {0, 820, 745, 18}, QStringLiteral("Notes de la mesure"), true);
+    ReportItem noteCaption = NewText("ppLdyn0Memo", {0, 820, 745, 18}, QStringLiteral("Notes de la mesure"), true);
     noteCaption.visible = false;
     r.add(noteCaption);
     for (const char* memo : {"ppDyn0Memo", "ppDyn2DBMemo2"}) {
@@ -216,7 +157,7 @@ void FillDyn1(Report& r, const DynFacts& f, ReportLibrary& lib)
 {
     FillMeasureHeader(r, D1, f.header);
     const LegendNames legend = dyn1Legend();
-    resetLegend(r, legend);
+    ResetLegend(r, legend);
     fillLines(r, D1, f.view);
     for (const char* name : {"FootImage", "QRCode"})
         r.setImage(D1 + name, {});
@@ -231,11 +172,11 @@ void FillDyn1(Report& r, const DynFacts& f, ReportLibrary& lib)
     r.setText(D1 + "Foot", left ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"));
 
     if (s.viewMode == 2) {
-        fillIsoLegend(r, legend, s, f.view);
+        FillIsoLegend(r, legend, s.iso, f.view.isoColours);
         lib.IsoSetPc(s.iso[0], s.iso[1], s.iso[2]);
     }
     if (scaleView(s.viewMode))
-        fillScale(r, legend, s.viewMode, lib);
+        FillScale(r, legend, s.viewMode, lib);
     ReportItem& foot = r.item(D1 + "FootImage");
     foot.image = footPicture(foot, s, s.footSide, lib);
 
@@ -251,7 +192,7 @@ void FillDyn2(Report& r, const DynFacts& f, ReportLibrary& lib)
 {
     FillMeasureHeader(r, D2, f.header);
     const LegendNames legend = dyn2Legend();
-    resetLegend(r, legend);
+    ResetLegend(r, legend);
     fillLines(r, D2, f.view);
     r.setImage(D2 + "Image1", {});
     r.setImage(D2 + "Image3", {});
@@ -278,9 +219,9 @@ void FillDyn2(Report& r, const DynFacts& f, ReportLibrary& lib)
     r.setText(D2 + "L_CPEID", v.cpeiVisible ? "CPEI : " + v.cpeiRight + " - " + v.cpeiRightClass : QString());
 
     if (s.viewMode == 2)
-        fillIsoLegend(r, legend, s, v);
+        FillIsoLegend(r, legend, s.iso, v.isoColours);
     if (scaleView(s.viewMode))
-        fillScale(r, legend, s.viewMode, lib);
+        FillScale(r, legend, s.viewMode, lib);
 
     for (int k = 1; k <= 4; ++k)
         r.setVisible(QStringLiteral("ppRatio%1").arg(k), v.riskLegend);

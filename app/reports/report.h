@@ -52,6 +52,17 @@ inline ReportItem NewItem(ReportItem::Kind kind, const QString& name, QRectF rec
     return i;
 }
 
+// A text item with its caption.
+inline ReportItem NewText(const QString& name, QRectF rect, const QString& caption = {}, bool bold = false,
+                          Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    ReportItem i = NewItem(ReportItem::Kind::Text, name, rect);
+    i.text = caption;
+    i.bold = bold;
+    i.align = align;
+    return i;
+}
+
 class Report {
 public:
     Report(QString name, ReportPaper paper) : name_(std::move(name)), paper_(paper) {}

@@ -16,11 +16,7 @@ constexpr double kScaleTop = 950, kScaleWidth = 679;
 
 ReportItem text(const QString& name, QRectF rect, const QString& caption = {}, bool bold = false)
 {
-    ReportItem i = NewItem(Kind::Text, name, rect);
-    i.text = caption;
-    i.bold = bold;
-    i.align = Qt::AlignRight | Qt::AlignVCenter;
-    return i;
+    return NewText(name, rect, caption, bold, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 } // namespace

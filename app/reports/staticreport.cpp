@@ -2,6 +2,7 @@
 
 #include "app/core/messages.h"
 #include "app/reports/reportformat.h"
+#include "app/reports/reportlegend.h"
 #include "app/reports/reportlibrary.h"
 
 namespace norv::app {
@@ -12,23 +13,13 @@ using Kind = ReportItem::Kind;
 const QString P = QStringLiteral("ppStatic");
 
 constexpr double kTableLeft = 455, kTableTop = 250, kRow = 20;
-constexpr double kScaleWidth = 679;
 constexpr double kArchTop = 770;
-
-ReportItem item(Kind kind, const QString& name, QRectF rect)
-{
-    ReportItem i;
-    i.kind = kind;
-    i.name = name;
-    i.rect = rect;
-    return i;
-}
 
 ReportItem cell(const QString& name, double row, double column, const QString& text = {}, bool bold = false)
 {
     const double widths[] = {120, 85, 85};
     const double lefts[] = {kTableLeft, kTableLeft + 120, kTableLeft + 205};
-    ReportItem i = item(Kind::Text, name, {lefts[int(column)], kTableTop + row * kRow, widths[int(column)], kRow});
+    ReportItem i = NewItem(Kind::Text, name, {lefts[int(column)], kTableTop + row * kRow, widths[int(column)], kRow});
     i.text = text;
     i.bold = bold;
     if (column > 0)
@@ -61,6 +52,15 @@ constexpr Row kRows[] = {
 const double kArchLeft[] = {251, 422, 340};
 const char* const kArchCaption[] = {"Plat", "Creux", "Normal"};
 
+LegendNames legend()
+{
+    return {{P + "IsoNiv1", P + "IsoNiv2", P + "IsoNiv3"},
+            {P + "ShapeIso1", P + "ShapeIso2", P + "ShapeIso3"},
+            P + "Img_Ech",
+            P + "Plus",
+            P + "Moins"};
+}
+
 QString percent(double value) { return QString::number(RoundHalfEven(value)) + ' ' + Msg(64908); }
 
 } // namespace
@@ -68,14 +68,14 @@ QString percent(double value) { return QString::number(RoundHalfEven(value)) + '
 void StaticReportLayout(Report& r)
 {
     AddMeasureHeader(r, P);
-    ReportItem title = item(Kind::Text, P + "Titre", {0, 115, 745, 28});
+    ReportItem title = NewItem(Kind::Text, P + "Titre", {0, 115, 745, 28});
     title.text = QStringLiteral("Empreinte statique");
     title.pointSize = 14;
     title.bold = true;
     title.align = Qt::AlignCenter;
     r.add(title);
 
-    r.add(item(Kind::Image, P + "FootImage", {0, 240, 440, 440}));
+    r.add(NewItem(Kind::Image, P + "FootImage", {0, 240, 440, 440}));
 
     r.add(cell(P + "HeadLeft", -1, 1, QStringLiteral("Gauche"), true));
     r.add(cell(P + "HeadRight", -1, 2, QStringLiteral("Droit"), true));
@@ -89,34 +89,21 @@ void StaticReportLayout(Report& r)
         ++n;
     }
 
-    for (int k = 0; k < 3; ++k) {
-        ReportItem swatch = item(Kind::Shape, P + "ShapeIso" + QString::number(k + 1), {k * 150.0, 695, 14, 14});
-        r.add(swatch);
-        r.add(item(Kind::Text, P + "IsoNiv" + QString::number(k + 1), {k * 150.0 + 20, 693, 120, 18}));
-    }
-    ReportItem minus = item(Kind::Text, P + "Moins", {0, 725, 30, 24});
-    minus.align = Qt::AlignCenter;
-    minus.bold = true;
-    r.add(minus);
-    r.add(item(Kind::Image, P + "Img_Ech", {33, 725, 0, 24}));
-    ReportItem plus = item(Kind::Text, P + "Plus", {715, 725, 30, 24});
-    plus.align = Qt::AlignCenter;
-    plus.bold = true;
-    r.add(plus);
+    AddLegend(r, legend(), 693);
 
     for (int k = 0; k < 3; ++k) {
-        ReportItem thumb = item(Kind::Image, P + "ImPied" + QString::number(k), {kArchLeft[k], kArchTop, 60, 60});
+        ReportItem thumb = NewItem(Kind::Image, P + "ImPied" + QString::number(k), {kArchLeft[k], kArchTop, 60, 60});
         thumb.visible = false;
         r.add(thumb);
-        ReportItem caption = item(Kind::Text, P + "Lab" + QString::number(k), {kArchLeft[k], kArchTop + 72, 70, 16});
+        ReportItem caption = NewItem(Kind::Text, P + "Lab" + QString::number(k), {kArchLeft[k], kArchTop + 72, 70, 16});
         caption.text = QString::fromUtf8(kArchCaption[k]);
         caption.align = Qt::AlignHCenter | Qt::AlignVCenter;
         caption.visible = false;
         r.add(caption);
     }
 
-    r.add(item(Kind::Image, P + "QRCode", {0, 880, 140, 140}));
-    r.add(item(Kind::Image, "ppImage1", {160, 880, 240, 160}));
+    r.add(NewItem(Kind::Image, P + "QRCode", {0, 880, 140, 140}));
+    r.add(NewItem(Kind::Image, "ppImage1", {160, 880, 240, 160}));
 }
 
 void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromScan)
@@ -124,14 +111,7 @@ void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromSc
     FillMeasureHeader(r, P, f.header);
 
     // Reset: nothing of an earlier fill may show, a picture that does not come leaves its item empty.
-    for (int k = 1; k <= 3; ++k) {
-        r.setText(P + "IsoNiv" + QString::number(k), {});
-        ReportItem& swatch = r.item(P + "ShapeIso" + QString::number(k));
-        swatch.fill = swatch.outline = QColor();
-    }
-    r.setText(P + "Plus", {});
-    r.setText(P + "Moins", {});
-    r.item(P + "Img_Ech").rect.setWidth(0);
+    ResetLegend(r, legend());
     for (const char* name : {"FootImage", "Img_Ech", "QRCode", "ImPied0", "ImPied1", "ImPied2"})
         r.setImage(P + name, {});
     r.setImage("ppImage1", {});
@@ -178,13 +158,7 @@ void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromSc
     }
 
     if (s.viewMode == 2) {
-        for (int k = 0; k < 3; ++k) {
-            const QString n = QString::number(k + 1);
-            r.setText(P + "IsoNiv" + n, n + " : " + QString::number(s.iso[std::size_t(k)]) + ' ' + Msg(64908));
-            ReportItem& swatch = r.item(P + "ShapeIso" + n);
-            swatch.fill = f.view.isoColours[std::size_t(k)];
-            swatch.outline = Qt::black;
-        }
+        FillIsoLegend(r, legend(), s.iso, f.view.isoColours);
         lib.IsoSetPc(s.iso[0], s.iso[1], s.iso[2]);
     }
 
@@ -204,13 +178,8 @@ void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromSc
         r.setImage("ppImage1", f.picture3D);
     }
 
-    if (s.viewMode == 1) {
-        r.setText(P + "Plus", QStringLiteral("+"));
-        r.setText(P + "Moins", QStringLiteral("-"));
-        ReportItem& scale = r.item(P + "Img_Ech");
-        scale.rect.setWidth(kScaleWidth);
-        scale.image = lib.ColourScale(scale.rect.size().toSize(), s.viewMode);
-    }
+    if (s.viewMode == 1)
+        FillScale(r, legend(), s.viewMode, lib);
 }
 
 } // namespace norv::app
