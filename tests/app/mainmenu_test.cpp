@@ -266,11 +266,12 @@ TEST_F(MainMenu, EnglishTextsNameControlsThatExistAndReachTheWindow)
         ASSERT_TRUE(english.contains(form->objectName())) << qPrintable(form->objectName());
         for (QString name : english.value(form->objectName()).keys()) {
             name.remove(".hint");
-            if (name != ".")
+            if (name != "." && !name.startsWith('"')) {
                 EXPECT_NE(form->findChild<QObject*>(name), nullptr) << qPrintable(form->objectName() + " " + name);
+            }
         }
     }
-    EXPECT_EQ(english.size(), forms.size());
+    EXPECT_EQ(english.size(), forms.size() + 1); // and the texts every form shares
 
     ApplyFormTexts(fmNorvMain, english);
     EXPECT_EQ(fmNorvMain->mnuFile->title(), "&Files");
