@@ -14,6 +14,8 @@
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/graphespage.h"
 #include "app/data/datamodule.h"
 #include "platform/ui/msgbox.h"
 
@@ -38,7 +40,16 @@ void TfmNorvMain::connectTools()
     host.takeCtrlClick = [this] { return std::exchange(CtrlClick, false); };
     host.examWeight = [] { return F_Data ? F_Data->tPat.asString("POIDS") : QString(); };
     host.dominantFoot = [] { return F_Data ? F_Data->tPat.asString("PIED") : QString(); };
+    host.newRecord = [this] { return NewRecord; };
     dravo->SetModel(Mesures.get());
+    // The graph page's slot buttons select as the view's do.
+    for (int n = 1; n <= 4; ++n)
+        if (QToolButton* b = TS_Graph->fmGraph->B_Graph[std::size_t(n)])
+            connect(b, &QToolButton::clicked, dravo, [this, dravo, n] {
+                const char kind = Mesures->TypeMes[std::size_t(Mesures->CurSlot)];
+                if (kind == 'C' || kind == 'D')
+                    dravo->B_MesClick(n);
+            });
     if (Normes)
         Normes->BaseAna = [dravo] { return dravo->Referential(); };
 

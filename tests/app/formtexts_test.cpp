@@ -153,6 +153,7 @@ TEST(FormTexts, InEnglishTheFormsKeepNoFrenchCaptionButTheirDataStaysAsItIs)
     EXPECT_EQ(prints.box(1)->text(), "Patient record");
     EXPECT_EQ(kinds.B_Dyn->text(), "Dynamic with video option");
     EXPECT_EQ(coupling.cbStatoPied->text(), "Stato foot");
+    EXPECT_EQ(coupling.lParamAnalyse->text(), "Parameters");
     // The referential's items are what the settings and reports read: they stay as they are.
     EXPECT_EQ(coupling.cbBaseAna->itemText(3), "Centre du Polygone");
 }

@@ -143,4 +143,6 @@ TDravoGesture::End TDravoGesture::Release(int width, DravoZoom& zoom, bool& anim
     return End::Zoomed;
 }
 
+int DravoClickedSlot(int button, char currentKind) { return currentKind == 'D' && button == 2 ? 3 : button; }
+
 } // namespace norv::app
