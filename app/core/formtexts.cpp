@@ -61,6 +61,36 @@ void setCaption(QObject* object, const QString& text)
     }
 }
 
+QString caption(const QObject* object)
+{
+    if (auto* action = qobject_cast<const QAction*>(object))
+        return action->text();
+    if (auto* menu = qobject_cast<const QMenu*>(object))
+        return menu->title();
+    if (auto* button = qobject_cast<const QAbstractButton*>(object))
+        return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(object))
+        return label->text();
+    if (auto* group = qobject_cast<const QGroupBox*>(object))
+        return group->title();
+    if (auto* widget = qobject_cast<const QWidget*>(object))
+        return widget->windowTitle();
+    return {};
+}
+
+// An action's tooltip defaults to its text: only one set apart is a hint of its own.
+QString hint(const QObject* object)
+{
+    if (auto* action = qobject_cast<const QAction*>(object)) {
+        QString plain = action->text();
+        plain.remove('&');
+        return action->toolTip() == plain ? QString() : action->toolTip();
+    }
+    if (auto* widget = qobject_cast<const QWidget*>(object))
+        return widget->toolTip();
+    return {};
+}
+
 void setHint(QObject* object, const QString& text)
 {
     if (auto* action = qobject_cast<QAction*>(object))
@@ -82,7 +112,8 @@ FormTextTable ParseFormTexts(const QString& text)
             section = line.mid(1, line.size() - 2).trimmed();
             continue;
         }
-        const qsizetype eq = line.indexOf('=');
+        // A quoted key may hold '=' itself: it ends at the quote that comes before the '='.
+        const qsizetype eq = line.startsWith('"') ? line.indexOf(QStringLiteral("\"="), 1) + 1 : line.indexOf('=');
         if (eq > 0 && !section.isEmpty())
             table[section][line.left(eq).trimmed()] = line.mid(eq + 1);
     }
@@ -103,26 +134,48 @@ const FormTextTable& FormTexts(int language)
     return loaded[language];
 }
 
+
 void ApplyFormTexts(QWidget* form) { ApplyFormTexts(form, FormTexts(Language)); }
 
 void ApplyFormTexts(QWidget* form, const FormTextTable& table)
 {
     if (!form || table.isEmpty())
         return;
+    static const QHash<QString, QString> none;
     const auto section = table.constFind(form->objectName());
-    if (section == table.cend())
+    const QHash<QString, QString>& texts = section == table.cend() ? none : *section;
+    const auto sharedSection = table.constFind(QStringLiteral("*"));
+    const QHash<QString, QString>& shared = sharedSection == table.cend() ? none : *sharedSection;
+    if (texts.isEmpty() && shared.isEmpty())
         return;
-    const QHash<QString, QString>& texts = *section;
-    auto apply = [&](QObject* object, const QString& name) {
-        if (name.isEmpty())
-            return;
-        if (const auto it = texts.constFind(name); it != texts.cend())
-            setCaption(object, *it);
-        if (const auto it = texts.constFind(name + ".hint"); it != texts.cend())
-            setHint(object, *it);
+    // The text for a French caption or hint: the form's own, else the shared one.
+    auto byText = [&](const QString& french, QString& english) {
+        if (french.isEmpty())
+            return false;
+        const QString key = '"' + french + '"';
+        for (const QHash<QString, QString>* h : {&texts, &shared})
+            if (const auto it = h->constFind(key); it != h->cend()) {
+                english = *it;
+                return true;
+            }
+        return false;
     };
+    auto apply = [&](QObject* object, const QString& name) {
+        QString english;
+        if (const auto it = name.isEmpty() ? texts.cend() : texts.constFind(name); it != texts.cend())
+            setCaption(object, *it);
+        else if (byText(caption(object), english))
+            setCaption(object, english);
+        if (const auto it = name.isEmpty() ? texts.cend() : texts.constFind(name + ".hint"); it != texts.cend())
+            setHint(object, *it);
+        else if (byText(hint(object), english))
+            setHint(object, english);
+    };
+    QString english;
     if (const auto it = texts.constFind("."); it != texts.cend())
         form->setWindowTitle(*it);
+    else if (byText(form->windowTitle(), english))
+        form->setWindowTitle(english);
     for (QObject* child : form->findChildren<QObject*>())
         if (child->isWidgetType() || qobject_cast<QAction*>(child))
             apply(child, child->objectName());

@@ -6,6 +6,9 @@
 //
 // Table lines: "[form name]", then "control=caption" and "control.hint=tooltip"; the control "."
 // is the form itself (its window title). A name may be a widget or an action (menu entries).
+// A quoted French text, '"Annuler"=Cancel', stands for every caption or hint of the form that reads
+// exactly so, for the controls without a name and those the section does not name. The section
+// "[*]" holds the texts every form shares; a form's own lines come first.
 #include <QHash>
 #include <QString>
 

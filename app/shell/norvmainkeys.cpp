@@ -7,11 +7,25 @@
 #include "app/core/settings.h"
 #include "app/dialogs/login.h"
 #include "app/dialogs/options.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/selectprint.h"
+#include "app/pages/analyse/anadravo.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/pages/examen/examen.h"
+#include "app/pages/examen/examenpage.h"
 #include "app/pages/page.h"
+#include "app/pages/patient/patientcard.h"
+#include "app/pages/patient/patientpage.h"
+#include "app/reports/print.h"
 #include "app/shell/mainkeys.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -26,6 +40,36 @@ void TfmNorvMain::watchInput()
     watch->KeyUp = [this](QKeyEvent* e) { FormKeyUp(e); };
     watch->KeyPress = [this](QChar c) { FormKeyPress(c); };
     connect(TimerTemps, &QTimer::timeout, this, &TfmNorvMain::TimerTempsTimer);
+
+    TPatientPage* pat = TS_Patient;
+    connect(pat->PopCopyClip, &QAction::triggered, this, [pat] {
+        if (!F_Data)
+            return;
+        // The card speaks the page's language; a caption the page does not show keeps its French.
+        const auto caption = [pat](const char* name, const char* french) {
+            const auto* label = pat->findChild<QLabel*>(name);
+            return label ? label->text() : QString::fromUtf8(french);
+        };
+        const PatientCardCaptions captions{caption("lPatTel", "Téléphone"),    caption("lPatPrive", "Fixe"),
+                                           caption("lPatBureau", "Professionnel"), caption("lPatDateNais", "Né(e) le"),
+                                           caption("lPatLieuNais", "Lieu de nais."), caption("lPatPoids", "Poids"),
+                                           pat->lPatKG->text(),                  caption("lPatTaille", "Taille"),
+                                           pat->lPatm->text(),                   caption("lPatPointure", "Pointure")};
+        const QString card = PatientCardText(F_Data->tPat, captions, ShortDateFormat);
+        if (!card.isEmpty())
+            QGuiApplication::clipboard()->setText(card);
+    });
+    // The age follows the birth date as typed, before the record is saved.
+    connect(pat, &TPatientPage::birthDateLeft, this, [this, pat] {
+        const QDate birth = QDate::fromString(pat->T_BirthDT->text().trimmed(), ShortDateFormat);
+        const QString age = birth.isValid() ? TF_Print::AgeText(birth) : QString();
+        pat->lPatAge->setText(age);
+        TS_Examen->fmExamen->lExaAge->setText(age);
+    });
+    connect(pat, &TPatientPage::printChoiceAsked, this, [] {
+        if (fmSelectPrint)
+            fmSelectPrint->exec();
+    });
 }
 
 void TfmNorvMain::FormKeyDown(QKeyEvent* event)
@@ -34,8 +78,13 @@ void TfmNorvMain::FormKeyDown(QKeyEvent* event)
     if (!Mesures || Mesures->CurView != PageDetail || !CtrlClick || event->key() != Qt::Key_C)
         return;
     const int slot = Mesures->CurSlot;
-    if (!Mesures->IsLoaded(slot) || Mesures->TypeMes[slot] == 'C')
+    if (!Mesures->IsLoaded(slot))
         return;
+    // A coupled slot is the coupling view's drawing of every shown slot, in the print colours.
+    if (Mesures->TypeMes[slot] == 'C') {
+        QGuiApplication::clipboard()->setImage(TS_Detail->fmAnaDravo->Picture(slot, {500, 500}, true));
+        return;
+    }
     Library().CopyToClipBoard(Mesures->Handle[slot], Mesures->CurImage[slot], Mesures->FootSide[slot],
                               Mesures->ViewMode[slot], 500, 500);
 }

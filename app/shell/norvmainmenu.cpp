@@ -15,6 +15,7 @@
 #include "app/editors/refeditor.h"
 #include "app/editors/typeseditor.h"
 #include "app/pages/agenda/agenda.h"
+#include "app/pages/agenda/param.h"
 #include "app/pages/agenda/agendapage.h"
 #include "app/shell/mainmenu.h"
 #include "platform/ini/inifile.h"
@@ -164,9 +165,14 @@ void TfmNorvMain::mnuDroitsClick()
     fmLogin = nullptr;
     if (admitted) {
         TfmUser users(this);
+        // The agenda's practitioners are users: its settings and grid follow a change of them.
         connect(&users, &TfmUser::usersChanged, this, [this] {
-            if (TS_Agenda && TS_Agenda->fmAgenda)
+            if (fmParam)
+                fmParam->LoadPraticiens();
+            if (TS_Agenda && TS_Agenda->fmAgenda) {
+                TS_Agenda->fmAgenda->LoadUsers();
                 TS_Agenda->fmAgenda->BuildGrid(0);
+            }
         });
         users.exec();
     }

@@ -7,12 +7,14 @@
 #include "app/core/settings.h"
 #include "app/core/units.h"
 #include "app/pages/analyse/anadravo.h"
+#include "app/pages/analyse/notememo.h"
 #include "app/reports/reportformat.h"
 #include "app/widgets/paintbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -60,6 +62,23 @@ TEST(DravoRules, HidingTheSelectedSlotSelectsTheNextShownAboveElseBelow)
         const auto shown = [&](int n) { return std::find(c.shown.begin(), c.shown.end(), n) != c.shown.end(); };
         EXPECT_EQ(SlotAfterHiding(c.hidden, c.loaded, shown), c.next) << c.hidden;
     }
+}
+
+TEST(DravoRules, TheOutsideProgramTakesOnlyLoadsAllAt40Hz)
+{
+    const struct {
+        int loaded;
+        std::array<int, 5> hz;
+        bool usable;
+    } cases[] = {
+        {0, {0, 40, 40, 40, 40}, false}, // nothing loaded
+        {2, {0, 40, 40, 0, 0}, true},
+        {2, {0, 40, 20, 40, 40}, false},
+        {1, {0, 40, 20, 0, 0}, true}, // only the loaded slots count
+        {4, {0, 40, 40, 40, 100}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KelvaroUsable(c.loaded, [&c](int n) { return c.hz[std::size_t(n)]; }), c.usable) << c.loaded;
 }
 
 TEST(DravoRules, ZoomRectangleAndPanGestures)
@@ -301,4 +320,87 @@ TEST_F(CouplingView, DividingLineDroppedGivesItsPercentAndCentresAgain)
     view.pHauteurDblClick();
     EXPECT_EQ(view.pHauteur->text(), "50");
     EXPECT_NEAR(m.LinePos, 0.5, 0.01);
+}
+
+TEST_F(CouplingView, SlotButtonsOfADynamicPairSelectTheirFirstSlot)
+{
+    // With a dynamic measurement current, button 2 stands for slot 3 (the second pair's first foot).
+    m.TypeMes[1] = m.TypeMes[2] = 'D';
+    const struct {
+        char kind; // of slots 1 and 2
+        int current, button, selected;
+    } cases[] = {
+        {'D', 1, 2, 3},
+        {'D', 3, 1, 1},
+        {'C', 1, 2, 2},
+    };
+    for (const auto& c : cases) {
+        m.TypeMes[1] = m.TypeMes[2] = c.kind;
+        view.UpdateSlotButtons(false);
+        m.CurSlot = std::uint8_t(c.current);
+        view.B_MesClick(c.button);
+        EXPECT_EQ(m.CurSlot, c.selected) << c.kind << " button " << c.button;
+    }
+    // A dynamic slot that is not loaded is not selected.
+    m.TypeMes[1] = m.TypeMes[2] = 'D';
+    m.Handle[3] = 0;
+    m.CurSlot = 1;
+    view.B_MesClick(2);
+    EXPECT_EQ(m.CurSlot, 1);
+}
+
+TEST_F(CouplingView, TheSlotButtonsEnableTheOutsideProgramFor40HzLoadsOnly)
+{
+    bool enabled = true;
+    view.Host.kelvaroEnabled = [&enabled](bool on) { enabled = on; };
+    for (int n = 1; n <= 4; ++n)
+        m.Frequency[std::size_t(n)] = 40;
+    view.UpdateSlotButtons(false);
+    EXPECT_TRUE(enabled);
+    m.Frequency[3] = 100;
+    view.UpdateSlotButtons(false);
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(CouplingView, TheFilterNamesItselfInTheParameterCaption)
+{
+    EXPECT_EQ(view.lParamAnalyse->text(), "Paramètres");
+    view.ApplyFilter(1);
+    EXPECT_EQ(view.lParamAnalyse->text(), "Paramètres - PB");
+    view.ApplyFilter(2);
+    EXPECT_EQ(view.lParamAnalyse->text(), "Paramètres - PH");
+    view.ApplyFilter(0);
+    EXPECT_EQ(view.lParamAnalyse->text(), "Paramètres");
+}
+
+TEST_F(CouplingView, TheNoteIsKeptOnLeavingItUnlessANewRecordWaits)
+{
+    bool pending = true;
+    view.Host.newRecord = [&pending] { return pending; };
+    const auto leave = [this] {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(view.ed_Note, &out);
+    };
+    view.ed_Note->setPlainText("Appui externe");
+    leave();
+    EXPECT_TRUE(m.MesNote[1].isEmpty());
+    EXPECT_EQ(env.boxes.size(), 1) << "the user is told to validate first";
+
+    pending = false;
+    leave();
+    EXPECT_EQ(m.MesNote[1], "Appui externe");
+
+    // A note longer than the static view's is cut to it.
+    view.ed_Note->setPlainText(QString(250, 'x'));
+    EXPECT_EQ(view.ed_Note->toPlainText().size(), 200);
+}
+
+TEST_F(CouplingView, ThePictureForTheClipboardDrawsEveryShownSlotInPrintColours)
+{
+    const QImage picture = view.Picture(1, {500, 500}, true);
+    EXPECT_EQ(picture.size(), QSize(500, 500));
+    const Settings& s = AppSettings();
+    EXPECT_EQ(lib.colours[0], std::int32_t(s.colour("siLigne1")));
+    EXPECT_EQ(lib.colours[1], std::int32_t(s.colour("siLigne2")));
+    EXPECT_EQ(lib.colours[2], -1);
 }

@@ -3,8 +3,16 @@
 #include "app/core/define.h"
 #include "app/core/formtexts.h"
 #include "app/dialogs/login.h"
+#include "app/dialogs/selectprint.h"
+#include "app/dialogs/typeform.h"
+#include "app/pages/analyse/anadravo.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -60,6 +68,44 @@ TEST(FormTexts, CaptionsHintsMenusAndTabsFollowTheTableOfTheForm)
     EXPECT_EQ(bar->tabText(0), "First");
 }
 
+TEST(FormTexts, QuotedFrenchTextsStandForUnnamedControlsAndTheSharedSectionForEveryForm)
+{
+    const FormTextTable table = ParseFormTexts("[*]\n\"Annuler\"=Cancel\n\"Fermer\"=Close\n"
+                                               "[fmTest]\n\"Durée (s)\"=Duration (s)\n\"a=b\"=equals\n"
+                                               "\"Fermer\"=Leave\nbNamed=By name\n");
+    QWidget form;
+    form.setObjectName("fmTest");
+    form.setWindowTitle("Annuler");
+    auto* unnamed = new QLabel("Durée (s)", &form);
+    auto* named = new QPushButton("Annuler", &form);
+    named->setObjectName("bNamed");
+    auto* shared = new QPushButton("Annuler", &form);
+    shared->setObjectName("bOther");
+    shared->setToolTip("Annuler");
+    auto* own = new QPushButton("Fermer", &form);
+    auto* equals = new QLabel("a=b", &form);
+    auto* near = new QLabel("Durée (s) ", &form); // a trailing blank is another text
+    auto* action = new QAction("Annuler", &form);
+
+    ApplyFormTexts(&form, table);
+    EXPECT_EQ(form.windowTitle(), "Cancel");
+    EXPECT_EQ(unnamed->text(), "Duration (s)");
+    EXPECT_EQ(named->text(), "By name");
+    EXPECT_EQ(shared->text(), "Cancel");
+    EXPECT_EQ(shared->toolTip(), "Cancel");
+    EXPECT_EQ(own->text(), "Leave"); // the form's own line before the shared one
+    EXPECT_EQ(equals->text(), "equals");
+    EXPECT_EQ(near->text(), "Durée (s) ");
+    EXPECT_EQ(action->text(), "Cancel");
+
+    // A form without a section still takes the shared texts.
+    QWidget other;
+    other.setObjectName("fmOther");
+    auto* close = new QPushButton("Fermer", &other);
+    ApplyFormTexts(&other, table);
+    EXPECT_EQ(close->text(), "Close");
+}
+
 TEST(FormTexts, TheLanguageSettingChoosesTheTableFromTheResources)
 {
     EXPECT_TRUE(FormTexts(12).isEmpty());
@@ -72,4 +118,42 @@ TEST(FormTexts, TheLanguageSettingChoosesTheTableFromTheResources)
     }
     TfmLogin french;
     EXPECT_EQ(french.windowTitle(), "Droits d'accès");
+}
+
+TEST(FormTexts, InEnglishTheFormsKeepNoFrenchCaptionButTheirDataStaysAsItIs)
+{
+    LanguageScope english(9);
+    TfmSelectPrint prints;
+    TfmType kinds;
+    TfmAnaDravo coupling;
+    // What a user reads on a form: window title, captions and hints of every control.
+    const auto french = [](QWidget* form) {
+        static const QRegularExpression accent(QStringLiteral("[éèêàâçîôûù]"));
+        QStringList left;
+        const auto check = [&](const QString& text) {
+            if (text.contains(accent))
+                left << text;
+        };
+        check(form->windowTitle());
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            check(w->toolTip());
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                check(b->text());
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                check(l->text());
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                check(g->title());
+        }
+        return left;
+    };
+    for (QWidget* form : std::initializer_list<QWidget*>{&prints, &kinds, &coupling})
+        EXPECT_EQ(french(form), QStringList()) << qPrintable(form->objectName());
+
+    EXPECT_EQ(prints.windowTitle(), "Prints");
+    EXPECT_EQ(prints.box(1)->text(), "Patient record");
+    EXPECT_EQ(kinds.B_Dyn->text(), "Dynamic with video option");
+    EXPECT_EQ(coupling.cbStatoPied->text(), "Stato foot");
+    EXPECT_EQ(coupling.lParamAnalyse->text(), "Parameters");
+    // The referential's items are what the settings and reports read: they stay as they are.
+    EXPECT_EQ(coupling.cbBaseAna->itemText(3), "Centre du Polygone");
 }

@@ -18,7 +18,11 @@
 #include "app/dialogs/users.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
+#include "app/pages/examen/examen.h"
+#include "app/pages/examen/examenpage.h"
 #include "app/pages/patient/patientpage.h"
+#include "app/dialogs/selectprint.h"
+#include "app/reports/print.h"
 #include "app/shell/mainkeys.h"
 #include "app/shell/mainmenu.h"
 #include "app/shell/norvmain.h"
@@ -28,6 +32,12 @@
 #include "platform/ini/inifile.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -226,6 +236,73 @@ TEST_F(MainMenu, SleepTimerAsksTheElectronicsToSleepAndSaysWhenTheyDoNotAnswer)
     EXPECT_FALSE(fmNorvMain->tmSleepMode->isActive()); // once per arming
 }
 
+TEST_F(MainMenu, PatientPageCopiesTheCardPicksTheFootFromItsListAndFollowsTheBirthDate)
+{
+    TPatientPage* pat = fmNorvMain->TS_Patient;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("avant");
+    ASSERT_TRUE(F_Data->tPat.isEmpty());
+    pat->PopCopyClip->trigger();
+    EXPECT_EQ(clipboard->text(), "avant") << "no patient, nothing copied";
+
+    const QDate birth(1980, 5, 17);
+    norv::db::Table& p = F_Data->tPat;
+    ASSERT_TRUE(p.append() && p.setValue("NOM", "DUPONT") && p.setValue("PRENOM", "Jean") &&
+                p.setValue("ADRESSE", "3 rue Haute") && p.setValue("CP", "75001") && p.setValue("VILLE", "Paris") &&
+                p.setValue("TELPRV", "0102") && p.setValue("TELOFF", "0304") && p.setValue("BIRTHDT", birth) &&
+                p.setValue("BIRTHPLACE", "Lyon") && p.setValue("POIDS", "70") && p.setValue("TAILLE", "175") &&
+                p.setValue("POINTURE", "42") && p.post());
+    pat->PopCopyClip->trigger();
+    EXPECT_EQ(clipboard->text(), "DUPONT Jean\n3 rue Haute\n75001 Paris\nTéléphone Fixe : 0102\n"
+                                 "Téléphone Professionnel : 0304\nNé(e) le : " +
+                                     birth.toString(ShortDateFormat) + "\nLieu de nais. : Lyon\nPoids : 70 " +
+                                     pat->lPatKG->text() + "\nTaille : 175 " + pat->lPatm->text() + "\nPointure : 42\n");
+
+    // The foot is only picked: a typed letter is dropped, the arrows still choose.
+    pat->T_Pied->setEnabled(true);
+    pat->T_Pied->setCurrentIndex(0);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, "G");
+    QCoreApplication::sendEvent(pat->T_Pied, &letter);
+    EXPECT_EQ(pat->T_Pied->currentText(), "Droit");
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(pat->T_Pied, &down);
+    EXPECT_EQ(pat->T_Pied->currentText(), "Gauche");
+
+    // Leaving the birth date gives both pages the age of the date typed, before it is saved.
+    const QDate typed(2001, 1, 2);
+    pat->T_BirthDT->setText(typed.toString(ShortDateFormat));
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(pat->T_BirthDT, &out);
+    EXPECT_EQ(pat->lPatAge->text(), TF_Print::AgeText(typed));
+    EXPECT_EQ(fmNorvMain->TS_Examen->fmExamen->lExaAge->text(), TF_Print::AgeText(typed));
+}
+
+TEST_F(MainMenu, TheRightButtonOnThePatientPrintOpensThePrintChoice)
+{
+    ASSERT_NE(fmSelectPrint, nullptr);
+    int shown = 0;
+    QObject::connect(fmSelectPrint, &QDialog::finished, fmSelectPrint, [&shown] { ++shown; });
+    QToolButton* print = fmNorvMain->TS_Patient->B_Pat_Print;
+    print->setEnabled(true);
+    const auto press = [print](Qt::MouseButton button) {
+        QTimer::singleShot(0, fmSelectPrint, [] {
+            if (fmSelectPrint->isVisible())
+                fmSelectPrint->reject();
+        });
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), print->mapToGlobal(QPointF(2, 2)), button, button,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(print, &e);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), print->mapToGlobal(QPointF(2, 2)), button,
+                       Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(print, &up);
+        QCoreApplication::processEvents();
+    };
+    press(Qt::RightButton);
+    EXPECT_EQ(shown, 1);
+    press(Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(MainMenu, LanguageChoiceKeepsTheVocabularyOfTheLanguageInUse)
 {
     {
@@ -266,11 +343,12 @@ TEST_F(MainMenu, EnglishTextsNameControlsThatExistAndReachTheWindow)
         ASSERT_TRUE(english.contains(form->objectName())) << qPrintable(form->objectName());
         for (QString name : english.value(form->objectName()).keys()) {
             name.remove(".hint");
-            if (name != ".")
+            if (name != "." && !name.startsWith('"')) {
                 EXPECT_NE(form->findChild<QObject*>(name), nullptr) << qPrintable(form->objectName() + " " + name);
+            }
         }
     }
-    EXPECT_EQ(english.size(), forms.size());
+    EXPECT_EQ(english.size(), forms.size() + 1); // and the texts every form shares
 
     ApplyFormTexts(fmNorvMain, english);
     EXPECT_EQ(fmNorvMain->mnuFile->title(), "&Files");

@@ -17,6 +17,8 @@ public:
     void OpenAgenda(int) {}
     // Lays the grid out again and reloads the appointments.
     void BuildGrid(int) {}
+    // Rebuilds its practitioners (at most four) from the agenda settings.
+    void LoadUsers() {}
 };
 
 

@@ -13,6 +13,8 @@ public:
         setObjectName("fmParam");
         ApplyFormStyle(this);
     }
+    // Rebuilds its list of practitioners from the users.
+    void LoadPraticiens() {}
 };
 
 inline TfmParam* fmParam = nullptr;

@@ -1,4 +1,6 @@
 #include "app/pages/analyse/anadravo.h"
+#include "app/pages/analyse/mesurenote.h"
+#include "app/pages/analyse/notememo.h"
 
 #include "app/core/define.h"
 #include "app/core/library.h"
@@ -71,6 +73,17 @@ QLineEdit* readOnlyEdit(const char* name, int width = 70)
     return e;
 }
 
+// A parameter caption with the posturology filter that is on (1 low-pass, 2 high-pass) and that
+// filter button's caption.
+QString filteredCaption(const QString& caption, int filter)
+{
+    if (filter == 1)
+        return caption + QStringLiteral(" - PB");
+    if (filter == 2)
+        return caption + QStringLiteral(" - PH");
+    return caption;
+}
+
 QColor fromWindows(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 } // namespace
@@ -89,6 +102,9 @@ void TfmAnaDravo::build()
     info->setObjectName("P_Info");
     info->setFixedWidth(240);
     auto* form = new QFormLayout(info);
+    lParamAnalyse = new QLabel(Msg(64921), info);
+    lParamAnalyse->setObjectName("lParamAnalyse");
+    form->addRow(lParamAnalyse);
     struct Row {
         QLabel** label;
         const char* name;
@@ -151,9 +167,13 @@ void TfmAnaDravo::build()
     }
     P_CG->hide();
     form->addRow(P_CG);
-    ed_Note = new QPlainTextEdit(info);
-    ed_Note->setObjectName("ed_Note");
+    // The note is the static view's: kept to its length and written to the measurement on leaving.
+    ed_Note = new TNoteMemo("ed_Note", 200, info);
     ed_Note->setMaximumHeight(70);
+    ed_Note->OnExit = [this](const QString& text) {
+        if (model_ && SaveMesureNote(*model_, model_->CurSlot, text, Host.newRecord && Host.newRecord()))
+            ed_Note->Modified = false;
+    };
     form->addRow(ed_Note);
     connect(B_CG, &QToolButton::toggled, P_CG, &QWidget::setVisible);
 
@@ -426,6 +446,15 @@ void TfmAnaDravo::paintDrawing(QPainter& painter)
     painter.drawImage(0, 0, surface.image());
 }
 
+QImage TfmAnaDravo::Picture(int slot, QSize size, bool print)
+{
+    paint::PaintBox surface;
+    surface.resize(size);
+    Library().InitDraw(int(surface.handle()), 0, 0, size.height(), size.width());
+    DrawMesures(slot, true, print);
+    return surface.image();
+}
+
 void TfmAnaDravo::ShowResults()
 {
     QLabel* values[] = {lLongueur, lSurface, lVitMoy, lXMoyen, lYMoyen, lEcartTypeX, lEcartTypeY, lVFY, lLFS,
@@ -485,7 +514,8 @@ void TfmAnaDravo::ShowResults()
     eDuration->setText(FloatText(float(m.Duration[s] / 1000.0)));
     eFrequence->setText(QString::number(m.Frequency[s]));
     lSituation->setText(m.CondText[s]);
-    ed_Note->setPlainText(m.MesNote[s]);
+    if (!ed_Note->hasFocus())
+        ed_Note->ShowNote(m.MesNote[s]);
 
     ReportLibrary& results = DefaultReportLibrary();
     NBResultRec total{};
@@ -543,6 +573,8 @@ void TfmAnaDravo::UpdateSlotButtons(bool keepHidden)
     if (!model_)
         return;
     const TMesures& m = *model_;
+    if (Host.kelvaroEnabled)
+        Host.kelvaroEnabled(KelvaroUsable(m.LoadedCount, [&m](int n) { return int(m.Frequency[std::size_t(n)]); }));
     for (int n = 1; n <= 4; ++n) {
         const auto s = std::size_t(n);
         const bool coupled = m.TypeMes[s] == 'C' && m.Handle[s] > 0;
@@ -570,11 +602,16 @@ void TfmAnaDravo::UpdateSlotButtons(bool keepHidden)
         Host.slotsShownChanged();
 }
 
-void TfmAnaDravo::B_MesClick(int slot)
+void TfmAnaDravo::B_MesClick(int button)
 {
     if (!model_)
         return;
-    if (!SlotShown(slot)) {
+    const char kind = model_->TypeMes[std::size_t(std::clamp(int(model_->CurSlot), 1, 4))];
+    const int slot = DravoClickedSlot(button, kind);
+    // A dynamic pair's buttons are shown while their measurement is loaded.
+    const bool shown = kind == 'D' ? model_->IsLoaded(slot) && model_->TypeMes[std::size_t(slot)] == 'D'
+                                   : SlotShown(slot);
+    if (!shown) {
         // A hidden slot is not selected: its button goes back up.
         if (model_->CurSlot >= 1 && model_->CurSlot <= 4)
             B_Ana[model_->CurSlot]->setChecked(true);
@@ -638,6 +675,7 @@ void TfmAnaDravo::ApplyFilter(int kind)
         Host.showCurrentMesure();
     ShowResults();
     redraw();
+    lParamAnalyse->setText(filteredCaption(Msg(64921), kind));
 }
 
 void TfmAnaDravo::UnloadMesures()

@@ -6,6 +6,7 @@
 // or show each measurement. Owned by its page.
 #include "app/pages/analyse/dravorules.h"
 
+#include <QImage>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -14,12 +15,12 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QToolButton;
 
 namespace norv::app {
 
 class TMesures;
+class TNoteMemo;
 class TPaintBox;
 
 // What the view asks of the main window; each may be left unset.
@@ -37,6 +38,8 @@ struct DravoHost {
     std::function<void()> slotsShownChanged;   // the graph page follows the shown slots
     std::function<QString()> examWeight;        // the examination's weight as typed
     std::function<QString()> dominantFoot;      // the patient's dominant foot
+    std::function<bool()> newRecord;           // a new record is pending validation
+    std::function<void(bool)> kelvaroEnabled;  // the graph page's outside-program button
 };
 
 class TfmAnaDravo : public QWidget {
@@ -56,6 +59,8 @@ public:
     // Draws the traces of every shown slot (or only `slot`) and, when asked, the slot's image,
     // into the drawing target the caller registered.
     void DrawMesures(int slot, bool all, bool print);
+    // The shown slots drawn off the screen at `size`, in the print colours when asked.
+    QImage Picture(int slot, QSize size, bool print);
     void ShowResults();
     void UpdateSlotButtons(bool keepHidden);
     void ShowRefAxes();
@@ -64,7 +69,8 @@ public:
     // The posturology filter: 0 none, 1 low-pass, 2 high-pass.
     void ApplyFilter(int kind);
     void UnloadMesures();
-    void B_MesClick(int slot);
+    // A slot button (this view's, or the graph page's) pressed.
+    void B_MesClick(int button);
     void B_MesRightClick(int slot);
     int Referential() const;
     // The dividing line dropped at `y` of the drawing's panel: its percent label, the zone table.
@@ -104,7 +110,8 @@ public:
            *lVitMoy_CG = nullptr, *lAn02x_CG = nullptr, *lAn02y_CG = nullptr;
     QLineEdit *eType = nullptr, *eDuration = nullptr, *eFrequence = nullptr, *edVal = nullptr;
     QLabel* lSituation = nullptr;
-    QPlainTextEdit* ed_Note = nullptr;
+    QLabel* lParamAnalyse = nullptr;
+    TNoteMemo* ed_Note = nullptr;
     QLineEdit *T_SurfaceT = nullptr, *T_PMax = nullptr, *T_PMoy = nullptr;
     // Zone tables: above and below the dividing line, and the totals, per foot (G left, D right).
     std::array<QLineEdit*, 9> ZonesG{}, ZonesD{}; // HS HP HR BS BP BR TS TP Poids

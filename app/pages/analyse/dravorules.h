@@ -51,6 +51,14 @@ DravoArrays DravoSlotArrays(const std::array<DravoSlot, 5>& slots, int slot, boo
 // else the first shown below it; none when no other is shown.
 std::optional<int> SlotAfterHiding(int hidden, int loadedCount, const std::function<bool(int)>& shown);
 
+// The slot a slot button selects: the button's own, except that with a dynamic measurement current
+// button 2 stands for slot 3 (a dynamic pair fills slots 1-2 or 3-4).
+int DravoClickedSlot(int button, char currentKind);
+
+// The outside posturology program takes 40 Hz recordings only: every loaded slot (1 to
+// `loadedCount`) must be at 40 Hz, and one at least loaded.
+bool KelvaroUsable(int loadedCount, const std::function<int(int)>& frequency);
+
 // The view of a drawing: its zoom and pan.
 struct DravoZoom {
     double factor = 1.0;

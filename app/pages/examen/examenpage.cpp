@@ -34,8 +34,9 @@ TExamenPage::TExamenPage(double scale, db::Table* exams, db::Table* sheets, QWid
     B_FPI = TB_Examen->AddButton("B_FPI", "FPI", "Foot Posture Index");
     bEmail = TB_Examen->AddButton("bEmail", "Envoyer par mail", "Envoyer par mail");
     bEmail->hide();
-    // No command stands behind these yet: a button that cannot act stays disabled.
-    for (QToolButton* b : {B_Exa_Print, B_Exa_Docs, B_FPI})
+    // No command stands behind these yet: a button that cannot act stays disabled. The e-mail
+    // needs the examination's archive and the mail window, neither of which exists here.
+    for (QToolButton* b : {B_Exa_Print, B_Exa_Docs, B_FPI, bEmail})
         b->setEnabled(false);
     Layout()->addWidget(TB_Examen);
     fmExamen = new TfmExamen(exams, sheets);

@@ -25,6 +25,8 @@ public:
     TToolPanel* TB_Graph = nullptr;
     QToolButton* B_Graph_Zoom = nullptr;
     QToolButton* B_Graph_Print = nullptr;
+    // Hands the shown stabilograms to the outside posturology program; enabled by the coupling view.
+    QToolButton* B_Graph_Kelv = nullptr;
     TfmGraph* fmGraph = nullptr;
 
 private:

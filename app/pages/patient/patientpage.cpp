@@ -15,7 +15,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -136,6 +139,16 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     T_Prof->lineEdit()->installEventFilter(this); // a double click opens the professions editor
     T_CP->installEventFilter(this);
     T_Ville->installEventFilter(this);
+    T_BirthDT->installEventFilter(this);
+    T_Pied->installEventFilter(this);
+    B_Pat_Print->installEventFilter(this);
+    PopPatient = new QMenu(this);
+    PopPatient->setObjectName("PopPatient");
+    PopCopyClip = PopPatient->addAction("Copier dans le presse papier");
+    PopCopyClip->setObjectName("PopCopyClip");
+    area->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(area, &QWidget::customContextMenuRequested, this,
+            [this, area](const QPoint& at) { PopPatient->popup(area->mapToGlobal(at)); });
 
     if (patients) {
         binder_ = std::make_unique<TFieldBinder>(*patients, &ShortDateFormat);
@@ -193,6 +206,17 @@ void TPatientPage::ShowPatient(const PatientDisplay& display)
 
 bool TPatientPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // The foot is picked from its list only: a typed character would choose an item by its letter.
+    if (event->type() == QEvent::KeyPress && watched == T_Pied && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
+        static_cast<QKeyEvent*>(event)->text().at(0).isPrint())
+        return true;
+    if (event->type() == QEvent::MouseButtonPress && watched == B_Pat_Print &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        emit printChoiceAsked();
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut && watched == T_BirthDT)
+        emit birthDateLeft();
     if (event->type() == QEvent::MouseButtonDblClick && watched == T_Prof->lineEdit()) {
         TfmProf::Execute(this);
         return true;

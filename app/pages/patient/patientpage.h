@@ -11,6 +11,8 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPlainTextEdit;
 class QToolButton;
 
@@ -54,6 +56,10 @@ signals:
     void professionLeft();
     void postcodeLeft();
     void townLeft();
+    // The birth date was left (its age follows it); the print button was pressed with the right
+    // button (the choice of what to print).
+    void birthDateLeft();
+    void printChoiceAsked();
 
 public:
 
@@ -90,6 +96,8 @@ public:
     QLabel* lPatAge = nullptr;
     QLabel* lWeight = nullptr;
     QPlainTextEdit* TM_Note = nullptr;
+    QMenu* PopPatient = nullptr;
+    QAction* PopCopyClip = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
