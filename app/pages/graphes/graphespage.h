@@ -24,6 +24,7 @@ public:
 
     TToolPanel* TB_Graph = nullptr;
     QToolButton* B_Graph_Zoom = nullptr;
+    QToolButton* B_AnaZone = nullptr; // opens the zone analyses' menu
     QToolButton* B_Graph_Print = nullptr;
     TfmGraph* fmGraph = nullptr;
 
