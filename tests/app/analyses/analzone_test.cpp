@@ -9,6 +9,7 @@
 #include "app/widgets/paintbox.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -87,6 +88,9 @@ TEST_F(SevenZones, CurvesGiveEachZoneItsShareOfTheLargestFootForce)
     w.PBRight->repaint();
     EXPECT_EQ(m.CurImage[1], 4);
     EXPECT_EQ(m.FootSide[1], 1);
+    const QString out = QDir(QCoreApplication::applicationDirPath()).filePath("analyses");
+    QDir().mkpath(out);
+    w.grab().save(QDir(out).filePath("sevenzones.png"));
 }
 
 TEST_F(SevenZones, TheImageCursorStaysWithinTheImages)

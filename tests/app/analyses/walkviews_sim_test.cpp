@@ -1,60 +1,29 @@
 // The spatio-temporal table and the butterfly over walks recorded through the library on the
 // simulated walkway and stored: a walk of two steps and one of four.
-#include "appenv.h"
+#include "simlibrary.h"
 
 #include "app/core/mesures.h"
 #include "app/pages/walk/butterfly.h"
 #include "app/pages/walk/spaciotemp.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/stringgrid.h"
-#include "library/face/lifecycle.h"
-#include "library/link/plate.h"
-#include "norvbox.h"
-#include "platform/db/database.h"
-#include "platform/driverboard/driverboard.h"
-#include "platform/paint/paintbox.h"
-#include "platform/winmsg/winmsg.h"
-#include "sim/simulatedplate.h"
 #include "sim/walkwaysim.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <iostream>
 
 using namespace norv::app;
 
 namespace {
 
-class SimulatedWalks : public ::testing::Test {
+class SimulatedWalks : public norv::test::SimulatedLibrary {
 protected:
     void SetUp() override
     {
-        env.makeDatabase();
-        folder = env.path("DATA");
-        ASSERT_TRUE(norv::db::Aliases().add("ZRDATA", folder));
-        norv::lib::SetProgramFolder(env.path(""));
-        out = QDir(QCoreApplication::applicationDirPath()).filePath("walkviews");
-        QDir().mkpath(out);
+        SimulatedLibrary::SetUp();
         board = std::make_shared<norv::sim::WalkwayBoardSim>(3, 2);
         norv::driverboard::installBackend(board);
-        env.write("NORVBOX.INI", "[PLATE]\nInterface=USB\nNAME=LUMBRA\n");
-        norv::db::closeConnection(folder);
-        ASSERT_EQ(NBInit(0, host.handle(), "ZRDATA", 0), 1);
-        started = true;
-    }
-    void TearDown() override
-    {
-        if (started)
-            NBExit();
-        if (norv::link::gPlate) {
-            norv::link::gPlate->Close();
-            *norv::link::gPlate = norv::link::TPlate{};
-        }
-        norv::sim::releaseSimulatedPlate();
-        norv::driverboard::installBackend(nullptr);
-        norv::db::closeConnection(folder);
+        start("[PLATE]\nInterface=USB\nNAME=LUMBRA\n");
     }
     // A stored walk of `seconds` at 100 Hz in slot 1 of the model.
     int record(int seconds, TMesures& m, int& steps)
@@ -75,15 +44,7 @@ protected:
         return id;
     }
 
-    norv::test::AppEnv env;
-    QString folder, out;
-    bool started = false;
     std::shared_ptr<norv::sim::WalkwayBoardSim> board;
-    LibraryApi real;
-    QObject context;
-    norv::winmsg::Window host{&context, [](std::uint32_t, norv::winmsg::Param, norv::winmsg::Param) {
-                                  return norv::winmsg::Param(0);
-                              }};
 };
 
 // The table's value rows, left and right.

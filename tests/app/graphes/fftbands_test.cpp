@@ -8,6 +8,8 @@
 #include "app/pages/graphes/infosfft.h"
 #include "app/pages/graphes/picsfft.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -180,6 +182,10 @@ TEST_F(FftWindows, EachSlotKindFillsOrEmptiesItsColumn)
     EXPECT_EQ(bands.GridX(1)->Cell(2, 0), "1 -> ");
     EXPECT_EQ(peaks.GridX(1)->Cell(2, 1), dec("10.00"));
     EXPECT_EQ(peaks.GridX(1)->Cell(2, 5), dec("6.00"));
+    const QString out = QDir(QCoreApplication::applicationDirPath()).filePath("analyses");
+    QDir().mkpath(out);
+    bands.grab().save(QDir(out).filePath("bands.png"));
+    peaks.grab().save(QDir(out).filePath("peaks.png"));
 
     // A dynamic slot's results are no peaks: its column is emptied like an unloaded one's.
     coupled(1, 'D');
