@@ -155,6 +155,20 @@ public:
     virtual QImage Picture(int recording, int image, int foot, int view, int width, int height);
     // The colour scale of a view mode, drawn into a window's picture.
     virtual void ColorSample(int window, int width, int height, int view);
+
+    // Zone analyses and walk views. The records of a rectangle of cells of one foot (surface,
+    // maximum and mean pressure), one per image and then the maximum image's.
+    virtual int ResultZone(int recording, int foot, int firstRow, int firstColumn, int rows, int columns,
+                           std::vector<std::array<float, 3>>& records);
+    // A walk's 4-byte result cells of a code (-3 the gait parameters in left/right pairs).
+    virtual int ResultLUCells(int recording, int code, int step, std::vector<std::int32_t>& cells);
+    // A walk's first foot (1 left, 2 right) and step count.
+    virtual int SummaryLU(int recording, int& firstFoot, int& steps);
+    // The first and last image of each step of a walk; the number of contact images.
+    virtual int GetStartEndLUImages(int recording, std::vector<std::int32_t>& starts, std::vector<std::int32_t>& ends);
+    virtual int DrawLUButterfly(int recording, int image, int stepA, int stepB, int output);
+    // The butterfly of the loaded dynamic recording: its image count.
+    virtual int LoadDataButterfly();
 };
 
 // The library in use.

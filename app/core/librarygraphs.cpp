@@ -96,6 +96,59 @@ int LibraryApi::GetSummaryLU(int recording, int& firstFoot)
     return result;
 }
 
+int LibraryApi::ResultZone(int recording, int foot, int firstRow, int firstColumn, int rows, int columns,
+                           std::vector<std::array<float, 3>>& records)
+{
+    HostList l;
+    const int result = NBResultZone(recording, std::uint8_t(foot), firstRow, firstColumn, rows, columns, &l.list);
+    records.assign(std::size_t(std::max(l.list.count, 0)), {});
+    for (int i = 0; i < l.list.count; ++i) {
+        NBResultItem item{};
+        std::memcpy(&item, l.list.items[i], sizeof item);
+        records[std::size_t(i)] = {item.surface, item.maxPressure, item.meanPressure};
+    }
+    return result;
+}
+
+int LibraryApi::ResultLUCells(int recording, int code, int step, std::vector<std::int32_t>& cells)
+{
+    HostList l;
+    const int result = NBResultLU(recording, code, step, &l.list);
+    cells.assign(std::size_t(std::max(l.list.count, 0)), 0);
+    for (int i = 0; i < l.list.count; ++i)
+        std::memcpy(&cells[std::size_t(i)], l.list.items[i], sizeof(std::int32_t));
+    return result;
+}
+
+int LibraryApi::SummaryLU(int recording, int& firstFoot, int& steps)
+{
+    std::uint8_t foot = 1;
+    std::int32_t count = 0;
+    const int result = NBGetSummaryLUCalculation(recording, &foot, &count);
+    firstFoot = foot;
+    steps = count;
+    return result;
+}
+
+int LibraryApi::GetStartEndLUImages(int recording, std::vector<std::int32_t>& starts, std::vector<std::int32_t>& ends)
+{
+    HostList s, e;
+    const int result = NBGetStartEndLUImages(recording, &s.list, &e.list);
+    for (auto [list, out] : {std::pair{&s, &starts}, std::pair{&e, &ends}}) {
+        out->assign(std::size_t(std::max(list->list.count, 0)), 0);
+        for (int i = 0; i < list->list.count; ++i)
+            std::memcpy(&(*out)[std::size_t(i)], list->list.items[i], sizeof(std::int32_t));
+    }
+    return result;
+}
+
+int LibraryApi::DrawLUButterfly(int recording, int image, int stepA, int stepB, int output)
+{
+    return NBDrawLUButterfly(recording, image, stepA, stepB, output);
+}
+
+int LibraryApi::LoadDataButterfly() { return NBLoadDataButterfly(); }
+
 void LibraryApi::SetParamFFT(int type, int window) { NBSetParamFFT(std::uint8_t(type), std::uint8_t(window)); }
 int LibraryApi::CutPosturo(float start, float end) { return NBCutPosturo(start, end); }
 

@@ -12,17 +12,25 @@ namespace norv::app {
 int DrawRecording(QPainter& painter, const QRect& area, int recording, int image, int foot, int view,
                   const std::function<void()>& beforeDraw)
 {
-    if (recording <= 0 || area.isEmpty())
+    if (recording <= 0)
+        return -1;
+    return DrawInto(painter, area, [&] {
+        if (beforeDraw)
+            beforeDraw();
+        return Library().Draw(recording, image, foot, view);
+    });
+}
+
+int DrawInto(QPainter& painter, const QRect& area, const std::function<int()>& draw)
+{
+    if (area.isEmpty())
         return -1;
     // The library draws into a window's picture: a hidden one of the area's size, copied onto the
     // painter afterwards.
     paint::PaintBox surface;
     surface.resize(area.size());
-    LibraryApi& lib = Library();
-    lib.InitDraw(int(surface.handle()), 0, 0, area.height(), area.width());
-    if (beforeDraw)
-        beforeDraw();
-    const int r = lib.Draw(recording, image, foot, view);
+    Library().InitDraw(int(surface.handle()), 0, 0, area.height(), area.width());
+    const int r = draw();
     painter.drawImage(area.topLeft(), surface.image());
     return r;
 }

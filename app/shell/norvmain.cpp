@@ -151,6 +151,7 @@ void TfmNorvMain::FormCreate()
     connectCoupling();
     connectMesures();
     connectTools();
+    connectAnalyses();
     AcqTalonSwitch = 1;
     AcqPosSwitch = 0;
     AnaTalonSwitch = 1;

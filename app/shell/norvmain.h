@@ -236,6 +236,7 @@ public:
     QAction* PopExportClip = nullptr;
     QAction* popPrintAttach = nullptr;
     QAction* pop10zones = nullptr;
+    QAction* pop7zones = nullptr;
 
     // Frame and pages. Each page owns its controls and the forms docked on it.
     QWidget* P_Fond = nullptr;
@@ -290,6 +291,10 @@ private:
     void connectMesures();
     // The tool windows: the live balance and the 3D view.
     void connectTools();
+    // The analyses of the graphs and analysis pages: spectrum windows, zone analyses, walk views.
+    void connectAnalyses();
+    void B_Ana_ButClick();
+    void B_SpacioTempClick(int tag);
     void B_BarGraphClick();
     void B_3D_DetClick();
     // The shown stabilograms handed to the outside posturology program.

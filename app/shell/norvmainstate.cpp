@@ -20,6 +20,8 @@
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/comparaison/comparaisonpage.h"
+#include "app/pages/graphes/graphespage.h"
 #include "app/pages/courrier/courrier.h"
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
@@ -219,6 +221,9 @@ void TfmNorvMain::UpdateAnalysisControls()
     }
     if (c.applyAnaBut)
         ana->B_Ana_But->setVisible(c.anaBut);
+    ana->B_SpacioTemp->setVisible(c.track);
+    TS_Compare->B_SpacioComp->setVisible(c.track);
+    TS_Graph->B_AnaZone->setVisible(c.graphDyn && c.anaZone);
     for (QToolButton* b : {ana->B_Ana_Prem_Img, ana->B_Ana_Img_Prec, ana->B_Ana_Anime, ana->B_Ana_Img_Suiv,
                            ana->B_Ana_Last_Img}) {
         b->setVisible(c.navigation);

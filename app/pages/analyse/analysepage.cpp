@@ -110,6 +110,9 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     btMos = TB_Analyse->AddButton("btMos", "Mos.", "Mosaïque");
     B_3D_Det = TB_Analyse->AddButton("B_3D_Det", "3D", "3 dimensions");
     B_Ana_But = TB_Analyse->AddButton("B_Ana_But", "Pap.", "Papillon");
+    B_SpacioTemp = TB_Analyse->AddButton("B_SpacioTemp", "Calculs", "Calculs");
+    B_SpacioTemp->setProperty("Tag", 1);
+    B_SpacioTemp->hide(); // walks only
     B_Derks = TB_Analyse->AddButton("B_Derks", "Derks", "Derks Calculation");
     B_Derks->hide();
     B_Ana_Print = TB_Analyse->AddButton("B_Ana_Print", "Impr.", "Imprimer");
@@ -134,7 +137,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     }
     TB_Analyse->AddWidget(P_Export);
     // A tool whose window is not part of the program yet never looks as if it would act.
-    for (QToolButton* b : {sbtMesure, btMos, B_Ana_But, B_Derks})
+    for (QToolButton* b : {sbtMesure, btMos, B_Derks})
         b->setEnabled(false);
     Layout()->addWidget(TB_Analyse);
 

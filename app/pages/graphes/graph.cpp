@@ -136,6 +136,7 @@ TfmGraph::TfmGraph(QWidget* parent) : QWidget(parent)
         });
     }
     layout->addWidget(pGraph, 1);
+    buildFftGrids();
     buildValuePanels();
     layout->addWidget(P_DataPosturo);
     layout->addWidget(P_DataDyn);
@@ -693,6 +694,7 @@ void TfmGraph::UpdatePanels()
         if (cbTab)
             cbTab->setEnabled(g == 3);
     }
+    ShowFftGrids();
     rgTrack->setVisible(k == 'T');
     P_DynD->setVisible(k != 'T');
     P_DynG->setVisible(k != 'T');
@@ -735,6 +737,7 @@ void TfmGraph::Render()
 {
     grX->Show(X);
     grY->Show(Y);
+    placeFftGrids();
 }
 
 void TfmGraph::UndoZoom()
@@ -875,6 +878,10 @@ void TfmGraph::OpenZoneAnalysis(int kind)
         TfmGraph& form;
         ~PhaseSwitch() { Library().Config(27, form.PhaseShown && form.PhaseShown() ? 1 : 0); }
     } phase{*this};
+    if (kind == 7) {
+        openSevenZones();
+        return;
+    }
     if (kind != 12 || !ZoneWindow)
         return;
     const TBorrowedForm lent(SeqForm, ZoneWindow);

@@ -29,6 +29,8 @@ namespace norv::app {
 
 class Report;
 class TMesures;
+class TFftForm;
+class TStringGrid;
 
 class TfmGraph : public QWidget {
     Q_OBJECT
@@ -73,8 +75,8 @@ public:
     // The graph report of the page in its current state.
     void FillGraph(Report& report);
 
-    // The twelve-zone analysis (kind 12) with the sequence analysis lent to its window; the other
-    // zone analyses have no window here.
+    // The seven-zone analysis (kind 7), and the twelve-zone analysis (kind 12) with the sequence
+    // analysis lent to its window; the ten-zone one has no window here.
     void OpenZoneAnalysis(int kind);
     QWidget* SeqForm = nullptr;    // the sequence analysis, lent
     QWidget* ZoneWindow = nullptr; // the twelve-zone window
@@ -82,6 +84,10 @@ public:
     std::function<void(QWidget*)> ShowModal;
     // The main window's phase check box, which display switch 27 follows afterwards.
     std::function<bool()> PhaseShown;
+    // The gait-line box that display switch 9 follows after the seven-zone analysis, and the
+    // measurement's title line for that window's caption.
+    std::function<bool()> GaitLineShown;
+    std::function<QString(int slot)> MesureTitle;
 
     // Posturology and coupled time curves.
     void BuildStabilogramGraph(int slot);
@@ -103,6 +109,15 @@ public:
     void cbAbsClick();
     void cbMoyClick();
     void cbTypeChange();
+
+    // The spectrum band and peak windows, and the band grids over the spectrum charts.
+    void ShowFftInfos();
+    void ShowFftPeaks();
+    void ShowFftGrids();
+    TStringGrid *sgFFT_X = nullptr, *sgFFT_Y = nullptr;
+    // The coupling view's filter of the coupled slots (0 none, 1 low-pass, 2 high-pass).
+    std::function<void(int kind)> Filter;
+    int FilterKind = 0;
 
     // Dynamic step graphs.
     void BuildForcesGraph(int which, int kind);
@@ -220,6 +235,10 @@ private:
     void drawPhaseLines(QPainter& painter, TGraphChart& chart);
     void buildPanels();
     void buildValuePanels();
+    void buildFftGrids();
+    void placeFftGrids();
+    void showFftForm(TFftForm* form);
+    void openSevenZones();
     TGraphChart* popupChart_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // The graphs of coupled captures that are not time curves: histograms of the centre-of-pressure
 // positions, the sector histogram, the spectra and the correlations, all computed by the library.
 #include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/infosfft.h"
 
 #include "app/core/library.h"
 #include "app/core/messages.h"
@@ -122,6 +123,11 @@ void TfmGraph::BuildFftGraph(int slot, int type, int window)
         sx.active = sy.active = true;
         sx.colour = sy.colour = colour;
         const double df = double(m.Frequency[std::size_t(i)]) / n;
+        if (i == curSlot() && fmInfosFFT) {
+            fmInfosFFT->Attach(Mesures);
+            fmInfosFFT->ComputeBands(i, x, sgFFT_X, df);
+            fmInfosFFT->ComputeBands(i, y, sgFFT_Y, df);
+        }
         for (int h = 0; h < n / 2; ++h) {
             sx.Add(df * h, x[std::size_t(h)]);
             sy.Add(df * h, y[std::size_t(h)]);

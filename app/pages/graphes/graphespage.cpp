@@ -48,9 +48,17 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
     for (QWidget* w : {static_cast<QWidget*>(fmGraph->B_FFT), static_cast<QWidget*>(fmGraph->B_Pics),
                        static_cast<QWidget*>(fmGraph->cbTab)})
         row->addWidget(w);
+    fmGraph->B_FFT->setToolTip("Calculs FFT");
+    fmGraph->B_Pics->setToolTip("Pics FFT");
+    fmGraph->cbTab->setToolTip("Tableaux d'énergie");
+    connect(fmGraph->B_FFT, &QToolButton::clicked, fmGraph, &TfmGraph::ShowFftInfos);
+    connect(fmGraph->B_Pics, &QToolButton::clicked, fmGraph, &TfmGraph::ShowFftPeaks);
+    connect(fmGraph->cbTab, &QCheckBox::clicked, fmGraph, &TfmGraph::ShowFftGrids);
     fmGraph->P_Graph_Dravo = dravo;
     TB_Graph->AddWidget(dravo);
     dravo->hide();
+    B_AnaZone = TB_Graph->AddButton("B_AnaZone", "Zones", "Analyse par zones");
+    B_AnaZone->hide();
     B_Graph_Zoom = TB_Graph->AddButton("B_Graph_Zoom", "Zoom", "Annuler le zoom");
     B_Graph_Print = TB_Graph->AddButton("B_Graph_Print", "Imprimer", "Imprimer");
     fmGraph->B_Graph_Print = B_Graph_Print;

@@ -1,0 +1,56 @@
+// The seven-zone analysis of a dynamic recording made through the library on the simulated plate:
+// the zones share out the foot without counting a cell twice.
+#include "simlibrary.h"
+
+#include "app/core/mesures.h"
+#include "app/core/settings.h"
+#include "app/pages/zones/analzone.h"
+#include "app/pages/zones/zonechart.h"
+
+using namespace norv::app;
+
+TEST_F(norv::test::SimulatedLibrary, SevenZonesShareOutEachFootOfADynamicRecording)
+{
+    start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
+    NBSetParamAcq(1, 1, 20);
+    const int dynamic = NBCreate(1, 70, nullptr, 1, 0);
+    ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
+
+    const ScopedLibrary scoped(real);
+    AppSettings().load();
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    MesureRow row;
+    row.type = "D";
+    ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
+    m.CurSlot = 1;
+    TfrmAnalZone w(m);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1100, 800);
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(w.ImageCount, 1);
+    for (int foot = 1; foot <= 2; ++foot) {
+        SCOPED_TRACE(foot);
+        TZoneChart* surfaces = foot == 1 ? w.chSurfLeft : w.chSurfRight;
+        double largest = 0;
+        for (int image = 1; image <= w.ImageCount; ++image) {
+            float whole[3] = {};
+            real.Result(dynamic, image, foot, whole);
+            double zones = 0;
+            for (int p = 1; p <= 7; ++p) {
+                const QList<QPointF> curve = surfaces->Curve(p);
+                if (image < curve.size())
+                    zones += curve[image].y();
+            }
+            EXPECT_LE(zones, whole[0] + 1e-3) << image;
+            largest = std::max(largest, zones);
+        }
+        EXPECT_GT(largest, 0.0);
+        // Every force share stays within the foot's 100 %.
+        for (int p = 1; p <= 7; ++p)
+            for (const QPointF& v : (foot == 1 ? w.chForceLeft : w.chForceRight)->Curve(p))
+                EXPECT_LE(v.y(), 100.0 + 1e-3);
+    }
+    w.TrackImage(w.ImageCount / 2.0);
+    w.grab().save(QDir(out).filePath("sevenzones_dynamic.png"));
+}

@@ -1,0 +1,146 @@
+// The seven-zone window over a played library: the curves of each zone, the force share against
+// the measurement's own largest foot force, the image cursor's range, and zones that survive a
+// resize once the user moved them.
+#include "appenv.h"
+
+#include "app/core/mesures.h"
+#include "app/pages/zones/analzone.h"
+#include "app/pages/zones/zonechart.h"
+#include "app/widgets/paintbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+
+// Five images. A foot's whole print: 10 cm2 at 20; a zone starting left of column 21: 2 cm2 at a
+// mean of 10 and a maximum of 30; a zone further right is never touched.
+struct ZoneLibrary : norv::test::FakeLibrary {
+    int NbImg(int) override { return 5; }
+    int Result(int, int image, int part, float (&v)[3]) override
+    {
+        v[0] = 10;
+        v[1] = 40;
+        v[2] = image == 3 ? 20.f : 10.f; // the largest force at image 3
+        return 1;
+    }
+    int ResultZone(int, int foot, int, int firstColumn, int rows, int columns,
+                   std::vector<std::array<float, 3>>& records) override
+    {
+        asked.push_back({foot, firstColumn, rows, columns});
+        const bool touched = firstColumn <= 21;
+        records.assign(6, touched ? std::array<float, 3>{2, 30, 10} : std::array<float, 3>{});
+        return 1;
+    }
+    void InitDraw(int, int, int, int, int) override {}
+    int Draw(int, int, int, int) override { return 1; }
+    std::vector<std::array<int, 4>> asked;
+};
+
+class SevenZones : public ::testing::Test {
+protected:
+    SevenZones()
+    {
+        m.Handle[1] = m.Handle[2] = 7;
+        m.TypeMes[1] = m.TypeMes[2] = 'D';
+        m.PlateRows[1] = 48;
+        m.CurSlot = 1;
+        m.CurImage[1] = 4;
+        m.FootSide[1] = 1;
+    }
+    norv::test::AppEnv env;
+    ZoneLibrary library;
+    ScopedLibrary scoped{library};
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+};
+
+} // namespace
+
+TEST_F(SevenZones, CurvesGiveEachZoneItsShareOfTheLargestFootForce)
+{
+    TfrmAnalZone w(m);
+    w.Host.title = [](int slot) { return QString("Mesure %1").arg(slot); };
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.windowTitle().endsWith(" - Mesure 1"));
+    EXPECT_EQ(w.ImageCount, 5);
+    // Seven rectangles per foot, as cells counted from 1.
+    ASSERT_GE(library.asked.size(), 14u);
+    // The largest foot force is 10 x 20 (g/cm2 turned to N/cm2 alike for zones and feet); a touched
+    // zone's 2 x 10 is 10 % of it.
+    const QList<QPointF> force = w.chForceLeft->Curve(1);
+    ASSERT_EQ(force.size(), 6); // the leading 0, then images 1 to 5; the maximum image is not a point
+    EXPECT_EQ(force[0], QPointF(0, 0));
+    EXPECT_NEAR(force[1].y(), 10.0, 1e-4);
+    EXPECT_EQ(force[5].x(), 5.0);
+    EXPECT_NEAR(w.chSurfLeft->Curve(1)[2].y(), 2.0, 1e-6);
+    EXPECT_NEAR(w.chPmaxLeft->Curve(1)[2].y(), 30.0, 1e-6);
+    EXPECT_NEAR(w.chPmoyLeft->Curve(1)[2].y(), 10.0, 1e-6);
+    // Position 7 lies right of P8 (column 32 on): never touched, all zero.
+    for (TZoneChart* c : {w.chForceLeft, w.chSurfLeft, w.chPmaxLeft, w.chPmoyRight})
+        for (const QPointF& p : c->Curve(7))
+            EXPECT_EQ(p.y(), 0.0);
+    // Painting the feet leaves the slot's own image and foot as they were.
+    w.PBLeft->repaint();
+    w.PBRight->repaint();
+    EXPECT_EQ(m.CurImage[1], 4);
+    EXPECT_EQ(m.FootSide[1], 1);
+    const QString out = QDir(QCoreApplication::applicationDirPath()).filePath("analyses");
+    QDir().mkpath(out);
+    w.grab().save(QDir(out).filePath("sevenzones.png"));
+}
+
+TEST_F(SevenZones, TheImageCursorStaysWithinTheImages)
+{
+    TfrmAnalZone w(m);
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto [value, image] : {std::pair{2.6, 3}, {-4.0, 1}, {0.4, 1}, {4.5, 4}, {250.0, 5}}) {
+        w.TrackImage(value);
+        EXPECT_EQ(w.LeftImage, image) << value;
+        EXPECT_EQ(w.RightImage, image);
+    }
+}
+
+TEST_F(SevenZones, ZonesStartFromTheirDefaultsAndFollowAResizeOnceMoved)
+{
+    TfrmAnalZone w(m);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1000, 750);
+    w.show();
+    QCoreApplication::processEvents();
+    const QSize box = w.PBLeft->size();
+    ASSERT_GT(box.width(), 100);
+    EXPECT_EQ(w.LeftPoints.P[4], DefaultZones(1, box.width(), box.height()).P[4]);
+
+    // Handle 1 of the left foot dragged 10 pixels up and released: it snaps to the sensor grid.
+    const QPoint from = w.LeftPoints.P[4];
+    w.PBMouseMove(1, from, false);
+    ASSERT_EQ(w.LeftHover, 1);
+    w.PBMouseDown(1, from);
+    w.PBMouseMove(1, from - QPoint(0, 10), true);
+    EXPECT_EQ(w.LeftPoints.P[5].y(), from.y() - 10); // the fore/mid border follows
+    w.PBMouseUp(1, from - QPoint(0, 10));
+    EXPECT_FALSE(w.LeftDragging);
+    const TFootZones moved = w.LeftPoints;
+    EXPECT_EQ(moved.P[4], Snap(from - QPoint(0, 10), w.ScaleX, w.ScaleY));
+
+    // A release out of bounds keeps the last accepted place, unsnapped.
+    w.PBMouseMove(1, moved.P[4], false);
+    w.PBMouseDown(1, moved.P[4]);
+    w.PBMouseMove(1, moved.P[4] + QPoint(3, 0), true);
+    w.PBMouseUp(1, QPoint(-50, -50));
+    EXPECT_EQ(w.LeftPoints.P[4], moved.P[4] + QPoint(3, 0));
+
+    const TFootZones edited = w.LeftPoints;
+    w.resize(800, 600);
+    QCoreApplication::processEvents();
+    const QSize smaller = w.PBLeft->size();
+    ASSERT_NE(smaller, box);
+    EXPECT_EQ(w.LeftPoints.P[4], ScaleZones(edited, box, smaller).P[4]);
+    EXPECT_NE(w.LeftPoints.P[4], DefaultZones(1, smaller.width(), smaller.height()).P[4]);
+    EXPECT_EQ(w.RightPoints.P[4], ScaleZones(DefaultZones(2, box.width(), box.height()), box, smaller).P[4]);
+}
