@@ -137,7 +137,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     }
     TB_Analyse->AddWidget(P_Export);
     // A tool whose window is not part of the program yet never looks as if it would act.
-    for (QToolButton* b : {sbtMesure, btMos, B_Derks})
+    for (QToolButton* b : {sbtMesure, btMos, B_Ana_But, B_Derks})
         b->setEnabled(false);
     Layout()->addWidget(TB_Analyse);
 

@@ -27,6 +27,8 @@ void TfmGraph::buildFftGrids()
 
 void TfmGraph::placeFftGrids()
 {
+    if (!sgFFT_X)
+        return;
     for (TStringGrid* g : {sgFFT_X, sgFFT_Y}) {
         auto* chart = static_cast<QWidget*>(g->parent());
         g->move(std::max(0, chart->width() - g->width() - 10), 10);
@@ -35,6 +37,8 @@ void TfmGraph::placeFftGrids()
 
 void TfmGraph::ShowFftGrids()
 {
+    if (!sgFFT_X)
+        return;
     const bool shown = kind() == 'C' && rgGraph->ItemIndex() == 3 && cbTab && cbTab->isChecked();
     sgFFT_X->setVisible(shown);
     sgFFT_Y->setVisible(shown);

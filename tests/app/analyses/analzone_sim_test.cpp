@@ -9,7 +9,11 @@
 
 using namespace norv::app;
 
-TEST_F(norv::test::SimulatedLibrary, SevenZonesShareOutEachFootOfADynamicRecording)
+namespace {
+class SimulatedDynamic : public norv::test::SimulatedLibrary {};
+} // namespace
+
+TEST_F(SimulatedDynamic, SevenZonesShareOutEachFootOfADynamicRecording)
 {
     start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
     NBSetParamAcq(1, 1, 20);
