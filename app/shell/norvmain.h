@@ -297,8 +297,6 @@ private:
     void B_SpacioTempClick(int tag);
     void B_BarGraphClick();
     void B_3D_DetClick();
-    // The shown stabilograms handed to the outside posturology program.
-    void B_Graph_KelvClick();
     // The analysis page's views and commands, its popups and what the static report reads of it.
     void connectAnalysis();
     void updateRecordButtons();

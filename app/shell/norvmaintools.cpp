@@ -11,8 +11,6 @@
 #include "app/dialogs/acqcgpodo.h"
 #include "app/dialogs/balance.h"
 #include "app/dialogs/view3d.h"
-#include "app/exchange/linkexports.h"
-#include "app/exchange/stabilograms.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/analysepage.h"
@@ -43,8 +41,6 @@ void TfmNorvMain::connectTools()
     host.examWeight = [] { return F_Data ? F_Data->tPat.asString("POIDS") : QString(); };
     host.dominantFoot = [] { return F_Data ? F_Data->tPat.asString("PIED") : QString(); };
     host.newRecord = [this] { return NewRecord; };
-    host.kelvaroEnabled = [this](bool on) { TS_Graph->B_Graph_Kelv->setEnabled(on); };
-    connect(TS_Graph->B_Graph_Kelv, &QToolButton::clicked, this, &TfmNorvMain::B_Graph_KelvClick);
     dravo->SetModel(Mesures.get());
     // The graph page's slot buttons select as the view's do.
     for (int n = 1; n <= 4; ++n)
@@ -94,22 +90,6 @@ void TfmNorvMain::B_3D_DetClick()
         view.ShowModal(&caption);
     }
     RedrawActivePage();
-}
-
-void TfmNorvMain::B_Graph_KelvClick()
-{
-    TfmAnaDravo* dravo = TS_Detail->fmAnaDravo;
-    const TKelvaro k = ReadKelvaroPaths();
-    PrepareKelvaroImport(k);
-    const QString base = ExportStabilograms(
-        k.importPath, *Mesures, [dravo](int n) { return dravo->GetSlotColor(n, 0) > 0; }, dravo->Referential());
-    // A file that could not be written leaves the outside program unstarted.
-    if (base.isEmpty()) {
-        ui::messageBox("Les stabilogrammes n'ont pas pu être écrits dans " + k.importPath,
-                       QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);
-        return;
-    }
-    StartKelvaro(k, base);
 }
 
 } // namespace norv::app

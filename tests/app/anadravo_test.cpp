@@ -64,23 +64,6 @@ TEST(DravoRules, HidingTheSelectedSlotSelectsTheNextShownAboveElseBelow)
     }
 }
 
-TEST(DravoRules, TheOutsideProgramTakesOnlyLoadsAllAt40Hz)
-{
-    const struct {
-        int loaded;
-        std::array<int, 5> hz;
-        bool usable;
-    } cases[] = {
-        {0, {0, 40, 40, 40, 40}, false}, // nothing loaded
-        {2, {0, 40, 40, 0, 0}, true},
-        {2, {0, 40, 20, 40, 40}, false},
-        {1, {0, 40, 20, 0, 0}, true}, // only the loaded slots count
-        {4, {0, 40, 40, 40, 100}, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(KelvaroUsable(c.loaded, [&c](int n) { return c.hz[std::size_t(n)]; }), c.usable) << c.loaded;
-}
-
 TEST(DravoRules, ZoomRectangleAndPanGestures)
 {
     using B = TDravoGesture::Button;
@@ -347,19 +330,6 @@ TEST_F(CouplingView, SlotButtonsOfADynamicPairSelectTheirFirstSlot)
     m.CurSlot = 1;
     view.B_MesClick(2);
     EXPECT_EQ(m.CurSlot, 1);
-}
-
-TEST_F(CouplingView, TheSlotButtonsEnableTheOutsideProgramFor40HzLoadsOnly)
-{
-    bool enabled = true;
-    view.Host.kelvaroEnabled = [&enabled](bool on) { enabled = on; };
-    for (int n = 1; n <= 4; ++n)
-        m.Frequency[std::size_t(n)] = 40;
-    view.UpdateSlotButtons(false);
-    EXPECT_TRUE(enabled);
-    m.Frequency[3] = 100;
-    view.UpdateSlotButtons(false);
-    EXPECT_FALSE(enabled);
 }
 
 TEST_F(CouplingView, TheFilterNamesItselfInTheParameterCaption)

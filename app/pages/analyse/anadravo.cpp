@@ -573,8 +573,6 @@ void TfmAnaDravo::UpdateSlotButtons(bool keepHidden)
     if (!model_)
         return;
     const TMesures& m = *model_;
-    if (Host.kelvaroEnabled)
-        Host.kelvaroEnabled(KelvaroUsable(m.LoadedCount, [&m](int n) { return int(m.Frequency[std::size_t(n)]); }));
     for (int n = 1; n <= 4; ++n) {
         const auto s = std::size_t(n);
         const bool coupled = m.TypeMes[s] == 'C' && m.Handle[s] > 0;

@@ -39,7 +39,6 @@ struct DravoHost {
     std::function<QString()> examWeight;        // the examination's weight as typed
     std::function<QString()> dominantFoot;      // the patient's dominant foot
     std::function<bool()> newRecord;           // a new record is pending validation
-    std::function<void(bool)> kelvaroEnabled;  // the graph page's outside-program button
 };
 
 class TfmAnaDravo : public QWidget {

@@ -145,14 +145,4 @@ TDravoGesture::End TDravoGesture::Release(int width, DravoZoom& zoom, bool& anim
 
 int DravoClickedSlot(int button, char currentKind) { return currentKind == 'D' && button == 2 ? 3 : button; }
 
-bool KelvaroUsable(int loadedCount, const std::function<int(int)>& frequency)
-{
-    if (loadedCount < 1)
-        return false;
-    for (int n = 1; n <= std::min(loadedCount, 4); ++n)
-        if (frequency(n) != 40)
-            return false;
-    return true;
-}
-
 } // namespace norv::app

@@ -55,10 +55,6 @@ std::optional<int> SlotAfterHiding(int hidden, int loadedCount, const std::funct
 // button 2 stands for slot 3 (a dynamic pair fills slots 1-2 or 3-4).
 int DravoClickedSlot(int button, char currentKind);
 
-// The outside posturology program takes 40 Hz recordings only: every loaded slot (1 to
-// `loadedCount`) must be at 40 Hz, and one at least loaded.
-bool KelvaroUsable(int loadedCount, const std::function<int(int)>& frequency);
-
 // The view of a drawing: its zoom and pan.
 struct DravoZoom {
     double factor = 1.0;

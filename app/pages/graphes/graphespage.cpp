@@ -62,8 +62,6 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
     B_Graph_Zoom = TB_Graph->AddButton("B_Graph_Zoom", "Zoom", "Annuler le zoom");
     B_Graph_Print = TB_Graph->AddButton("B_Graph_Print", "Imprimer", "Imprimer");
     fmGraph->B_Graph_Print = B_Graph_Print;
-    B_Graph_Kelv = TB_Graph->AddButton("B_Graph_Kelv", "Kelvaro", "Kelvaro");
-    B_Graph_Kelv->setEnabled(false);
     connect(B_Graph_Zoom, &QToolButton::clicked, this, [this] { fmGraph->UndoZoom(); });
     connect(B_Graph_Print, &QToolButton::clicked, this, [this] { fmGraph->PrintView(); });
     Layout()->addWidget(TB_Graph);

@@ -26,8 +26,6 @@ public:
     QToolButton* B_Graph_Zoom = nullptr;
     QToolButton* B_AnaZone = nullptr; // opens the zone analyses' menu
     QToolButton* B_Graph_Print = nullptr;
-    // Hands the shown stabilograms to the outside posturology program; enabled by the coupling view.
-    QToolButton* B_Graph_Kelv = nullptr;
     TfmGraph* fmGraph = nullptr;
 
 private:
