@@ -155,6 +155,11 @@ public:
     virtual QImage Picture(int recording, int image, int foot, int view, int width, int height);
     // The colour scale of a view mode, drawn into a window's picture.
     virtual void ColorSample(int window, int width, int height, int view);
+
+    // Exports of the folder layout for other software: one foot's matrices as text (format 1 comma,
+    // 2 raw) and its steps as an APD file; the library's result (1 written).
+    virtual int ExportMatrix(const QString& fileName, int foot, int format);
+    virtual int ExportAsAPD(const QString& fileName, int foot);
 };
 
 // The library in use.
