@@ -25,9 +25,12 @@ public:
     TToolPanel* TB_Graph = nullptr;
     QToolButton* B_Graph_Zoom = nullptr;
     QToolButton* B_Graph_Print = nullptr;
+    // The outside posturology program, for coupled recordings at 40 Hz.
+    QToolButton* B_Graph_Kelv = nullptr;
     TfmGraph* fmGraph = nullptr;
 
 private:
+    void updateKelvButton(bool coupled);
     TMesures* mesures_ = nullptr;
 };
 
