@@ -263,4 +263,14 @@ void LibraryApi::ColorSample(int window, int width, int height, int view)
     NBColorSample(window, 0, 0, width, height, 2, 1, std::uint8_t(view));
 }
 
+int LibraryApi::ExportMatrix(const QString& fileName, int foot, int format)
+{
+    return NBExportMatrix(fileName.toUtf8().constData(), std::uint8_t(foot), std::uint8_t(format));
+}
+
+int LibraryApi::ExportAsAPD(const QString& fileName, int foot)
+{
+    return NBExportAsAPD(fileName.toUtf8().constData(), std::uint8_t(foot));
+}
+
 } // namespace norv::app

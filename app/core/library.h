@@ -169,6 +169,10 @@ public:
     virtual int DrawLUButterfly(int recording, int image, int stepA, int stepB, int output);
     // The butterfly of the loaded dynamic recording: its image count.
     virtual int LoadDataButterfly();
+    // Exports of the folder layout for other software: one foot's matrices as text (format 1 comma,
+    // 2 raw) and its steps as an APD file; the library's result (1 written).
+    virtual int ExportMatrix(const QString& fileName, int foot, int format);
+    virtual int ExportAsAPD(const QString& fileName, int foot);
 };
 
 // The library in use.

@@ -8,6 +8,9 @@
 #include "app/exchange/linkexports.h"
 #include "app/exchange/linkfiles.h"
 #include "app/exchange/linkpatient.h"
+#include "app/data/datamodule.h"
+#include "app/exports/examexport.h"
+#include "app/exports/picture3d.h"
 #include "app/reports/print.h"
 #include "app/reports/printdispatch.h"
 #include "app/reports/printslots.h"
@@ -102,9 +105,19 @@ bool copyMade(const QString& from, const QString& to, QStringList& made)
     return ok;
 }
 
+// The 3D view of a foot as a JPEG picture.
+bool save3D(TMesures& m, int foot, const QString& dir, const QString& name, QStringList& made)
+{
+    const QImage picture = Render3DPicture(m, foot);
+    if (picture.isNull() || !picture.save(dir + name, "JPG"))
+        return false;
+    made << name;
+    return true;
+}
+
 } // namespace
 
-bool ExportForBrandLink(TF_Data& data, const TMesures& m)
+bool ExportForBrandLink(TF_Data& data, TMesures& m)
 {
     WaitCursor cursor;
     const char kind = m.TypeMes[m.CurSlot];
@@ -121,6 +134,9 @@ bool ExportForBrandLink(TF_Data& data, const TMesures& m)
     if (ok) {
         Library().Config(kSwitchOverlays, 0);
         ok = savePictures(m, dir, made);
+        ok = save3D(m, kind == 'D' ? 1 : 0, dir, "3D.jpg", made) && ok;
+        if (kind == 'D')
+            ok = save3D(m, 2, dir, "3D_Right.jpg", made) && ok;
         Library().Config(kSwitchOverlays, 1);
         ok = WriteLinkPatientIni(dir + "patient.ini", CurrentLinkPatient(data)) && ok;
         made << "patient.ini";
@@ -130,6 +146,10 @@ bool ExportForBrandLink(TF_Data& data, const TMesures& m)
         if (QDir(link).canonicalPath() != QDir(dir).canonicalPath())
             ok = copyMade(link, dir, copied) && ok;
         made << copied;
+        ExamExport archive(data.DB);
+        const int pkPat = data.tPat.asInteger("PK_PAT"), pkExa = data.tExa.asInteger("PK_Exa");
+        ok = archive.ExportExamen(dir, pkPat, true, pkExa) == 1 && archive.Counts.added > 0 && ok;
+        made << QString("%1_%2.NRV").arg(pkPat).arg(pkExa);
         ok = writeReport(m, dir + report) && ok;
         if (QFileInfo::exists(dir + report))
             made << report;

@@ -1,6 +1,7 @@
 #pragma once
-// The complete export of a new measurement for the coupled program of brand 7: pictures, matrices,
-// the patient description and the report as PDF, in its folder.
+// The complete export of a new measurement for the coupled program of brand 7: pictures, 3D
+// views, matrices, the patient description, the examination's archive and the report as PDF, in
+// its folder.
 namespace norv::app {
 
 class TF_Data;
@@ -8,6 +9,6 @@ class TMesures;
 
 // False (after message 64939) when a part of the export could not be written; what was written
 // stays.
-bool ExportForBrandLink(TF_Data& data, const TMesures& mesures);
+bool ExportForBrandLink(TF_Data& data, TMesures& mesures);
 
 } // namespace norv::app

@@ -1,6 +1,7 @@
 // Acquisition from the acquisition page: the checks, the kind, the library's run, the measurement
 // row and its corrections, and showing it on the analysis page; the steering of a running
 // acquisition, the plate test and the library's live windows.
+#include "app/exchange/mainexports.h"
 #include "app/shell/norvmain.h"
 
 #include "app/core/acqcontroller.h"
@@ -182,6 +183,7 @@ void TfmNorvMain::acqFinished(int id, quint16 delay)
                 F_Data->tMes.locate("PK_Mes", pk);
                 LoadCurrentMesure(1);
                 fmType->ScanAfter = 0;
+                ExportsAfterRun(acqKind_, *Mesures, *F_Data);
             }
         } else if (id > -50) {
             // The operator's own cancel is no defect of the plate.

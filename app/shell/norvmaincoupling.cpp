@@ -6,6 +6,12 @@
 #include "app/core/mesures.h"
 #include "app/exchange/exchangeout.h"
 #include "app/exchange/linkexports.h"
+#include "app/exchange/mainexports.h"
+#include "app/core/messages.h"
+#include "app/pages/examen/examenpage.h"
+#include "app/exports/stabilograms.h"
+#include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/graphespage.h"
 #include "app/exchange/linkedprograms.h"
 #include "app/exchange/remotecontrol.h"
 #include "app/pages/acquisition/acquisitionpage.h"
@@ -14,7 +20,9 @@
 #include "platform/ui/msgbox.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -36,9 +44,31 @@ void TfmNorvMain::connectCoupling()
         SetAnimation(false);
         SaveOutsidePicture(*Mesures, *F_Data);
     });
+    connect(TS_Graph->B_Graph_Kelv, &QToolButton::clicked, this, [this] {
+        TfmGraph* graph = TS_Graph->fmGraph;
+        const TKelvaro k = ReadKelvaroPaths();
+        PrepareKelvaroImport(k);
+        const auto shown = [graph](int slot) { return graph->SlotColor && graph->SlotColor(slot, 0).isValid(); };
+        QString error;
+        const QString base = ExportStabilograms(k.importPath, *Mesures, *F_Data, shown,
+                                                graph->cbBaseGraph->currentIndex(), &error);
+        if (base.isEmpty())
+            ui::messageBox(error, QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+        else
+            StartKelvaro(k, base);
+    });
+    connect(TS_Examen->bEmail, &QToolButton::clicked, this, [] {
+        // The mail composition is not part of this program: the archive is ready to be attached.
+        const QString archive = ExportExamToLink(*F_Data);
+        if (!archive.isEmpty())
+            ui::messageBox(Msg(64937) + " " + archive, QCoreApplication::applicationName());
+    });
     connect(ana->b_export, &QToolButton::clicked, this, [this, ana] {
         ana->b_export->setEnabled(false);
         ExportForInterpretation(*F_Data);
+        const int kind = KavtorKindOfSlot(Mesures->TypeMes[Mesures->CurSlot]);
+        if (BrandId != 20 && kind >= 0 && QFileInfo::exists(FileInFolder(AppDir, "exportcfg.xml")))
+            ExportKavtorLayout(kind, *Mesures, *F_Data);
         ana->b_export->setEnabled(true);
         RedrawActivePage();
     });

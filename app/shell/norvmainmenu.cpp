@@ -1,5 +1,7 @@
 // The main menu: each entry opens its dialog; entries whose dialog the program does not have stay
 // disabled.
+#include "app/exports/exportwizard.h"
+#include "app/exports/importwizard.h"
 #include "app/shell/norvmain.h"
 
 #include "app/core/define.h"
@@ -87,8 +89,24 @@ void TfmNorvMain::buildMainMenu()
 
     mnuUtil = menuBar()->addMenu("Utilitaires");
     mnuUtil->setObjectName("mnuUtil");
-    entry(mnuUtil, "mnuExport", "Exportation examens", false);
-    entry(mnuUtil, "mnuImport", "Importation examens", false);
+    connect(entry(mnuUtil, "mnuExport", "Exportation examens"), &QAction::triggered, this, [this] {
+        if (!F_Data)
+            return;
+        SetAnimation(false);
+        TfmExport wizard(*F_Data, this);
+        wizard.exec();
+        RedrawActivePage();
+    });
+    connect(entry(mnuUtil, "mnuImport", "Importation examens"), &QAction::triggered, this, [this] {
+        if (!F_Data)
+            return;
+        SetAnimation(false);
+        TfmImport wizard(*F_Data, this);
+        wizard.exec();
+        for (db::Table* t : {&F_Data->tPat, &F_Data->tExa, &F_Data->tMes})
+            t->refresh();
+        RedrawActivePage();
+    });
     mnuPubli = entry(mnuUtil, "mnuPubli", "Publipostage", false);
     entry(mnuUtil, "mnuSynchro", "Synchronisation mobile", false);
     connect(entry(mnuUtil, "mnuTestPeson", "Test des pesons"), &QAction::triggered, this,

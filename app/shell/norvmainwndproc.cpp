@@ -14,6 +14,7 @@
 #include "app/dialogs/options.h"
 #include "app/dialogs/typeform.h"
 #include "app/exchange/linkfolder.h"
+#include "app/exchange/mainexports.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
@@ -36,6 +37,8 @@ enum : std::uint32_t {
     kSelectPatient = 32531,
     kLocate = 32535,
     kRedrawActivePage = 32541,
+    kExportExams = 32542,
+    kImportExams = 32543,
     kRemoteFirst = 32560,
     kNewExam = 32560,
     kNewStatic = 32561,
@@ -51,7 +54,7 @@ constexpr std::intptr_t kRefused = 0;
 
 bool fromOutside(std::uint32_t msg)
 {
-    return msg == kSelectPatient || msg == kLocate || (msg >= kRemoteFirst && msg <= kRemoteLast);
+    return msg == kSelectPatient || msg == kLocate || msg == kExportExams || msg == kImportExams || (msg >= kRemoteFirst && msg <= kRemoteLast);
 }
 
 // A modal dialog, or the lock, is up.
@@ -157,6 +160,15 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         LoadCurrentMesure(1);
         return kHandled;
     }
+    case kExportExams:
+        // lParam: the day as a count of days since 30 December 1899.
+        if (F_Data)
+            ExportExamsOfDay(int(wParam), QDate(1899, 12, 30).addDays(lParam), *F_Data);
+        return kHandled;
+    case kImportExams:
+        if (F_Data)
+            ImportLinkArchives(*F_Data);
+        return kHandled;
     default: break;
     }
     if (msg >= kRemoteFirst && msg <= kRemoteLast) {

@@ -62,6 +62,8 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
     B_Graph_Zoom = TB_Graph->AddButton("B_Graph_Zoom", "Zoom", "Annuler le zoom");
     B_Graph_Print = TB_Graph->AddButton("B_Graph_Print", "Imprimer", "Imprimer");
     fmGraph->B_Graph_Print = B_Graph_Print;
+    B_Graph_Kelv = TB_Graph->AddButton("B_Graph_Kelv", "Kelvaro", "Kelvaro");
+    B_Graph_Kelv->hide();
     connect(B_Graph_Zoom, &QToolButton::clicked, this, [this] { fmGraph->UndoZoom(); });
     connect(B_Graph_Print, &QToolButton::clicked, this, [this] { fmGraph->PrintView(); });
     Layout()->addWidget(TB_Graph);
@@ -78,9 +80,19 @@ void TGraphesPage::Follow(TMesures& mesures)
             return;
         fmGraph->UpdateSlotButtons();
         fmGraph->Rebuild();
+        updateKelvButton(mesures_->TypeMes[mesures_->CurSlot] == 'C');
     };
     connect(&mesures, &TMesures::slotsChanged, this, rebuild);
     connect(&mesures, &TMesures::currentSlotChanged, this, rebuild);
+}
+
+void TGraphesPage::updateKelvButton(bool coupled)
+{
+    B_Graph_Kelv->setVisible(coupled);
+    bool all40 = mesures_ && mesures_->LoadedCount >= 1;
+    for (int n = 1; all40 && n <= mesures_->LoadedCount; ++n)
+        all40 = mesures_->Frequency[std::size_t(n)] == 40;
+    B_Graph_Kelv->setEnabled(all40);
 }
 
 void TGraphesPage::Enter(const PageEntry& entry)
@@ -93,6 +105,7 @@ void TGraphesPage::Enter(const PageEntry& entry)
         fmGraph->PopPleinePageClick(fmGraph->ChartMode);
     const char kind = entry.switches.kind;
     fmGraph->P_Graph_Dravo->setVisible(entry.slotLoaded && kind == 'C');
+    updateKelvButton(entry.slotLoaded && kind == 'C');
     if (!entry.slotLoaded) {
         fmGraph->Rebuild();
         return;

@@ -26,9 +26,12 @@ public:
     QToolButton* B_Graph_Zoom = nullptr;
     QToolButton* B_AnaZone = nullptr; // opens the zone analyses' menu
     QToolButton* B_Graph_Print = nullptr;
+    // The outside posturology program, for coupled recordings at 40 Hz.
+    QToolButton* B_Graph_Kelv = nullptr;
     TfmGraph* fmGraph = nullptr;
 
 private:
+    void updateKelvButton(bool coupled);
     TMesures* mesures_ = nullptr;
 };
 

@@ -1,0 +1,198 @@
+#include "app/exports/exchangearchive.h"
+
+#include "app/core/define.h"
+#include "platform/ini/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <zip.h>
+
+namespace norv::app {
+
+namespace {
+
+using db::FieldDef;
+using db::FieldType;
+
+// "NOM:T30 BIRTHDT:D ..." to fields: A autoinc, I int32, S int16, D date, H time, F float, L
+// logical, T text of the size, M memo, B blob.
+QList<FieldDef> fields(const char* spec)
+{
+    QList<FieldDef> out;
+    for (const QString& word : QString::fromLatin1(spec).split(' ', Qt::SkipEmptyParts)) {
+        const QString name = word.section(':', 0, 0);
+        const QString type = word.section(':', 1);
+        FieldDef f{name};
+        switch (type.at(0).toLatin1()) {
+        case 'A': f.type = FieldType::AutoInc; break;
+        case 'I': f.type = FieldType::Integer; break;
+        case 'S': f.type = FieldType::Short; break;
+        case 'D': f.type = FieldType::Date; break;
+        case 'H': f.type = FieldType::Time; break;
+        case 'F': f.type = FieldType::Float; break;
+        case 'L': f.type = FieldType::Logical; break;
+        case 'M': f.type = FieldType::Memo; break;
+        case 'B': f.type = FieldType::Blob; break;
+        default: f.type = FieldType::Alpha; f.size = type.mid(1).toInt(); break;
+        }
+        out << f;
+    }
+    return out;
+}
+
+const QStringList kStored = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh", "arj", "taz",
+                             "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar"};
+
+QString zipError(zip_t* z)
+{
+    return QString::fromUtf8(zip_strerror(z));
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+QList<db::TableDef> ScratchTables()
+{
+    return {
+        {"TmpPat",
+         fields("PK_PAT:A FK_USE:I NOM:T30 PRENOM:T30 BIRTHDT:D BIRTHPLACE:T30 SEXE:T1 ADRESSE:T60 CP:T15 VILLE:T30 "
+                "TELOFF:T30 TELPRV:T30 FK_PRO:I NOTE:M POINTURE:T6 POIDS:T6 TAILLE:T6 FLAG:T1 FLAG1:I FLAG2:I "
+                "CLASSE:I DATE_PAT:D LIMIT_H:I LIMIT_B:I LIMIT_G:I LIMIT_D:I MOBILE:T30 MAIL:T50 PIED:T15"),
+         {},
+         {}},
+        {"TmpExa",
+         fields("PK_EXA:A FK_USE:I DATE_EXA:D FK_PAT:I INTITULE:T60 POIDS:T6 TAILLE:T6 POINTURE:T6 FK_PRE:I "
+                "PRESCDT:D PRESC:T60 NOTE:M FK_PTH:I FichierDataDos:T12 FLAG1:I FLAG2:I VP:I CLASSE:I"),
+         {},
+         {{"FK_PAT", {"FK_PAT"}}}},
+        {"TmpBilan",
+         fields("PK_BIL:A FK_EXA:I INTERRO:M PIED_G:T20 PIED_D:T20 ARP_G:T20 ARP_D:T20 ARPQ_G:T2 ARPQ_D:T2 "
+                "AVP_G:T20 AVP_D:T20 MI_G:T20 MI_D:T20 GENOU_G:T20 GENOU_D:T20 GENOU_Q:T10 BASSIN_G:T20 "
+                "BASSIN_D:T20 BASSIN_Q:T10 BASSIN_V_G:T20 BASSIN_V_D:T20 EPAULES_G:T20 EPAULES_D:T20 "
+                "MI_TAILLE:T20 MI_Q:T10 MI_RV:T20 ORTHESES:T20 POINTURE:S POINTURE_DECI:T10 STYPE:T20 SFORME:T20 "
+                "DETAIL:M FORMULES_META:S USURE_AI_G:L USURE_AI_D:L USURE_AE_G:L USURE_AE_D:L USURE_PI_G:L "
+                "USURE_PI_D:L USURE_PE_G:L USURE_PE_D:L CHAUSS_SPORT:L CHAUSS_VILLE:L CHAUSS_TALON:L "
+                "CHAUSS_PLAT:L CHAUSS_MES:L CHAUSS_MEDI:L CHAUSS_AUTRE:L DETAIL_AUTRE:T20"),
+         {},
+         {{"FK_EXA", {"FK_EXA"}}}},
+        {"TmpDocs",
+         fields("PK_COURRIER:A DATE_COURRIER:T10 FK_PAT:I CHEMIN:T255 TYPE:S NOM:T255 FK_EXA:I FK_MES:I"),
+         {},
+         {}},
+        {"TmpMes",
+         fields("PK_MES:A HEURE:H NOTE:M TYPE:T1 NBIMAGE:I DUREE:F FREQUENCE:F FK_EXA:I FK_USE:I FK_DAT:I "
+                "DIAGONALE:L FLAG1:I FLAG2:I VIDEO_LEFT:T64 VIDEO_RIGHT:T64 POST_SEQ:L"),
+         {},
+         {{"FK_EXA", {"FK_EXA"}}}},
+        {"TmpData",
+         fields("ID_Acq:A TypeAcq:S NbImages:S Frequence:S DimImage:S ID_Pla:I Poids:F Data:B VP:I I1:I I2:I I3:I "
+                "I4:I I5:I I6:I I7:I I8:I Zipped:I"),
+         {},
+         {}},
+        {"TmpPosturo",
+         fields("ID_Acq:A TypeAcq:I ID_Pla:S CodeType:T30 Frequence:S Duree:I TypePatient:S Situation:T10 Data:B "
+                "Pointure:T6 Taille:T6 FK_Norm:I"),
+         {},
+         {}},
+        {"TmpProf", fields("PK_PRO:A Nom:T60"), {}, {}},
+        {"TmpPath", fields("PK_PTH:A NOM:T60"), {}, {}},
+        {"TmpPres",
+         fields("PK_PRE:A NOM:T30 PRENOM:T30 ADRESSE:T60 CP:T15 VILLE:T30 TEL:T30 IDENT:T15 MAIL:T50"),
+         {},
+         {}},
+    };
+}
+
+QString ExchangePassword()
+{
+    return IniFile(SettingsPath()).readString("Echange", "MotDePasse", "nrvechan");
+}
+
+bool IsBareEntryName(const QString& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
+           !name.contains(QChar(0)) && !name.contains(':');
+}
+
+int WriteExchangeArchive(const QString& path, const QStringList& files, QString* error)
+{
+    QFile::remove(path);
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) {
+        fail(error, QString("Archive impossible à créer : %1").arg(path));
+        return -1;
+    }
+    const QByteArray password = ExchangePassword().toUtf8();
+    int added = 0;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (!info.isFile())
+            continue;
+        zip_source_t* source = zip_source_file(z, QFile::encodeName(file).constData(), 0, 0);
+        if (!source)
+            continue;
+        const zip_int64_t index =
+            zip_file_add(z, info.fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source); // a second file of the same name stays out
+            continue;
+        }
+        const bool store = kStored.contains(info.suffix().toLower());
+        zip_set_file_compression(z, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 9);
+        zip_file_set_encryption(z, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, password.constData());
+        ++added;
+    }
+    if (zip_close(z) != 0) {
+        fail(error, zipError(z));
+        zip_discard(z);
+        QFile::remove(path);
+        return -1;
+    }
+    return added;
+}
+
+bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringList& extracted, QString* error)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return fail(error, QString("Archive illisible : %1").arg(path));
+    struct Closer {
+        zip_t* z;
+        ~Closer() { zip_discard(z); }
+    } closer{z};
+    zip_set_default_password(z, ExchangePassword().toUtf8().constData());
+    QDir().mkpath(folder);
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (!IsBareEntryName(name))
+            continue;
+        zip_file_t* in = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!in)
+            return fail(error, QString("Entrée illisible : %1").arg(name));
+        QSaveFile out(QDir(folder).filePath(name));
+        bool ok = out.open(QIODevice::WriteOnly);
+        char buffer[65536];
+        zip_int64_t n = 0;
+        while (ok && (n = zip_fread(in, buffer, sizeof buffer)) > 0)
+            ok = out.write(buffer, n) == n;
+        zip_fclose(in);
+        if (!ok || n < 0 || !out.commit())
+            return fail(error, QString("Entrée illisible : %1").arg(name));
+        extracted << name;
+    }
+    return true;
+}
+
+} // namespace norv::app

@@ -1,0 +1,199 @@
+// Exchange archives: an examination written out and read back with its recording and files,
+// duplicates left alone, and archives from outside kept inside their folders.
+#include "appenv.h"
+
+#include "app/core/define.h"
+#include "app/data/datamodule.h"
+#include "app/exchange/linkexports.h"
+#include "app/exchange/mainexports.h"
+#include "app/exports/examexport.h"
+#include "app/exports/examimport.h"
+#include "app/exports/exchangearchive.h"
+#include "app/exports/rowcopy.h"
+#include "platform/db/database.h"
+#include "support/testenv.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace norv::app;
+
+namespace {
+
+struct Archives : ::testing::Test {
+    norv::test::AppEnv env;
+    QString db;
+    QSqlDatabase live;
+    qint64 pat = 0, exa = 0;
+    const QByteArray blob{"\x78\x9c\x01\x02\x00recording", 14};
+
+    void SetUp() override
+    {
+        env.write("qoral.ini", "[Main]\nOneShot=0\n");
+        env.initDefine();
+        env.makeDatabase();
+        db = env.path("DATA");
+        live = norv::db::open(db);
+        DocsDir = env.path("Docs/");
+        AttachedDir = DocsDir + "Attached/";
+        MailsDir = DocsDir + "Mails/";
+        MoviesDir = env.path("DATA/Movies/");
+        ScansDir = env.path("DATA/Scans/");
+        insert("Patient", {{"NOM", "PREMIER"}}); // keys of this installation and of the archive differ
+        const qint64 prof = insert("Prof", {{"Nom", "Danseuse"}});
+        pat = insert("Patient", {{"NOM", "DURAND"}, {"PRENOM", "Anne"}, {"BIRTHDT", "1980-05-01"}, {"FK_PRO", prof},
+                                 {"POINTURE", "38"}, {"TAILLE", "165"}, {"FK_USE", 3}});
+        const qint64 path = insert("Path", {{"NOM", "Hallux valgus"}});
+        exa = insert("Examen", {{"FK_Pat", pat}, {"DATE_EXA", "2026-12-12"}, {"Intitule", "Bilan"}, {"FK_PTH", path}});
+        insert("Bilan", {{"FK_EXA", exa}, {"PIED_G", "creux"}});
+        const qint64 data = insert("Data", {{"TypeAcq", 1}, {"NbImages", 20}, {"Data", blob}, {"Zipped", 1}});
+        insert("Mesure", {{"FK_Exa", exa}, {"FK_Dat", data}, {"Type", "D"}, {"NbImage", 20}, {"VIDEO_LEFT", "media3.avi"}});
+        insert("Docs", {{"FK_PAT", pat}, {"FK_EXA", exa}, {"TYPE", 2}, {"NOM", "a.pdf"}});
+        norv::test::writeFile(MoviesDir + "media3.avi", "video");
+        norv::test::writeFile(AttachedDir + "a.pdf", "%PDF");
+    }
+    qint64 insert(const QString& table, const QVariantMap& values)
+    {
+        return InsertRow(live, table, QString(), QSqlRecord(), values);
+    }
+    int count(const QString& sql)
+    {
+        QSqlQuery q(live);
+        q.exec(sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    QString exportTo(const QString& folder, bool relink = true)
+    {
+        ExamExport e(db);
+        EXPECT_EQ(e.ExportExamen(folder, int(pat), relink, int(exa)), 1);
+        EXPECT_EQ(e.Counts.exams, 1);
+        EXPECT_EQ(e.Counts.mesures, 1);
+        return QString("%1/%2_%3.NRV").arg(folder).arg(pat).arg(exa);
+    }
+};
+
+} // namespace
+
+TEST_F(Archives, ExaminationTravelsAndComesBackOnce)
+{
+    const QString archive = exportTo(env.path("out"));
+    ASSERT_TRUE(QFileInfo(archive).size() > 0);
+
+    // The patient is gone from this installation: the import makes it again, with its references.
+    QSqlQuery(live).exec("DELETE FROM Patient");
+    QSqlQuery(live).exec("DELETE FROM Examen");
+    QSqlQuery(live).exec("DELETE FROM Path");
+    QFile::remove(AttachedDir + "a.pdf");
+    norv::test::writeFile(env.path("qoral.ini"), "[Main]\nOneShot=0\n");
+    IniName = "qoral.ini";
+    ExamImport import(db);
+    import.User = 9;
+    ASSERT_TRUE(import.Import(archive, false));
+    EXPECT_EQ(import.ExamCount, 1);
+    EXPECT_EQ(import.MesureCount, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Patient WHERE NOM = 'DURAND' AND FK_USE = 9"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Prof"), 1); // the same name, not a second row
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Path WHERE NOM = 'Hallux valgus'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Examen e JOIN Path p ON e.FK_PTH = p.PK_PTH JOIN Patient a ON e.FK_Pat = a.PK_PAT"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Bilan b JOIN Examen e ON b.FK_EXA = e.PK_Exa WHERE b.PIED_G = 'creux'"), 1);
+    const auto mes = SelectRow(live, "SELECT m.VIDEO_LEFT, d.Data, d.Zipped FROM Mesure m JOIN Data d ON m.FK_Dat = d.ID_Acq "
+                                     "JOIN Examen e ON m.FK_Exa = e.PK_Exa ORDER BY m.PK_Mes DESC");
+    ASSERT_TRUE(mes);
+    EXPECT_EQ(mes->value(1).toByteArray(), blob);
+    EXPECT_EQ(mes->value(2).toInt(), 1);
+    EXPECT_EQ(mes->value(0).toString(), "media1.avi"); // the movies are numbered here
+    EXPECT_EQ(norv::test::readFile(MoviesDir + "media1.avi"), "video");
+    EXPECT_EQ(norv::test::readFile(AttachedDir + "a.pdf"), "%PDF");
+
+    // The same archive again: the patient and its examination of that day are already here. A
+    // second archive carrying a.pdf under another examination keeps both files.
+    ASSERT_TRUE(import.Import(archive, false));
+    EXPECT_EQ(import.ExamCount, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Patient"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Examen"), 1);
+    import.Extracted = AttachedDir;
+    QString name = "a.pdf";
+    EXPECT_EQ(import.CopyDocFile(2, name), 1);
+    EXPECT_EQ(name, "a_1.pdf");
+}
+
+TEST_F(Archives, FolderImportIsUnattendedAndSkipsEmptyFiles)
+{
+    const QString link = env.path("link");
+    const QString archive = exportTo(link, false);
+    norv::test::writeFile(link + "/empty.NRV", "");
+    // The examination of that day is gone; the coupled program sends it back under the live
+    // patient's key.
+    QSqlQuery(live).exec("DELETE FROM Examen");
+    ExamImport import(db);
+    EXPECT_EQ(import.ImportFolder(link), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Examen WHERE FK_Pat = " + QString::number(pat)), 1);
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_TRUE(QFileInfo::exists(link + "/empty.NRV"));
+    EXPECT_TRUE(env.boxes.isEmpty());
+}
+
+TEST_F(Archives, ExportRefusals)
+{
+    ExamExport e(db);
+    EXPECT_EQ(e.ExportExamen(env.path("out"), 999, true, int(exa)), -2);
+    EXPECT_EQ(e.ExportExamen(env.path("out"), int(pat), true, 999), -1);
+    e.UserFilter = 4; // the patient belongs to user 3
+    EXPECT_EQ(e.ExportExamen(env.path("out"), int(pat), true, int(exa)), -2);
+    e.UserFilter.reset();
+    EXPECT_FALSE(e.Export(env.path("out/x.zip"), int(pat), {int(exa)}, true));
+    EXPECT_FALSE(QFileInfo::exists(env.path("out/x.zip")));
+    EXPECT_EQ(ExamExport::DefaultName("DE LA TOUR", "Jean Marc"), "DE_LA_TOUR_Jean_Marc.NRV");
+}
+
+TEST_F(Archives, EntriesNeverLandOutsideTheFolder)
+{
+    // An archive made elsewhere, with names that climb out or name absolute paths.
+    const QString archive = env.path("evil.NRV");
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_TRUE(z);
+    const QByteArray password = ExchangePassword().toUtf8();
+    for (const char* name : {"../escaped.txt", "/tmp/absolute-norv.txt", "sub/inner.txt", "..\\back.txt", "good.txt"}) {
+        static const char text[] = "x";
+        zip_source_t* s = zip_source_buffer(z, text, 1, 0);
+        const zip_int64_t i = zip_file_add(z, name, s, 0);
+        ASSERT_GE(i, 0) << name;
+        zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_TRAD_PKWARE, password.constData());
+    }
+    ASSERT_EQ(zip_close(z), 0);
+
+    const QString folder = env.path("x/extract");
+    QStringList names;
+    ASSERT_TRUE(ExtractExchangeArchive(archive, folder, names));
+    EXPECT_EQ(names, QStringList{"good.txt"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"good.txt"});
+    EXPECT_FALSE(QFileInfo::exists(env.path("x/escaped.txt")));
+    EXPECT_FALSE(QFileInfo::exists("/tmp/absolute-norv.txt"));
+
+    // Without the scratch tables it is no exchange archive: refused with the message.
+    ExamImport import(db);
+    EXPECT_FALSE(import.Import(archive, true));
+    EXPECT_EQ(env.boxes, QStringList{"Echec à l'importation !"});
+}
+
+TEST_F(Archives, CoupledProgramsArchivesInTheLinkFolder)
+{
+    insert("Examen", {{"FK_Pat", pat}, {"DATE_EXA", "2026-12-12"}, {"Intitule", "Contrôle"}});
+    TF_Data data;
+    EXPECT_EQ(ExportExamsOfDay(int(pat), QDate(2026, 12, 12), data), 2);
+    EXPECT_EQ(ExportExamsOfDay(int(pat), QDate(2026, 12, 13), data), 0);
+    EXPECT_EQ(QDir(AppLinkFolder()).entryList({"*.NRV"}, QDir::Files).size(), 2);
+
+    // The archive for an e-mail carries the practice's identity in the examination's note.
+    ASSERT_TRUE(data.tPat.locate("PK_PAT", pat));
+    ASSERT_TRUE(data.tExa.locate("PK_Exa", exa));
+    const QString archive = ExportExamToLink(data);
+    EXPECT_EQ(archive, AppLinkFolder() + QString("%1_%2.NRV").arg(pat).arg(exa));
+    EXPECT_TRUE(QFileInfo(archive).size() > 0);
+    EXPECT_TRUE(data.tExa.asString("Note").startsWith("Envoyé par "));
+}
