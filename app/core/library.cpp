@@ -264,3 +264,13 @@ void LibraryApi::ColorSample(int window, int width, int height, int view)
 }
 
 } // namespace norv::app
+
+namespace norv::app {
+
+int LibraryApi::PostComp(const QString& title1, const QString& title2, int recording1, int recording2)
+{
+    const QByteArray t1 = title1.toUtf8(), t2 = title2.toUtf8();
+    return NBPostComp(t1.constData(), t2.constData(), recording1, recording2);
+}
+
+} // namespace norv::app

@@ -155,6 +155,10 @@ public:
     virtual QImage Picture(int recording, int image, int foot, int view, int width, int height);
     // The colour scale of a view mode, drawn into a window's picture.
     virtual void ColorSample(int window, int width, int height, int view);
+
+    // The library's own comparison window of two posturology recordings, shown modally: 1 once
+    // closed, a negative result when either recording is not one or cannot be loaded.
+    virtual int PostComp(const QString& title1, const QString& title2, int recording1, int recording2);
 };
 
 // The library in use.
