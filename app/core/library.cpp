@@ -274,3 +274,13 @@ int LibraryApi::ExportAsAPD(const QString& fileName, int foot)
 }
 
 } // namespace norv::app
+
+namespace norv::app {
+
+int LibraryApi::PostComp(const QString& title1, const QString& title2, int recording1, int recording2)
+{
+    const QByteArray t1 = title1.toUtf8(), t2 = title2.toUtf8();
+    return NBPostComp(t1.constData(), t2.constData(), recording1, recording2);
+}
+
+} // namespace norv::app

@@ -173,6 +173,9 @@ public:
     // 2 raw) and its steps as an APD file; the library's result (1 written).
     virtual int ExportMatrix(const QString& fileName, int foot, int format);
     virtual int ExportAsAPD(const QString& fileName, int foot);
+    // The library's own comparison window of two posturology recordings, shown modally: 1 once
+    // closed, a negative result when either recording is not one or cannot be loaded.
+    virtual int PostComp(const QString& title1, const QString& title2, int recording1, int recording2);
 };
 
 // The library in use.

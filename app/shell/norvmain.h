@@ -50,6 +50,7 @@ class TVideoPage;
 class TfmMsgBox;
 class TAcqController;
 class TfmParamCou;
+struct CompGridHost;
 struct PageEntry;
 
 class TfmNorvMain : public QMainWindow {
@@ -296,6 +297,11 @@ private:
     void B_Ana_ButClick();
     void B_SpacioTempClick(int tag);
     void B_BarGraphClick();
+    // The comparison page: its frame and commands, the comparison grids, the calculation sheet.
+    void connectCompare();
+    CompGridHost compGridHost();
+    void B_PostCompClick();
+    void B_PodoCompClick();
     void B_3D_DetClick();
     // The analysis page's views and commands, its popups and what the static report reads of it.
     void connectAnalysis();

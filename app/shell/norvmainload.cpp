@@ -56,6 +56,7 @@ void TfmNorvMain::connectMesures()
         updateRecordButtons();
     });
     connect(acq, &TAcquisitionPage::mesureChosen, this, [this] { LoadCurrentMesure(1); });
+    connectCompare();
 
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/messages.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/analyse/iso.h"
+#include "app/pages/comparaison/compare.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/page.h"
 #include "app/core/mesures.h"
@@ -83,6 +84,7 @@ void TfmNorvMain::PC_PAGEChange()
     // The comparison windows live in the frame under a background panel cut down to the tabs
     // and the page's tool panel.
     TS_Compare->TB_CompVert->setVisible(page == PageCompare);
+    TS_Compare->fmCompare->setVisible(page == PageCompare);
     setFondAligned(page != PageCompare);
 
     if (TPage* entered = Page(page))

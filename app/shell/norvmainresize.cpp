@@ -7,6 +7,7 @@
 #include "app/core/uiscale.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/acquisition/drawingarea.h"
+#include "app/pages/comparaison/compare.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/core/mesures.h"
@@ -85,7 +86,11 @@ void TfmNorvMain::layoutClient()
     const int height = std::min(r.height(), compareFondHeight());
     P_Fond->setGeometry(0, 0, r.width(), height);
     QWidget* bar = TS_Compare->TB_CompVert;
-    bar->setGeometry(0, height, bar->sizeHint().width(), r.height() - height);
+    const int barWidth = bar->sizeHint().width();
+    bar->setGeometry(0, height, barWidth, r.height() - height);
+    // The comparison windows' workspace runs under the background panel, beside the bar.
+    TS_Compare->fmCompare->setGeometry(barWidth, 0, r.width() - barWidth, r.height());
+    TS_Compare->fmCompare->lower();
 }
 
 } // namespace norv::app

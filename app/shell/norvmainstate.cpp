@@ -22,6 +22,7 @@
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/graphes/graphespage.h"
+#include "app/pages/comparaison/compare.h"
 #include "app/pages/courrier/courrier.h"
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
@@ -110,6 +111,15 @@ void TfmNorvMain::LoadCurrentMesure(std::uint8_t count)
     Library().Config(12, linesOff ? 0 : ana->cbMaxLine->isChecked());
     Library().Config(27, ana->cbPhase->isChecked());
 
+    if (compare) {
+        TComparaisonPage* page = TS_Compare;
+        if (page->fmCompare->ChildCount() > 3)
+            page->B_Comp_Load->setEnabled(false);
+        if (page->B_Vertical->isChecked())
+            page->fmCompare->TileVertical();
+        else if (page->B_Horizontal->isChecked())
+            page->fmCompare->TileHorizontal();
+    }
     ShowCurrentMesure();
     m.Redraw(m.CurView);
 }
@@ -230,6 +240,14 @@ void TfmNorvMain::UpdateAnalysisControls()
         b->setEnabled(c.commands);
     }
     ana->tbSpeed->setVisible(c.navigation);
+    TComparaisonPage* comp = TS_Compare;
+    comp->P_Comp_Anime->setVisible(c.navigation);
+    for (QToolButton* b : {comp->B_Comp_Print, comp->B_Comp_Prem_Img, comp->B_Comp_Img_Prec, comp->B_Comp_Img_Suiv,
+                           comp->B_Comp_Last_Img, comp->B_Comp_Anime})
+        b->setEnabled(c.commands);
+    comp->P_PostComp->setVisible(c.postComp);
+    comp->B_PostComp->setEnabled(c.postCompEnabled);
+    comp->P_PodoComp->setVisible(c.podoComp && !(EditionState == 3));
     PC_PAGE->SetTabVisible(PageGraph, c.graphTab && PC_PAGE->TabVisible(PageDetail));
     PopExportClip->setEnabled(c.exportClipEnabled);
     ana->cbPhase->setVisible(c.phase);
@@ -275,6 +293,10 @@ void TfmNorvMain::SetAnimation(bool on)
     TS_Detail->B_Ana_Anime->setChecked(on && Mesures && Mesures->CurView == PageDetail);
     TS_Detail->B_Ana_Anime->setText(on ? "\u275A\u275A" : "\u25B6");
     TS_Detail->B_Ana_Anime->setToolTip(on ? "Pause" : "Lecture");
+    const QSignalBlocker blockComp(TS_Compare->B_Comp_Anime);
+    TS_Compare->B_Comp_Anime->setChecked(on && Mesures && Mesures->CurView == PageCompare);
+    TS_Compare->B_Comp_Anime->setText(TS_Detail->B_Ana_Anime->text());
+    TS_Compare->B_Comp_Anime->setToolTip(TS_Detail->B_Ana_Anime->toolTip());
 }
 
 void TfmNorvMain::timerAnimeTimer()

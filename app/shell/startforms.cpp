@@ -19,7 +19,7 @@
 #include "app/pages/agenda/rdv.h"
 #include "app/pages/agenda/rech.h"
 #include "app/pages/analyse/anal12zone.h"
-#include "app/pages/analyse/calculs.h"
+#include "app/pages/comparaison/calculs.h"
 #include "app/pages/analyse/derks.h"
 #include "app/pages/graphes/infosfft.h"
 #include "app/pages/analyse/iso.h"

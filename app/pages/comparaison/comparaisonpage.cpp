@@ -31,14 +31,62 @@ TComparaisonPage::TComparaisonPage(double s, QWidget* frameArea, QWidget* parent
         b->setEnabled(false); // the timing views have no command behind them
         modes->addWidget(b);
     }
+    B_Comp_Load = TB_Compare->AddButton("B_Comp_Load", "Rech.", "Recherche");
+    B_Comp_Print = TB_Compare->AddButton("B_Comp_Print", "Impr.", "Imprimer");
+    P_Comp_Anime = new QWidget;
+    P_Comp_Anime->setObjectName("P_Comp_Anime");
+    auto* steps = new QHBoxLayout(P_Comp_Anime);
+    steps->setContentsMargins(0, 0, 0, 0);
+    for (auto [button, name, text, hint, tag] :
+         {std::tuple{&B_Comp_Prem_Img, "B_Comp_Prem_Img", "\u23EE", "Première image", 1},
+          {&B_Comp_Img_Prec, "B_Comp_Img_Prec", "\u25C0", "Image précédente", 2},
+          {&B_Comp_Anime, "B_Comp_Anime", "\u25B6", "Animer", 0},
+          {&B_Comp_Img_Suiv, "B_Comp_Img_Suiv", "\u25B6\u25B6", "Image suivante", 3},
+          {&B_Comp_Last_Img, "B_Comp_Last_Img", "\u23ED", "Image globale", 4}}) {
+        *button = new QToolButton(P_Comp_Anime);
+        (*button)->setObjectName(name);
+        (*button)->setText(QString::fromUtf8(text));
+        (*button)->setToolTip(QString::fromUtf8(hint));
+        (*button)->setProperty("Tag", tag);
+        (*button)->setAutoRaise(true);
+        steps->addWidget(*button);
+    }
+    B_Comp_Anime->setCheckable(true);
+    TB_Compare->AddWidget(P_Comp_Anime);
+    P_PostComp = new QWidget;
+    P_PostComp->setObjectName("P_PostComp");
+    auto* post = new QHBoxLayout(P_PostComp);
+    post->setContentsMargins(0, 0, 0, 0);
+    B_PostComp = new QToolButton(P_PostComp);
+    B_PostComp->setObjectName("B_PostComp");
+    B_PostComp->setText("Post.");
+    B_PostComp->setToolTip(QString::fromUtf8("Comparaison données posturographiques"));
+    B_PostComp->setAutoRaise(true);
+    post->addWidget(B_PostComp);
+    TB_Compare->AddWidget(P_PostComp);
+    P_PodoComp = new QWidget;
+    P_PodoComp->setObjectName("P_PodoComp");
+    auto* podo = new QHBoxLayout(P_PodoComp);
+    podo->setContentsMargins(0, 0, 0, 0);
+    B_PodoComp = new QToolButton(P_PodoComp);
+    B_PodoComp->setObjectName("B_PodoComp");
+    B_PodoComp->setText("Podo.");
+    B_PodoComp->setToolTip(QString::fromUtf8("Comparaison données podographiques"));
+    B_PodoComp->setAutoRaise(true);
+    podo->addWidget(B_PodoComp);
+    TB_Compare->AddWidget(P_PodoComp);
     TB_Compare->AddWidget(P_Comp_Dyn);
     B_SpacioComp = TB_Compare->AddButton("B_SpacioComp", "Calculs", "Calculs");
     B_SpacioComp->setProperty("Tag", 2);
     B_SpacioComp->hide(); // walks only
     Layout()->addWidget(TB_Compare);
-    fmCompare = new TfmCompare;
-    Dock(fmCompare);
     EndLayout();
+
+    // The comparison windows live in the frame's client area, under the background panel cut down
+    // to the tabs and this tool panel; the main window places the frame.
+    fmCompare = new TfmCompare(frameArea);
+    fmCompare->lower();
+    fmCompare->hide();
 
     // The side bar sits in the frame, beside the comparison windows under the background panel.
     TB_CompVert = new QFrame(frameArea);

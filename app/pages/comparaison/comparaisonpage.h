@@ -1,5 +1,5 @@
 #pragma once
-// The comparison page ("Comparaison"): the comparison frame and its tool panel, and the vertical
+// The comparison page ("Comparaison"): its tool panel, the comparison frame, and the vertical
 // tool bar that the frame shows beside the comparison windows while this page is the active one.
 #include "app/pages/page.h"
 
@@ -22,6 +22,18 @@ public:
     TToolPanel* TB_Compare = nullptr;
     QWidget* P_Comp_Dyn = nullptr;
     QToolButton* B_SpacioComp = nullptr; // the spatio-temporal table of every loaded walk
+    QToolButton* B_Comp_Load = nullptr;
+    QToolButton* B_Comp_Print = nullptr;
+    QWidget* P_Comp_Anime = nullptr;
+    QToolButton* B_Comp_Prem_Img = nullptr;
+    QToolButton* B_Comp_Img_Prec = nullptr;
+    QToolButton* B_Comp_Anime = nullptr;
+    QToolButton* B_Comp_Img_Suiv = nullptr;
+    QToolButton* B_Comp_Last_Img = nullptr;
+    QWidget* P_PostComp = nullptr;
+    QToolButton* B_PostComp = nullptr;
+    QWidget* P_PodoComp = nullptr;
+    QToolButton* B_PodoComp = nullptr;
     QFrame* TB_CompVert = nullptr;
     QToolButton* B_Vertical = nullptr;
     QToolButton* B_Horizontal = nullptr;

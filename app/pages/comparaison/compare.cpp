@@ -1,0 +1,143 @@
+#include "app/pages/comparaison/compare.h"
+
+#include "app/core/mesures.h"
+#include "app/core/theme.h"
+#include "app/pages/comparaison/mdichild.h"
+#include "app/pages/comparaison/tiling.h"
+#include "app/widgets/paintbox.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace norv::app {
+
+namespace {
+
+// The window's close command goes through the slot's unloading, which frees the window later.
+class ChildCloser : public QObject {
+public:
+    explicit ChildCloser(TMDIChild* child) : QObject(child), child_(child) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        child_->FormClose();
+        return true;
+    }
+
+private:
+    TMDIChild* child_;
+};
+
+} // namespace
+
+TfmCompare::TfmCompare(QWidget* parent) : QMdiArea(parent)
+{
+    setObjectName("fmCompare");
+    setFrameShape(QFrame::NoFrame);
+    setBackground(palette().brush(QPalette::Dark));
+    connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        TMDIChild* now = sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+        if (active_ && active_ != now)
+            active_->FormDeactivate();
+        active_ = now;
+        if (now)
+            now->FormActivate();
+    });
+}
+
+TfmCompare::~TfmCompare() = default;
+
+TMDIChild* TfmCompare::FindChild(int slot) const
+{
+    for (QMdiSubWindow* sub : subWindowList())
+        if (auto* child = qobject_cast<TMDIChild*>(sub->widget()); child && child->Tag() == slot)
+            return child;
+    return nullptr;
+}
+
+int TfmCompare::ChildCount() const { return int(subWindowList().size()); }
+
+void TfmCompare::OpenChild(int slot)
+{
+    if (FindChild(slot))
+        return;
+    NewSlot = slot;
+    auto* child = new TMDIChild(this, slot);
+    QMdiSubWindow* sub = addSubWindow(child, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                 Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(child->windowTitle());
+    sub->installEventFilter(new ChildCloser(child));
+    sub->resize(586, 475);
+    sub->show();
+    child->FormResize();
+}
+
+void TfmCompare::FreeChild(int slot)
+{
+    TMDIChild* child = FindChild(slot);
+    if (!child)
+        return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    if (child == active_)
+        active_ = nullptr;
+    // Out of the list at once, so that a new window of the slot can open; deleted once the close
+    // handling that may be running on it has returned.
+    sub->hide();
+    removeSubWindow(sub);
+    sub->deleteLater();
+}
+
+void TfmCompare::place(const std::vector<QRect>& rects)
+{
+    std::size_t k = 0;
+    for (int slot = 1; slot <= 4 && k < rects.size(); ++slot)
+        if (TMDIChild* child = FindChild(slot)) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+            sub->showNormal();
+            sub->setGeometry(rects[k++]);
+        }
+}
+
+namespace {
+
+TileFrame frameOf(const CompareHost& host, const QWidget* self)
+{
+    TileFrame f;
+    const QSize size = host.mainSize ? host.mainSize() : self->size();
+    f.width = size.width();
+    f.height = size.height();
+    f.toolbar = host.toolbarHeight ? host.toolbarHeight() : 0;
+    f.tabs = host.tabHeight ? host.tabHeight() : 0;
+    return f;
+}
+
+} // namespace
+
+void TfmCompare::TileVertical() { place(TileVerticalRects(ChildCount(), frameOf(Host, this))); }
+
+void TfmCompare::TileHorizontal() { place(TileHorizontalRects(ChildCount(), frameOf(Host, this))); }
+
+void TfmCompare::PaintChild(int slot)
+{
+    if (TMDIChild* child = FindChild(slot))
+        child->pbDessin->repaint();
+}
+
+void TfmCompare::resizeEvent(QResizeEvent* event)
+{
+    QMdiArea::resizeEvent(event);
+    if (ChildCount() < 2)
+        return;
+    if (Host.verticalDown && Host.verticalDown())
+        TileVertical();
+    else if (Host.horizontalDown && Host.horizontalDown())
+        TileHorizontal();
+}
+
+} // namespace norv::app
