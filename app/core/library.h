@@ -155,6 +155,16 @@ public:
     virtual QImage Picture(int recording, int image, int foot, int view, int width, int height);
     // The colour scale of a view mode, drawn into a window's picture.
     virtual void ColorSample(int window, int width, int height, int view);
+
+    // The walkway view and the walk's conversion. The first foot and the step count of a walk (below
+    // 1 on failure); the records of a result selector for a step (NBResultLU, six singles each);
+    // speed and cadence x 100; the phase strip drawn into a window; two steps of different feet
+    // stored as a dynamic recording (its identifier, negative on failure).
+    virtual int SummaryLU(int recording, int& firstFoot, int& steps);
+    virtual int ResultLUItems(int recording, int selector, int step, std::vector<std::array<float, 6>>& records);
+    virtual int SpeedCadenceLU(int recording, int& speed100, int& cadence100);
+    virtual int DisplayLUPhases(int window, int left, int top, int right, int bottom, int recording);
+    virtual int ConvertTenD(int recording, int stepA, int stepB);
 };
 
 // The library in use.

@@ -116,6 +116,11 @@ public:
     void B_PauseClick();
     void btLiveClick();
     void btElectroClick();
+    // The acquisition drawing zoomed on the zone of the zoom chooser; the chooser under its button;
+    // the zoom on the walkway's middle zone.
+    void B_Mes_ZoomClick();
+    void B_ZoomDownClick();
+    void ZoomDown();
     std::unique_ptr<TAcqController> Acq;
     // The automatic straightening or centring of a recording just stored.
     void CorrectNewRecording(int id, int kind, int images);
@@ -169,6 +174,8 @@ public:
     void popSaveMesClick();
     void popAttachedClick();
     void popRealSizeClick();
+    // Two steps of the walk shown become a dynamic measurement of its examination.
+    void popConverDClick();
     void B_Ana_PrintDownClick(QToolButton* sender);
     // The start of the picture commands: the animation stops, and the foot is the dynamic panel's
     // last pressed right foot, once, else the slot's own; -1 without a recording.
@@ -285,6 +292,7 @@ private:
     void connectCoupling();
     // The model's views, the drawings, the stepping and load commands.
     void connectMesures();
+    void connectAcqZoom();
     // The tool windows: the live balance and the 3D view.
     void connectTools();
     void B_BarGraphClick();
