@@ -134,8 +134,7 @@ void LibraryApi::SetPointure(int size) { NBSetPointure(size); }
 int LibraryApi::CalcCpei(int recording, int foot) { return NBCalcCpei(recording, std::uint8_t(foot)); }
 
 bool LibraryApi::PosturoLoadable() { return true; }
-// Walks cannot be loaded through the library yet.
-bool LibraryApi::WalkwayLoadable() { return false; }
+bool LibraryApi::WalkwayLoadable() { return true; }
 int LibraryApi::LoadDataPost(int postHandle) { return NBLoadDataPost(postHandle, nullptr, 0); }
 int LibraryApi::ResultPost(int recording, float* results48) { return NBResultPost(recording, results48); }
 

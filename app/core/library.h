@@ -176,6 +176,14 @@ public:
     // The library's own comparison window of two posturology recordings, shown modally: 1 once
     // closed, a negative result when either recording is not one or cannot be loaded.
     virtual int PostComp(const QString& title1, const QString& title2, int recording1, int recording2);
+    // The walkway view and the walk's conversion. The first foot and the step count of a walk (below
+    // 1 on failure); the records of a result selector for a step (NBResultLU, six singles each);
+    // speed and cadence x 100; the phase strip drawn into a window; two steps of different feet
+    // stored as a dynamic recording (its identifier, negative on failure).
+    virtual int ResultLUItems(int recording, int selector, int step, std::vector<std::array<float, 6>>& records);
+    virtual int SpeedCadenceLU(int recording, int& speed100, int& cadence100);
+    virtual int DisplayLUPhases(int window, int left, int top, int right, int bottom, int recording);
+    virtual int ConvertTenD(int recording, int stepA, int stepB);
 };
 
 // The library in use.

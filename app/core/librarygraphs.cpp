@@ -1,6 +1,7 @@
 // The library's curves for the graphs page.
 #include "app/core/library.h"
 
+#include "app/core/hostlist.h"
 #include "norvbox.h"
 
 #include <algorithm>
@@ -8,26 +9,6 @@
 #include <cstring>
 
 namespace norv::app {
-
-namespace {
-
-// The blocks of a host list, released with the list.
-class HostList {
-public:
-    HostList() = default;
-    ~HostList()
-    {
-        for (int i = 0; i < list.count; ++i)
-            std::free(list.items[i]);
-        std::free(list.items);
-    }
-    HostList(const HostList&) = delete;
-    HostList& operator=(const HostList&) = delete;
-
-    NBList list{};
-};
-
-} // namespace
 
 int LibraryApi::GraphPost(int postHandle, int graph, int base, void* stream1, int bytes1, void* stream2, int bytes2)
 {
@@ -79,12 +60,7 @@ int LibraryApi::GetLastValidImgDyn(int foot) { return NBGetLastValidImgDyn(std::
 
 int LibraryApi::ResultLU(int recording, int foot, std::vector<std::array<float, 6>>& records)
 {
-    HostList l;
-    const int result = NBResultLU(recording, 0, foot, &l.list);
-    records.assign(std::size_t(std::max(l.list.count, 0)), {});
-    for (int i = 0; i < l.list.count; ++i)
-        std::memcpy(records[std::size_t(i)].data(), l.list.items[i], sizeof(NBResultItem));
-    return result;
+    return ResultLUItems(recording, 0, foot, records);
 }
 
 int LibraryApi::GetSummaryLU(int recording, int& firstFoot)

@@ -13,6 +13,7 @@
 #include "app/models/patientlist.h"
 #include "app/models/tablemodel.h"
 #include "app/widgets/paintbox.h"
+#include "app/widgets/wheelstep.h"
 #include "platform/db/query.h"
 #include "platform/ui/msgbox.h"
 
@@ -101,6 +102,22 @@ TfmLoad::TfmLoad(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStays
     connect(dbgPatient, &QTableView::doubleClicked, this, [this] { done(PatientChosen); });
     connect(dbgExamen, &QTableView::doubleClicked, this, [this] { done(ExamChosen); });
     connect(dbgMesure, &QTableView::doubleClicked, this, [this] { done(MesureChosen); });
+    // The wheel moves each list's table one row at a time, as a click on that row would choose it.
+    new TWheelStep(dbgPatient, [this](int delta) {
+        const int row = stepRow(dbgPatient, patients, delta);
+        if (row >= 0 && F_Data && F_Data->tPat.locate("PK_PAT", patients->Key(row)))
+            reloadExamens();
+    });
+    new TWheelStep(dbgExamen, [this](int delta) {
+        const int row = stepRow(dbgExamen, examens, delta);
+        if (row >= 0 && F_Data && F_Data->tExa.locate("PK_Exa", examens->Key(row)))
+            reloadMesures();
+    });
+    new TWheelStep(dbgMesure, [this](int delta) {
+        const int row = stepRow(dbgMesure, mesures, delta);
+        if (row >= 0)
+            MesureClicked(row);
+    });
 
     // Detail pages.
     P_Patient = new QWidget;
@@ -289,6 +306,16 @@ void TfmLoad::ExamenClicked(int row)
     }
     Pages->setCurrentWidget(P_Examen);
     ButtonSet();
+}
+
+int TfmLoad::stepRow(QTableView* grid, const TTableModel* model, int delta)
+{
+    const int current = grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
+    const int row = current + delta;
+    if (current < 0 || row < 0 || row >= model->rowCount())
+        return -1;
+    grid->selectRow(row);
+    return row;
 }
 
 char TfmLoad::currentKind() const

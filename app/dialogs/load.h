@@ -106,6 +106,9 @@ private:
     bool coupledSelection(); // step of a close on the measurement page
     bool coupledExamination(int exam);
     char currentKind() const;
+    // Selects the row `delta` away from the current one in a list; the row, or -1 when there is
+    // none there.
+    static int stepRow(QTableView* grid, const TTableModel* model, int delta);
     QString tell(const QString& text) const;
 };
 

@@ -117,6 +117,11 @@ public:
     void B_PauseClick();
     void btLiveClick();
     void btElectroClick();
+    // The acquisition drawing zoomed on the zone of the zoom chooser; the chooser under its button;
+    // the zoom on the walkway's middle zone.
+    void B_Mes_ZoomClick();
+    void B_ZoomDownClick();
+    void ZoomDown();
     std::unique_ptr<TAcqController> Acq;
     // The automatic straightening or centring of a recording just stored.
     void CorrectNewRecording(int id, int kind, int images);
@@ -170,6 +175,8 @@ public:
     void popSaveMesClick();
     void popAttachedClick();
     void popRealSizeClick();
+    // Two steps of the walk shown become a dynamic measurement of its examination.
+    void popConverDClick();
     void B_Ana_PrintDownClick(QToolButton* sender);
     // The report of the print popup's page attached as PDF to the examination's documents.
     void popPrintAttachClick();
@@ -290,6 +297,7 @@ private:
     void connectCoupling();
     // The model's views, the drawings, the stepping and load commands.
     void connectMesures();
+    void connectAcqZoom();
     // The tool windows: the live balance and the 3D view.
     void connectTools();
     // The analyses of the graphs and analysis pages: spectrum windows, zone analyses, walk views.

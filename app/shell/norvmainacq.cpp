@@ -10,6 +10,7 @@
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
 #include "app/core/newmesure.h"
+#include "app/core/straighten.h"
 #include "app/core/settings.h"
 #include "app/core/textfloat.h"
 #include "app/data/datamodule.h"
@@ -85,6 +86,7 @@ void TfmNorvMain::connectAcquisition()
     connect(acq->B_Pause, &QToolButton::clicked, this, &TfmNorvMain::B_PauseClick);
     connect(acq->btLive, &QToolButton::clicked, this, &TfmNorvMain::btLiveClick);
     connect(acq->btElectro, &QToolButton::clicked, this, &TfmNorvMain::btElectroClick);
+    connectAcqZoom();
 }
 
 void TfmNorvMain::AcqNewClick()
@@ -147,6 +149,8 @@ void TfmNorvMain::AcqNewClick()
         page->B_Mes_Ok->setEnabled(true);
         page->B_Mes_Cancel->setEnabled(true);
         page->B_Mes_New->setEnabled(false);
+        if (EditionState == 4)
+            ZoomDown();
         beginLive(*page);
         Acq->Start(r);
     } catch (const std::exception&) {
@@ -203,21 +207,8 @@ void TfmNorvMain::acqFinished(int id, quint16 delay)
 void TfmNorvMain::CorrectNewRecording(int id, int kind, int images)
 {
     LibraryApi& lib = Library();
-    if (kind == TfmType::KindDynamic && AppSettings().flag("AutoRotate") && !walkwayVariant()) {
-        // A one-image recording compares image 1 with itself rather than reading before it.
-        const int last = std::max(1, images - 1);
-        for (int foot = 1; foot <= 2; ++foot) {
-            float first = 0, second = 0, y = 0;
-            lib.GetCgCoord(id, 1, foot, first, y);
-            lib.GetCgCoord(id, last, foot, second, y);
-            if (first >= second)
-                lib.RotateRight(foot);
-            else
-                lib.RotateLeft(foot);
-            lib.Center(id, foot);
-        }
-        lib.SaveModif();
-    }
+    if (kind == TfmType::KindDynamic && AppSettings().flag("AutoRotate") && !walkwayVariant())
+        StraightenDynamic(id, images);
     if ((kind == TfmType::KindStatic || kind == TfmType::KindPosturo) && AppSettings().flag("AutoCenter")) {
         lib.Center(id, 0);
         lib.SaveModif();
@@ -290,6 +281,8 @@ void TfmNorvMain::RunPlateTest()
     TS_Mesure->B_Mes_Ok->setEnabled(true);
     TS_Mesure->B_Mes_Cancel->setEnabled(true);
     TS_Mesure->B_Mes_New->setEnabled(false);
+    if (EditionState == 4)
+        ZoomDown();
     beginLive(*TS_Mesure);
     AcqRequest r;
     r.mode = kTestMode;

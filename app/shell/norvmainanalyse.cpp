@@ -5,11 +5,16 @@
 
 #include "app/core/library.h"
 #include "app/core/mesures.h"
+#include "app/core/settings.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/surface3d.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
+#include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/walkconvert.h"
 #include "app/reports/print.h"
 #include "app/reports/staticreport.h"
 
@@ -18,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
@@ -85,6 +91,18 @@ void TfmNorvMain::connectAnalysis()
         };
     }
 
+    TfmAnaLumbo* walk = ana->fmAnaLumbo;
+    walk->Frame.closing = view->Frame.closing;
+    walk->Frame.newRecord = view->Frame.newRecord;
+    walk->Frame.resetPanZoom = ana->Frame.resetPanZoom;
+    walk->Frame.syncSpeedBars = [this](QSlider* bar) { SyncSpeedBars(bar); };
+    TfmAnaDravo* dravo = ana->fmAnaDravo;
+    dravo->WalkwayCursor = walk->edValCurseur;
+    walk->Frame.cursorDown = [dravo](QWidget* sender, Qt::MouseButton button, int x, int y) {
+        dravo->pbDessin2MouseDown(sender, button, x, y);
+    };
+    walk->Frame.cursorMove = [dravo](QWidget* sender, int x, int y) { dravo->pbDessin2MouseMove(sender, x, y); };
+
     // The measurement popup on the drawings of the static view and of both feet.
     PopCopieMes = new QAction("Copier dans le presse papier", PopMesure);
     PopCopieMes->setObjectName("PopCopieMes");
@@ -94,8 +112,7 @@ void TfmNorvMain::connectAnalysis()
     popConverD->setObjectName("popConverD");
     popExportVideo = new QAction("Exporter une vidéo", PopMesure);
     popExportVideo->setObjectName("popExportVideo");
-    // The walkway steps chooser and the video writer are not part of the program.
-    popConverD->setEnabled(false);
+    // The video writer is not part of the program.
     popExportVideo->setEnabled(false);
     PopMesure->insertActions(popAttached, {PopCopieMes, popSaveMes, popConverD});
     PopMesure->insertAction(PopExportMatrixClip, popExportVideo);
@@ -104,8 +121,9 @@ void TfmNorvMain::connectAnalysis()
     connect(popAttached, &QAction::triggered, this, &TfmNorvMain::popAttachedClick);
     connect(popPrintAttach, &QAction::triggered, this, &TfmNorvMain::popPrintAttachClick);
     connect(popRealSize, &QAction::triggered, this, &TfmNorvMain::popRealSizeClick);
+    connect(popConverD, &QAction::triggered, this, &TfmNorvMain::popConverDClick);
     for (QWidget* drawing : {static_cast<QWidget*>(view->pbDessin2), static_cast<QWidget*>(dyn->pbDessin3),
-                             static_cast<QWidget*>(dyn->pbDessin4)}) {
+                             static_cast<QWidget*>(dyn->pbDessin4), static_cast<QWidget*>(ana->fmAnaLumbo->pbTrack)}) {
         drawing->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(drawing, &QWidget::customContextMenuRequested, this, [this, drawing](const QPoint& at) {
             PopMesure->popup(drawing->mapToGlobal(at));
@@ -127,6 +145,21 @@ void TfmNorvMain::connectAnalysis()
             F_Print->PrintMesures(1);
     });
     connect(ana->B_Ana_PrintDown, &QToolButton::clicked, this, [this] { B_Ana_PrintDownClick(TS_Detail->B_Ana_PrintDown); });
+}
+
+void TfmNorvMain::popConverDClick()
+{
+    if (!Mesures || !F_Data)
+        return;
+    SetAnimation(false);
+    const auto s = size_t(Mesures->CurSlot);
+    if (!Mesures->IsLoaded(Mesures->CurSlot) || Mesures->TypeMes[s] != 'T')
+        return;
+    // The new measurement joins the walk's own examination.
+    F_Data->tPat.locate("PK_PAT", Mesures->PkPat[s]);
+    F_Data->tExa.locate("PK_Exa", Mesures->PkExa[s]);
+    if (ConvertWalkToDynamic(Mesures->Handle[s], F_Data->tMes, CurrentUser(), AppSettings().flag("AutoRotate")) > 0)
+        TS_Mesure->RefreshMesures();
 }
 
 } // namespace norv::app

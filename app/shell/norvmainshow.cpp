@@ -10,6 +10,7 @@
 #include "app/core/messages.h"
 #include "app/core/theme.h"
 #include "app/core/uiscale.h"
+#include "app/core/units.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/cnil.h"
 #include "app/dialogs/options.h"
@@ -136,6 +137,7 @@ void TfmNorvMain::FormShow()
     TS_Detail->fmAnaDravo->SetUnitLabels();
     TS_Graph->fmGraph->SetUnitLabels();
     TS_Detail->fmAnaDyn->SetUnitLabels();
+    TS_Detail->fmAnaLumbo->SetUnitLabel(UnitPressure);
 
     TAcquisitionPage* acq = TS_Mesure;
     if (radioPanelHidden() || InitStatus == 9) {

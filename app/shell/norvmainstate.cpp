@@ -28,6 +28,8 @@
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/examen/examenrecord.h"
 #include "app/pages/patient/patientpage.h"
+#include "app/pages/rapport/pizza.h"
+#include "app/pages/rapport/rapportpage.h"
 #include "app/pages/video/videopage.h"
 #include "app/shell/analysiscontrols.h"
 #include "app/widgets/pagecontrol.h"
@@ -39,6 +41,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -145,6 +148,7 @@ void TfmNorvMain::ShowCurrentMesure()
     switch (m.CurView) {
     case PageMesure:
         TS_Mesure->RefreshMesures();
+        TS_Mesure->ed_Note->setPlainText(m.MesNote[s]);
         break;
     case PageDetail: {
         TAnalysePage* ana = TS_Detail;
@@ -158,7 +162,10 @@ void TfmNorvMain::ShowCurrentMesure()
             view->setVisible(view == shown);
         m.AnaBox = bothFeet      ? static_cast<QWidget*>(ana->fmAnaDyn)
                    : kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo->pbDessin2)
+                   : kind == 'T' ? static_cast<QWidget*>(ana->fmAnaLumbo->pbTrack)
                                  : static_cast<QWidget*>(ana->fmAnalyse->pbDessin2);
+        if (kind == 'T')
+            ana->fmAnaLumbo->UpdateStepButtons();
         if (kind == 'D')
             ana->fmAnaDyn->ShowCPEI();
         if (bothFeet)
@@ -167,6 +174,9 @@ void TfmNorvMain::ShowCurrentMesure()
             ana->fmAnalyse->ShowResults();
         break;
     }
+    case PageRapport:
+        TS_Rapport->fmPizza->LoadThumbnails();
+        break;
     case PageCourrier:
         TS_Courrier->fmCourrier->UpdateImageTrees();
         break;
@@ -250,6 +260,7 @@ void TfmNorvMain::UpdateAnalysisControls()
     comp->P_PodoComp->setVisible(c.podoComp && !(EditionState == 3));
     PC_PAGE->SetTabVisible(PageGraph, c.graphTab && PC_PAGE->TabVisible(PageDetail));
     PopExportClip->setEnabled(c.exportClipEnabled);
+    popConverD->setVisible(c.converD);
     ana->cbPhase->setVisible(c.phase);
     if (c.pressFoot == 1) {
         ana->B_LeftFoot->setChecked(true);
@@ -335,7 +346,7 @@ void TfmNorvMain::SyncSpeedBars(QSlider* bar)
     timerAnime->stop();
     if (Mesures && Mesures->Frequency[size_t(Mesures->CurSlot)] != 0)
         timerAnime->setInterval(animationInterval());
-    for (QSlider* other : {TS_Detail->tbSpeed})
+    for (QSlider* other : {TS_Detail->tbSpeed, TS_Detail->fmAnaLumbo->tbSpeed})
         if (other != bar) {
             const QSignalBlocker block(other);
             other->setValue(bar->value());

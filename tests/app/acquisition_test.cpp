@@ -189,7 +189,7 @@ TEST_F(Acquisition, StaticAndDynamicThroughTheButtonsEndAsRowsShownOnTheAnalysis
         QStringList boxes;
     } cases[] = {{0, false, "S", {}},
                  {0, true, "D", {}},
-                 {2, true, "T", {"Les mesures de marche ne peuvent pas encore être ouvertes dans ce logiciel."}}};
+                 {2, true, "T", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type.toStdString());
         start(c.variant);

@@ -34,8 +34,10 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTime>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -364,3 +366,32 @@ TEST_F(LoadDialog, TheAcquisitionPageListsTheExaminationsMeasurementsAndLoadsOnA
 }
 
 } // namespace
+
+TEST_F(LoadDialog, OneWheelNotchMovesAListOneRow)
+{
+    const int first = addMesure(1, "S");
+    const int second = addMesure(1, "S");
+    start();
+    fmLoad->ExamenClicked(0);
+    fmLoad->MesureClicked(0);
+    const auto wheel = [](QTableView* grid, int delta) {
+        QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid->viewport(), &e);
+    };
+    ASSERT_EQ(F_Data->tMes.asInteger("PK_Mes"), first);
+    wheel(fmLoad->dbgMesure, -120); // towards the user: the next row, chosen as a click would
+    EXPECT_EQ(F_Data->tMes.asInteger("PK_Mes"), second);
+    EXPECT_EQ(fmLoad->dbgMesure->currentIndex().row(), 1);
+    EXPECT_EQ(fmLoad->Pages->currentWidget(), fmLoad->P_Mesure);
+    wheel(fmLoad->dbgMesure, -120); // past the last row: nothing moves
+    EXPECT_EQ(F_Data->tMes.asInteger("PK_Mes"), second);
+    wheel(fmLoad->dbgMesure, 120);
+    EXPECT_EQ(F_Data->tMes.asInteger("PK_Mes"), first);
+
+    // The examination list moves its table, and the measurements follow it.
+    const int exam = F_Data->tExa.asInteger("PK_Exa");
+    wheel(fmLoad->dbgExamen, fmLoad->dbgExamen->currentIndex().row() == 0 ? -120 : 120);
+    EXPECT_NE(F_Data->tExa.asInteger("PK_Exa"), exam);
+    EXPECT_EQ(fmLoad->mesures->rowCount(), 0);
+}

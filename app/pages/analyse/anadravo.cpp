@@ -752,7 +752,8 @@ void TfmAnaDravo::pbDessin2MouseMove(QWidget* sender, int x, int y)
     LibraryApi& lib = Library();
     lib.MesureMove(x + sender->x(), y + sender->y());
     const float v = lib.GetValue(m.Handle[s], m.CurImage[s], m.FootSide[s], x, y);
-    edVal->setText(FormatValue(DefaultReportLibrary().PressureFormat(), v));
+    QLineEdit* field = m.TypeMes[s] == 'T' && WalkwayCursor ? WalkwayCursor : edVal;
+    field->setText(FormatValue(DefaultReportLibrary().PressureFormat(), v));
 }
 
 void TfmAnaDravo::pbDessin2MouseUp(QWidget* sender)

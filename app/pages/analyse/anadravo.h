@@ -85,6 +85,8 @@ public:
 
     DravoZoom Zoom;
     TDravoGesture Gesture;
+    // The walkway view's cursor value field, which shows the pressure under the cursor of a walk.
+    QLineEdit* WalkwayCursor = nullptr;
 
     QCheckBox *cbStato = nullptr, *cbStatoPied = nullptr, *cbCG = nullptr, *cbStatoPodo = nullptr,
               *cbRisque = nullptr, *cbAxes = nullptr;

@@ -12,6 +12,7 @@
 #include "app/widgets/toolpanel.h"
 #include "platform/paint/paintbox.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -161,6 +162,12 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     };
     const auto focusPanel = [this] { TB_Analyse->setFocus(); };
     fmAnaDyn->Frame.focusToolPanel = focusPanel;
+    fmAnaLumbo->Frame.focusToolPanel = focusPanel;
+    fmAnaLumbo->Frame.drawSlot = fmAnaDyn->Frame.drawSlot;
+    fmAnaLumbo->Frame.phaseChecked = [this] { return cbPhase->isChecked(); };
+    fmAnaLumbo->Frame.footButton = [this](int foot) -> QAbstractButton* {
+        return foot == 1 ? B_LeftFoot : B_RightFoot;
+    };
     EndLayout();
 }
 
@@ -171,6 +178,7 @@ void TAnalysePage::Attach(TMesures* mesures)
     mesures_ = mesures;
     fmAnalyse->Attach(mesures);
     fmAnaDyn->Attach(mesures);
+    fmAnaLumbo->Attach(mesures);
 }
 
 void TAnalysePage::FollowSettings(TMesures& mesures)
@@ -292,7 +300,10 @@ void TAnalysePage::NavigeClick(int tag)
         m.Redraw(m.CurView);
     } else {
         step(m.CurSlot);
-        m.Redraw(m.CurView);
+        if (m.TypeMes[size_t(m.CurSlot)] == 'T')
+            fmAnaLumbo->NumImageChanged();
+        else
+            m.Redraw(m.CurView);
         QCoreApplication::processEvents();
     }
     if (Frame.showCurrentMesure)
@@ -312,6 +323,10 @@ void TAnalysePage::AnimationTick()
     } else {
         m.NextImage(m.CurSlot);
     }
+    if (m.TypeMes[cur] == 'T') {
+        fmAnaLumbo->NumImageChanged();
+        return;
+    }
     m.Redraw(m.CurView);
     ShowResults();
 }
@@ -329,6 +344,8 @@ void TAnalysePage::ZoomClick()
     if (Frame.resetPanZoom)
         Frame.resetPanZoom();
     redraw();
+    if (mesures_ && mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'T')
+        fmAnaLumbo->tbZoom->setValue(fmAnaLumbo->tbZoom->minimum());
 }
 
 void TAnalysePage::SyncMaxLine()

@@ -21,6 +21,8 @@ public:
     }
     // Empties the report page being composed.
     void ClearReport() {}
+    // The thumbnails of the pictures the current measurement's kind offers.
+    void LoadThumbnails() {}
 
     // The composer's two hint labels.
     QLabel* lGlisse = nullptr;
