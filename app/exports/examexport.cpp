@@ -133,12 +133,15 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
         copier.tmp = scratch.db();
         copier.counts = &Counts;
         copier.tmp.transaction();
-        if (!copier.patient(*patient))
+        if (!copier.patient(*patient)) {
+            copier.tmp = QSqlDatabase();
             return false;
+        }
         for (int pkExa : exams)
             if (const auto e = SelectRow(live, "SELECT * FROM Examen WHERE PK_Exa = ? AND FK_Pat = ?", {pkExa, pkPat}))
                 copier.exam(*e, relink);
         copier.tmp.commit();
+        copier.tmp = QSqlDatabase(); // no handle outlives the scratch connection
     }
     QStringList files{scratchFile};
     for (const QString& s : copier.scans)
