@@ -208,6 +208,7 @@ TEST_F(Lumbo, AFailingLibraryLeavesWhatItCouldBuild)
 {
     // Two steps: the third indicator stays off and its column at 0.
     walk.steps = 2;
+    m.Handle[1] = 79; // the view built the first walk's chart when it was shown
     view.UpdateStepButtons();
     EXPECT_FALSE(view.sb[2]->isEnabled());
     EXPECT_EQ(cell(0, 3), "0");

@@ -110,7 +110,9 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
     EXPECT_EQ(d.tMes.asString("Type"), "D");
     const int converted = d.tMes.asInteger("PK_Mes");
     EXPECT_NE(converted, key);
-    open(converted);
+    // Already on the analysis page: the table stays where it is.
+    ASSERT_TRUE(d.tMes.locate("PK_Mes", converted));
+    app::fmNorvMain->LoadCurrentMesure(1);
     EXPECT_EQ(model().TypeMes[1], 'D');
     EXPECT_TRUE(env.boxes.size() == 1) << qPrintable(env.boxes.join("\n"));
     EXPECT_FALSE(view().isVisible());
