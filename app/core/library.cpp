@@ -263,4 +263,15 @@ void LibraryApi::ColorSample(int window, int width, int height, int view)
     NBColorSample(window, 0, 0, width, height, 2, 1, std::uint8_t(view));
 }
 
+void LibraryApi::GetInfoAcqui(float& load, float& swayLat, float& swayAP)
+{
+    std::int32_t bits[3] = {0, 0, 0};
+    NBGetInfoAcqui(&bits[0], &bits[1], &bits[2]);
+    float values[3];
+    std::memcpy(values, bits, sizeof values);
+    load = values[0];
+    swayLat = values[1];
+    swayAP = values[2];
+}
+
 } // namespace norv::app

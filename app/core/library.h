@@ -155,6 +155,10 @@ public:
     virtual QImage Picture(int recording, int image, int foot, int view, int width, int height);
     // The colour scale of a view mode, drawn into a window's picture.
     virtual void ColorSample(int window, int width, int height, int view);
+
+    // Acquisition from the program.
+    // The platform's last load (kg) and sway (lateral, antero-posterior) during a run.
+    virtual void GetInfoAcqui(float& load, float& swayLat, float& swayAP);
 };
 
 // The library in use.
