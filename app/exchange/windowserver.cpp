@@ -33,15 +33,12 @@ bool WindowMessageServer::Listen(const QString& window)
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readFrom(peer); });
         }
     });
-    if (server_->listen(name))
-        return true;
-    if (server_->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
+    // Listening replaces a socket of the same name, so a window that still answers is asked first.
     QLocalSocket probe;
     probe.connectToServer(name);
     if (probe.waitForConnected(kWaitMs))
-        return false; // another window of that name is alive
-    QLocalServer::removeServer(name);
+        return false;
+    QLocalServer::removeServer(name); // left by a program that died
     return server_->listen(name);
 }
 
