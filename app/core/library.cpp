@@ -272,14 +272,21 @@ int LibraryApi::ExportAsAPD(const QString& fileName, int foot)
     return NBExportAsAPD(fileName.toUtf8().constData(), std::uint8_t(foot));
 }
 
-} // namespace norv::app
-
-namespace norv::app {
-
 int LibraryApi::PostComp(const QString& title1, const QString& title2, int recording1, int recording2)
 {
     const QByteArray t1 = title1.toUtf8(), t2 = title2.toUtf8();
     return NBPostComp(t1.constData(), t2.constData(), recording1, recording2);
+}
+
+void LibraryApi::GetInfoAcqui(float& load, float& swayLat, float& swayAP)
+{
+    std::int32_t bits[3] = {0, 0, 0};
+    NBGetInfoAcqui(&bits[0], &bits[1], &bits[2]);
+    float values[3];
+    std::memcpy(values, bits, sizeof values);
+    load = values[0];
+    swayLat = values[1];
+    swayAP = values[2];
 }
 
 } // namespace norv::app

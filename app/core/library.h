@@ -184,6 +184,9 @@ public:
     virtual int SpeedCadenceLU(int recording, int& speed100, int& cadence100);
     virtual int DisplayLUPhases(int window, int left, int top, int right, int bottom, int recording);
     virtual int ConvertTenD(int recording, int stepA, int stepB);
+    // Acquisition from the program.
+    // The platform's last load (kg) and sway (lateral, antero-posterior) during a run.
+    virtual void GetInfoAcqui(float& load, float& swayLat, float& swayAP);
 };
 
 // The library in use.

@@ -28,6 +28,7 @@
 #include "app/widgets/paintbox.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
+#include "app/exchange/windowserver.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QCheckBox>

@@ -51,6 +51,7 @@ class TfmMsgBox;
 class TAcqController;
 class TfmParamCou;
 struct CompGridHost;
+class WindowMessageServer;
 struct PageEntry;
 
 class TfmNorvMain : public QMainWindow {
@@ -129,6 +130,11 @@ public:
     // The window's messages: the library's, the coupled programs' and the remote commands.
     std::intptr_t WndProc(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam);
     void RemoteCommand(std::uint32_t msg, std::intptr_t param);
+    // Other programs' messages reach the window procedure through a local socket named after
+    // `window`; false when it cannot listen.
+    bool ListenForOutsidePrograms(const QString& window = QStringLiteral("TfmNorvMain"));
+    // A copy-data record from another program (the scanner's picture path).
+    void WMCopyData(std::int32_t identifier, const QByteArray& data);
 
     // The record commands of the tool panels, for the page shown (`CurView`); a delete's tag
     // names its record (2 patient, 3 examination, 4 measurement).
@@ -336,6 +342,7 @@ private:
     std::unique_ptr<winmsg::Window> window_;
     std::unique_ptr<TfmMsgBox> msgBox_;
     std::unique_ptr<TfmParamCou> paramCou_;
+    std::unique_ptr<WindowMessageServer> mailbox_;
     std::array<TPage*, PageCount> pages_{};
     QWidget* client_ = nullptr;
     bool fondAligned_ = true;

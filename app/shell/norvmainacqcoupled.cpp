@@ -15,6 +15,7 @@
 #include "app/core/textfloat.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/acqprompt.h"
+#include "app/dialogs/paramcou.h"
 #include "app/dialogs/typeform.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "platform/os/paths.h"
@@ -23,8 +24,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTime>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <memory>
@@ -41,6 +44,19 @@ float parsed(const QString& text)
     } catch (const ConvertError&) {
         return 0.0f;
     }
+}
+
+constexpr int kLiveInfoMs = 250;
+
+// The platform's load and sway while its thread samples; nothing while it reads no load.
+void ShowLiveInfo(TAcquisitionPage& page)
+{
+    float load = 0, lat = 0, ap = 0;
+    Library().GetInfoAcqui(load, lat, ap);
+    const bool reading = load > 0;
+    page.ePoids->setText(reading ? QString::number(double(load), 'f', 1) : QString());
+    page.eInclinaison->setText(reading ? QString::number(double(lat), 'f', 1) : QString());
+    page.eDeport->setText(reading ? QString::number(double(ap), 'f', 1) : QString());
 }
 
 void waitShowing(const QString& text, int ms)
@@ -61,6 +77,8 @@ int TfmNorvMain::CoupledProtocol()
         ui::messageBox(Msg(65022), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
         return 0;
     }
+    if (!type.RemoteStart && (!fmParamCou || fmParamCou->ShowModal() != 1))
+        return 0;
     if (d.tType.isEmpty())
         return 0;
     TMesures& m = *Mesures;
@@ -85,6 +103,10 @@ int TfmNorvMain::CoupledProtocol()
     const int count = std::clamp(protocol.asInteger("Nb_Mesures"), 1, 4);
     const int stimulus = d.tStimu.isEmpty() ? 0 : d.tStimu.asInteger("PK_STIMU");
     const QString driftLog = os::join(AppDir, "_dravo.log");
+    QTimer live;
+    live.setInterval(kLiveInfoMs);
+    connect(&live, &QTimer::timeout, this, [page] { ShowLiveInfo(*page); });
+    live.start();
     int id = 0;
     for (int n = 1; n <= count; ++n) {
         const QString situation = protocol.asString(QString("MES_%1").arg(n));
@@ -133,7 +155,11 @@ int TfmNorvMain::CoupledProtocol()
         }
         LoadCurrentMesure(std::uint8_t(count));
     }
-    return id > 0 ? kNothingMore : id;
+    live.stop();
+    for (QLineEdit* e : {page->ePoids, page->eInclinaison, page->eDeport})
+        e->clear();
+    // A series cut short keeps what it stored; nothing of it is loaded or cancelled again.
+    return kNothingMore;
 }
 
 } // namespace norv::app

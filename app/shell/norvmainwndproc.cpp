@@ -15,11 +15,13 @@
 #include "app/dialogs/typeform.h"
 #include "app/exchange/linkfolder.h"
 #include "app/exchange/mainexports.h"
+#include "app/exchange/windowserver.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
+#include "platform/winmsg/winmsg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,9 +38,14 @@ enum : std::uint32_t {
     kRedraw = 32530,
     kSelectPatient = 32531,
     kLocate = 32535,
+    kVideoStart = 32537,
+    kVideoStop = 32538,
     kRedrawActivePage = 32541,
     kExportExams = 32542,
     kImportExams = 32543,
+    kVideoPrepare = 32544,
+    kVideoClose = 32545,
+    kVideoSync = 32548,
     kRemoteFirst = 32560,
     kNewExam = 32560,
     kNewStatic = 32561,
@@ -101,6 +108,19 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         return kHandled;
     case kRedrawActivePage:
         RedrawActivePage();
+        return kHandled;
+    case kPrint:
+        // The posturology comparison report is the only one asked this way, and the program has
+        // no such report: nothing is printed.
+        DebugTrace("Impression demandee sans rapport : " + QString::number(wParam));
+        return kHandled;
+    case kVideoStart:
+    case kVideoStop:
+    case kVideoPrepare:
+    case kVideoClose:
+    case kVideoSync:
+        // No capture device is driven by this program: the library's video requests find no
+        // camera, as on a computer without one.
         return kHandled;
     case kSelectPatient: {
         if (EditInProgress()) {
@@ -171,6 +191,10 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         return kHandled;
     default: break;
     }
+    // The multi-step and multi-pass forms are not part of this program: their command is dropped
+    // before it changes page or examination.
+    if (msg == kNewMulti)
+        return kRefused;
     if (msg >= kRemoteFirst && msg <= kRemoteLast) {
         if (msg != kNewExam && !AcqEnabled)
             return kRefused;
@@ -190,6 +214,25 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
     return kRefused;
 }
 
+bool TfmNorvMain::ListenForOutsidePrograms(const QString& window)
+{
+    mailbox_ = std::make_unique<WindowMessageServer>();
+    // Posted, so that outside messages keep their turn in the window's queue.
+    connect(mailbox_.get(), &WindowMessageServer::message, this,
+            [this](std::uint32_t msg, std::int32_t w, std::int32_t l) { winmsg::postMessage(Handle(), msg, w, l); });
+    connect(mailbox_.get(), &WindowMessageServer::copyData, this, &TfmNorvMain::WMCopyData);
+    return mailbox_->Listen(window);
+}
+
+void TfmNorvMain::WMCopyData(std::int32_t identifier, const QByteArray& data)
+{
+    if (identifier != 1)
+        return;
+    // The scanner's picture goes to the scanner window, which this program does not have.
+    const QString path = QString::fromLocal8Bit(data.left(data.indexOf('\0') < 0 ? data.size() : data.indexOf('\0')));
+    DebugTrace("Image du scanner sans fenetre du scanner : " + path);
+}
+
 void TfmNorvMain::RemoteCommand(std::uint32_t msg, std::intptr_t param)
 {
     const auto start = [this](int kind) {
@@ -206,7 +249,6 @@ void TfmNorvMain::RemoteCommand(std::uint32_t msg, std::intptr_t param)
     case kNewExam: NewExamForToday(); break;
     case kNewStatic: start(TfmType::KindStatic); break;
     case kNewDynamic: start(TfmType::KindDynamic); break;
-    case kNewMulti: start(TfmType::KindMulti); break;
     case kNewCoupled: start(EditionState == 1 ? TfmType::KindCoupled : TfmType::KindPosturo); break;
     // The multi-step and multi-pass forms are not part of this program: the library's run is the
     // one to steer.

@@ -100,6 +100,7 @@ int RunProgram(const StartupOptions& options)
     if (StartupOk && !TerminateRequested() && fmNorvMain) {
         if (guard)
             QObject::connect(guard.get(), &SingleInstance::activateRequested, fmNorvMain, &TfmNorvMain::BringToFront);
+        fmNorvMain->ListenForOutsidePrograms();
         fmNorvMain->show();
         code = options.runLoop ? options.runLoop() : QApplication::exec();
     } else {

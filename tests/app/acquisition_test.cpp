@@ -13,6 +13,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/acqprompt.h"
+#include "app/dialogs/paramcou.h"
 #include "app/dialogs/typeform.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
@@ -33,12 +34,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -100,6 +104,15 @@ struct RunLibrary : norv::test::FakeLibrary {
     int Center(int, int foot) override { return corrections << QString("C%1").arg(foot), 1; }
     int SaveModif() override { return corrections << "save", 1; }
     int LoadData(int) override { return images; }
+    // Coupled passes end at once with the next of `couplages` (0 once they run out).
+    QList<int> couplages;
+    QStringList situations;
+    int CreateCouplage(int, int, const QString&, const QString& situation, int, int, int, float, bool) override
+    {
+        ++runs;
+        situations << situation;
+        return couplages.isEmpty() ? 0 : couplages.takeFirst();
+    }
     void InitDraw(int, int, int, int, int) override {}
     int Draw(int, int, int, int) override { return -3; }
 };
@@ -414,6 +427,35 @@ TEST_F(Acquisition, WindowMessagesRunRemoteAcquisitionsButNeverUnderAModalDialog
     EXPECT_EQ(F_Data->tMes.asString("Type"), "D");
     EXPECT_EQ(fmType->RemoteStart, 0);
 
+    // The multi-step command is not offered here: dropped before it makes an examination.
+    const int exams = F_Data->tExa.recordCount();
+    EXPECT_EQ(norv::winmsg::sendMessage(handle, 32566, 0, 0), 0);
+    EXPECT_EQ(F_Data->tExa.recordCount(), exams);
+    EXPECT_EQ(lib.runs, 1);
+    // Video requests find no camera.
+    for (std::uint32_t msg : {32537u, 32538u, 32544u, 32545u, 32548u})
+        EXPECT_EQ(norv::winmsg::sendMessage(handle, msg, 1, 0), 1) << msg;
+
+    // Another program reaches the same window procedure through the window's socket.
+    const int first = F_Data->tPat.asInteger("PK_PAT");
+    TF_Data& d = *F_Data;
+    ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "DURAND") && d.tPat.setValue("PRENOM", "Jean") &&
+                d.tPat.post());
+    ASSERT_NE(d.tPat.asInteger("PK_PAT"), first);
+    ASSERT_TRUE(fmNorvMain->ListenForOutsidePrograms(QString("test-main-%1").arg(QCoreApplication::applicationPid())));
+    QLocalSocket peer;
+    peer.connectToServer(QString("norv99-window-test-main-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(peer.waitForConnected(1000));
+    QByteArray select(12, '\0');
+    qToLittleEndian<std::uint32_t>(32531, select.data());
+    qToLittleEndian<std::int32_t>(first, select.data() + 4);
+    peer.write(select);
+    peer.waitForBytesWritten(1000);
+    const QDeadlineTimer selected(5000);
+    while (d.tPat.asInteger("PK_PAT") != first && !selected.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(d.tPat.asInteger("PK_PAT"), first);
+
     // A patient chosen by a coupled program while an edit is in progress is refused.
     fmNorvMain->TS_Patient->B_Pat_OK->setEnabled(true);
     env.boxes.clear();
@@ -456,4 +498,47 @@ TEST_F(Acquisition, KindDialogKeepsThePositionerAndHoldsACoupledChoiceWhileThePl
     EXPECT_EQ(type.PlateLoaded, 0);
     EXPECT_EQ(env.boxes.count("Faire descendre le patient de la plate-forme AVANT de cliquer sur Ok !"), 2);
     EXPECT_EQ(lib.positioners.last(), 2); // a coupled recording always runs with the positioner
+}
+
+TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsButLoadsNothing)
+{
+    start(1);
+    examination(QDate::currentDate());
+    TF_Data& d = *F_Data;
+    ASSERT_TRUE(d.tExa.edit() && d.tExa.setValue("Pointure", "40") && d.tExa.setValue("Taille", "170") &&
+                d.tExa.post());
+    ASSERT_TRUE(d.tType.append() && d.tType.setValue("Code", "ROMBERG") && d.tType.setValue("Duree", "25.6") &&
+                d.tType.setValue("Freq", 40) && d.tType.setValue("Nb_Mesures", 3) &&
+                d.tType.setValue("MES_1", "YO00000") && d.tType.setValue("MES_2", "YF00000") &&
+                d.tType.setValue("MES_3", "YO10000") && d.tType.post());
+    fmParamCou->FillProtocols();
+    const auto coupled = [this](int runs) {
+        chooseKind(fmType->B_Posturo);
+        newAcquisition();
+        return runEnded(runs);
+    };
+
+    // The protocol dialog refused: no pass runs, nothing is stored.
+    int asked = 0;
+    TfmParamCou::Driver = [&](TfmParamCou& dialog) {
+        ++asked;
+        dialog.setResult(2);
+    };
+    chooseKind(fmType->B_Posturo);
+    newAcquisition();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(lib.runs, 0);
+    EXPECT_EQ(mesureRows(), 0);
+
+    // The second pass fails: the first one stays stored, the series stops and nothing is loaded.
+    TfmParamCou::Driver = nullptr;
+    lib.couplages = {51, -3};
+    ASSERT_TRUE(coupled(2));
+    EXPECT_EQ(lib.situations, (QStringList{"YO00000", "YF00000"}));
+    EXPECT_EQ(mesureRows(), 1);
+    EXPECT_EQ(d.tMes.asString("Type"), "C");
+    EXPECT_EQ(fmNorvMain->Mesures->LoadedCount, 0);
+    EXPECT_TRUE(page().TB_AcquiCaption->text().isEmpty());
+    EXPECT_TRUE(page().ePoids->text().isEmpty());
 }

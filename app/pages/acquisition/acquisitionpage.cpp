@@ -13,12 +13,14 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 namespace norv::app {
 
@@ -69,7 +71,21 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     dbgMesures = new QTableView(P_AcqInfos);
     dbgMesures->setObjectName("dbgMesures");
     SetUpMesureList(dbgMesures, mesures);
-    dbgMesures->setGeometry(Scaled(4, s), Scaled(4, s), Scaled(272, s), Scaled(312, s));
+    dbgMesures->setGeometry(Scaled(4, s), Scaled(4, s), Scaled(272, s), Scaled(286, s));
+    // What the platform reads while a run goes: load, lateral and antero-posterior sway.
+    int x = 4;
+    for (auto [edit, name, caption] : {std::tuple{&ePoids, "ePoids", "Poids"},
+                                       std::tuple{&eInclinaison, "eInclinaison", "Incl."},
+                                       std::tuple{&eDeport, "eDeport", "Dép."}}) {
+        auto* label = new QLabel(caption, P_AcqInfos);
+        label->setGeometry(Scaled(x, s), Scaled(294, s), Scaled(36, s), Scaled(22, s));
+        *edit = new QLineEdit(P_AcqInfos);
+        (*edit)->setObjectName(name);
+        (*edit)->setReadOnly(true);
+        (*edit)->setFocusPolicy(Qt::NoFocus);
+        (*edit)->setGeometry(Scaled(x + 36, s), Scaled(294, s), Scaled(52, s), Scaled(22, s));
+        x += 92;
+    }
     ed_Note = new QPlainTextEdit(P_AcqInfos);
     ed_Note->setObjectName("ed_Note");
     ed_Note->setPlaceholderText("Note");

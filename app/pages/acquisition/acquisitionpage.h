@@ -6,6 +6,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -50,6 +51,10 @@ public:
     QLabel* TB_AcquiCaption = nullptr;
     // The note typed while the plate runs, stored with the measurement.
     QPlainTextEdit* ed_Note = nullptr;
+    // The platform's live load (kg) and sway while a run goes; empty otherwise.
+    QLineEdit* ePoids = nullptr;
+    QLineEdit* eInclinaison = nullptr;
+    QLineEdit* eDeport = nullptr;
     QToolButton* B_Mes_Zoom = nullptr;
     QToolButton* B_ZoomDown = nullptr;
     QToolButton* B_Pause = nullptr;
