@@ -69,7 +69,7 @@ TEST(DynReport, OneFootIsTheCurrentSlotsSide)
         Report r = *MakeReport("ppDyn1");
         FillDyn1(r, facts(1, side), lib);
         EXPECT_EQ(r.item("ppDyn1Foot").text, side == 1 ? "Pied gauche" : "Pied droit");
-        EXPECT_EQ(r.item("ppDyn1Surf").text, side == 1 ? QString("80%150 cm²").arg(d) : QString("92%125 cm²").arg(d));
+        EXPECT_EQ(r.item("ppDyn1Surf").text, QString(side == 1 ? "80" : "92") + d + (side == 1 ? "50 cm²" : "25 cm²"));
         EXPECT_EQ(r.item("ppDyn1PresMax").text, side == 1 ? "612 kPa" : "598 kPa");
         ASSERT_EQ(lib.pictures.size(), 1);
         EXPECT_EQ(lib.pictures[0], (QList<int>{9, 40, side, 1}));

@@ -216,6 +216,13 @@ TEST_F(Printing, ANoteThatCannotBeStoredSaysSo)
                 dialog->setTextValue("Appui externe");
                 dialog->accept();
             }
+        // The dynamic report follows, with the note's memo in place of the stored one.
+        onPreview([](TfmPreview& preview) {
+            const Report& r = preview.report();
+            EXPECT_EQ(r.name(), "ppDyn2");
+            EXPECT_TRUE(r.shown(r.item("ppDyn0Memo")));
+            EXPECT_FALSE(r.shown(r.item("ppDyn2DBMemo2")));
+        });
     });
     PrintSlots dyn = one('D', 6);
     dyn.slot[1].pkMes = 12345; // no such row
