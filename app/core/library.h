@@ -155,6 +155,10 @@ public:
     virtual QImage Picture(int recording, int image, int foot, int view, int width, int height);
     // The colour scale of a view mode, drawn into a window's picture.
     virtual void ColorSample(int window, int width, int height, int view);
+
+    // The shoe-size dialog's foot lengths in millimetres (two per foot, left then right); below 1
+    // while the plate gives no reading.
+    virtual int GetFeetLengthFromPlate(int& left1, int& left2, int& right1, int& right2);
 };
 
 // The library in use.
