@@ -131,6 +131,14 @@ int LibraryApi::NbImg(int recording) { return NBNbImg(recording); }
 int LibraryApi::GetTime(int recording, int image) { return NBGetTime(recording, image); }
 int LibraryApi::GetFreq(int recording) { return NBGetFreq(recording); }
 void LibraryApi::SetPointure(int size) { NBSetPointure(size); }
+
+int LibraryApi::GetFeetLengthFromPlate(int& left1, int& left2, int& right1, int& right2)
+{
+    std::int32_t a = 0, b = 0, c = 0, d = 0;
+    const int result = NBGetFeetLengthFromPlate(&a, &b, &c, &d);
+    left1 = a, left2 = b, right1 = c, right2 = d;
+    return result;
+}
 int LibraryApi::CalcCpei(int recording, int foot) { return NBCalcCpei(recording, std::uint8_t(foot)); }
 
 bool LibraryApi::PosturoLoadable() { return true; }

@@ -187,6 +187,9 @@ public:
     // Acquisition from the program.
     // The platform's last load (kg) and sway (lateral, antero-posterior) during a run.
     virtual void GetInfoAcqui(float& load, float& swayLat, float& swayAP);
+    // The shoe-size dialog's foot lengths in millimetres (two per foot, left then right); below 1
+    // while the plate gives no reading.
+    virtual int GetFeetLengthFromPlate(int& left1, int& left2, int& right1, int& right2);
 };
 
 // The library in use.

@@ -83,6 +83,14 @@ public:
 
     // Charts of the spectrum peak report: X then Y of columns 1 to 4.
     std::array<QImage, 8> PeakBitmaps;
+
+    // The records' prints: the patient card from the patient page's edits as they show, the
+    // examination sheet from the examination form, and the list of the patients that the patient
+    // table shows; each filled, then previewed or printed.
+    void FillFichePatient(Report& report);
+    void FillExamen(Report& report);
+    void FillListPatient(Report& report);
+    void PrintRecord(const QString& name, void (TF_Print::*fill)(Report&));
 };
 
 inline TF_Print* F_Print = nullptr;

@@ -4,6 +4,8 @@
 #include "app/reports/dynreport.h"
 #include "app/reports/graphreport.h"
 #include "app/reports/report3d.h"
+#include "app/reports/fpireport.h"
+#include "app/reports/recordreports.h"
 #include "app/reports/staticreport.h"
 
 #include <QObject>
@@ -41,8 +43,8 @@ std::vector<ReportEntry> makeSet()
         {"ppGrDynLR", a4(), {}},
         {"ppGraph", a4(), GraphReportLayout},
         {"ppMosaic", a4(), {}},
-        {"ppFichePatient", a4(), {}},
-        {"ppExamen", a4(), {}},
+        {"ppFichePatient", a4(), FichePatientLayout},
+        {"ppExamen", a4(), ExamenLayout},
         {"ppZone", letter(), {}},
         {"ppMedial", a4Landscape(), {}},
         {"ppDyn2Zones", onScreen(a4()), {}},
@@ -62,7 +64,7 @@ std::vector<ReportEntry> makeSet()
         {"ppRealSizeA4L", a4Landscape(), {}},
         {"ppRealSizeA3P", custom(297, 420, "297 x 420 mm"), {}},
         {"ppRealSize", custom(340, 340, "340 x 340 mm"), {}},
-        {"ppListPatient", a4(), {}},
+        {"ppListPatient", a4(), ListPatientLayout},
         {"ppNotes", a4(), {}},
         {"ppStat", a4(), {}},
         {"ppStatList", a4(), {}},
@@ -71,7 +73,7 @@ std::vector<ReportEntry> makeSet()
         {"ppListProf", a4(), {}},
         {"ppCourrier", courrier, {}},
         {"ppMultiDyn", a4(), {}},
-        {"ppFPI", a4Landscape(), {}},
+        {"ppFPI", a4Landscape(), FPILayout},
     };
     return set;
 }

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -42,6 +43,8 @@ class TPage;
 class TPageControl;
 class TPatientPage;
 class TPatientRecord;
+class TF_Print;
+class Report;
 class TRemoteControl;
 class TExamenRecord;
 class TRapportPage;
@@ -291,6 +294,9 @@ private:
     void tmSleepModeTimer();
     // The tool panels' record buttons and the data module's change handlers.
     void connectRecords();
+    // A record page's print button: fills `report` when `ready`, then previews or prints it.
+    void connectRecordPrint(QToolButton* button, const char* report, void (TF_Print::*fill)(Report&),
+                            std::function<bool()> ready);
     // The acquisition page's run buttons and the end of a run.
     void connectAcquisition();
     void acqFinished(int id, quint16 delay);

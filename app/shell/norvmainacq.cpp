@@ -14,9 +14,12 @@
 #include "app/core/settings.h"
 #include "app/core/textfloat.h"
 #include "app/data/datamodule.h"
+#include "app/core/uiscale.h"
 #include "app/dialogs/acqprompt.h"
+#include "app/dialogs/selectzoom.h"
 #include "app/dialogs/typeform.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/acquisition/drawingarea.h"
 #include "app/widgets/pagecontrol.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/waitcursor.h"
@@ -77,6 +80,21 @@ void TfmNorvMain::connectAcquisition()
             acqFinished(id, delay);
     });
     TAcquisitionPage* acq = TS_Mesure;
+    const auto zoom = [this] {
+        DrawingAreaInput in;
+        in.window = size();
+        in.variant = EditionState;
+        in.scale = UiScale(this);
+        TS_Mesure->Zoom(in, fmSelectZoom ? fmSelectZoom->ZoomZone : 0);
+    };
+    connect(acq->B_Mes_Zoom, &QToolButton::clicked, this, zoom);
+    connect(acq->B_ZoomDown, &QToolButton::clicked, this, [acq, zoom] {
+        if (!fmSelectZoom)
+            return;
+        fmSelectZoom->Zoom = zoom;
+        fmSelectZoom->move(acq->B_ZoomDown->mapToGlobal(QPoint(0, acq->B_ZoomDown->height())));
+        fmSelectZoom->show();
+    });
     connect(acq->B_Mes_New, &QToolButton::clicked, this, [this] {
         Mesures->CurView = PageMesure;
         B_NewClick();

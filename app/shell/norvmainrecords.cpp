@@ -8,12 +8,15 @@
 #include "app/core/define.h"
 #include "app/core/messages.h"
 #include "app/dialogs/confirm.h"
+#include "app/dialogs/fpi.h"
+#include "app/dialogs/loaddocs.h"
 #include "app/dialogs/notes.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/examen/examenrecord.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/patient/patientrecord.h"
+#include "app/reports/print.h"
 #include "app/core/mesures.h"
 #include "app/widgets/pagecontrol.h"
 #include "app/widgets/toolpanel.h"
@@ -85,6 +88,17 @@ void TfmNorvMain::connectRecords()
     connect(exa->B_Exa_Del, &QToolButton::clicked, this, [this] { B_DeleteClick(3); });
     connect(exa->B_Exa_Load, &QToolButton::clicked, this, [this] { B_LoadClick(); });
     connect(exa->B_Notes, &QToolButton::clicked, this, [this] { B_NotesClick(); });
+    connect(exa->B_Exa_Docs, &QToolButton::clicked, this, [] {
+        if (fmLoadDocs && !F_Data->tExa.isEmpty())
+            fmLoadDocs->ShowModal(0);
+    });
+    connect(exa->B_FPI, &QToolButton::clicked, this, [this] {
+        if (F_Data->tPat.isEmpty())
+            return;
+        TfmFPI fpi(F_Data->tFPI, F_Data->tPat.asInteger("PK_PAT"), this);
+        fpi.ShowModal();
+    });
+    connectRecordPrint(exa->B_Exa_Print, "ppExamen", &TF_Print::FillExamen, [] { return !F_Data->tExa.isEmpty(); });
 
     TPatientPage* pat = TS_Patient;
     connect(pat->B_Pat_New, &QToolButton::clicked, this, [this] { B_NewClick(); });
@@ -93,6 +107,9 @@ void TfmNorvMain::connectRecords()
     connect(pat->B_Pat_Cancel, &QToolButton::clicked, this, [this] { B_CancelClick(); });
     connect(pat->B_Pat_Del, &QToolButton::clicked, this, [this] { B_DeleteClick(2); });
     connect(pat->B_Pat_Load, &QToolButton::clicked, this, [this] { B_LoadClick(); });
+    connectRecordPrint(pat->B_Pat_Print, "ppFichePatient", &TF_Print::FillFichePatient,
+                       [] { return !F_Data->tPat.isEmpty(); });
+    connectRecordPrint(pat->B_ListPat_Print, "ppListPatient", &TF_Print::FillListPatient, [] { return true; });
     connect(pat, &TPatientPage::professionLeft, this, [this] { PatientRecord->ProfExit(); });
     connect(pat, &TPatientPage::postcodeLeft, this, [this] { PatientRecord->CPExit(); });
     connect(pat, &TPatientPage::townLeft, this, [this] { PatientRecord->VilleExit(); });
@@ -117,6 +134,18 @@ void TfmNorvMain::connectRecords()
     for (int type = 1; type <= 11; ++type)
         exa->fmExamen->FillParamRow(type, F_Data->QueryG);
     exa->fmExamen->FillNames(F_Data->tPres, F_Data->tPath);
+}
+
+void TfmNorvMain::connectRecordPrint(QToolButton* button, const char* report, void (TF_Print::*fill)(Report&),
+                                     std::function<bool()> ready)
+{
+    connect(button, &QToolButton::clicked, this, [button, report, fill, ready] {
+        if (!F_Print || !ready())
+            return;
+        button->setEnabled(false);
+        F_Print->PrintRecord(report, fill);
+        button->setEnabled(true);
+    });
 }
 
 void TfmNorvMain::B_NewClick()

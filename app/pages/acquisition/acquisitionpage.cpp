@@ -149,6 +149,15 @@ void TAcquisitionPage::Relayout(DrawingAreaInput in, int windowWidth)
     B_Podoscope->move(around.podoscope);
 }
 
+void TAcquisitionPage::Zoom(DrawingAreaInput in, int zone)
+{
+    in.acqInfosWidth = P_AcqInfos->width();
+    in.top = pDessin1->y();
+    const QRect area = ZoomedDrawingArea(in, zone);
+    if (!area.isEmpty())
+        pDessin1->setGeometry(area);
+}
+
 int TAcquisitionPage::ShowLive(bool on)
 {
     pbDessin1->setVisible(!on);

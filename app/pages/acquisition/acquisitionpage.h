@@ -33,6 +33,8 @@ public:
     // Drawing area and what sits around it for the window's size; `in` gives the window and the
     // current measurement, the page fills in its own panel's size.
     void Relayout(DrawingAreaInput in, int windowWidth);
+    // The drawing area zoomed onto a zone of the plate (nothing for a zone outside 0 to 2).
+    void Zoom(DrawingAreaInput in, int zone);
     // The live views, the plate test and the remote control by whether acquisitions are possible.
     void EnableLiveViews(bool on);
     // The library's live picture in place of the measurement's drawing while a run goes; its

@@ -36,4 +36,16 @@ AroundDrawing PlaceAroundDrawing(const QRect& drawing, QSize podoscope, int acqI
     return a;
 }
 
+QRect ZoomedDrawingArea(const DrawingAreaInput& in, int zone)
+{
+    if (zone < 0 || zone > 2)
+        return {};
+    const auto px = [&](int design) { return Scaled(design, in.scale); };
+    int a = std::min(in.window.width() - in.acqInfosWidth - px(100), in.window.height() - in.top - px(100));
+    if (in.variant == 4 && in.window.width() < 2 * a + px(309))
+        a = (in.window.width() - px(309)) / 2;
+    a = std::max(0, a);
+    return {px(287) - zone * a, in.top, a, 3 * a};
+}
+
 } // namespace norv::app

@@ -22,6 +22,11 @@ struct DrawingAreaInput {
 // The drawing area: a wide band (walkway, large plates, variants 2 and 4) or a square.
 QRect DrawingArea(const DrawingAreaInput& in);
 
+// The drawing area zoomed onto one zone (0, 1 or 2) of a wide plate during a static acquisition: a
+// side a from the window's room, the panel a wide and 3a high, shifted left by a per zone; the top is
+// kept. An empty rectangle for any other zone.
+QRect ZoomedDrawingArea(const DrawingAreaInput& in, int zone);
+
 struct AroundDrawing {
     QPoint preview;   // top-left of the video preview
     QPoint podoscope; // top-left of the podoscope button

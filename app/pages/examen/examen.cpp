@@ -1,5 +1,7 @@
 #include "app/pages/examen/examen.h"
 
+#include "app/dialogs/shoesize.h"
+
 #include "app/core/define.h"
 #include "app/core/theme.h"
 #include "app/editors/refeditor.h"
@@ -13,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -90,6 +93,14 @@ TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent)
     T_Taille2 = measure(P_Exa1, "T_Taille2", "Taille", &lblExamTailleUnit, "lblExamTailleUnit");
     T_Taille2->setInputMask(kHeightMask);
     T_Poids2 = measure(P_Exa1, "T_Poids2", "Poids", &lblExamPoidsUnit, "lblExamPoidsUnit");
+    // The plate cannot read a foot's length yet: the shoe-size dialog stays out of reach.
+    bShoeSize = new QPushButton("Pointure", P_Exa1);
+    bShoeSize->setObjectName("bShoeSize");
+    bShoeSize->hide();
+    connect(bShoeSize, &QPushButton::clicked, this, [this] {
+        TfmShoeSize dialog(exams_ ? exams_->databaseName() : QString(), this);
+        dialog.exec();
+    });
     lWeight = new QLabel(P_Exa1);
     lWeight->setObjectName("lWeight");
     lWeight->setStyleSheet("color: red; font-weight: bold");

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QFrame;
+class QPushButton;
 
 namespace norv::db {
 class Query;
@@ -61,6 +62,7 @@ public:
     QLineEdit* T_Presc2 = nullptr;
     QLineEdit* DB_Autre = nullptr;
     QComboBox* T_Exa_Use = nullptr;
+    QPushButton* bShoeSize = nullptr; // hidden
 
     // The clinical sheet, shown in the expert mode only.
     QFrame* P_Exa3 = nullptr;

@@ -34,10 +34,6 @@ TExamenPage::TExamenPage(double scale, db::Table* exams, db::Table* sheets, QWid
     B_FPI = TB_Examen->AddButton("B_FPI", "FPI", "Foot Posture Index");
     bEmail = TB_Examen->AddButton("bEmail", "Envoyer par mail", "Envoyer par mail");
     bEmail->hide();
-    // No command stands behind these yet: a button that cannot act stays disabled. The e-mail
-    // needs the examination's archive and the mail window, neither of which exists here.
-    for (QToolButton* b : {B_Exa_Print, B_Exa_Docs, B_FPI, bEmail})
-        b->setEnabled(false);
     Layout()->addWidget(TB_Examen);
     fmExamen = new TfmExamen(exams, sheets);
     Dock(fmExamen);
@@ -48,7 +44,7 @@ void TExamenPage::Enter(const PageEntry&) { fmExamen->Refresh(); }
 
 void TExamenPage::SetEditMode(bool on)
 {
-    for (QToolButton* b : {B_Exa_New, B_Exa_Modif, B_Exa_Del, B_Exa_Load, B_Notes})
+    for (QToolButton* b : {B_Exa_New, B_Exa_Modif, B_Exa_Del, B_Exa_Load, B_Notes, B_Exa_Print, B_Exa_Docs, B_FPI})
         b->setEnabled(!on);
     B_Exa_OK->setEnabled(on);
     B_Exa_Cancel->setEnabled(on);

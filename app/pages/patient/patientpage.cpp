@@ -68,9 +68,6 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     B_ListPat_Print = TB_Patient->AddButton("B_ListPat_Print", "Liste", "Imprimer la liste des patients");
     B_Pat_OK->setEnabled(false);
     B_Pat_Cancel->setEnabled(false);
-    // The prints wait for the report engine: a button that cannot act stays disabled.
-    for (QToolButton* b : {B_Pat_Print, B_ListPat_Print})
-        b->setEnabled(false);
     auto* area = new QWidget;
     area->setObjectName("PatientArea");
     Layout()->addWidget(TB_Patient);
@@ -78,10 +75,10 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
 
     // Identity and notes on the left, address and body measures on the right; the window's
     // resizing sets the widths.
-    P_Pat1 = DesignPanel(area, "P_Pat1", s, 8, 8, 540, 256);
-    P_Pat2 = DesignPanel(area, "P_Pat2", s, 8, 272, 540, 160);
-    P_Pat3 = DesignPanel(area, "P_Pat3", s, 564, 8, 540, 104);
-    P_Pat4 = DesignPanel(area, "P_Pat4", s, 564, 120, 540, 104);
+    P_Pat1 = DesignPanel(area, "P_Pat1", s, 8, 8, 540, 286);
+    P_Pat2 = DesignPanel(area, "P_Pat2", s, 8, 302, 540, 160);
+    P_Pat3 = DesignPanel(area, "P_Pat3", s, 564, 8, 540, 164);
+    P_Pat4 = DesignPanel(area, "P_Pat4", s, 564, 180, 540, 104);
 
     const Rows id{P_Pat1, s};
     T_NO = id.field<QLineEdit>(0, "T_NO", 440, 92);
@@ -105,6 +102,9 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     id.label(7, "lPatPied", "Pied");
     T_Pied = id.field<QComboBox>(7, "T_Pied");
     T_Pied->addItems({"Droit", "Gauche"});
+    id.label(8, "lPatSexe", "Sexe");
+    T_Sex = id.field<QComboBox>(8, "T_Sex", 104, 60);
+    T_Sex->addItems({"M", "F"});
 
     TM_Note = new QPlainTextEdit(P_Pat2);
     TM_Note->setObjectName("TM_Note");
@@ -118,6 +118,14 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     T_CP = address.field<QLineEdit>(2, "T_CP", 104, 80);
     T_Ville = address.field<QComboBox>(2, "T_Ville", 190, 342);
     T_Ville->setEditable(true);
+    address.label(3, "lPatTel", "Tél. privé");
+    T_TelPrv = address.field<QLineEdit>(3, "T_TelPrv", 104, 150);
+    address.label(3, "lPatBureau", "Bureau", 270);
+    T_TelOff = address.field<QLineEdit>(3, "T_TelOff", 366, 166);
+    address.label(4, "lPatMobile", "Mobile");
+    T_Mobile = address.field<QLineEdit>(4, "T_Mobile", 104, 150);
+    address.label(4, "lPatMail", "Mail", 270);
+    T_Mail = address.field<QLineEdit>(4, "T_Mail", 366, 166);
 
     const Rows body{P_Pat4, s};
     body.label(0, "lPatPoids", "Poids");
@@ -157,11 +165,14 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
             const char* field;
         } edits[] = {{T_NO, "DOSSIER"},       {T_Nom, "NOM"},         {T_Prenom, "PRENOM"},
                      {T_BirthDT, "BIRTHDT"},  {T_LieuNais, "BIRTHPLACE"}, {T_Adresse, "ADRESSE"}, {T_CP, "CP"},
-                     {T_Poids, "POIDS"},      {T_Taille, "TAILLE"},   {T_Pointure, "POINTURE"}};
+                     {T_Poids, "POIDS"},      {T_Taille, "TAILLE"},   {T_Pointure, "POINTURE"},
+                     {T_TelPrv, "TELPRV"},    {T_TelOff, "TELOFF"},   {T_Mobile, "MOBILE"},
+                     {T_Mail, "MAIL"}};
         for (const auto& e : edits)
             binder_->Bind(e.edit, e.field);
         binder_->Bind(T_Ville, "VILLE");
         binder_->Bind(T_Pied, "PIED");
+        binder_->Bind(T_Sex, "SEXE");
         binder_->Bind(TM_Note, "NOTE");
     }
 }
@@ -170,7 +181,7 @@ TPatientPage::~TPatientPage() = default;
 
 void TPatientPage::SetEditMode(bool on)
 {
-    for (QToolButton* b : {B_Pat_New, B_Pat_Modif, B_Pat_Del, B_Pat_Load})
+    for (QToolButton* b : {B_Pat_New, B_Pat_Modif, B_Pat_Del, B_Pat_Load, B_Pat_Print, B_ListPat_Print})
         b->setEnabled(!on);
     B_Pat_OK->setEnabled(on);
     B_Pat_Cancel->setEnabled(on);
@@ -265,6 +276,8 @@ void TPatientPage::Relayout(int windowWidth, double s)
         setWidth(w, T_Pat_Use->width());
     setWidth(T_Adresse, P_Pat3->width() - Scaled(16, s));
     setWidth(T_Ville, T_Adresse->width() - T_Ville->x() + Scaled(8, s));
+    for (QLineEdit* e : {T_TelOff, T_Mail})
+        setWidth(e, T_Adresse->width() - e->x() + Scaled(8, s));
     setWidth(TM_Note, P_Pat2->width() - Scaled(16, s));
 }
 

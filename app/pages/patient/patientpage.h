@@ -85,6 +85,7 @@ public:
     QLineEdit* T_LieuNais = nullptr;
     QComboBox* T_Prof = nullptr;
     QComboBox* T_Pied = nullptr;
+    QComboBox* T_Sex = nullptr;
     QLineEdit* T_Poids = nullptr;
     QLabel* lPatKG = nullptr;
     QLineEdit* T_Taille = nullptr;
@@ -93,6 +94,10 @@ public:
     QLineEdit* T_Adresse = nullptr;
     QLineEdit* T_CP = nullptr;
     QComboBox* T_Ville = nullptr;
+    QLineEdit* T_TelPrv = nullptr;
+    QLineEdit* T_TelOff = nullptr;
+    QLineEdit* T_Mobile = nullptr;
+    QLineEdit* T_Mail = nullptr;
     QLabel* lPatAge = nullptr;
     QLabel* lWeight = nullptr;
     QPlainTextEdit* TM_Note = nullptr;
