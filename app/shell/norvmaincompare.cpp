@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QToolButton>
 
 namespace norv::app {
@@ -44,7 +45,10 @@ void TfmNorvMain::connectCompare()
     TfmCompare* frame = page->fmCompare;
     frame->SetModel(&m);
     CompareHost& host = frame->Host;
-    host.mainSize = [this] { return frameGeometry().size(); };
+    // The frame starts right of the vertical bar: the windows take the width that is left.
+    host.mainSize = [this, page] {
+        return frameGeometry().size() - QSize(page->TB_CompVert->isVisible() ? page->TB_CompVert->width() : 0, 0);
+    };
     host.toolbarHeight = [page] { return page->TB_Compare->height(); };
     host.tabHeight = [this] { return compareFondHeight() - 76; };
     host.verticalDown = [page] { return page->B_Vertical->isChecked(); };
