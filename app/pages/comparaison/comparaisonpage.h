@@ -21,7 +21,6 @@ public:
     TfmCompare* fmCompare = nullptr;
     TToolPanel* TB_Compare = nullptr;
     QWidget* P_Comp_Dyn = nullptr;
-    QToolButton* B_SpacioComp = nullptr; // the spatio-temporal table of every loaded walk
     QFrame* TB_CompVert = nullptr;
     QToolButton* B_Vertical = nullptr;
     QToolButton* B_Horizontal = nullptr;
