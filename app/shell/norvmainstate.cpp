@@ -241,8 +241,6 @@ void TfmNorvMain::UpdateAnalysisControls()
     }
     if (c.applyAnaBut)
         ana->B_Ana_But->setVisible(c.anaBut);
-    ana->B_SpacioTemp->setVisible(c.track);
-    TS_Compare->B_SpacioComp->setVisible(c.track);
     TS_Graph->B_AnaZone->setVisible(c.graphDyn && c.anaZone);
     for (QToolButton* b : {ana->B_Ana_Prem_Img, ana->B_Ana_Img_Prec, ana->B_Ana_Anime, ana->B_Ana_Img_Suiv,
                            ana->B_Ana_Last_Img}) {

@@ -111,9 +111,6 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     btMos = TB_Analyse->AddButton("btMos", "Mos.", "Mosaïque");
     B_3D_Det = TB_Analyse->AddButton("B_3D_Det", "3D", "3 dimensions");
     B_Ana_But = TB_Analyse->AddButton("B_Ana_But", "Pap.", "Papillon");
-    B_SpacioTemp = TB_Analyse->AddButton("B_SpacioTemp", "Calculs", "Calculs");
-    B_SpacioTemp->setProperty("Tag", 1);
-    B_SpacioTemp->hide(); // walks only
     B_Derks = TB_Analyse->AddButton("B_Derks", "Derks", "Derks Calculation");
     B_Derks->hide();
     B_Ana_Print = TB_Analyse->AddButton("B_Ana_Print", "Impr.", "Imprimer");

@@ -94,7 +94,6 @@ public:
     QToolButton* btMos = nullptr;
     QToolButton* B_3D_Det = nullptr;
     QToolButton* B_Ana_But = nullptr;
-    QToolButton* B_SpacioTemp = nullptr;
     QToolButton* B_Derks = nullptr;
     // Image stepping and play.
     QToolButton* B_Ana_Prem_Img = nullptr;

@@ -76,9 +76,6 @@ TComparaisonPage::TComparaisonPage(double s, QWidget* frameArea, QWidget* parent
     podo->addWidget(B_PodoComp);
     TB_Compare->AddWidget(P_PodoComp);
     TB_Compare->AddWidget(P_Comp_Dyn);
-    B_SpacioComp = TB_Compare->AddButton("B_SpacioComp", "Calculs", "Calculs");
-    B_SpacioComp->setProperty("Tag", 2);
-    B_SpacioComp->hide(); // walks only
     Layout()->addWidget(TB_Compare);
     EndLayout();
 

@@ -21,7 +21,6 @@ public:
     TfmCompare* fmCompare = nullptr;
     TToolPanel* TB_Compare = nullptr;
     QWidget* P_Comp_Dyn = nullptr;
-    QToolButton* B_SpacioComp = nullptr; // the spatio-temporal table of every loaded walk
     QToolButton* B_Comp_Load = nullptr;
     QToolButton* B_Comp_Print = nullptr;
     QWidget* P_Comp_Anime = nullptr;

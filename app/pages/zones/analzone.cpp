@@ -306,9 +306,10 @@ void TfrmAnalZone::PBMouseUp(int foot, QPoint at)
 bool TfrmAnalZone::eventFilter(QObject* watched, QEvent* event)
 {
     const int foot = watched == PBLeft ? 1 : watched == PBRight ? 2 : 0;
-    if (foot != 0) {
+    const QEvent::Type t = event->type();
+    if (foot != 0 && (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease)) {
         const auto* m = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        switch (t) {
         case QEvent::MouseButtonPress:
             if (m->button() == Qt::LeftButton)
                 PBMouseDown(foot, m->position().toPoint());

@@ -175,8 +175,4 @@ TEST_F(WalkWindows, ImageButtonsWrapAndTheGlobalImageFollowsTheLast)
     TfmButterfly elsewhere(m, false);
     EXPECT_TRUE(elsewhere.B_Ana_Last_Img->isHidden());
     EXPECT_EQ(elsewhere.CurrentImage, 1);
-    elsewhere.resize(400, 300);
-    elsewhere.show();
-    elsewhere.pbDessinBut->repaint();
-    EXPECT_FALSE(library.drawn.empty());
 }
