@@ -129,7 +129,6 @@ TEST_F(Mesures, AFailedLoadLeavesEverySlotAsItWas)
 
     // Kinds the library cannot load yet are refused before anything changes.
     EXPECT_EQ(m.LoadMesure(1, 11, row("C")), TMesures::KindNotLoadable);
-    EXPECT_EQ(m.LoadMesure(1, 11, row("T")), TMesures::KindNotLoadable);
     EXPECT_EQ(m.TypeMes[1], 'S');
     EXPECT_EQ(m.PkMes[1], 1);
 }

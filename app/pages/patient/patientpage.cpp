@@ -118,9 +118,9 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     T_CP = address.field<QLineEdit>(2, "T_CP", 104, 80);
     T_Ville = address.field<QComboBox>(2, "T_Ville", 190, 342);
     T_Ville->setEditable(true);
-    address.label(3, "lPatTel", "Tél. privé");
+    address.label(3, "lPatTel", "Téléphone");
     T_TelPrv = address.field<QLineEdit>(3, "T_TelPrv", 104, 150);
-    address.label(3, "lPatBureau", "Bureau", 270);
+    address.label(3, "lPatBureau", "Professionnel", 270);
     T_TelOff = address.field<QLineEdit>(3, "T_TelOff", 366, 166);
     address.label(4, "lPatMobile", "Mobile");
     T_Mobile = address.field<QLineEdit>(4, "T_Mobile", 104, 150);
