@@ -45,6 +45,8 @@ void TfmNorvMain::connectAnalyses()
     // The butterfly is the main window's: the analysis page alone has no window behind the button.
     TS_Detail->B_Ana_But->setEnabled(true);
     connect(TS_Detail->B_Ana_But, &QToolButton::clicked, this, &TfmNorvMain::B_Ana_ButClick);
+    connect(TS_Detail->B_SpacioTemp, &QToolButton::clicked, this, [this] { B_SpacioTempClick(1); });
+    connect(TS_Compare->B_SpacioComp, &QToolButton::clicked, this, [this] { B_SpacioTempClick(2); });
 }
 
 void TfmNorvMain::B_Ana_ButClick()

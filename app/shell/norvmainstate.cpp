@@ -256,6 +256,8 @@ void TfmNorvMain::UpdateAnalysisControls()
     comp->P_PostComp->setVisible(c.postComp);
     comp->B_PostComp->setEnabled(c.postCompEnabled);
     comp->P_PodoComp->setVisible(c.podoComp && !(EditionState == 3));
+    comp->P_SpacioComp->setVisible(c.track);
+    ana->P_Ana_Track->setVisible(c.track);
     PC_PAGE->SetTabVisible(PageGraph, c.graphTab && PC_PAGE->TabVisible(PageDetail));
     PopExportClip->setEnabled(c.exportClipEnabled);
     popConverD->setVisible(c.converD);

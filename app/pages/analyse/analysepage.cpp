@@ -134,6 +134,20 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
         exports->addWidget(b);
     }
     TB_Analyse->AddWidget(P_Export);
+    // Last, so that hidden for every other kind it moves nothing.
+    P_Ana_Track = new QWidget;
+    P_Ana_Track->setObjectName("P_Ana_Track");
+    auto* track = new QHBoxLayout(P_Ana_Track);
+    track->setContentsMargins(0, 0, 0, 0);
+    B_SpacioTemp = new QToolButton(P_Ana_Track);
+    B_SpacioTemp->setObjectName("B_SpacioTemp");
+    B_SpacioTemp->setText("Calculs");
+    B_SpacioTemp->setToolTip("Calculs Spatio-Temporels");
+    B_SpacioTemp->setProperty("Tag", 1);
+    B_SpacioTemp->setAutoRaise(true);
+    track->addWidget(B_SpacioTemp);
+    TB_Analyse->AddWidget(P_Ana_Track);
+    P_Ana_Track->hide();
     // A tool whose window is not part of the program yet never looks as if it would act.
     for (QToolButton* b : {sbtMesure, btMos, B_Ana_But, B_Derks})
         b->setEnabled(false);

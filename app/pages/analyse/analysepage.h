@@ -94,6 +94,8 @@ public:
     QToolButton* btMos = nullptr;
     QToolButton* B_3D_Det = nullptr;
     QToolButton* B_Ana_But = nullptr;
+    QWidget* P_Ana_Track = nullptr; // a walk's spatio-temporal table
+    QToolButton* B_SpacioTemp = nullptr;
     QToolButton* B_Derks = nullptr;
     // Image stepping and play.
     QToolButton* B_Ana_Prem_Img = nullptr;

@@ -53,28 +53,26 @@ TComparaisonPage::TComparaisonPage(double s, QWidget* frameArea, QWidget* parent
     }
     B_Comp_Anime->setCheckable(true);
     TB_Compare->AddWidget(P_Comp_Anime);
-    P_PostComp = new QWidget;
-    P_PostComp->setObjectName("P_PostComp");
-    auto* post = new QHBoxLayout(P_PostComp);
-    post->setContentsMargins(0, 0, 0, 0);
-    B_PostComp = new QToolButton(P_PostComp);
-    B_PostComp->setObjectName("B_PostComp");
-    B_PostComp->setText("Post.");
-    B_PostComp->setToolTip(QString::fromUtf8("Comparaison données posturographiques"));
-    B_PostComp->setAutoRaise(true);
-    post->addWidget(B_PostComp);
-    TB_Compare->AddWidget(P_PostComp);
-    P_PodoComp = new QWidget;
-    P_PodoComp->setObjectName("P_PodoComp");
-    auto* podo = new QHBoxLayout(P_PodoComp);
-    podo->setContentsMargins(0, 0, 0, 0);
-    B_PodoComp = new QToolButton(P_PodoComp);
-    B_PodoComp->setObjectName("B_PodoComp");
-    B_PodoComp->setText("Podo.");
-    B_PodoComp->setToolTip(QString::fromUtf8("Comparaison données podographiques"));
-    B_PodoComp->setAutoRaise(true);
-    podo->addWidget(B_PodoComp);
-    TB_Compare->AddWidget(P_PodoComp);
+    // Each comparison command sits on its own panel, which the command rules show or hide.
+    const auto panelButton = [this](QWidget*& panel, const char* panelName, QToolButton*& button,
+                                    const char* buttonName, const char* text, const char* hint) {
+        panel = new QWidget;
+        panel->setObjectName(panelName);
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(0, 0, 0, 0);
+        button = new QToolButton(panel);
+        button->setObjectName(buttonName);
+        button->setText(QString::fromUtf8(text));
+        button->setToolTip(QString::fromUtf8(hint));
+        button->setAutoRaise(true);
+        row->addWidget(button);
+        TB_Compare->AddWidget(panel);
+    };
+    panelButton(P_PostComp, "P_PostComp", B_PostComp, "B_PostComp", "Post.", "Comparaison données posturographiques");
+    panelButton(P_PodoComp, "P_PodoComp", B_PodoComp, "B_PodoComp", "Podo.", "Comparaison données podographiques");
+    panelButton(P_SpacioComp, "P_SpacioComp", B_SpacioComp, "B_SpacioComp", "Calculs", "Calculs Spatio-Temporels");
+    B_SpacioComp->setProperty("Tag", 2);
+    P_SpacioComp->hide();
     TB_Compare->AddWidget(P_Comp_Dyn);
     Layout()->addWidget(TB_Compare);
     EndLayout();

@@ -33,6 +33,8 @@ public:
     QToolButton* B_PostComp = nullptr;
     QWidget* P_PodoComp = nullptr;
     QToolButton* B_PodoComp = nullptr;
+    QWidget* P_SpacioComp = nullptr; // the spatio-temporal table of every loaded walk
+    QToolButton* B_SpacioComp = nullptr;
     QFrame* TB_CompVert = nullptr;
     QToolButton* B_Vertical = nullptr;
     QToolButton* B_Horizontal = nullptr;

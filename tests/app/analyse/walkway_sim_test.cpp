@@ -8,6 +8,7 @@
 #include "app/dialogs/savemulti.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/widgets/toolpanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -76,6 +77,11 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
     TfmAnaLumbo& v = view();
     ASSERT_TRUE(v.isVisible());
     EXPECT_EQ(model().AnaBox, v.pbTrack);
+    const auto spatioTemporal = [] {
+        app::TAnalysePage* ana = app::fmNorvMain->TS_Detail;
+        return ana->P_Ana_Track->isVisibleTo(ana->TB_Analyse);
+    };
+    EXPECT_TRUE(spatioTemporal()) << "a walk offers its spatio-temporal table";
     for (QToolButton* b : v.sb)
         EXPECT_TRUE(b->isEnabled());
     ASSERT_EQ(v.Chart1->chart()->series().size(), 3);
@@ -116,6 +122,7 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
     EXPECT_EQ(model().TypeMes[1], 'D');
     EXPECT_TRUE(env.boxes.size() == 1) << qPrintable(env.boxes.join("\n"));
     EXPECT_FALSE(view().isVisible());
+    EXPECT_FALSE(spatioTemporal());
 }
 
 } // namespace norv::test
