@@ -22,6 +22,8 @@
 #include "platform/db/table.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QCoreApplication>
@@ -464,7 +466,20 @@ TEST_F(Records, MaskedMeasuresStoreOnlyWhatWasTyped)
     fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PagePatient);
     page()->B_Pat_Modif->click();
     page()->T_Pointure->setText("38");
-    page()->T_Taille->setText("172");
+    // A click past the blanks of an empty masked field still takes what is typed next.
+    QLineEdit* height = page()->T_Taille;
+    const QPointF end(height->width() - 2, height->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, end, height->mapToGlobal(end), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, height->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(height, &press);
+    QCoreApplication::sendEvent(height, &release);
+    for (const QChar c : QString("172")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(height, &key);
+    }
+    EXPECT_EQ(height->text(), "172");
     page()->B_Pat_OK->click();
     ASSERT_TRUE(check.refresh() && check.locate("NOM", "NEUF"));
     EXPECT_EQ(check.asString("POINTURE"), "38");

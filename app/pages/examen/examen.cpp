@@ -118,6 +118,8 @@ TfmExamen::TfmExamen(db::Table* exams, db::Table* sheets, QWidget* parent)
     T_Pres->setEditable(true);
     T_PrescDT2 = field<QLineEdit>(P_Exa2, "T_PrescDT2", "Date");
     T_PrescDT2->setInputMask(DateMask(ShortDateFormat));
+    for (QLineEdit* masked : {T_Pointure2, T_Taille2, T_PrescDT2})
+        StartTypingAtFirstBlank(masked);
     T_Presc2 = field<QLineEdit>(P_Exa2, "T_Presc2", "Notes");
 
     T_Pres->installEventFilter(this);

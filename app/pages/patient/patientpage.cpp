@@ -142,6 +142,8 @@ TPatientPage::TPatientPage(db::Table* patients, double s, QWidget* parent) : TPa
     T_BirthDT->setInputMask(DateMask(ShortDateFormat));
     T_Taille->setInputMask(kHeightMask);
     T_Pointure->setInputMask(kShoeMask);
+    for (QLineEdit* masked : {T_BirthDT, T_Taille, T_Pointure})
+        StartTypingAtFirstBlank(masked);
     EndLayout();
     T_Prof->installEventFilter(this);
     T_Prof->lineEdit()->installEventFilter(this); // a double click opens the professions editor
