@@ -43,23 +43,8 @@ using namespace norv::app;
 
 namespace {
 
-QString walkFolder()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/../walk";
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
-
-// Whether the picture holds more than one colour.
-bool drawn(const QImage& image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            if (image.pixel(x, y) != first)
-                return true;
-    return false;
-}
+using norv::test::drawn;
+using norv::test::walkFolder;
 
 int rowsOf(const QString& folder, const QString& table, const QString& field, int value)
 {

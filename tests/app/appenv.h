@@ -6,6 +6,9 @@
 #include "platform/ui/msgbox.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -170,5 +173,24 @@ private:
     std::unique_ptr<app::ScopedLibrary> scopedLibrary_;
     std::unique_ptr<ui::ScopedAnswerer> answerer_;
 };
+
+// The folder beside the test binaries where walks keep their pictures for a person to look at.
+inline QString walkFolder()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/../walk";
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+// Whether the picture holds more than one colour.
+inline bool drawn(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
 
 } // namespace norv::test

@@ -23,16 +23,6 @@ using namespace norv::app;
 namespace norv::test {
 namespace {
 
-bool drawn(const QImage& image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            if (image.pixel(x, y) != first)
-                return true;
-    return false;
-}
-
 struct Walkway : Recorded {
     void SetUp() override
     {
