@@ -63,13 +63,19 @@ RadioBoardConfig RadioBoardConfig::forType(int boardType)
     return c;
 }
 
+SceneParams RadioBoard::sceneOf(const RadioBoardConfig& config, bool recording)
+{
+    SceneParams p = config.scene;
+    p.rows = std::clamp(config.rows, 1, 255);
+    p.columns = std::clamp(config.columns, 1, 255);
+    if (!recording)
+        p.kind = SceneKind::StaticStance;
+    return p;
+}
+
 RadioBoard::RadioBoard(const RadioBoardConfig& config)
-    : k40_(config.boardType == kRadioBoardK40), config_(config), scene_([&] {
-          SceneParams p = config.scene;
-          p.rows = std::clamp(config.rows, 1, 255);
-          p.columns = std::clamp(config.columns, 1, 255);
-          return p;
-      }())
+    : k40_(config.boardType == kRadioBoardK40), config_(config), scene_(sceneOf(config, true)),
+      stance_(sceneOf(config, false))
 {
     memory_[k40_ ? kMatrixAddressK40 : kMatrixAddress] = std::uint8_t(config.rows);
     memory_[(k40_ ? kMatrixAddressK40 : kMatrixAddress) + 1] = std::uint8_t(config.columns);
@@ -321,10 +327,11 @@ QByteArray RadioBoard::endInfo() const
 
 QByteArray RadioBoard::frameBytes(long long index, int frequency, bool loadCells) const
 {
-    const int rows = scene_.params().rows, cols = scene_.params().columns;
+    const SceneGenerator& scene = deferred_ ? scene_ : stance_;
+    const int rows = scene.params().rows, cols = scene.params().columns;
     std::vector<std::uint8_t> image(std::size_t(rows * cols));
     const double seconds = frequency > 0 ? double(index) / frequency : 0.0;
-    scene_.render(seconds, image.data());
+    scene.render(seconds, image.data());
     int r0 = 0, c0 = 0, r1 = rows - 1, c1 = cols - 1;
     if (config_.framing) {
         r0 = rows, c0 = cols, r1 = -1, c1 = -1;
@@ -348,7 +355,7 @@ QByteArray RadioBoard::frameBytes(long long index, int frequency, bool loadCells
     f.append(char(zoneRows));
     f.append(char(zoneCols));
     if (loadCells) {
-        const auto cells = scene_.loadCells(seconds);
+        const auto cells = scene.loadCells(seconds);
         f.append(char(0x23));
         f.append(char(0x01));
         for (std::uint16_t v : cells) {

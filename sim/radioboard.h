@@ -39,7 +39,7 @@ struct RadioBoardConfig {
     int firmware = 131;    // major x 100 + minor (1.31)
     int fpga = 0x0203;     // parameter word 4: high byte major, low byte minor
     bool framing = true;   // identification byte 7: frames carry only the loaded zone
-    SceneParams scene;     // its rows and columns follow the matrix
+    SceneParams scene;     // recordings; its rows and columns follow the matrix
     QByteArray networkName = "NORV-PLATE";
     int channel = 6;
     // Load-cell coefficients in thousandths (right, left, front, fourth) and calibration date.
@@ -61,6 +61,9 @@ public:
     };
 
     explicit RadioBoard(const RadioBoardConfig& config = {});
+    // The scene of a deferred recording (the configured one), or of an immediate measure, which
+    // shows both feet standing as a static run expects.
+    static SceneParams sceneOf(const RadioBoardConfig& config, bool recording);
     RadioBoardConfig config() const;
     bool isK40() const { return k40_; }
     int imageBytes() const;
@@ -114,7 +117,8 @@ private:
     mutable std::mutex mutex_;
     bool k40_ = false;
     RadioBoardConfig config_;
-    SceneGenerator scene_;
+    SceneGenerator scene_;  // recordings (dynamic runs)
+    SceneGenerator stance_; // immediate measures (static runs): both feet standing
     std::array<std::uint8_t, 256> memory_{};
     std::array<std::uint16_t, 2> settingsWords_{};
     std::deque<std::uint8_t> in_;

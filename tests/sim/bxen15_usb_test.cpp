@@ -199,7 +199,7 @@ TEST(Bxen15Usb, LiveFramesWithLoadCells)
     ASSERT_TRUE(test::waitFor([&] { return plate.link->Rx.count() > 0; }, 2000));
     const int tag = plate.link->ParseLiveFrames(image.data(), cells, 1);
     ASSERT_GE(tag, 0);
-    const auto expected = test::expectedLoadCells(plate.board->config(), tag, 100);
+    const auto expected = test::expectedLoadCells(plate.board->config(), tag, 100, false);
     EXPECT_EQ((cells[0] << 8) | cells[1], expected[0]);
     EXPECT_EQ((cells[2] << 8) | cells[3], expected[1]);
     EXPECT_EQ((cells[4] << 8) | cells[5], expected[2]);
@@ -312,7 +312,7 @@ TEST(Bxen15Usb, EmptyPlateLoadCells)
     int values[4] = {-1, -1, -1, -1};
     const int tag = plate.link->MeasureEmptyPlate(values);
     ASSERT_GE(tag, 0);
-    const auto expected = test::expectedLoadCells(plate.board->config(), tag, 20);
+    const auto expected = test::expectedLoadCells(plate.board->config(), tag, 20, false);
     EXPECT_EQ(values[0], expected[0]);
     EXPECT_EQ(values[1], expected[1]);
     EXPECT_EQ(values[2], expected[2]);

@@ -76,7 +76,7 @@ TEST(Bxen15Wifi, LiveFramesEndToEnd)
         EXPECT_NE(tag, previous);
         previous = tag;
         EXPECT_TRUE(test::isImageOfTag(plate.board->config(), tag, 100, image)) << "image " << tag;
-        const auto expected = test::expectedLoadCells(plate.board->config(), tag, 100);
+        const auto expected = test::expectedLoadCells(plate.board->config(), tag, 100, false);
         EXPECT_EQ((cells[4] << 8) | cells[5], expected[2]);
     }
     EXPECT_EQ(plate.link->StopMeasure(), 11);

@@ -10,34 +10,31 @@
 
 namespace norv::test {
 
-// The image the board sends as image number `index` of a measure at `frequency`.
-inline std::vector<std::uint8_t> expectedImage(const sim::RadioBoardConfig& config, long long index, int frequency)
+// The image the board sends as image number `index` of a recording (or of an immediate measure) at
+// `frequency`.
+inline std::vector<std::uint8_t> expectedImage(const sim::RadioBoardConfig& config, long long index, int frequency,
+                                               bool recording = true)
 {
-    sim::SceneParams p = config.scene;
-    p.rows = config.rows;
-    p.columns = config.columns;
-    const sim::SceneGenerator scene(p);
+    const sim::SceneGenerator scene(sim::RadioBoard::sceneOf(config, recording));
     std::vector<std::uint8_t> image(std::size_t(scene.cells()));
     scene.renderFrame(index, frequency, image.data());
     return image;
 }
 
 // True when `image` is the board's image of tag `tag` (the image number modulo 256) within the
-// first 1024 images of a measure.
+// first 1024 images of an immediate measure.
 inline bool isImageOfTag(const sim::RadioBoardConfig& config, int tag, int frequency, const std::vector<std::uint8_t>& image)
 {
     for (long long index = tag; index < 1024; index += 256)
-        if (expectedImage(config, index, frequency) == image)
+        if (expectedImage(config, index, frequency, false) == image)
             return true;
     return false;
 }
 
-inline std::array<std::uint16_t, 3> expectedLoadCells(const sim::RadioBoardConfig& config, long long index, int frequency)
+inline std::array<std::uint16_t, 3> expectedLoadCells(const sim::RadioBoardConfig& config, long long index, int frequency,
+                                                      bool recording = true)
 {
-    sim::SceneParams p = config.scene;
-    p.rows = config.rows;
-    p.columns = config.columns;
-    return sim::SceneGenerator(p).loadCells(double(index) / frequency);
+    return sim::SceneGenerator(sim::RadioBoard::sceneOf(config, recording)).loadCells(double(index) / frequency);
 }
 
 // A plate on the simulated FTDI devices.
