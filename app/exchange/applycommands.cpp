@@ -1,5 +1,7 @@
 #include "app/exchange/applycommands.h"
 
+#include "app/core/dates.h"
+#include "app/core/define.h"
 #include "app/core/messages.h"
 #include "app/dialogs/confirm.h"
 #include "platform/db/table.h"
@@ -60,6 +62,9 @@ bool store(db::Table& t, const TCommand& c, const TCouplingTexts& texts)
     t.setValue("NOM", c.LastName);
     t.setValue("PRENOM", c.FirstName);
     t.setValue("BIRTHDT", c.BirthDate);
+    // The age class follows the birth date as on the patient page, or every patient from a practice
+    // program would be filed as a child.
+    t.setValue("CLASSE", c.BirthDate.isValid() && AgeFromBirthDate(c.BirthDate) > AgeAdulte ? 1 : 0);
     t.setValue("BIRTHPLACE", c.BirthPlace);
     t.setValue("SEXE", c.Sex == 1 ? texts.male : c.Sex == 2 ? texts.female : QString(" "));
     t.setValue("ADRESSE", c.Address);

@@ -186,6 +186,13 @@ TEST_F(Coupling, CouplageIni)
     EXPECT_EQ(pat->asString("ADRESSE"), "1 place du Marché");
     EXPECT_EQ(pat->asString("NOTE"), "ligne 1\r\nligne 2");
     EXPECT_EQ(pat->asString("SEXE"), "F");
+    EXPECT_EQ(pat->asInteger("CLASSE"), 1) << "an adult";
+
+    const QByteArray child = QDate::currentDate().addYears(-6).toString("yyyyMMdd").toLatin1();
+    drop("COUPLAGE.INI", "[Patient]\nNom=Petit\nPrenom=Léa\nDateNaissance=" + child + "\n");
+    ASSERT_TRUE(read());
+    ASSERT_TRUE(find("PETIT", "Léa"));
+    EXPECT_EQ(pat->asInteger("CLASSE"), 0) << "a child";
 }
 
 TEST_F(Coupling, SexLettersFollowTheLanguage)
