@@ -5,6 +5,7 @@
 #include "posturosim.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <memory>
 #include <mutex>
 
@@ -43,6 +44,18 @@ void chooseSimulatedPlatform(const IniFile& settings)
         qWarning("simulated platform: no pseudo-terminal");
         return;
     }
+    // Faults to show a failing platform from the program: a comma-separated list of "silent",
+    // "partial" (cut records), "oklines" and "badcom".
+    PlatformFaults faults;
+    const QStringList asked = settings.readString("PlatePosturo", "SimulatorFaults").toLower().split(',');
+    for (const QString& f : asked) {
+        const QString name = f.trimmed();
+        faults.silent = faults.silent || name == "silent";
+        faults.partialRecords = faults.partialRecords || name == "partial";
+        faults.okLines = faults.okLines || name == "oklines";
+        faults.badCom = faults.badCom || name == "badcom";
+    }
+    platform->setFaults(faults);
     serial::setDeviceOverride(platform->portPath());
     gPlatform = std::move(platform);
 }

@@ -9,6 +9,12 @@
 namespace norv::lib {
 
 namespace {
+// The rate the run records at: the settings' frequency averaged by the factor, halves to even.
+int AveragedRate(int frequency, int factor)
+{
+    return factor != 0 ? int(std::nearbyint(double(frequency) / factor)) : 0;
+}
+
 // An edit whose empty text stands for a setting; `valid` is false for text that is no integer.
 int readOrDefault(const QString& text, int def, bool* valid)
 {
@@ -50,13 +56,11 @@ void ParamPosRules::Recalc(const Texts& t, LibrarySettings& s)
     frequency = readOrDefault(t.frequency, s.posFreq, &freqValid);
     duration = ReadDuration(t.duration).value;
     factor = readOrDefault(t.factor, s.scanFact, &factorValid);
-    if (factor != 0) {
-        if (freqValid && factorValid)
-            s.posFreq = frequency;
-        imageCount = int(std::nearbyint(double(duration) * s.posFreq / factor));
-    } else {
-        imageCount = 0;
-    }
+    if (factor != 0 && freqValid && factorValid)
+        s.posFreq = frequency;
+    // The images at the rate the run keeps, so that they fill the duration shown: 40 Hz averaged
+    // by 50 is one image a second, not 0.8 of one.
+    imageCount = duration * AveragedRate(s.posFreq, factor);
 }
 
 int ParamPosRules::StepFactor(bool plus) const
@@ -70,11 +74,13 @@ ParamRefusal ParamPosRules::Accept(const Texts& t, LibrarySettings& s)
 {
     if (factor == 0 || factor > 100)
         return ParamRefusal::OutOfRange;
-    if (imageCount <= 0 || imageCount > maxImages)
+    const int rate = AveragedRate(s.posFreq, factor);
+    // A rate of 0 leaves no image at all: that is the frequency's fault, told below.
+    if (rate != 0 && (imageCount <= 0 || imageCount > maxImages))
         return ParamRefusal::ImageCount;
     if (layout.walkway && frequency < 40)
         return ParamRefusal::MinFrequency;
-    frequency = int(std::nearbyint(double(s.posFreq) / factor));
+    frequency = rate;
     if (frequency == 0)
         return ParamRefusal::Frequency;
     // Whole seconds only: a fractional duration is refused rather than half read.

@@ -33,7 +33,8 @@ public:
     // The dialog's creation: the limits and the edits' first texts; on radio electronics the
     // settings' frequency is lowered to 40 for good.
     Texts Create(const PlateFacts& plate, LibrarySettings& settings);
-    // An edit changed. Valid frequency and factor texts become the settings' frequency.
+    // An edit changed. Valid frequency and factor texts become the settings' frequency; the image
+    // count is the duration at the rate OK gives, the frequency averaged by the factor.
     void Recalc(const Texts& texts, LibrarySettings& settings);
     // "+" doubles the factor below 8, "-" halves it above 1; the factor to show.
     int StepFactor(bool plus) const;

@@ -102,11 +102,21 @@ void TfmGraph::BuildDeviationGraph()
     sx.colour = sy.colour = colour;
     const int handle = m.Handle[std::size_t(slot)];
     const double frequency = m.Frequency[std::size_t(slot)];
-    Library().GetCgCoord(handle, 1, 0, DevOriginX, DevOriginY);
+    // An image without a centre of pressure (nobody on the plate yet, or past the recording) has
+    // no point; the origin is the first image that has one.
+    LibraryApi& lib = Library();
+    DevOriginX = DevOriginY = 0;
+    bool origin = false;
     const bool vertical = verticalSense();
     for (int i = 0; i < m.NbImages[std::size_t(slot)]; ++i) {
         float x = 0, y = 0;
-        Library().GetCgCoord(handle, i + 1, 0, x, y);
+        if (lib.GetCgCoord(handle, i + 1, 0, x, y) != 1)
+            continue;
+        if (!origin) {
+            DevOriginX = x;
+            DevOriginY = y;
+            origin = true;
+        }
         const double t = rbImg->isChecked() || frequency == 0 ? i : i / frequency;
         vertical ? sx.Add(x - DevOriginX, t) : sx.Add(t, x - DevOriginX);
         sy.Add(t, y - DevOriginY);

@@ -78,6 +78,17 @@ struct GraphLibrary : norv::test::FakeLibrary {
     }
     float GetDelaiImage(int) override { return delay; }
 
+    // Whole-plate centres of pressure by image; an image without one answers -2.
+    QMap<int, QPointF> centres;
+    int GetCgCoord(int, int image, int, float& x, float& y) override
+    {
+        if (!centres.contains(image))
+            return -2;
+        x = float(centres[image].x());
+        y = float(centres[image].y());
+        return 1;
+    }
+
     // Per-image results of each foot: surface, maximum and mean pressure.
     std::function<std::array<float, 3>(int image, int part)> result = [](int, int) {
         return std::array<float, 3>{0, 0, 0};
@@ -164,6 +175,24 @@ TEST_F(Graphs, LimitsOfAnalysisAreCompletedSwappedAndCutTheSlots)
     const auto before = lib.cuts.size();
     form.LimitClick(0);
     EXPECT_EQ(lib.cuts.size(), before);
+}
+
+TEST_F(Graphs, DeviationLeavesOutImagesWithoutACentreAndStartsAtTheFirstCentre)
+{
+    load(1, 'P', 21, 5, 10);
+    m.CurSlot = 1;
+    // Image 1: nobody on the plate yet; image 4 has no centre either.
+    lib.centres = {{2, QPointF(100, 50)}, {3, QPointF(104, 47)}, {5, QPointF(98, 55)}};
+    form.rbImg->setChecked(true);
+    form.BuildDeviationGraph();
+    EXPECT_EQ(form.X.Line(1).points, (QList<QPointF>{{1, 0}, {2, 4}, {4, -2}}));
+    EXPECT_EQ(form.Y.Line(1).points, (QList<QPointF>{{1, 0}, {2, -3}, {4, 5}}));
+
+    // A recording with no centre at all draws nothing, whatever the graph before it.
+    lib.centres.clear();
+    form.BuildDeviationGraph();
+    EXPECT_TRUE(form.X.Line(1).points.isEmpty());
+    EXPECT_EQ(form.DevOriginX, 0.0f);
 }
 
 TEST_F(Graphs, HistogramCountsAboveSignedRangeStayPositive)

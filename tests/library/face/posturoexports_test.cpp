@@ -70,6 +70,10 @@ TEST_F(PosturoExportsTest, MissingSettingsOrSilentPlatform)
     sim::simulatedPlatform()->setFaults({.silent = true});
     posturo::gPlatePosturo->Pause = [](int) {};
     EXPECT_LT(NBInitPlate(0), 0);
+    // The same silence asked for in the settings, as a program's folder asks for it.
+    writeSettings("[PlatePosturo]\nSimulator=1\nTypePlate=2\nSimulatorFaults=Silent\n");
+    sim::chooseSimulatedPlatform(IniFile(os::join(folder(), "NORVBOX.INI")));
+    EXPECT_LT(NBInitPlate(0), 0);
 }
 
 TEST_F(PosturoExportsTest, LiveCentreOfPressure)

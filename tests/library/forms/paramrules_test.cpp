@@ -215,10 +215,11 @@ TEST(ParamPosRules, ImageCountAndOk)
         int rateAfter; // the frequency field after OK
     } cases[] = {
         {{9}, {"100", "51", "50"}, 102, ParamRefusal::None, 2},
-        {{9}, {"100", "5", "8"}, 62, ParamRefusal::None, 12},    // 62.5 and 12.5 round to even
-        {{9}, {"100", "3", "8"}, 38, ParamRefusal::None, 12},    // 37.5 rounds to 38
+        {{9}, {"100", "5", "8"}, 60, ParamRefusal::None, 12},    // 12.5 Hz rounds to even: 5 s of 12
+        {{9}, {"100", "3", "8"}, 36, ParamRefusal::None, 12},
+        {{15}, {"40", "51", "50"}, 51, ParamRefusal::None, 1},   // 0.8 Hz kept at 1 Hz over 51 s
         {{9}, {"100", "51", "0"}, 0, ParamRefusal::OutOfRange, 100},
-        {{9}, {"100", "51", "101"}, 50, ParamRefusal::OutOfRange, 100},
+        {{9}, {"100", "51", "101"}, 51, ParamRefusal::OutOfRange, 100},
         {{9}, {"100", "51", "x"}, 0, ParamRefusal::OutOfRange, 100},
         {{9}, {"100", "51", "1"}, 5100, ParamRefusal::ImageCount, 100},
         {{9}, {"100", "0", "50"}, 0, ParamRefusal::ImageCount, 100},
@@ -226,7 +227,7 @@ TEST(ParamPosRules, ImageCountAndOk)
         {{9}, {"100", "2.5", "1"}, 200, ParamRefusal::Duration, 100}, // whole seconds only
         {{9}, {"100", "2,5", "1"}, 200, ParamRefusal::Duration, 100},
         {{9}, {"100", "5", "100"}, 5, ParamRefusal::None, 1},
-        {{9}, {"50", "10", "100"}, 5, ParamRefusal::Frequency, 0},   // 0.5 Hz rounds to the even 0
+        {{9}, {"50", "10", "100"}, 0, ParamRefusal::Frequency, 0},   // 0.5 Hz rounds to the even 0
         {{12}, {"30", "10", "1"}, 300, ParamRefusal::MinFrequency, 30},
         {{12}, {"40", "10", "1"}, 400, ParamRefusal::None, 40},
         {{12}, {"4.5", "10", "1"}, 1000, ParamRefusal::MinFrequency, 0},

@@ -61,6 +61,22 @@ TEST_F(PosturoRun, ASequenceIsRecordedInTheBoardAtThePlatformRateAndThinnedOverU
     }
 }
 
+TEST_F(PosturoRun, TheDialogsDefaultsOnTheRadioBoardFillTheirDuration)
+{
+    // The seeded settings with a short duration: the dialog offers 5 s at 40 Hz averaged by 50,
+    // which is one image a second, and the board records 40 images for each one kept.
+    radioBoard(false, sim::SceneKind::StaticStance, "\n[POSTURO]\nDuration=5\nFreq=100\nNBImgMax=512\n");
+    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    EXPECT_EQ(lib::gParamPos->EditNbImage->text(), "5");
+    after(300, [] { NBValidate(); });
+    const int id = NBCreate(2, 70, nullptr, 0, 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(NBNbImg(id), 5);
+    EXPECT_EQ(NBGetFreq(id), 1);
+    EXPECT_EQ(NBGetTime(id, NBNbImg(id)), 5000);
+    EXPECT_EQ(board->frequency(), 40);
+}
+
 TEST_F(PosturoRun, TheHostSetsTheParametersWithoutTheDialogs)
 {
     radioBoard(false, sim::SceneKind::StaticStance);

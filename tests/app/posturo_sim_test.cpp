@@ -1,0 +1,122 @@
+// A posturology recording on the radio board of a seeded folder, from the kind dialog through the
+// library's parameter dialog at its defaults to the analysis and graphs pages.
+#include "appenv.h"
+
+#include "app/core/acqcontroller.h"
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/mesures.h"
+#include "app/core/terminate.h"
+#include "app/core/theme.h"
+#include "app/data/datamodule.h"
+#include "app/data/seed.h"
+#include "app/dialogs/typeform.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/graphespage.h"
+#include "app/shell/norvmain.h"
+#include "app/shell/startforms.h"
+#include "app/widgets/pagecontrol.h"
+#include "library/face/lifecycle.h"
+#include "library/link/plate.h"
+#include "norvbox.h"
+#include "platform/ini/inifile.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+TEST(PosturologyOnTheRadioBoard, TheDialogsDefaultsGiveTheirDurationAndRateAndTheGraphsFollowThePrint)
+{
+    norv::test::AppEnv env;
+    env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n");
+    QString error;
+    ASSERT_TRUE(seedDataFolder(env.dir(), "BXEN15", &error)) << error.toStdString();
+    // The seeded posturology settings with a shorter duration: 5 s at 40 Hz averaged by 50.
+    {
+        norv::IniFile ini(env.path("NORVBOX.INI"));
+        ini.writeString("POSTURO", "Duration", "5");
+    }
+    norv::lib::SetProgramFolder(env.dir());
+    env.initDefine();
+    InitTheme();
+    LibraryApi real;
+    ScopedLibrary scoped(real);
+    auto data = std::make_unique<TF_Data>();
+    F_Data = data.get();
+    auto forms = std::make_unique<StartForms>();
+    ASSERT_TRUE(StartupOk);
+    ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
+    fmNorvMain->resize(1280, 900);
+    fmNorvMain->show();
+
+    TF_Data& d = *F_Data;
+    ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "LEROY") && d.tPat.setValue("POIDS", "58") && d.tPat.post());
+    ASSERT_TRUE(d.tExa.append() && d.tExa.setValue("DATE_EXA", QDate::currentDate()) &&
+                d.tExa.setValue("Poids", "58") && d.tExa.post());
+    TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
+    fmNorvMain->PC_PAGEChange();
+
+    int result = 0;
+    QObject::connect(fmNorvMain->Acq.get(), &TAcqController::finished, [&](int id, quint16) { result = id; });
+    // The operator picks the kind once its dialog shows, then validates the live picture.
+    QTimer operatorHand;
+    int step = 0;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (step == 0 && fmType->isVisible()) {
+            fmType->B_Posturo->click();
+            step = 1;
+        } else if (step == 1 && page.B_Mes_Ok->isEnabled() && !fmType->isVisible()) {
+            page.B_Mes_Ok->click();
+            step = 2;
+        }
+    });
+    operatorHand.start(200);
+    page.B_Mes_New->click();
+    const QDeadlineTimer deadline(60000);
+    while (fmNorvMain->Acq->Running() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(fmNorvMain->Acq->Running());
+    ASSERT_GT(result, 0) << page.TB_AcquiCaption->text().toStdString() << env.boxes.join('|').toStdString();
+
+    // 40 Hz averaged by 50 is one image a second: five of them over the five seconds asked.
+    EXPECT_EQ(d.tMes.asString("Type"), "P");
+    EXPECT_EQ(d.tMes.asInteger("NbImage"), 5);
+    EXPECT_EQ(d.tMes.asInteger("Frequence"), 1);
+    EXPECT_EQ(d.tMes.asInteger("Duree"), 5000);
+    EXPECT_EQ(NBNbImg(result), 5);
+
+    // The deviation follows the print image by image; an image without a centre (the simulated
+    // foot in its swing) has no point rather than one at 0.
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageGraph);
+    fmNorvMain->PC_PAGEChange();
+    QCoreApplication::processEvents();
+    TfmGraph& graph = *fmNorvMain->TS_Graph->fmGraph;
+    graph.rbImg->setChecked(true);
+    graph.BuildDeviationGraph();
+    QList<QPointF> expected;
+    for (int i = 0; i < 5; ++i) {
+        float x = 0, y = 0;
+        if (NBGetCgCoord(result, i + 1, 0, &x, &y) == 1)
+            expected << QPointF(i, x - graph.DevOriginX);
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(graph.X.Line(1).points, expected);
+    fmNorvMain->grab().save(norv::test::walkFolder() + "/posturo-deviation.png");
+
+    forms.reset();
+    F_Data = nullptr;
+    data.reset();
+    NBExit();
+    norv::link::gPlate->Close();
+    ClearTerminate();
+}
