@@ -164,7 +164,7 @@ TfmMultitrack::TfmMultitrack(QWidget* parent) : QDialog(parent)
     });
     P_Scanning->setStyleSheet("background: lime; font-weight: bold;");
     tmStart->start();
-    setWindowState(Qt::WindowMaximized);
+    FillScreen(this);
     ApplyFormStyle(this);
     fmMultitrack = this;
 }

@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QImage>
+#include <QScreen>
+#include <QWidget>
 #include <QTimer>
 
 namespace norv::app {
@@ -16,6 +18,13 @@ void PumpEvents(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void FillScreen(QWidget* window)
+{
+    if (const QScreen* screen = window->screen())
+        window->setGeometry(screen->availableGeometry());
+    window->setWindowState(Qt::WindowMaximized);
 }
 
 void SaveClipboardPicture(QWidget*)

@@ -6,6 +6,8 @@ namespace norv::app {
 
 // Lets the window's events run for `ms` milliseconds.
 void PumpEvents(int ms);
+// Gives the window the whole of its screen, as maximised, also where no window manager does it.
+void FillScreen(QWidget* window);
 // Saves the picture on the clipboard to a bitmap file the user names.
 void SaveClipboardPicture(QWidget* parent);
 

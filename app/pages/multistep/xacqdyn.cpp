@@ -184,7 +184,7 @@ void TfmXAcqDyn::FormCreate()
     rbForce->setChecked(true);
     rbSurfaceClick(CurveForce);
     enableButtons();
-    setWindowState(Qt::WindowMaximized);
+    FillScreen(this);
     ApplyFormStyle(this);
 }
 

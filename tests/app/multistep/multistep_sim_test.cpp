@@ -29,6 +29,7 @@
 #include "library/link/plate.h"
 #include "norvbox.h"
 #include "platform/db/table.h"
+#include "platform/winmsg/winmsg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -322,4 +323,32 @@ TEST_F(OnTheSimulator, PassesOnTheWalkwayAreFiledAndTheKeptOnesStoredAsWalkwayMe
     QCoreApplication::processEvents();
     EXPECT_TRUE(drawn(fmNorvMain->Mesures->AnaBox->grab().toImage()));
     fmNorvMain->grab().save(walkFolder() + "/multitrack-analysis.png");
+}
+
+TEST_F(OnTheSimulator, TheRemoteValidateStoresTheChosenPassAndClosesSoNothingIsStoredTwice)
+{
+    start("LUMBRA", 2);
+    NBSetParamAcq(5, 2, 100);
+    QStringList asked;
+    norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
+        asked << box.text;
+        return int(norv::ui::Ok);
+    });
+    TfmMultitrack* w = nullptr;
+    std::intptr_t answer = -1;
+    Script script({
+        {"two passes", [&] { return (w = fmMultitrack) && w->Passes.Count() >= 2; },
+         [&] {
+             w->PB0Click(1);
+             // Under the modal window the remote validate still reaches it.
+             answer = norv::winmsg::sendMessage(fmNorvMain->Handle(), 32564, 0, 0);
+         }},
+    });
+    runMultiStep();
+    ASSERT_TRUE(script.Done()) << script.Stuck().toStdString();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(fmMultitrack, nullptr);
+    // The question to leave was asked (the run was not started remotely) and answered yes.
+    EXPECT_TRUE(asked.contains("Voulez-vous quitter ?")) << asked.join("|").toStdString();
+    EXPECT_EQ(rowsOfType("T"), 1);
 }
