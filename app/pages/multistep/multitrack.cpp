@@ -6,12 +6,10 @@
 #include "app/core/messages.h"
 #include "app/core/newmesure.h"
 #include "app/core/settings.h"
-#include "app/core/textfloat.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/savemulti.h"
-#include "app/dialogs/typeform.h"
 #include "app/pages/multistep/curvechart.h"
 #include "app/pages/multistep/stepbox.h"
 #include "app/pages/multistep/stepwait.h"
@@ -37,17 +35,6 @@
 namespace norv::app {
 
 namespace {
-
-bool remoteStart() { return fmType && fmType->RemoteStart; }
-
-float examWeight()
-{
-    try {
-        return F_Data ? TextToFloat(F_Data->tExa.asString("Poids")) : 0.0f;
-    } catch (const ConvertError&) {
-        return 0.0f;
-    }
-}
 
 constexpr int kCommandHeight = 70;
 constexpr int kLabelHeight = 16;
@@ -91,7 +78,7 @@ TfmMultitrack::TfmMultitrack(QWidget* parent) : QDialog(parent)
     for (int p = 0; p < 6; ++p) {
         auto* box = new TStepBox("Panel" + QString::number(p), "PB" + QString::number(p), p, this);
         box->Draw = [](std::int32_t id) { return Library().DrawWalkLU(id, 0); };
-        box->LibraryFree = [this] { return !calling_; };
+        box->LibraryFree = [this] { return !wait_.Calling(); };
         box->Drawing = [this] { return !Stopped; };
         box->Box->OnClick = [this, p] { PB0Click(p); };
         box->Box->OnDblClick = [this, p] { PB0DblClick(p); };
@@ -239,14 +226,8 @@ void TfmMultitrack::RunWalkLoop()
         QCoreApplication::processEvents();
         std::vector<WalkRecord> left, right;
         int id = 0;
-        if (!Busy && pending_.empty()) {
-            calling_ = true;
-            try {
-                id = Library().CreateWalkLU(first, examWeight(), left, right, remoteStart());
-            } catch (...) {
-                id = 0;
-            }
-            calling_ = false;
+        if (!Busy && !wait_.Pending()) {
+            id = wait_.Call([&] { return Library().CreateWalkLU(first, ExamWeight(), left, right, RemoteStart()); });
             if (first && id == 0 && !Stopped) {
                 // The parameters were refused: nothing is recorded.
                 Stopped = true;
@@ -255,7 +236,7 @@ void TfmMultitrack::RunWalkLoop()
             }
             first = false;
         }
-        runPending();
+        wait_.RunPending();
         if (id > 0 && !Busy && !Stopped) {
             setScanning(true);
             QCoreApplication::processEvents();
@@ -272,7 +253,7 @@ void TfmMultitrack::RunWalkLoop()
     P_Scanning->hide();
     tmBlink->stop();
     looping_ = false;
-    runPending();
+    wait_.RunPending();
 }
 
 void TfmMultitrack::rebuildCurves()
@@ -328,7 +309,7 @@ void TfmMultitrack::showPasses()
         b->Show(Passes.Id(b->Tag));
         b->SetChosen(b->Tag == ChosenPass && Passes.Id(b->Tag) != 0);
         // Drawn now, while the library is free: the next paint may come during a walk's wait.
-        if (!calling_)
+        if (!wait_.Calling())
             b->Box->repaint();
     }
 }
@@ -347,7 +328,7 @@ void TfmMultitrack::PB0DblClick(int tag)
     const std::int32_t id = Passes.Id(tag);
     if (id == 0)
         return;
-    whenIdle([this, id] {
+    wait_.WhenIdle([this, id] {
         Busy = true;
         TfmZoomDyn zoom(this);
         zoom.ShowZoom(id, 5);
@@ -370,12 +351,9 @@ void TfmMultitrack::mnuDeleteClick()
     const int t = popupTag_;
     if (t < 0 || t >= Passes.Count())
         return;
-    Busy = true;
     Passes.Remove(t);
     rgParamClick(CurveKind);
-    Busy = true;
     showPasses();
-    Busy = false;
 }
 
 void TfmMultitrack::rgParamClick(int kind)
@@ -390,7 +368,7 @@ void TfmMultitrack::rgParamClick(int kind)
 
 void TfmMultitrack::btnPrintClick()
 {
-    whenIdle([this] {
+    wait_.WhenIdle([this] {
         Busy = true;
         PrintPass(*this);
         Busy = false;
@@ -404,7 +382,7 @@ void TfmMultitrack::btnValidateClick()
         return;
     }
     Stopped = true;
-    whenIdle([this] {
+    wait_.WhenIdle([this] {
         TfmSaveMulti choose(this);
         for (int i = 0; i < kMaxPasses; ++i)
             choose.SetBox(i, i < Passes.Count(), i == ChosenPass);
@@ -430,7 +408,7 @@ void TfmMultitrack::btnValidateClick()
 
 void TfmMultitrack::btnCloseClick()
 {
-    if (!remoteStart() && !Confirmed(Msg(64999)))
+    if (!RemoteStart() && !Confirmed(Msg(64999)))
         return;
     Stopped = true;
     LastDataId = -1;
@@ -444,7 +422,7 @@ void TfmMultitrack::SavePassage(int index)
         return;
     if (looping_)
         Stopped = true;
-    whenIdle([this, index] { storePass(index); });
+    wait_.WhenIdle([this, index] { storePass(index); });
     Library().Cancel();
 }
 
@@ -474,7 +452,7 @@ void TfmMultitrack::RemoteValidate(int w)
         return btnCloseClick();
     // Stored first, then the window closes: the main window then stores nothing more.
     Stopped = true;
-    whenIdle([this, chosen] {
+    wait_.WhenIdle([this, chosen] {
         storePass(chosen);
         btnCloseClick();
     });
@@ -493,23 +471,6 @@ void TfmMultitrack::closeEvent(QCloseEvent* event)
         return QDialog::closeEvent(event);
     event->ignore();
     btnCloseClick();
-}
-
-void TfmMultitrack::whenIdle(std::function<void()> action)
-{
-    if (!calling_)
-        return action();
-    pending_.push_back(std::move(action));
-    Library().Cancel();
-}
-
-void TfmMultitrack::runPending()
-{
-    while (!pending_.empty() && !calling_) {
-        auto action = std::move(pending_.front());
-        pending_.erase(pending_.begin());
-        action();
-    }
 }
 
 void TfmMultitrack::finish(int result)

@@ -5,6 +5,7 @@
 // action that needs the library while a walk is awaited first ends that wait and runs once the walk
 // call has returned, so the walk being recorded is never touched.
 #include "app/pages/multistep/passrows.h"
+#include "app/pages/multistep/stepwait.h"
 
 #include <QDialog>
 #include <QRect>
@@ -56,7 +57,7 @@ public:
 
     TStepBox* BoxOf(int tag) const;
     bool LoopRunning() const { return looping_; }
-    bool WaitingForWalk() const { return calling_; }
+    bool WaitingForWalk() const { return wait_.Calling(); }
 
     bool Stopped = false;
     bool Busy = false;
@@ -100,15 +101,12 @@ private:
     void selectNearestPass();
     void showPasses();
     void storePass(int index);
-    void whenIdle(std::function<void()> action);
-    void runPending();
     void finish(int result);
     void setScanning(bool computing);
 
     std::array<TStepBox*, 6> boxes_{};
-    std::vector<std::function<void()>> pending_;
     int popupTag_ = -1;
-    bool calling_ = false;
+    TLibraryWait wait_;
     bool looping_ = false;
     bool closing_ = false;
 };

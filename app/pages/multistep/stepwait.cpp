@@ -1,6 +1,10 @@
 #include "app/pages/multistep/stepwait.h"
 
+#include "app/core/library.h"
+#include "app/core/textfloat.h"
+#include "app/data/datamodule.h"
 #include "app/dialogs/filedial.h"
+#include "app/dialogs/typeform.h"
 #include "platform/ui/msgbox.h"
 
 #include <QApplication>
@@ -12,6 +16,47 @@
 #include <QTimer>
 
 namespace norv::app {
+
+bool RemoteStart() { return fmType && fmType->RemoteStart; }
+
+float ExamWeight()
+{
+    try {
+        return F_Data ? TextToFloat(F_Data->tExa.asString("Poids")) : 0.0f;
+    } catch (const ConvertError&) {
+        return 0.0f;
+    }
+}
+
+int TLibraryWait::Call(const std::function<int()>& call)
+{
+    calling_ = true;
+    int result = 0;
+    try {
+        result = call();
+    } catch (...) {
+        result = 0;
+    }
+    calling_ = false;
+    return result;
+}
+
+void TLibraryWait::WhenIdle(std::function<void()> action)
+{
+    if (!calling_)
+        return action();
+    pending_.push_back(std::move(action));
+    Library().Cancel();
+}
+
+void TLibraryWait::RunPending()
+{
+    while (!pending_.empty() && !calling_) {
+        auto action = std::move(pending_.front());
+        pending_.erase(pending_.begin());
+        action();
+    }
+}
 
 void PumpEvents(int ms)
 {

@@ -4,12 +4,9 @@
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
-#include "app/core/textfloat.h"
 #include "app/core/theme.h"
 #include "app/core/units.h"
-#include "app/data/datamodule.h"
 #include "app/dialogs/confirm.h"
-#include "app/dialogs/typeform.h"
 #include "app/pages/multistep/curvechart.h"
 #include "app/pages/multistep/savemultikv.h"
 #include "app/pages/multistep/stepbox.h"
@@ -36,24 +33,14 @@ namespace norv::app {
 
 namespace {
 
-bool remoteStart() { return fmType && fmType->RemoteStart; }
-
-float examWeight()
-{
-    try {
-        return F_Data ? TextToFloat(F_Data->tExa.asString("Poids")) : 0.0f;
-    } catch (const ConvertError&) {
-        return 0.0f;
-    }
-}
-
 } // namespace
 
 TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fmXAcqDyn");
     setWindowTitle("Acquisition dynamique multiple");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    // Not kept on top: the print preview it opens belongs to the main window and must come above it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     FormCreate();
     fmXAcqDyn = this;
 }
@@ -91,7 +78,7 @@ void TfmXAcqDyn::FormCreate()
                                      Rows.Tag(foot, k), pAna);
             box->setMinimumSize(90, 90);
             box->Draw = [](std::int32_t id) { return Library().DrawStepDyn(1, id); };
-            box->LibraryFree = [this] { return !calling_; };
+            box->LibraryFree = [this] { return !wait_.Calling(); };
             box->Drawing = [this] { return !Stopped; };
             const int tag = box->Tag;
             box->Box->OnClick = [this, tag] { PaintBoxClick(tag); };
@@ -215,13 +202,11 @@ void TfmXAcqDyn::RunStepLoop()
         std::vector<std::array<float, 6>> records;
         int foot = 0;
         int id = -1;
-        if (PrintState == 0 && Rows.AnyFree() && pending_.empty() && !Stopped) {
-            calling_ = true;
-            id = Library().CreateStepDyn(first, examWeight(), foot, records, remoteStart());
-            calling_ = false;
+        if (PrintState == 0 && Rows.AnyFree() && !wait_.Pending() && !Stopped) {
+            id = wait_.Call([&] { return Library().CreateStepDyn(first, ExamWeight(), foot, records, RemoteStart()); });
             first = false;
         }
-        runPending();
+        wait_.RunPending();
         if (PrintState == 2) {
             PrintState = 1;
             PrintSelection(*this);
@@ -241,7 +226,7 @@ void TfmXAcqDyn::RunStepLoop()
     }
     Library().StopAcqContinue();
     looping_ = false;
-    runPending();
+    wait_.RunPending();
 }
 
 void TfmXAcqDyn::fileStep(int foot, std::int32_t id, const std::vector<std::array<float, 6>>& records)
@@ -310,7 +295,7 @@ void TfmXAcqDyn::showRows()
         b->Show(Rows.Id(b->Tag));
         b->SetChosen(b->Tag == Rows.LeftSel || b->Tag == Rows.RightSel);
         // Drawn now, while the library is free: the next paint may come during a step's wait.
-        if (!calling_)
+        if (!wait_.Calling())
             b->Box->repaint();
     }
 }
@@ -339,7 +324,7 @@ void TfmXAcqDyn::PBLeft1DblClick(int tag)
     if (chosen == -1)
         return;
     const std::int32_t id = Rows.Id(chosen);
-    whenIdle([this, id] {
+    wait_.WhenIdle([this, id] {
         TfmZoomDyn zoom(this);
         zoom.ShowZoom(id, 1);
     });
@@ -360,13 +345,13 @@ void TfmXAcqDyn::PopTypePiedPopup(int tag, QPoint global)
 void TfmXAcqDyn::itemPGClick()
 {
     const int tag = popupTag_;
-    whenIdle([this, tag] { moveStep(tag); });
+    wait_.WhenIdle([this, tag] { moveStep(tag); });
 }
 
 void TfmXAcqDyn::itemSuppClick()
 {
     const int tag = popupTag_;
-    whenIdle([this, tag] { deleteStep(tag); });
+    wait_.WhenIdle([this, tag] { deleteStep(tag); });
 }
 
 void TfmXAcqDyn::moveStep(int tag)
@@ -421,7 +406,7 @@ void TfmXAcqDyn::btnPrintClick()
 
 void TfmXAcqDyn::B_Ana_ButClick()
 {
-    whenIdle([this] {
+    wait_.WhenIdle([this] {
         if (OpenButterfly)
             OpenButterfly(this);
     });
@@ -435,7 +420,7 @@ void TfmXAcqDyn::btnValidateClick()
         return;
     }
     Stopped = true;
-    whenIdle([this, left, right] {
+    wait_.WhenIdle([this, left, right] {
         ResultId = Library().ModifyStepDyn(4, left, right);
         finish(QDialog::Accepted);
     });
@@ -445,7 +430,7 @@ void TfmXAcqDyn::btnValidateClick()
 void TfmXAcqDyn::btnMultiValidateClick()
 {
     Stopped = true;
-    whenIdle([this] {
+    wait_.WhenIdle([this] {
         TfmSaveMultiKV choose(*this, this);
         if (choose.exec() != TfmSaveMultiKV::Abort)
             finish(QDialog::Accepted);
@@ -455,7 +440,7 @@ void TfmXAcqDyn::btnMultiValidateClick()
 
 void TfmXAcqDyn::btnCloseClick()
 {
-    if (!remoteStart() && !Confirmed(Msg(64999)))
+    if (!RemoteStart() && !Confirmed(Msg(64999)))
         return;
     Stopped = true;
     ResultId = -1;
@@ -475,23 +460,6 @@ void TfmXAcqDyn::closeEvent(QCloseEvent* event)
         return QDialog::closeEvent(event);
     event->ignore();
     btnCloseClick();
-}
-
-void TfmXAcqDyn::whenIdle(std::function<void()> action)
-{
-    if (!calling_)
-        return action();
-    pending_.push_back(std::move(action));
-    Library().Cancel();
-}
-
-void TfmXAcqDyn::runPending()
-{
-    while (!pending_.empty() && !calling_) {
-        auto action = std::move(pending_.front());
-        pending_.erase(pending_.begin());
-        action();
-    }
 }
 
 void TfmXAcqDyn::finish(int result)

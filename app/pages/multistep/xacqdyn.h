@@ -6,6 +6,7 @@
 // Every action that needs the library while a step is awaited first ends that wait and runs once
 // the step call has returned, so the step being recorded is never touched.
 #include "app/pages/multistep/steprows.h"
+#include "app/pages/multistep/stepwait.h"
 
 #include <QDialog>
 #include <functional>
@@ -50,7 +51,7 @@ public:
     // The curves shown for a foot (1 left, 2 right).
     TCurveChart* ChartOf(int foot) const { return foot == 1 ? ChartPG : ChartPD; }
     // Whether the loop waits in the library for a step now.
-    bool WaitingForStep() const { return calling_; }
+    bool WaitingForStep() const { return wait_.Calling(); }
     bool LoopRunning() const { return looping_; }
 
     int StepsPerFoot = 8;
@@ -107,16 +108,11 @@ private:
     void enableButtons();
     void moveStep(int tag);
     void deleteStep(int tag);
-    // Runs `action` now when no step is awaited; otherwise ends the wait and runs it once the step
-    // call has returned.
-    void whenIdle(std::function<void()> action);
-    void runPending();
     void finish(int result);
 
     std::vector<TStepBox*> boxes_; // by tag - 1
-    std::vector<std::function<void()>> pending_;
     int popupTag_ = 0;
-    bool calling_ = false;
+    TLibraryWait wait_;
     bool looping_ = false;
     bool closing_ = false;
 };
