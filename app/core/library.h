@@ -184,6 +184,23 @@ public:
     virtual int SpeedCadenceLU(int recording, int& speed100, int& cadence100);
     virtual int DisplayLUPhases(int window, int left, int top, int right, int bottom, int recording);
     virtual int ConvertTenD(int recording, int stepA, int stepB);
+    // Step-by-step and walk-by-walk acquisitions into the library's scratch step table
+    // (librarysteps.cpp). A step: its identifier and foot (1 left, 2 right) with one record per
+    // image (surface, maximum pressure, mean pressure, and three zeros); a walk: its identifier with
+    // the records of its first and second foot (six singles: surface, maximum and mean pressure,
+    // load, time, force). Below 1 when nothing was recorded.
+    virtual int CreateStepDyn(bool first, float weight, int& foot, std::vector<std::array<float, 6>>& records,
+                              bool noDialog);
+    // 0 delete, 1 left to right, 2 right to left, 4 pair two steps into a stored dynamic recording,
+    // 5 store a walk as a walkway recording; the library's result.
+    virtual int ModifyStepDyn(int operation, int id1, int id2);
+    // Mode 1 draws a step into the drawing target, 3 with its results.
+    virtual int DrawStepDyn(int mode, int step);
+    virtual int CreateWalkLU(bool first, float weight, std::vector<std::array<float, 6>>& left,
+                             std::vector<std::array<float, 6>>& right, bool noDialog);
+    // A walk of the scratch table at its maximum image into the drawing target (option 1: the
+    // picture for printing).
+    virtual int DrawWalkLU(int walk, int option);
     // Acquisition from the program.
     // The platform's last load (kg) and sway (lateral, antero-posterior) during a run.
     virtual void GetInfoAcqui(float& load, float& swayLat, float& swayAP);

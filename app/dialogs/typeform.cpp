@@ -89,8 +89,6 @@ TfmType::TfmType(QWidget* parent) : QDialog(parent)
     tmConnect->setSingleShot(true);
     tmConnect->setInterval(kConnectDelayMs);
     connect(tmConnect, &QTimer::timeout, this, &TfmType::tmConnectTimer);
-    // The multi-step forms are not part of this program: their kind is not offered.
-    B_DynMulti->setEnabled(false);
     FormCreate();
 }
 

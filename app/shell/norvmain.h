@@ -302,6 +302,9 @@ private:
     void acqFinished(int id, quint16 delay);
     // The coupled protocol of the posturology variant: its last result, or -100 when it went on.
     int CoupledProtocol();
+    // The multi-step window, or the multi-pass walkway window in the walkway variants: the recording
+    // it leaves for a measurement row (0 or less for none), its note put in the page's memo.
+    int MultiStepAcquisition();
     void acqEnd();
     // The live test display of the plate test, and its end.
     void RunPlateTest();

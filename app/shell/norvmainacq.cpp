@@ -146,9 +146,10 @@ void TfmNorvMain::AcqNewClick()
         lib.Config(23, AcqPosSwitch);
         lib.Config(18, 0);
 
-        // The multi-step forms are not part of this program, and the coupled protocol belongs to
-        // the posturology variant.
-        if (acqKind_ == TfmType::KindMulti || (acqKind_ == TfmType::KindCoupled && EditionState != 1))
+        if (acqKind_ == TfmType::KindMulti)
+            return acqFinished(MultiStepAcquisition(), 0);
+        // The coupled protocol belongs to the posturology variant.
+        if (acqKind_ == TfmType::KindCoupled && EditionState != 1)
             return acqFinished(kNothingMore, 0);
         if (acqKind_ == TfmType::KindCoupled) {
             beginLive(*page);

@@ -3,6 +3,9 @@
 // (0), except the validate and cancel of a running acquisition, which only steer the library.
 #include "app/shell/norvmain.h"
 
+#include "app/pages/multistep/multitrack.h"
+#include "app/pages/multistep/xacqdyn.h"
+
 #include "app/core/acqcontroller.h"
 #include "app/core/debugtrace.h"
 #include "app/core/define.h"
@@ -19,6 +22,8 @@
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/multistep/multitrack.h"
+#include "app/pages/multistep/xacqdyn.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
 #include "platform/winmsg/winmsg.h"
@@ -82,7 +87,9 @@ bool examOfToday()
 std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam)
 {
     if (fromOutside(msg) && somethingModal()) {
-        const bool steering = (msg == kValidate || msg == kCancel) && Acq && Acq->Running();
+        const bool steering = (msg == kValidate || msg == kCancel)
+                              && ((Acq && Acq->Running()) || (fmMultitrack && fmMultitrack->isVisible())
+                                  || (fmXAcqDyn && fmXAcqDyn->isVisible()));
         if (!steering)
             return kRefused;
     }
@@ -191,10 +198,6 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         return kHandled;
     default: break;
     }
-    // The multi-step and multi-pass forms are not part of this program: their command is dropped
-    // before it changes page or examination.
-    if (msg == kNewMulti)
-        return kRefused;
     if (msg >= kRemoteFirst && msg <= kRemoteLast) {
         if (msg != kNewExam && !AcqEnabled)
             return kRefused;
@@ -250,14 +253,27 @@ void TfmNorvMain::RemoteCommand(std::uint32_t msg, std::intptr_t param)
     case kNewStatic: start(TfmType::KindStatic); break;
     case kNewDynamic: start(TfmType::KindDynamic); break;
     case kNewCoupled: start(EditionState == 1 ? TfmType::KindCoupled : TfmType::KindPosturo); break;
-    // The multi-step and multi-pass forms are not part of this program: the library's run is the
-    // one to steer.
-    case kValidate: Acq->Validate(); break;
-    case kCancel:
-        acqCancelled_ = true;
-        Acq->Cancel();
+    case kNewMulti: start(TfmType::KindMulti); break;
+    // An open multi-pass or multi-step window is the one steered; otherwise the library's run.
+    case kValidate:
+        if (fmMultitrack && fmMultitrack->isVisible())
+            fmMultitrack->RemoteValidate(int(param));
+        else if (fmXAcqDyn && fmXAcqDyn->isVisible())
+            fmXAcqDyn->btnValidateClick();
+        else
+            Acq->Validate();
         break;
-    default: Q_UNUSED(param) break;
+    case kCancel:
+        if (fmMultitrack && fmMultitrack->isVisible()) {
+            fmMultitrack->btnCloseClick();
+        } else if (fmXAcqDyn && fmXAcqDyn->isVisible()) {
+            fmXAcqDyn->btnCloseClick();
+        } else {
+            acqCancelled_ = true;
+            Acq->Cancel();
+        }
+        break;
+    default: break;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/dialogs/acqprompt.h"
 #include "app/dialogs/paramcou.h"
 #include "app/dialogs/typeform.h"
+#include "app/pages/multistep/xacqdyn.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
@@ -115,6 +116,16 @@ struct RunLibrary : norv::test::FakeLibrary {
     }
     void InitDraw(int, int, int, int, int) override {}
     int Draw(int, int, int, int) override { return -3; }
+    // Step calls come back without a step.
+    int steps = 0;
+    bool stepsNoDialog = false;
+    int CreateStepDyn(bool, float, int&, std::vector<std::array<float, 6>>&, bool noDialog) override
+    {
+        ++steps;
+        stepsNoDialog = noDialog;
+        return -1;
+    }
+    int StopAcqContinue() override { return 1; }
 };
 
 struct Acquisition : ::testing::Test {
@@ -427,10 +438,28 @@ TEST_F(Acquisition, WindowMessagesRunRemoteAcquisitionsButNeverUnderAModalDialog
     EXPECT_EQ(F_Data->tMes.asString("Type"), "D");
     EXPECT_EQ(fmType->RemoteStart, 0);
 
-    // The multi-step command is not offered here: dropped before it makes an examination.
-    const int exams = F_Data->tExa.recordCount();
-    EXPECT_EQ(norv::winmsg::sendMessage(handle, 32566, 0, 0), 0);
-    EXPECT_EQ(F_Data->tExa.recordCount(), exams);
+    // A remote multi-step acquisition opens its window without the kind dialog; the remote cancel
+    // closes it without a question and nothing is stored.
+    const int rows = F_Data->tMes.recordCount();
+    bool opened = false;
+    std::intptr_t cancelled = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!fmXAcqDyn || !fmXAcqDyn->isVisible() || lib.steps == 0 || opened)
+            return;
+        opened = true;
+        cancelled = norv::winmsg::sendMessage(handle, 32565, 0, 0);
+    });
+    poll.start(20);
+    env.boxes.clear();
+    EXPECT_EQ(norv::winmsg::sendMessage(handle, 32566, 0, 0), 1);
+    poll.stop();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(lib.stepsNoDialog);
+    EXPECT_EQ(fmXAcqDyn, nullptr);
+    EXPECT_EQ(F_Data->tMes.recordCount(), rows);
+    EXPECT_TRUE(env.boxes.isEmpty()) << qPrintable(env.boxes.join("|"));
     EXPECT_EQ(lib.runs, 1);
     // Video requests find no camera.
     for (std::uint32_t msg : {32537u, 32538u, 32544u, 32545u, 32548u})
