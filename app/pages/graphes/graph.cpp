@@ -481,8 +481,10 @@ void TfmGraph::ApplySeriesColors()
 {
     for (TGraphChart* c : {grX, grY})
         c->SetPrintColours(PrintMode != 0);
+    // The screen colours are made for the dark pressure pictures (white for the first slot): one that
+    // would vanish on the chart is drawn in its text colour.
     for (int n = 1; n <= 4; ++n) {
-        const QColor c = colourOf(n);
+        const QColor c = grX->Readable(colourOf(n));
         X.Line(n).colour = Y.Line(n).colour = c;
     }
     Render();

@@ -11,6 +11,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <cmath>
 
 namespace norv::app {
 
@@ -200,6 +201,17 @@ void TGraphChart::SetPrintColours(bool print)
 {
     // The curves' screen colours (white for the first slot) are made for the page's colour.
     chart()->setBackgroundBrush(print ? QBrush(Qt::white) : palette().window());
+}
+
+QColor TGraphChart::Readable(const QColor& colour) const
+{
+    if (!colour.isValid())
+        return colour;
+    const QColor back = chart()->backgroundBrush().color();
+    // Lightness apart by less than a fifth, and colour no help: the curve would not be seen.
+    if (std::abs(colour.lightnessF() - back.lightnessF()) >= 0.2 || std::abs(colour.hslSaturationF() - back.hslSaturationF()) >= 0.3)
+        return colour;
+    return palette().color(QPalette::WindowText);
 }
 
 void TGraphChart::UndoZoom() { chart()->zoomReset(); }

@@ -28,6 +28,8 @@ public:
     void SetLabels(bool visible);
     // White for printing, the page's colour on screen.
     void SetPrintColours(bool print);
+    // `colour`, or the chart's text colour when `colour` would not show on the chart's background.
+    QColor Readable(const QColor& colour) const;
     void UndoZoom();
     bool Zoomed() const;
 

@@ -78,6 +78,7 @@ bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight)
     a.VP = 0;
     a.Poids = weight;
     int failed = 0;
+    QByteArray lastFrame;
     const lib::TAcqCouplageBase* coupled = lib::gAcqCouplage.get();
     while (!lib::gCancel && !lib::gValidate) {
         if (mode == kRunCoupled && coupled && !coupled->UsePlate) {
@@ -89,6 +90,12 @@ bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight)
         } else {
             ReadPlatForm(a, plate, kRunFrame, 1, 0, 0);
             failed = a.Valid ? 0 : failed + 1;
+            // A radio board often has no whole frame yet between two reads: the picture stays on
+            // the last frame instead of flashing black.
+            if (a.Valid)
+                lastFrame = a.Images;
+            else if (lastFrame.size() == a.Images.size())
+                a.Images = lastFrame;
             if (failed > kMaxFailedFrames && !WifiRadio(plate)) {
                 lib::LogLine("NBCreate : la plaque ne répond plus");
                 lib::gCancel = 1;

@@ -389,6 +389,17 @@ TEST_F(Graphs, PrintingRestoresTheScreenColoursOnEveryExit)
     EXPECT_EQ(form.X.Line(1).colour, QColor(Qt::red));
 }
 
+TEST_F(Graphs, ASlotColourThatWouldVanishOnTheChartIsDrawnInItsTextColour)
+{
+    load(1, 'C', 11, 100);
+    const QColor back = form.grX->palette().window().color();
+    form.SlotColor = [&](int slot, int) { return slot == 1 ? back.lighter(103) : QColor(Qt::red); };
+    form.ApplySeriesColors();
+    EXPECT_EQ(form.X.Line(1).colour, form.grX->palette().color(QPalette::WindowText));
+    EXPECT_EQ(form.Y.Line(1).colour, form.X.Line(1).colour);
+    EXPECT_EQ(form.X.Line(2).colour, QColor(Qt::red)) << "a colour that shows is kept";
+}
+
 TEST_F(Graphs, TheSequenceAnalysisLentToTheZoneWindowComesBackOnEveryExit)
 {
     QWidget home, zone;

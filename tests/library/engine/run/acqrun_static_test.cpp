@@ -17,6 +17,18 @@ namespace {
 
 using StaticRun = RunFixture;
 
+// Pixels in colour: the pressure palette, not the grey lines and labels of an empty plate.
+int ColouredPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() != c.green() || c.green() != c.blue();
+        }
+    return n;
+}
+
 bool Drawn(const QImage& image)
 {
     const QRgb background = image.pixel(0, 0);
@@ -37,16 +49,31 @@ TEST_F(StaticRun, AStanceIsRecordedAndStoredOverUsbAndOverWifi)
         ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
         const int before = rows("Data");
         // The preview shows the plate in the host's window while the host waits.
+        // Once the feet show, every later look at the window still shows them.
         bool previewShown = false;
+        int looks = 0, blankAfterFeet = 0;
+        bool validated = false;
         QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] { previewShown = previewShown || Drawn(box.image()); });
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (validated)
+                return; // the recording clears the window
+            const QImage shown = box.image();
+            const bool feet = ColouredPixels(shown) > 50;
+            blankAfterFeet += previewShown && !feet;
+            previewShown = previewShown || feet;
+            ++looks;
+        });
         watch.start(20);
-        after(600, [] { NBValidate(); });
+        after(600, [&] {
+            validated = true;
+            NBValidate();
+        });
         std::uint16_t delay = 0;
         const int id = NBCreate(0, 72.5f, &delay, 1, 0);
         watch.stop();
         ASSERT_GT(id, 0);
         EXPECT_TRUE(previewShown);
+        EXPECT_EQ(blankAfterFeet, 0) << "of " << looks << " looks";
         EXPECT_EQ(delay, 0);
         EXPECT_EQ(rows("Data"), before + 1);
         EXPECT_EQ(NBType(id), 0);
