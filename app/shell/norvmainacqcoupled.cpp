@@ -115,9 +115,11 @@ int TfmNorvMain::CoupledProtocol()
             waitShowing(prompt, settings.text("DureeMsg").toInt() * 1000);
         else
             fmMsgBox->ShowNormal("Acquisition", prompt, QString(), false);
+        // The protocol's "Plateau dynamique" asks for the pressure images; the library's last argument
+        // turns the plate off.
         id = lib.CreateCouplage(durationMs, protocol.asInteger("Freq"), protocol.asString("Code"), situation,
                                 d.tExa.asInteger("Classe"), shoeSize, int(parsed(d.tExa.asString("Taille"))),
-                                parsed(d.tExa.asString("Poids")), protocol.asBoolean("PRESSIONS"));
+                                parsed(d.tExa.asString("Poids")), !protocol.asBoolean("PRESSIONS"));
         fmMsgBox->hide();
         if (id <= 0)
             break;

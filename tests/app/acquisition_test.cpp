@@ -108,10 +108,12 @@ struct RunLibrary : norv::test::FakeLibrary {
     // Coupled passes end at once with the next of `couplages` (0 once they run out).
     QList<int> couplages;
     QStringList situations;
-    int CreateCouplage(int, int, const QString&, const QString& situation, int, int, int, float, bool) override
+    QList<bool> platesOff;
+    int CreateCouplage(int, int, const QString&, const QString& situation, int, int, int, float, bool plateOff) override
     {
         ++runs;
         situations << situation;
+        platesOff << plateOff;
         return couplages.isEmpty() ? 0 : couplages.takeFirst();
     }
     void InitDraw(int, int, int, int, int) override {}
@@ -539,7 +541,7 @@ TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsB
     ASSERT_TRUE(d.tType.append() && d.tType.setValue("Code", "ROMBERG") && d.tType.setValue("Duree", "25.6") &&
                 d.tType.setValue("Freq", 40) && d.tType.setValue("Nb_Mesures", 3) &&
                 d.tType.setValue("MES_1", "YO00000") && d.tType.setValue("MES_2", "YF00000") &&
-                d.tType.setValue("MES_3", "YO10000") && d.tType.post());
+                d.tType.setValue("MES_3", "YO10000") && d.tType.setValue("PRESSIONS", true) && d.tType.post());
     fmParamCou->FillProtocols();
     const auto coupled = [this](int runs) {
         chooseKind(fmType->B_Posturo);
@@ -565,6 +567,7 @@ TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsB
     lib.couplages = {51, -3};
     ASSERT_TRUE(coupled(2));
     EXPECT_EQ(lib.situations, (QStringList{"YO00000", "YF00000"}));
+    EXPECT_EQ(lib.platesOff, (QList<bool>{false, false})) << "a protocol with the pressure plate records its images";
     EXPECT_EQ(mesureRows(), 1);
     EXPECT_EQ(d.tMes.asString("Type"), "C");
     EXPECT_EQ(fmNorvMain->Mesures->LoadedCount, 0);
