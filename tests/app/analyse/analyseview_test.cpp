@@ -11,6 +11,7 @@
 #include "app/pages/analyse/cpei.h"
 #include "app/pages/analyse/notememo.h"
 #include "app/pages/analyse/picture.h"
+#include "app/pages/comparaison/comparaisonpage.h"
 #include "app/reports/print.h"
 #include "app/reports/reportformat.h"
 #include "app/reports/staticreport.h"
@@ -18,6 +19,7 @@
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -258,4 +260,38 @@ TEST_F(Recorded, PicturesOfTheMeasurement)
     AttachedDir = env.path("missing/");
     fmNorvMain->popAttached->trigger();
     EXPECT_EQ(env.boxes.last(), "Echec... ");
+}
+
+TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDisabled)
+{
+    start();
+    const int still = record("S");
+    const int dynamic = record("D");
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    TComparaisonPage* comp = fmNorvMain->TS_Compare;
+
+    open(still);
+    EXPECT_FALSE(ana->B_Ana_Scan->isHidden()) << "a static print offers the scanner";
+    EXPECT_FALSE(ana->B_Ana_Scan->isEnabled()) << "whose window is not part of the program";
+    EXPECT_FALSE(comp->P_CB2->isHidden());
+    EXPECT_FALSE(comp->cbMaxLineS->isHidden());
+    EXPECT_TRUE(comp->cbMaxLineD->isHidden());
+    EXPECT_TRUE(comp->cbPhase2->isHidden());
+    EXPECT_FALSE(fmNorvMain->popExportVideo->isEnabled());
+
+    // The next measurement loaded from the list, as the load dialog does.
+    ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", dynamic));
+    fmNorvMain->LoadCurrentMesure(1);
+    ASSERT_EQ(model().TypeMes[1], 'D');
+    EXPECT_TRUE(ana->B_Ana_Scan->isHidden());
+    EXPECT_TRUE(comp->cbMaxLineS->isHidden());
+    EXPECT_FALSE(comp->cbGaitLineD->isHidden());
+    EXPECT_TRUE(comp->cbGaitLineD->isChecked());
+    EXPECT_TRUE(ana->cbGaitLine->isChecked());
+    EXPECT_FALSE(comp->cbPhase2->isHidden());
+    EXPECT_FALSE(fmNorvMain->popExportVideo->isEnabled()) << "no video writer behind the entry";
+    // The bar's box acts for the page's.
+    comp->cbGaitLineD->click();
+    EXPECT_FALSE(ana->cbGaitLine->isChecked());
+    EXPECT_FALSE(comp->cbPhase2->isEnabled());
 }
