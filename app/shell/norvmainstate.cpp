@@ -165,10 +165,11 @@ void TfmNorvMain::ShowCurrentMesure()
         for (QWidget* view : {static_cast<QWidget*>(ana->fmAnalyse), static_cast<QWidget*>(ana->fmAnaDravo),
                               static_cast<QWidget*>(ana->fmAnaDyn), static_cast<QWidget*>(ana->fmAnaLumbo)})
             view->setVisible(view == shown);
-        m.AnaBox = bothFeet      ? static_cast<QWidget*>(ana->fmAnaDyn)
+        m.AnaBox = bothFeet      ? static_cast<QWidget*>(ana->fmAnaDyn->pbDessin3)
                    : kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo->pbDessin2)
                    : kind == 'T' ? static_cast<QWidget*>(ana->fmAnaLumbo->pbTrack)
                                  : static_cast<QWidget*>(ana->fmAnalyse->pbDessin2);
+        m.AnaBox2 = bothFeet ? ana->fmAnaDyn->pbDessin4 : nullptr;
         if (kind == 'T')
             ana->fmAnaLumbo->UpdateStepButtons();
         if (kind == 'D')

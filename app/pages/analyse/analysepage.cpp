@@ -444,35 +444,25 @@ void TAnalysePage::SyncGaitLine(QCheckBox* sender)
     redraw();
 }
 
-void TAnalysePage::SyncPhase(QCheckBox* sender)
+void TAnalysePage::syncPair(QCheckBox* sender, QCheckBox* pageBox, QCheckBox* barBox, int number,
+                            const std::function<void(bool)>& store)
 {
     if (!sender)
         return;
-    setQuietly(sender == cbPhase ? compare_.cbPhase2 : cbPhase, sender->isChecked());
-    Library().Config(27, sender->isChecked());
+    setQuietly(sender == pageBox ? barBox : pageBox, sender->isChecked());
+    if (store)
+        store(pageBox->isChecked());
+    Library().Config(number, pageBox->isChecked());
     redraw();
 }
 
-void TAnalysePage::SyncPos(QCheckBox* sender)
-{
-    if (!sender)
-        return;
-    setQuietly(sender == cbPos ? compare_.cbPos2 : cbPos, sender->isChecked());
-    if (Frame.posChanged)
-        Frame.posChanged(cbPos->isChecked());
-    Library().Config(23, cbPos->isChecked());
-    redraw();
-}
+void TAnalysePage::SyncPhase(QCheckBox* sender) { syncPair(sender, cbPhase, compare_.cbPhase2, 27, {}); }
+
+void TAnalysePage::SyncPos(QCheckBox* sender) { syncPair(sender, cbPos, compare_.cbPos2, 23, Frame.posChanged); }
 
 void TAnalysePage::SyncTalon(QCheckBox* sender)
 {
-    if (!sender)
-        return;
-    setQuietly(sender == cbTalon ? compare_.cbTalon2 : cbTalon, sender->isChecked());
-    if (Frame.talonChanged)
-        Frame.talonChanged(cbTalon->isChecked());
-    Library().Config(22, cbTalon->isChecked());
-    redraw();
+    syncPair(sender, cbTalon, compare_.cbTalon2, 22, Frame.talonChanged);
 }
 
 int TAnalysePage::MeasuringWindow() const

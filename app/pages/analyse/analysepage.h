@@ -149,6 +149,9 @@ private:
     bool showsBothFeet() const;
 
     void updateMeasuringTool();
+    // A box of the page and its copy on the bar: one display switch, and the window's copy of it.
+    void syncPair(QCheckBox* sender, QCheckBox* pageBox, QCheckBox* barBox, int number,
+                  const std::function<void(bool)>& store);
     TMesures* mesures_ = nullptr;
     bool redrawPending_ = false;
     bool measuringAllowed_ = false;

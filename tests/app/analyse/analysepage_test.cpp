@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -310,4 +311,25 @@ TEST_F(Page, MeasuringToolOverTheDrawingWhileItIsNotZoomed)
     page.SetMeasuringAllowed(false);
     EXPECT_FALSE(page.sbtMesure->isEnabled());
     EXPECT_EQ(lib.hides, 2);
+}
+
+TEST_F(Page, DynamicPanelsShowTheirWholeResultsAboveTheFeet)
+{
+    load(1, 'D');
+    load(2, 'D');
+    m.Cpei1[1] = -3000; // the longest class names
+    m.Cpei2[1] = 5000;
+    TfmAnaDyn* dyn = page.fmAnaDyn;
+    page.show();
+    dyn->show();
+    dyn->resize(1100, 700);
+    dyn->ShowCPEI();
+    QCoreApplication::processEvents();
+    for (const DynFoot* f : {&dyn->Left, &dyn->Right}) {
+        SCOPED_TRACE(qPrintable(f->panel->objectName()));
+        EXPECT_GE(f->panel->height(), f->panel->sizeHint().height()) << "no row is squeezed";
+        EXPECT_GE(f->panel->width(), f->panel->sizeHint().width());
+        EXPECT_GE(f->cpeiName->width(), f->cpeiName->sizeHint().width()) << qPrintable(f->cpeiName->text());
+        EXPECT_GT(f->drawingPanel->y(), f->panel->geometry().bottom()) << "the foot starts under its results";
+    }
 }

@@ -295,3 +295,33 @@ TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDis
     EXPECT_FALSE(ana->cbGaitLine->isChecked());
     EXPECT_FALSE(comp->cbPhase2->isEnabled());
 }
+
+TEST_F(Recorded, BothFeetFollowTheImageShown)
+{
+    start();
+    open(record("D"));
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    TfmAnaDyn* dyn = ana->fmAnaDyn;
+    ASSERT_TRUE(dyn->isVisibleTo(ana));
+    const auto pictures = [dyn] { return std::pair{dyn->pbDessin3->grab().toImage(), dyn->pbDessin4->grab().toImage()}; };
+    // A step repaints both drawings at once, not only the results beside them.
+    std::array<int, 2> painted{};
+    for (int k = 0; k < 2; ++k) {
+        TPaintBox* box = k == 0 ? dyn->pbDessin3 : dyn->pbDessin4;
+        box->OnPaint = [&painted, k, paint = box->OnPaint](TPaintBox* b, QPainter& p) {
+            ++painted[size_t(k)];
+            paint(b, p);
+        };
+    }
+    const auto global = pictures();
+    ana->B_Ana_Prem_Img->click();
+    ASSERT_EQ(model().CurImage[1], 1);
+    const auto first = pictures();
+    EXPECT_NE(first.first, global.first) << "the left foot shows its first image";
+    EXPECT_NE(first.second, global.second) << "the right foot too";
+    painted = {};
+    ana->B_Ana_Img_Suiv->click();
+    EXPECT_GE(painted[0], 1);
+    EXPECT_GE(painted[1], 1);
+    EXPECT_NE(pictures().first, first.first);
+}
