@@ -20,6 +20,7 @@
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/picture.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/graphes/graphespage.h"
 #include "app/pages/comparaison/compare.h"
@@ -432,8 +433,9 @@ void TfmNorvMain::saveMeasuredImage()
     const auto s = size_t(m.CurSlot);
     const QString suffix = m.FootSide[s] == 1 ? "L.bmp" : m.FootSide[s] == 2 ? "R.bmp" : ".bmp";
     const QString name = F_Data->tMes.asString("PK_Mes") + suffix;
-    if (!Library().SaveToFile(m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s], 1000, 1000,
-                              AttachedDir + name))
+    // At the picture's own size: the file export would stretch it to the plate's real size.
+    const QImage picture = Library().Picture(m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s], 1000, 1000);
+    if (picture.isNull() || !SavePicture(picture, AttachedDir + name))
         ui::messageBox("L'image de la mesure n'a pas pu être enregistrée.", QCoreApplication::applicationName());
     else if (!DocumentRegistered(name) && AddDocument(name) != 1)
         ui::messageBox(Msg(65032), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);

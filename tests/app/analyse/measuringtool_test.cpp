@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -67,7 +68,7 @@ TEST_F(Recorded, MeasuresAreKeptAsAPictureAtTheFootChangeAndClearedEveryTime)
     // The foot change keeps the picture of the measured foot once, and clears the marks.
     const QString picture = F_Data->tMes.asString("PK_Mes") + "L.bmp";
     ana->B_RightFoot->click();
-    EXPECT_TRUE(QFile::exists(AttachedDir + picture));
+    EXPECT_EQ(QImage(AttachedDir + picture).size(), QSize(1000, 1000));
     norv::db::Query rows(F_Data->DB, "select count(*) from Docs where NOM = ?");
     rows.setParams({picture});
     ASSERT_TRUE(rows.open());
