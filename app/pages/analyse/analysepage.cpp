@@ -193,6 +193,10 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     fmAnaLumbo->Frame.focusToolPanel = focusPanel;
     fmAnaLumbo->Frame.drawSlot = fmAnaDyn->Frame.drawSlot;
     fmAnaLumbo->Frame.phaseChecked = [this] { return cbPhase->isChecked(); };
+    fmAnaLumbo->Frame.measuringToolAllowed = [this](bool unzoomed) {
+        walkUnzoomed_ = unzoomed;
+        updateMeasuringTool();
+    };
     fmAnaLumbo->Frame.footButton = [this](int foot) -> QAbstractButton* {
         return foot == 1 ? B_LeftFoot : B_RightFoot;
     };
@@ -480,8 +484,10 @@ void TAnalysePage::SetMeasuringAllowed(bool allowed)
 
 void TAnalysePage::updateMeasuringTool()
 {
-    const bool offered = measuringAllowed_ && fmAnalyse->tbZoom->value() == fmAnalyse->tbZoom->minimum() &&
-                         MeasuringWindow() != 0;
+    // Each view measures only its drawing at its own scale.
+    const bool walk = mesures_ && mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'T';
+    const bool unzoomed = walk ? walkUnzoomed_ : fmAnalyse->tbZoom->value() == fmAnalyse->tbZoom->minimum();
+    const bool offered = measuringAllowed_ && unzoomed && MeasuringWindow() != 0;
     sbtMesure->setEnabled(offered);
     if (!offered)
         Library().MesureHide();

@@ -85,7 +85,7 @@ public:
     // The measuring tool over the drawing of the view shown.
     void MesureClick();
     // Whether the measure-dependent rules allow the measuring tool; it is offered only while the
-    // static view is not zoomed and the view shown has a window to measure on, and is hidden
+    // view shown (static or walkway) is not zoomed and has a window to measure on, and is hidden
     // whenever it is not offered.
     void SetMeasuringAllowed(bool allowed);
     // The window of the paint box the view shown registered, 0 when it has none.
@@ -155,6 +155,7 @@ private:
     TMesures* mesures_ = nullptr;
     bool redrawPending_ = false;
     bool measuringAllowed_ = false;
+    bool walkUnzoomed_ = true; // the walkway view's zoom is at its minimum
     CompareLineBoxes compare_;
 };
 
