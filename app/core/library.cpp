@@ -71,6 +71,8 @@ void LibraryApi::SetFilterPost(const std::int32_t* handles4, int kind) { NBSetFi
 int LibraryApi::MesureSet(int x, int y) { return NBMesureSet(std::uint16_t(x), std::uint16_t(y)); }
 void LibraryApi::MesureMove(int x, int y) { NBMesureMove(std::uint16_t(x), std::uint16_t(y)); }
 void LibraryApi::MesureHide() { NBMesureHide(); }
+void LibraryApi::MesureInit(int window, int colour) { NBMesureInit(window, colour); }
+void LibraryApi::MesureShow(bool clear) { NBMesureShow(clear ? 1 : 0); }
 float LibraryApi::GetValue(int recording, int image, int foot, int x, int y)
 {
     return NBGetValue(recording, image, std::uint8_t(foot), x, y);

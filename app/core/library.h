@@ -111,6 +111,10 @@ public:
     virtual int MesureSet(int x, int y);
     virtual void MesureMove(int x, int y);
     virtual void MesureHide();
+    // The measuring tool over a window, drawing in a colour (0xBBGGRR); its window shown, the earlier
+    // measures cleared first when asked.
+    virtual void MesureInit(int window, int colour);
+    virtual void MesureShow(bool clear);
     virtual float GetValue(int recording, int image, int foot, int x, int y);
     virtual bool SaveToFile(int recording, int image, int foot, int view, int width, int height,
                             const QString& fileName);

@@ -449,8 +449,9 @@ void TMesures::Redraw(int view)
             AcqBox->repaint();
         break;
     case 5:
-        if (AnaBox)
-            AnaBox->repaint();
+        for (QWidget* box : {AnaBox, AnaBox2})
+            if (box)
+                box->repaint();
         if ((ViewMode[slot] == 1 || ViewMode[slot] == 5 || ViewMode[slot] == 6) && Views.paintColourScale)
             Views.paintColourScale();
         break;

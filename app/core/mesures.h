@@ -138,6 +138,9 @@ public:
     std::int16_t LastLayout = 0;
     QWidget* AcqBox = nullptr;
     QWidget* AnaBox = nullptr;
+    // The second drawing of the analysis page while both feet of a dynamic pair are shown: a view
+    // repainted as a whole leaves the drawings inside it as they were, so each is repainted.
+    QWidget* AnaBox2 = nullptr;
     QWidget* VideoBox = nullptr;
     QWidget* SeqBox = nullptr;
     float LinePos = 0;

@@ -329,6 +329,8 @@ private:
     // The analysis page's views and commands, its popups and what the static report reads of it.
     void connectAnalysis();
     void updateRecordButtons();
+    // The picture of the current slot with its measures, among the examination's documents.
+    void saveMeasuredImage();
     int animationInterval() const;
     void timerAnimeTimer();
     void deleteMesure(const QVariant& key);

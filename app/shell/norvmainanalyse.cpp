@@ -15,6 +15,7 @@
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/analyse/walkconvert.h"
+#include "app/pages/comparaison/comparaisonpage.h"
 #include "app/reports/print.h"
 #include "app/reports/staticreport.h"
 
@@ -50,6 +51,12 @@ void TfmNorvMain::connectAnalysis()
     ana->Frame.saveImageToDocs = [this] { SaveMesureImageToDocs(); };
     ana->Frame.setAnimation = [this](bool on) { SetAnimation(on); };
     ana->Frame.redrawActivePage = [this] { RedrawActivePage(); };
+    ana->Frame.measureStarted = [this] { ImageSavePending = true; };
+    ana->Frame.talonChanged = [this](bool on) { AnaTalonSwitch = on ? 1 : 0; };
+    ana->Frame.posChanged = [this](bool on) { AnaPosSwitch = on ? 1 : 0; };
+    const TComparaisonPage* comp = TS_Compare;
+    ana->SetCompareBoxes({comp->cbMaxLineS, comp->cbGaitLineS, comp->cbMaxLineD, comp->cbGaitLineD, comp->cbPhase2,
+                          comp->cbPos2, comp->cbTalon2});
 
     TfmAnalyse* view = ana->fmAnalyse;
     view->Frame.zoomFactor = [this] { return ZoomFactor; };
@@ -98,10 +105,14 @@ void TfmNorvMain::connectAnalysis()
     walk->Frame.syncSpeedBars = [this](QSlider* bar) { SyncSpeedBars(bar); };
     TfmAnaDravo* dravo = ana->fmAnaDravo;
     dravo->WalkwayCursor = walk->edValCurseur;
-    walk->Frame.cursorDown = [dravo](QWidget* sender, Qt::MouseButton button, int x, int y) {
+    dravo->StaticCursor = view->edVal;
+    view->Frame.cursorDown = [dravo](QWidget* sender, Qt::MouseButton button, int x, int y) {
         dravo->pbDessin2MouseDown(sender, button, x, y);
     };
-    walk->Frame.cursorMove = [dravo](QWidget* sender, int x, int y) { dravo->pbDessin2MouseMove(sender, x, y); };
+    view->Frame.cursorMove = [dravo](QWidget* sender, int x, int y) { dravo->pbDessin2MouseMove(sender, x, y); };
+    view->Frame.cursorUp = [dravo](QWidget* sender) { dravo->pbDessin2MouseUp(sender); };
+    walk->Frame.cursorDown = view->Frame.cursorDown;
+    walk->Frame.cursorMove = view->Frame.cursorMove;
 
     // The measurement popup on the drawings of the static view and of both feet.
     PopCopieMes = new QAction("Copier dans le presse papier", PopMesure);

@@ -20,6 +20,7 @@
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/picture.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/graphes/graphespage.h"
 #include "app/pages/comparaison/compare.h"
@@ -101,13 +102,18 @@ void TfmNorvMain::LoadCurrentMesure(std::uint8_t count)
 
     TAnalysePage* ana = TS_Detail;
     {
-        const QSignalBlocker b1(ana->cbGaitLine), b2(ana->cbMaxLine), b3(ana->cbPhase);
+        const CompareLineBoxes bar = ana->CompareBoxes();
+        const QSignalBlocker b1(ana->cbGaitLine), b2(ana->cbMaxLine), b3(ana->cbPhase), b4(bar.cbPhase2);
         ana->cbGaitLine->setChecked(kind == 'D' || kind == 'T');
-        ana->cbMaxLine->setChecked(false);
-        if (kind == 'D' || kind == 'T') {
-            ana->cbPhase->setEnabled(true);
-            ana->cbPhase->setChecked(false);
-        }
+        bar.cbGaitLineS->setChecked(false);
+        bar.cbGaitLineD->setChecked(true);
+        for (QCheckBox* box : {ana->cbMaxLine, bar.cbMaxLineS, bar.cbMaxLineD})
+            box->setChecked(false);
+        if (kind == 'D' || kind == 'T')
+            for (QCheckBox* phase : {ana->cbPhase, bar.cbPhase2}) {
+                phase->setEnabled(true);
+                phase->setChecked(false);
+            }
     }
     const bool linesOff = EditionState == 3 && kind == 'S';
     Library().Config(9, linesOff ? 0 : ana->cbGaitLine->isChecked());
@@ -160,10 +166,11 @@ void TfmNorvMain::ShowCurrentMesure()
         for (QWidget* view : {static_cast<QWidget*>(ana->fmAnalyse), static_cast<QWidget*>(ana->fmAnaDravo),
                               static_cast<QWidget*>(ana->fmAnaDyn), static_cast<QWidget*>(ana->fmAnaLumbo)})
             view->setVisible(view == shown);
-        m.AnaBox = bothFeet      ? static_cast<QWidget*>(ana->fmAnaDyn)
+        m.AnaBox = bothFeet      ? static_cast<QWidget*>(ana->fmAnaDyn->pbDessin3)
                    : kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo->pbDessin2)
                    : kind == 'T' ? static_cast<QWidget*>(ana->fmAnaLumbo->pbTrack)
                                  : static_cast<QWidget*>(ana->fmAnalyse->pbDessin2);
+        m.AnaBox2 = bothFeet ? ana->fmAnaDyn->pbDessin4 : nullptr;
         if (kind == 'T')
             ana->fmAnaLumbo->UpdateStepButtons();
         if (kind == 'D')
@@ -272,6 +279,23 @@ void TfmNorvMain::UpdateAnalysisControls()
     ana->P_CB->setVisible(c.lineBoxes);
     ana->cbMaxLine->setVisible(c.lines);
     ana->cbGaitLine->setVisible(c.lines);
+    comp->P_CB2->setVisible(c.lineBoxes);
+    comp->cbPhase2->setVisible(c.phase);
+    comp->cbMaxLineS->setVisible(c.linesS);
+    comp->cbGaitLineS->setVisible(c.linesS);
+    comp->cbMaxLineD->setVisible(c.linesD);
+    comp->cbGaitLineD->setVisible(c.linesD);
+    {
+        // The page's boxes show the pair of the kind shown.
+        const bool still = st.kind == 'S';
+        const QSignalBlocker b1(ana->cbGaitLine), b2(ana->cbMaxLine);
+        ana->cbGaitLine->setChecked((still ? comp->cbGaitLineS : comp->cbGaitLineD)->isChecked());
+        ana->cbMaxLine->setChecked((still ? comp->cbMaxLineS : comp->cbMaxLineD)->isChecked());
+    }
+    for (QCheckBox* box : {ana->cbPos, ana->cbTalon, comp->cbPos2, comp->cbTalon2})
+        box->setVisible(c.posBoxes);
+    ana->B_Ana_Scan->setVisible(c.scan);
+    ana->SetMeasuringAllowed(c.measuringTool);
     PC_PAGE->SetTabVisible(PageRapport, c.rapportTab && PC_PAGE->TabVisible(PageDetail));
     PC_PAGE->SetTabVisible(PageSeq, c.seqTab);
     PC_PAGE->SetTabVisible(PageResSeq, c.interpretationTab);
@@ -282,6 +306,8 @@ void TfmNorvMain::updateRecordButtons()
 {
     if (!F_Data || Mesures->CurView > PageMesure || EditInProgress())
         return;
+    TS_Patient->SetRecordButtons(!F_Data->tPat.isEmpty());
+    TS_Examen->SetRecordButtons(!F_Data->tPat.isEmpty(), !F_Data->tExa.isEmpty());
     TAcquisitionPage* acq = TS_Mesure;
     acq->B_Mes_Del->setEnabled(!F_Data->tMes.isEmpty());
     acq->B_Mes_Load->setEnabled(true);
@@ -296,10 +322,12 @@ int TfmNorvMain::animationInterval() const
 
 void TfmNorvMain::SetAnimation(bool on)
 {
-    if (on)
+    if (on) {
         timerAnime->start();
-    else
+    } else {
         timerAnime->stop();
+        Library().MesureHide();
+    }
     const QSignalBlocker block(TS_Detail->B_Ana_Anime);
     TS_Detail->B_Ana_Anime->setChecked(on && Mesures && Mesures->CurView == PageDetail);
     TS_Detail->B_Ana_Anime->setText(on ? "\u275A\u275A" : "\u25B6");
@@ -394,14 +422,20 @@ void TfmNorvMain::NewExamForToday()
 
 void TfmNorvMain::SaveMesureImageToDocs()
 {
-    if (!ImageSavePending || !Mesures || !F_Data)
-        return;
+    if (ImageSavePending && Mesures && F_Data)
+        saveMeasuredImage();
+    Library().MesureClear();
+}
+
+void TfmNorvMain::saveMeasuredImage()
+{
     TMesures& m = *Mesures;
     const auto s = size_t(m.CurSlot);
     const QString suffix = m.FootSide[s] == 1 ? "L.bmp" : m.FootSide[s] == 2 ? "R.bmp" : ".bmp";
     const QString name = F_Data->tMes.asString("PK_Mes") + suffix;
-    if (!Library().SaveToFile(m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s], 1000, 1000,
-                              AttachedDir + name))
+    // At the picture's own size: the file export would stretch it to the plate's real size.
+    const QImage picture = Library().Picture(m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s], 1000, 1000);
+    if (picture.isNull() || !SavePicture(picture, AttachedDir + name))
         ui::messageBox("L'image de la mesure n'a pas pu être enregistrée.", QCoreApplication::applicationName());
     else if (!DocumentRegistered(name) && AddDocument(name) != 1)
         ui::messageBox(Msg(65032), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);

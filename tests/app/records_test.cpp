@@ -705,3 +705,43 @@ TEST_F(Records, PagesShowWhoCreatedThePatientAndTheExamination)
     toExamPage();
     EXPECT_EQ(exam()->fmExamen->T_Exa_Use->currentText(), "LEROY");
 }
+
+TEST_F(Records, CommandsOnTheRecordShownAreOfferedOnlyWhenThereIsOne)
+{
+    start();
+    const auto offered = [](std::initializer_list<QToolButton*> buttons) {
+        QStringList names;
+        for (QToolButton* b : buttons)
+            if (b->isEnabled())
+                names << b->objectName();
+        return names;
+    };
+    TPatientPage* p = page();
+    TExamenPage* e = exam();
+    const auto patientButtons = {p->B_Pat_New, p->B_Pat_Load, p->B_Pat_Modif, p->B_Pat_Del, p->B_Pat_Print,
+                                 p->B_ListPat_Print};
+    const auto examButtons = {e->B_Exa_New, e->B_Exa_Load, e->B_Exa_Modif, e->B_Exa_Del, e->B_Notes, e->B_Exa_Docs,
+                              e->B_Exa_Print};
+    EXPECT_EQ(offered(patientButtons).size(), 6);
+
+    // The practice emptied from its own page.
+    for (const char* nom : {"DURAND", "MARTIN"}) {
+        ASSERT_TRUE(goTo(nom));
+        p->B_Pat_Del->click();
+    }
+    ASSERT_EQ(count("select count(*) from Patient"), 0);
+    EXPECT_EQ(offered(patientButtons), (QStringList{"B_Pat_New", "B_Pat_Load", "B_ListPat_Print"}));
+    toExamPage();
+    EXPECT_EQ(offered(examButtons), QStringList{"B_Exa_Load"});
+
+    // A new patient, whose new examination is cancelled: an examination can be made, none is shown.
+    fmNorvMain->PC_PAGE->TabBar()->setCurrentIndex(TfmNorvMain::PagePatient);
+    p->B_Pat_New->click();
+    type({"NEUF", "Zoé", date({1990, 1, 1}), "50", "165", "38"});
+    p->B_Pat_OK->click();
+    ASSERT_TRUE(e->B_Exa_Cancel->isEnabled());
+    e->B_Exa_Cancel->click();
+    EXPECT_EQ(offered(examButtons), (QStringList{"B_Exa_New", "B_Exa_Load"}));
+    fmNorvMain->PC_PAGE->TabBar()->setCurrentIndex(TfmNorvMain::PagePatient);
+    EXPECT_EQ(offered(patientButtons).size(), 6);
+}

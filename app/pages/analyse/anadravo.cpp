@@ -200,7 +200,8 @@ void TfmAnaDravo::build()
     QWidget* podoD = zoneTable("P_Podo_D", "D", ZonesD);
 
     // The drawing with its dividing line, the reference shapes beside it and the colour scale.
-    pDessin2 = new QWidget;
+    // A window of its own: the measuring tool lays its rubber band over it.
+    pDessin2 = new paint::PaintBox;
     pDessin2->setObjectName("pDessin2");
     pDessin2->installEventFilter(this);
     pbDessin2 = new TPaintBox(pDessin2);
@@ -752,7 +753,10 @@ void TfmAnaDravo::pbDessin2MouseMove(QWidget* sender, int x, int y)
     LibraryApi& lib = Library();
     lib.MesureMove(x + sender->x(), y + sender->y());
     const float v = lib.GetValue(m.Handle[s], m.CurImage[s], m.FootSide[s], x, y);
-    QLineEdit* field = m.TypeMes[s] == 'T' && WalkwayCursor ? WalkwayCursor : edVal;
+    const char kind = m.TypeMes[s];
+    QLineEdit* field = kind == 'C' ? edVal : kind == 'T' ? WalkwayCursor : StaticCursor;
+    if (!field)
+        return;
     field->setText(FormatValue(DefaultReportLibrary().PressureFormat(), v));
 }
 

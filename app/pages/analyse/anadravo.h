@@ -87,6 +87,8 @@ public:
     TDravoGesture Gesture;
     // The walkway view's cursor value field, which shows the pressure under the cursor of a walk.
     QLineEdit* WalkwayCursor = nullptr;
+    // The static view's, for every other kind but the coupled one.
+    QLineEdit* StaticCursor = nullptr;
 
     QCheckBox *cbStato = nullptr, *cbStatoPied = nullptr, *cbCG = nullptr, *cbStatoPodo = nullptr,
               *cbRisque = nullptr, *cbAxes = nullptr;

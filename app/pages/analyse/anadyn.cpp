@@ -11,6 +11,7 @@
 #include "app/reports/reportformat.h"
 #include "platform/paint/paintbox.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFormLayout>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace norv::app {
 
@@ -182,6 +184,8 @@ void TfmAnaDyn::ShowCPEI()
         f.cpei->setToolTip(hint);
         fill(f.cpeiPanel, CpeiColour(f.cls));
     }
+    // The class names differ in length: each panel takes the width its texts need.
+    layoutFeet();
 }
 
 void TfmAnaDyn::CpeiTexts(int foot, QString& value, QString& valueHint, QString& name, QString& nameHint) const
@@ -254,7 +258,10 @@ void TfmAnaDyn::TimerDangerTimer()
 
 void TfmAnaDyn::layoutFeet()
 {
-    const int top = 150;
+    // The panels' hints follow texts just set; the drawings start under the taller panel, whose
+    // rows need more room here than the original's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int top = std::max({150, Left.panel->sizeHint().height() + 8, Right.panel->sizeHint().height() + 8});
     const int half = width() / 2 - 27;
     const int s = std::min(height() - top - 40, half);
     if (s <= 0)

@@ -177,7 +177,8 @@ TfmAnaLumbo::TfmAnaLumbo(QWidget* parent) : QWidget(parent)
     column->addStretch();
 
     // The walk, black, with the overview box over its top-left corner.
-    pTrack = new QWidget(this);
+    // A window of its own: the measuring tool lays its rubber band over it.
+    pTrack = new paint::PaintBox(this);
     pTrack->setObjectName("pTrack");
     pTrack->setAutoFillBackground(true);
     QPalette black = pTrack->palette();
@@ -402,6 +403,7 @@ void TfmAnaLumbo::resizeEvent(QResizeEvent* event)
     if (!l.valid)
         return;
     pTrack->setGeometry(l.track);
+    static_cast<paint::PaintBox*>(pTrack)->image().fill(Qt::black);
     pbTrack->setGeometry(0, 0, l.track.width(), l.track.height());
     TrackBar1->setGeometry(l.trackBar);
     pbBGraph->setGeometry(l.phases);

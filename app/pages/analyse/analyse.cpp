@@ -244,10 +244,13 @@ TfmAnalyse::TfmAnalyse(QWidget* parent) : QWidget(parent)
     }
 
     // The drawing with its dividing line, and the colour scale.
-    pDessin2 = new QWidget(this);
+    // A window of its own: the measuring tool lays its rubber band over it.
+    pDessin2 = new paint::PaintBox(this);
     pDessin2->setObjectName("pDessin2");
     pbDessin2 = new TPaintBox(pDessin2);
     pbDessin2->setObjectName("pbDessin2");
+    pbDessin2->setMouseTracking(true);
+    pbDessin2->installEventFilter(this);
     pbDessin2->setAutoFillBackground(true);
     pbDessin2->setBackgroundRole(QPalette::Base);
     pbDessin2->OnPaint = [this](TPaintBox* box, QPainter& painter) {
@@ -356,6 +359,18 @@ bool TfmAnalyse::eventFilter(QObject* watched, QEvent* event)
             mesures_->LinePos = 0.5f;
         ShowResults();
         return true;
+    }
+    if (watched == pbDessin2) {
+        if (const auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
+            const int x = int(mouse->position().x()), y = int(mouse->position().y());
+            if (event->type() == QEvent::MouseButtonPress && Frame.cursorDown)
+                Frame.cursorDown(pbDessin2, mouse->button(), x, y);
+            else if (event->type() == QEvent::MouseMove && Frame.cursorMove)
+                Frame.cursorMove(pbDessin2, x, y);
+            else if (event->type() == QEvent::MouseButtonRelease && Frame.cursorUp)
+                Frame.cursorUp(pbDessin2);
+        }
+        return QWidget::eventFilter(watched, event);
     }
     if (watched != pLigne)
         return QWidget::eventFilter(watched, event);

@@ -36,6 +36,10 @@ struct AnalyseFrame {
     std::function<void(int foot, QString& value, QString& valueHint, QString& name, QString& nameHint)> cpei;
     std::function<void()> showCurrentMesure;
     std::function<void()> stopAnimation, restoreAnimation;
+    // The mouse on the drawing, passed on to the measuring cursor.
+    std::function<void(QWidget* sender, Qt::MouseButton button, int x, int y)> cursorDown;
+    std::function<void(QWidget* sender, int x, int y)> cursorMove;
+    std::function<void(QWidget* sender)> cursorUp;
 };
 
 // One foot's zone table: the rows above and below the line, the totals and the weight.

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 
 namespace norv::app {
@@ -93,21 +94,36 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
         const char* hint;
     } lines[] = {{&cbGaitLine, "cbGaitLine", "C", "GaitLine"},
                  {&cbMaxLine, "cbMaxLine", "M", "MaxLine"},
-                 {&cbPhase, "cbPhase", "Ph", "Phase de la marche"}};
+                 {&cbPhase, "cbPhase", "Ph", "Phase de la marche"},
+                 {&cbPos, "cbPos", "\\/", "Positionneur virtuel"},
+                 {&cbTalon, "cbTalon", "--", "Ligne talon"}};
     for (const auto& l : lines) {
         *l.box = new QCheckBox(l.caption, P_CB);
         (*l.box)->setObjectName(l.name);
         (*l.box)->setToolTip(l.hint);
         boxes->addWidget(*l.box);
     }
+    cbTalon->setChecked(true);
+    // Shown for a posturology or static print in the variant with its own plates only.
+    cbPos->hide();
+    cbTalon->hide();
     TB_Analyse->AddWidget(P_CB);
-    connect(cbMaxLine, &QCheckBox::clicked, this, &TAnalysePage::SyncMaxLine);
-    connect(cbGaitLine, &QCheckBox::clicked, this, &TAnalysePage::SyncGaitLine);
-    connect(cbPhase, &QCheckBox::clicked, this, &TAnalysePage::SyncPhase);
+    connect(cbMaxLine, &QCheckBox::clicked, this, [this] { SyncMaxLine(cbMaxLine); });
+    connect(cbGaitLine, &QCheckBox::clicked, this, [this] { SyncGaitLine(cbGaitLine); });
+    connect(cbPhase, &QCheckBox::clicked, this, [this] { SyncPhase(cbPhase); });
+    connect(cbPos, &QCheckBox::clicked, this, [this] { SyncPos(cbPos); });
+    connect(cbTalon, &QCheckBox::clicked, this, [this] { SyncTalon(cbTalon); });
 
     B_Ana_Zoom = TB_Analyse->AddButton("B_Ana_Zoom", "1:1", "Echelle graphe 1:1");
     connect(B_Ana_Zoom, &QToolButton::clicked, this, &TAnalysePage::ZoomClick);
     sbtMesure = TB_Analyse->AddButton("sbtMesure", "Mes.", "Mesure");
+    sbtMesure->setEnabled(false); // until a measurement allows it
+    connect(sbtMesure, &QToolButton::clicked, this, &TAnalysePage::MesureClick);
+    // Shown for a static print only, where the image stepping is not: it takes the stepping's place.
+    B_Ana_Scan = TB_Analyse->AddButton("B_Ana_Scan", "Scan", "Scanner", false,
+                                       int(std::lround(B_Ana_Prem_Img->x() / scale)));
+    B_Ana_Scan->setEnabled(false);
+    B_Ana_Scan->hide();
     btMos = TB_Analyse->AddButton("btMos", "Mos.", "Mosaïque");
     B_3D_Det = TB_Analyse->AddButton("B_3D_Det", "3D", "3 dimensions");
     B_Ana_But = TB_Analyse->AddButton("B_Ana_But", "Pap.", "Papillon");
@@ -149,7 +165,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     TB_Analyse->AddWidget(P_Ana_Track);
     P_Ana_Track->hide();
     // A tool whose window is not part of the program yet never looks as if it would act.
-    for (QToolButton* b : {sbtMesure, btMos, B_Ana_But, B_Derks})
+    for (QToolButton* b : {btMos, B_Ana_But, B_Derks})
         b->setEnabled(false);
     Layout()->addWidget(TB_Analyse);
 
@@ -161,6 +177,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
         Dock(view);
         view->hide(); // the measurement shown picks its view
     }
+    connect(fmAnalyse->tbZoom, &QSlider::valueChanged, this, &TAnalysePage::updateMeasuringTool);
     fmAnalyse->LeftFoot = B_LeftFoot;
     fmAnalyse->RightFoot = B_RightFoot;
     fmAnalyse->Frame.cpei = [this](int foot, QString& v, QString& vh, QString& n, QString& nh) {
@@ -176,6 +193,10 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     fmAnaLumbo->Frame.focusToolPanel = focusPanel;
     fmAnaLumbo->Frame.drawSlot = fmAnaDyn->Frame.drawSlot;
     fmAnaLumbo->Frame.phaseChecked = [this] { return cbPhase->isChecked(); };
+    fmAnaLumbo->Frame.measuringToolAllowed = [this](bool unzoomed) {
+        walkUnzoomed_ = unzoomed;
+        updateMeasuringTool();
+    };
     fmAnaLumbo->Frame.footButton = [this](int foot) -> QAbstractButton* {
         return foot == 1 ? B_LeftFoot : B_RightFoot;
     };
@@ -359,43 +380,131 @@ void TAnalysePage::ZoomClick()
         fmAnaLumbo->tbZoom->setValue(fmAnaLumbo->tbZoom->minimum());
 }
 
-void TAnalysePage::SyncMaxLine()
+void TAnalysePage::SetCompareBoxes(const CompareLineBoxes& boxes)
 {
-    if (!mesures_)
+    compare_ = boxes;
+    const std::pair<QCheckBox*, void (TAnalysePage::*)(QCheckBox*)> links[] = {
+        {boxes.cbMaxLineS, &TAnalysePage::SyncMaxLine}, {boxes.cbMaxLineD, &TAnalysePage::SyncMaxLine},
+        {boxes.cbGaitLineS, &TAnalysePage::SyncGaitLine}, {boxes.cbGaitLineD, &TAnalysePage::SyncGaitLine},
+        {boxes.cbPhase2, &TAnalysePage::SyncPhase}, {boxes.cbPos2, &TAnalysePage::SyncPos},
+        {boxes.cbTalon2, &TAnalysePage::SyncTalon}};
+    for (const auto& [box, sync] : links)
+        if (box)
+            connect(box, &QCheckBox::clicked, this, [this, box, sync] { (this->*sync)(box); });
+}
+
+namespace {
+// Gives a box a state without calling its click handler.
+void setQuietly(QCheckBox* box, bool on)
+{
+    if (!box)
+        return;
+    const QSignalBlocker block(box);
+    box->setChecked(on);
+}
+} // namespace
+
+void TAnalysePage::SyncMaxLine(QCheckBox* sender)
+{
+    if (!mesures_ || !sender)
         return;
     const auto s = size_t(mesures_->CurSlot);
     const char kind = mesures_->TypeMes[s];
+    if (sender == cbMaxLine)
+        setQuietly(kind == 'S' ? compare_.cbMaxLineS : compare_.cbMaxLineD, sender->isChecked());
+    else
+        setQuietly(cbMaxLine, sender->isChecked());
     LibraryApi& lib = Library();
     if (kind != 'T')
         lib.Center(mesures_->Handle[s], 0);
     if (kind == 'S' && cbMaxLine->isChecked() && cbGaitLine->isChecked()) {
-        const QSignalBlocker block(cbGaitLine);
-        cbGaitLine->setChecked(false);
+        setQuietly(cbGaitLine, false);
+        setQuietly(compare_.cbGaitLineS, false);
         lib.Config(9, 0);
     }
     lib.Config(12, cbMaxLine->isChecked());
     redraw();
 }
 
-void TAnalysePage::SyncGaitLine()
+void TAnalysePage::SyncGaitLine(QCheckBox* sender)
 {
-    if (!mesures_)
+    if (!mesures_ || !sender)
         return;
+    const char kind = mesures_->TypeMes[size_t(mesures_->CurSlot)];
+    if (sender == cbGaitLine)
+        setQuietly(kind == 'S' ? compare_.cbGaitLineS : compare_.cbGaitLineD, sender->isChecked());
+    else
+        setQuietly(cbGaitLine, sender->isChecked());
     LibraryApi& lib = Library();
-    if (mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'S' && cbMaxLine->isChecked() && cbGaitLine->isChecked()) {
-        const QSignalBlocker block(cbMaxLine);
-        cbMaxLine->setChecked(false);
+    if (kind == 'S' && cbMaxLine->isChecked() && cbGaitLine->isChecked()) {
+        setQuietly(cbMaxLine, false);
+        setQuietly(compare_.cbMaxLineS, false);
         lib.Config(12, 0);
     }
-    cbPhase->setEnabled(cbGaitLine->isChecked());
+    for (QCheckBox* phase : {cbPhase, compare_.cbPhase2})
+        if (phase)
+            phase->setEnabled(cbGaitLine->isChecked());
     lib.Config(9, cbGaitLine->isChecked());
     redraw();
 }
 
-void TAnalysePage::SyncPhase()
+void TAnalysePage::syncPair(QCheckBox* sender, QCheckBox* pageBox, QCheckBox* barBox, int number,
+                            const std::function<void(bool)>& store)
 {
-    Library().Config(27, cbPhase->isChecked());
+    if (!sender)
+        return;
+    setQuietly(sender == pageBox ? barBox : pageBox, sender->isChecked());
+    if (store)
+        store(pageBox->isChecked());
+    Library().Config(number, pageBox->isChecked());
     redraw();
+}
+
+void TAnalysePage::SyncPhase(QCheckBox* sender) { syncPair(sender, cbPhase, compare_.cbPhase2, 27, {}); }
+
+void TAnalysePage::SyncPos(QCheckBox* sender) { syncPair(sender, cbPos, compare_.cbPos2, 23, Frame.posChanged); }
+
+void TAnalysePage::SyncTalon(QCheckBox* sender)
+{
+    syncPair(sender, cbTalon, compare_.cbTalon2, 22, Frame.talonChanged);
+}
+
+int TAnalysePage::MeasuringWindow() const
+{
+    const QWidget* box = mesures_ && mesures_->AnaBox ? mesures_->AnaBox : fmAnalyse->pbDessin2;
+    const auto* window = qobject_cast<const paint::PaintBox*>(box->parentWidget());
+    return window ? int(window->handle()) : 0;
+}
+
+void TAnalysePage::SetMeasuringAllowed(bool allowed)
+{
+    measuringAllowed_ = allowed;
+    updateMeasuringTool();
+}
+
+void TAnalysePage::updateMeasuringTool()
+{
+    // Each view measures only its drawing at its own scale.
+    const bool walk = mesures_ && mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'T';
+    const bool unzoomed = walk ? walkUnzoomed_ : fmAnalyse->tbZoom->value() == fmAnalyse->tbZoom->minimum();
+    const bool offered = measuringAllowed_ && unzoomed && MeasuringWindow() != 0;
+    sbtMesure->setEnabled(offered);
+    if (!offered)
+        Library().MesureHide();
+}
+
+void TAnalysePage::MesureClick()
+{
+    const int window = MeasuringWindow();
+    if (window == 0)
+        return;
+    if (Frame.setAnimation)
+        Frame.setAnimation(false);
+    if (Frame.measureStarted)
+        Frame.measureStarted();
+    LibraryApi& lib = Library();
+    lib.MesureInit(window, 0xFFFFFF); // white
+    lib.MesureShow(true);
 }
 
 void TAnalysePage::SetToolForm(QToolButton* button, std::function<QDialog*()> makeForm)

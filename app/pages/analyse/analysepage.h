@@ -28,6 +28,17 @@ struct AnalysePageFrame {
     std::function<void()> saveImageToDocs;
     std::function<void(bool on)> setAnimation;
     std::function<void()> redrawActivePage;
+    // The measuring tool was opened: its picture is to be kept at the next foot change.
+    std::function<void()> measureStarted;
+    // The analysis page's heel line (display switch 22) and positioner (23) as the boxes left them.
+    std::function<void(bool on)> talonChanged, posChanged;
+};
+
+// The comparison bar's copies of the line boxes, which mirror the page's.
+struct CompareLineBoxes {
+    QCheckBox *cbMaxLineS = nullptr, *cbGaitLineS = nullptr;
+    QCheckBox *cbMaxLineD = nullptr, *cbGaitLineD = nullptr;
+    QCheckBox *cbPhase2 = nullptr, *cbPos2 = nullptr, *cbTalon2 = nullptr;
 };
 
 class TAnalysePage : public TPage {
@@ -62,9 +73,23 @@ public:
     // One animation step.
     void AnimationTick();
     void ZoomClick();
-    void SyncMaxLine();
-    void SyncGaitLine();
-    void SyncPhase();
+    // The line boxes of the page and of the comparison bar show one display switch each; a click
+    // on any of them gives its state to the others of its group.
+    void SetCompareBoxes(const CompareLineBoxes& boxes);
+    CompareLineBoxes CompareBoxes() const { return compare_; }
+    void SyncMaxLine(QCheckBox* sender);
+    void SyncGaitLine(QCheckBox* sender);
+    void SyncPhase(QCheckBox* sender);
+    void SyncPos(QCheckBox* sender);
+    void SyncTalon(QCheckBox* sender);
+    // The measuring tool over the drawing of the view shown.
+    void MesureClick();
+    // Whether the measure-dependent rules allow the measuring tool; it is offered only while the
+    // view shown (static or walkway) is not zoomed and has a window to measure on, and is hidden
+    // whenever it is not offered.
+    void SetMeasuringAllowed(bool allowed);
+    // The window of the paint box the view shown registered, 0 when it has none.
+    int MeasuringWindow() const;
     // Fills the result panel of the view shown.
     void ShowResults();
     // A tool window behind a button: the button acts only once a form is given, and opens it
@@ -110,6 +135,10 @@ public:
     QCheckBox* cbGaitLine = nullptr;
     QCheckBox* cbMaxLine = nullptr;
     QCheckBox* cbPhase = nullptr;
+    QCheckBox* cbPos = nullptr;
+    QCheckBox* cbTalon = nullptr;
+    // The scanner window is not part of the program: the button shows for a static print, disabled.
+    QToolButton* B_Ana_Scan = nullptr;
     QWidget* P_Export = nullptr;
     QToolButton* btSave2File = nullptr;
     QToolButton* b_export = nullptr;
@@ -119,8 +148,15 @@ private:
     // The dynamic panel shows both feet of a dynamic measurement.
     bool showsBothFeet() const;
 
+    void updateMeasuringTool();
+    // A box of the page and its copy on the bar: one display switch, and the window's copy of it.
+    void syncPair(QCheckBox* sender, QCheckBox* pageBox, QCheckBox* barBox, int number,
+                  const std::function<void(bool)>& store);
     TMesures* mesures_ = nullptr;
     bool redrawPending_ = false;
+    bool measuringAllowed_ = false;
+    bool walkUnzoomed_ = true; // the walkway view's zoom is at its minimum
+    CompareLineBoxes compare_;
 };
 
 } // namespace norv::app

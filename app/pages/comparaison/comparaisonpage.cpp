@@ -5,6 +5,7 @@
 #include "app/widgets/toolpanel.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -104,6 +105,26 @@ TComparaisonPage::TComparaisonPage(double s, QWidget* frameArea, QWidget* parent
         bar->addWidget(*button);
         tiling->addButton(*button);
     }
+    P_CB2 = new QWidget(TB_CompVert);
+    P_CB2->setObjectName("P_CB2");
+    auto* boxes = new QVBoxLayout(P_CB2);
+    boxes->setContentsMargins(0, Scaled(8, s), 0, 0);
+    for (auto [box, name, caption, hint] :
+         {std::tuple{&cbMaxLineS, "cbMaxLineS", "M", "MaxLine"}, {&cbGaitLineS, "cbGaitLineS", "C", "GaitLine"},
+          {&cbMaxLineD, "cbMaxLineD", "M", "MaxLine"}, {&cbGaitLineD, "cbGaitLineD", "C", "GaitLine"},
+          {&cbPhase2, "cbPhase2", "Ph", "Phase de la marche"}, {&cbPos2, "cbPos2", "\\/", "Positionneur virtuel"},
+          {&cbTalon2, "cbTalon2", "--", "Ligne talon"}}) {
+        *box = new QCheckBox(QString::fromUtf8(caption), P_CB2);
+        (*box)->setObjectName(name);
+        (*box)->setToolTip(QString::fromUtf8(hint));
+        boxes->addWidget(*box);
+    }
+    cbTalon2->setChecked(true);
+    // Which boxes show follows the measurement shown.
+    for (QCheckBox* box : {cbMaxLineS, cbGaitLineS, cbPos2, cbTalon2})
+        box->hide();
+    cbGaitLineD->setChecked(true);
+    bar->addWidget(P_CB2);
     bar->addStretch();
     TB_CompVert->hide();
 }

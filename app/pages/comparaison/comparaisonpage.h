@@ -3,6 +3,7 @@
 // tool bar that the frame shows beside the comparison windows while this page is the active one.
 #include "app/pages/page.h"
 
+class QCheckBox;
 class QFrame;
 class QToolButton;
 
@@ -38,6 +39,11 @@ public:
     QFrame* TB_CompVert = nullptr;
     QToolButton* B_Vertical = nullptr;
     QToolButton* B_Horizontal = nullptr;
+    // The line boxes of the bar, copies of the analysis page's: the lines of a static print (S)
+    // and of a dynamic one or a walk (D), the phase, the positioner and the heel line.
+    QWidget* P_CB2 = nullptr;
+    QCheckBox *cbMaxLineS = nullptr, *cbGaitLineS = nullptr, *cbMaxLineD = nullptr, *cbGaitLineD = nullptr;
+    QCheckBox *cbPhase2 = nullptr, *cbPos2 = nullptr, *cbTalon2 = nullptr;
 };
 
 } // namespace norv::app

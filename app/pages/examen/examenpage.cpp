@@ -51,6 +51,15 @@ void TExamenPage::SetEditMode(bool on)
     fmExamen->SetEditMode(on);
 }
 
+void TExamenPage::SetRecordButtons(bool hasPatient, bool hasExamen)
+{
+    if (B_Exa_OK->isEnabled())
+        return;
+    B_Exa_New->setEnabled(hasPatient);
+    for (QToolButton* b : {B_Exa_Modif, B_Exa_Del, B_Notes, B_Exa_Docs, B_Exa_Print})
+        b->setEnabled(hasExamen);
+}
+
 void TExamenPage::UnitsChanged(const QString& weight, const QString& height)
 {
     fmExamen->lblExamPoidsUnit->setText(weight);

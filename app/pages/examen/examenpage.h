@@ -21,6 +21,9 @@ public:
     void Enter(const PageEntry& entry) override;
     // Edit mode: the record buttons give way to Valider and Annuler, the form opens.
     void SetEditMode(bool on);
+    // Outside an edit: a new examination needs a patient, the commands on the examination shown
+    // need one shown.
+    void SetRecordButtons(bool hasPatient, bool hasExamen);
 
     void UnitsChanged(const QString& weight, const QString& height) override;
 

@@ -137,6 +137,7 @@ bool TExamenRecord::Validate()
         return false;
     }
     page_.SetEditMode(false);
+    page_.SetRecordButtons(!data_.tPat.isEmpty(), !data_.tExa.isEmpty());
     data_.tPat.cancel();
     form->Refresh();
     return true;
@@ -209,6 +210,7 @@ void TExamenRecord::ShowNames()
     const bool row = !data_.tExa.isEmpty();
     form->T_Pres->setEditText(row ? nameOf(data_.tPres, "PK_PRE", data_.tExa.value("FK_PRE")) : QString());
     form->T_Path->setEditText(row ? nameOf(data_.tPath, "PK_PTH", data_.tExa.value("FK_PTH")) : QString());
+    page_.SetRecordButtons(!data_.tPat.isEmpty(), row);
 }
 
 namespace {

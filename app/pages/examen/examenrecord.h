@@ -27,7 +27,7 @@ public:
     bool Delete();
     // The patient takes the examination's body measures.
     void CopyToPatient();
-    // Correspondent and pathology names of the current examination.
+    // Correspondent and pathology names of the current examination, and the commands that need one.
     void ShowNames();
     // A correspondent or pathology typed that is not known yet is added when the user agrees, else
     // the examination's own comes back.

@@ -198,6 +198,14 @@ void TPatientPage::SetEditMode(bool on)
     }
 }
 
+void TPatientPage::SetRecordButtons(bool hasPatient)
+{
+    if (EditMode())
+        return;
+    for (QToolButton* b : {B_Pat_Modif, B_Pat_Del, B_Pat_Print})
+        b->setEnabled(hasPatient);
+}
+
 QList<QLineEdit*> TPatientPage::MandatoryFields() const
 {
     if (EditionState == 3) // names only

@@ -47,6 +47,8 @@ public:
     QList<QLineEdit*> MandatoryFields() const;
     inline static const QColor kMandatoryColour{255, 250, 205};
     void SetEditMode(bool on);
+    // Outside an edit: the commands that act on the patient shown are offered only when there is one.
+    void SetRecordButtons(bool hasPatient);
     bool EditMode() const;
     // The current patient changed: its fields, profession, age and weight warning.
     void ShowPatient(const PatientDisplay& display);

@@ -191,6 +191,7 @@ void TPatientRecord::ShowDisplay()
     page_.T_Prof->setEditText(found ? data_.tProf.asString("Nom") : QString());
     const QDate birth = data_.tPat.isEmpty() ? QDate() : data_.tPat.value("BIRTHDT").toDate();
     page_.lPatAge->setText(birth.isValid() ? TF_Print::AgeText(birth) : QString());
+    page_.SetRecordButtons(!data_.tPat.isEmpty());
 }
 
 void TPatientRecord::ProfExit()

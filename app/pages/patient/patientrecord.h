@@ -32,7 +32,7 @@ public:
     void ProfExit();
     void CPExit();
     void VilleExit();
-    // Profession and age of the current patient.
+    // Profession and age of the current patient, and the commands that need one.
     void ShowDisplay();
 
 private:

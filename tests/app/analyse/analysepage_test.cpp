@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -189,11 +191,145 @@ TEST_F(Page, ToolPanelFitsTheDesignWidth)
 {
     constexpr int kDesignWidth = 1132;
     page.resize(kDesignWidth, 700);
-    for (QToolButton* b : {page.B_Derks, page.btSave2File, page.b_export})
-        b->show(); // the brand's extra buttons too
+    for (QToolButton* b : {page.B_Derks, page.btSave2File, page.b_export, page.B_Ana_Scan})
+        b->show(); // the brand's extra buttons too, and the scanner of a static print
     int right = 0;
     for (QWidget* w : page.TB_Analyse->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w->isVisibleTo(page.TB_Analyse))
             right = std::max(right, w->geometry().right());
     EXPECT_LE(right, kDesignWidth - 8);
+}
+
+namespace {
+// The comparison bar's copies of the line boxes, as the window gives them to the page.
+struct Bar {
+    QCheckBox maxS, gaitS, maxD, gaitD, phase2, pos2, talon2;
+    CompareLineBoxes boxes() { return {&maxS, &gaitS, &maxD, &gaitD, &phase2, &pos2, &talon2}; }
+};
+} // namespace
+
+TEST_F(Page, LineBoxesMirrorTheComparisonBar)
+{
+    Bar bar;
+    bar.talon2.setChecked(true);
+    page.SetCompareBoxes(bar.boxes());
+    int pos = -1, talon = -1;
+    page.Frame.posChanged = [&](bool on) { pos = on; };
+    page.Frame.talonChanged = [&](bool on) { talon = on; };
+
+    // A static print showing its gait line: the max line takes it off in both places, and its
+    // state goes to the static copy only.
+    load(1, 'S');
+    page.cbGaitLine->setChecked(true);
+    bar.gaitS.setChecked(true);
+    page.cbMaxLine->click();
+    EXPECT_TRUE(bar.maxS.isChecked());
+    EXPECT_FALSE(bar.maxD.isChecked());
+    EXPECT_FALSE(page.cbGaitLine->isChecked());
+    EXPECT_FALSE(bar.gaitS.isChecked());
+    EXPECT_EQ(lastSwitch(9), 0);
+    EXPECT_EQ(lastSwitch(12), 1);
+    // From the bar back to the page.
+    bar.maxS.click();
+    EXPECT_FALSE(page.cbMaxLine->isChecked());
+    EXPECT_EQ(lastSwitch(12), 0);
+    bar.maxS.click();
+    EXPECT_TRUE(page.cbMaxLine->isChecked());
+    EXPECT_FALSE(bar.maxD.isChecked()) << "the dynamic copy is left alone";
+
+    // A dynamic measurement: the gait line goes to the dynamic copy and leads the phase boxes.
+    load(1, 'D');
+    bar.gaitD.click();
+    EXPECT_TRUE(page.cbGaitLine->isChecked());
+    EXPECT_TRUE(page.cbPhase->isEnabled());
+    EXPECT_TRUE(bar.phase2.isEnabled());
+    EXPECT_FALSE(bar.gaitS.isChecked());
+    page.cbGaitLine->click();
+    EXPECT_FALSE(bar.gaitD.isChecked());
+    EXPECT_FALSE(bar.phase2.isEnabled()) << "the phase needs the gait line";
+    EXPECT_EQ(lastSwitch(9), 0);
+    page.cbGaitLine->click();
+    EXPECT_TRUE(bar.gaitD.isChecked());
+
+    const struct {
+        QCheckBox* clicked;
+        QCheckBox* mirror;
+        int number;
+        int* stored;
+    } pairs[] = {{&bar.phase2, page.cbPhase, 27, nullptr}, {page.cbPhase, &bar.phase2, 27, nullptr},
+                 {&bar.pos2, page.cbPos, 23, &pos},        {page.cbPos, &bar.pos2, 23, &pos},
+                 {&bar.talon2, page.cbTalon, 22, &talon},  {page.cbTalon, &bar.talon2, 22, &talon}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(qPrintable(p.clicked->objectName() + p.mirror->objectName()));
+        p.clicked->click();
+        EXPECT_EQ(p.mirror->isChecked(), p.clicked->isChecked());
+        EXPECT_EQ(lastSwitch(p.number), int(p.clicked->isChecked()));
+        if (p.stored)
+            EXPECT_EQ(*p.stored, int(p.clicked->isChecked()));
+    }
+}
+
+namespace {
+// The library's measuring tool, as the page asks for it.
+struct MeasuringLibrary : norv::test::FakeLibrary {
+    QList<QPair<int, int>> inits;
+    QList<bool> shows;
+    int hides = 0;
+    void MesureInit(int window, int colour) override { inits << qMakePair(window, colour); }
+    void MesureShow(bool clear) override { shows << clear; }
+    void MesureHide() override { ++hides; }
+};
+} // namespace
+
+TEST_F(Page, MeasuringToolOverTheDrawingWhileItIsNotZoomed)
+{
+    MeasuringLibrary lib;
+    const ScopedLibrary scoped(lib);
+    load(1, 'S');
+    QList<bool> animation;
+    int started = 0;
+    page.Frame.setAnimation = [&](bool on) { animation << on; };
+    page.Frame.measureStarted = [&] { ++started; };
+    EXPECT_FALSE(page.sbtMesure->isEnabled());
+
+    page.SetMeasuringAllowed(true);
+    ASSERT_TRUE(page.sbtMesure->isEnabled());
+    ASSERT_NE(page.MeasuringWindow(), 0) << "the drawing's panel is a window";
+    page.sbtMesure->click();
+    EXPECT_EQ(animation, QList<bool>{false});
+    EXPECT_EQ(started, 1);
+    ASSERT_EQ(lib.inits.size(), 1);
+    EXPECT_EQ(lib.inits[0], qMakePair(page.MeasuringWindow(), 0xFFFFFF));
+    EXPECT_EQ(lib.shows, QList<bool>{true}) << "the earlier measures are cleared";
+
+    // A zoomed drawing offers no measure, and the tool goes away.
+    page.fmAnalyse->tbZoom->setValue(150);
+    EXPECT_FALSE(page.sbtMesure->isEnabled());
+    EXPECT_EQ(lib.hides, 1);
+    page.fmAnalyse->tbZoom->setValue(100);
+    EXPECT_TRUE(page.sbtMesure->isEnabled());
+    page.SetMeasuringAllowed(false);
+    EXPECT_FALSE(page.sbtMesure->isEnabled());
+    EXPECT_EQ(lib.hides, 2);
+}
+
+TEST_F(Page, DynamicPanelsShowTheirWholeResultsAboveTheFeet)
+{
+    load(1, 'D');
+    load(2, 'D');
+    m.Cpei1[1] = -3000; // the longest class names
+    m.Cpei2[1] = 5000;
+    TfmAnaDyn* dyn = page.fmAnaDyn;
+    page.show();
+    dyn->show();
+    dyn->resize(1100, 700);
+    dyn->ShowCPEI();
+    QCoreApplication::processEvents();
+    for (const DynFoot* f : {&dyn->Left, &dyn->Right}) {
+        SCOPED_TRACE(qPrintable(f->panel->objectName()));
+        EXPECT_GE(f->panel->height(), f->panel->sizeHint().height()) << "no row is squeezed";
+        EXPECT_GE(f->panel->width(), f->panel->sizeHint().width());
+        EXPECT_GE(f->cpeiName->width(), f->cpeiName->sizeHint().width()) << qPrintable(f->cpeiName->text());
+        EXPECT_GT(f->drawingPanel->y(), f->panel->geometry().bottom()) << "the foot starts under its results";
+    }
 }

@@ -11,6 +11,7 @@
 #include "app/pages/analyse/cpei.h"
 #include "app/pages/analyse/notememo.h"
 #include "app/pages/analyse/picture.h"
+#include "app/pages/comparaison/comparaisonpage.h"
 #include "app/reports/print.h"
 #include "app/reports/reportformat.h"
 #include "app/reports/staticreport.h"
@@ -18,6 +19,7 @@
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -258,4 +260,68 @@ TEST_F(Recorded, PicturesOfTheMeasurement)
     AttachedDir = env.path("missing/");
     fmNorvMain->popAttached->trigger();
     EXPECT_EQ(env.boxes.last(), "Echec... ");
+}
+
+TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDisabled)
+{
+    start();
+    const int still = record("S");
+    const int dynamic = record("D");
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    TComparaisonPage* comp = fmNorvMain->TS_Compare;
+
+    open(still);
+    EXPECT_FALSE(ana->B_Ana_Scan->isHidden()) << "a static print offers the scanner";
+    EXPECT_FALSE(ana->B_Ana_Scan->isEnabled()) << "whose window is not part of the program";
+    EXPECT_FALSE(comp->P_CB2->isHidden());
+    EXPECT_FALSE(comp->cbMaxLineS->isHidden());
+    EXPECT_TRUE(comp->cbMaxLineD->isHidden());
+    EXPECT_TRUE(comp->cbPhase2->isHidden());
+    EXPECT_FALSE(fmNorvMain->popExportVideo->isEnabled());
+
+    // The next measurement loaded from the list, as the load dialog does.
+    ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", dynamic));
+    fmNorvMain->LoadCurrentMesure(1);
+    ASSERT_EQ(model().TypeMes[1], 'D');
+    EXPECT_TRUE(ana->B_Ana_Scan->isHidden());
+    EXPECT_TRUE(comp->cbMaxLineS->isHidden());
+    EXPECT_FALSE(comp->cbGaitLineD->isHidden());
+    EXPECT_TRUE(comp->cbGaitLineD->isChecked());
+    EXPECT_TRUE(ana->cbGaitLine->isChecked());
+    EXPECT_FALSE(comp->cbPhase2->isHidden());
+    EXPECT_FALSE(fmNorvMain->popExportVideo->isEnabled()) << "no video writer behind the entry";
+    // The bar's box acts for the page's.
+    comp->cbGaitLineD->click();
+    EXPECT_FALSE(ana->cbGaitLine->isChecked());
+    EXPECT_FALSE(comp->cbPhase2->isEnabled());
+}
+
+TEST_F(Recorded, BothFeetFollowTheImageShown)
+{
+    start();
+    open(record("D"));
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    TfmAnaDyn* dyn = ana->fmAnaDyn;
+    ASSERT_TRUE(dyn->isVisibleTo(ana));
+    const auto pictures = [dyn] { return std::pair{dyn->pbDessin3->grab().toImage(), dyn->pbDessin4->grab().toImage()}; };
+    // A step repaints both drawings at once, not only the results beside them.
+    std::array<int, 2> painted{};
+    for (int k = 0; k < 2; ++k) {
+        TPaintBox* box = k == 0 ? dyn->pbDessin3 : dyn->pbDessin4;
+        box->OnPaint = [&painted, k, paint = box->OnPaint](TPaintBox* b, QPainter& p) {
+            ++painted[size_t(k)];
+            paint(b, p);
+        };
+    }
+    const auto global = pictures();
+    ana->B_Ana_Prem_Img->click();
+    ASSERT_EQ(model().CurImage[1], 1);
+    const auto first = pictures();
+    EXPECT_NE(first.first, global.first) << "the left foot shows its first image";
+    EXPECT_NE(first.second, global.second) << "the right foot too";
+    painted = {};
+    ana->B_Ana_Img_Suiv->click();
+    EXPECT_GE(painted[0], 1);
+    EXPECT_GE(painted[1], 1);
+    EXPECT_NE(pictures().first, first.first);
 }

@@ -72,6 +72,13 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
         return ana->P_Ana_Track->isVisibleTo(ana->TB_Analyse);
     };
     EXPECT_TRUE(spatioTemporal()) << "a walk offers its spatio-temporal table";
+    // The measuring tool measures the walk while it is not zoomed.
+    QToolButton* measure = app::fmNorvMain->TS_Detail->sbtMesure;
+    EXPECT_TRUE(measure->isEnabled());
+    v.tbZoom->setValue(v.tbZoom->minimum() + 50);
+    EXPECT_FALSE(measure->isEnabled());
+    v.tbZoom->setValue(v.tbZoom->minimum());
+    EXPECT_TRUE(measure->isEnabled());
     for (QToolButton* b : v.sb)
         EXPECT_TRUE(b->isEnabled());
     ASSERT_EQ(v.Chart1->chart()->series().size(), 3);
