@@ -53,11 +53,52 @@ void TToolPanel::AddWidget(QWidget* widget, int left)
         widget->installEventFilter(this);
 }
 
+namespace {
+
+bool takesRoom(const QWidget* w)
+{
+    if (w->isHidden())
+        return false;
+    if (!w->layout())
+        return true;
+    const auto controls = w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(controls.begin(), controls.end(), [](const QWidget* c) { return !c->isHidden(); });
+}
+
+} // namespace
+
+void TToolPanel::CloseUp(QList<QWidget*> widgets)
+{
+    closedUp_ = std::move(widgets);
+    if (closedUp_.isEmpty())
+        return;
+    closedUpLeft_ = closedUp_.first()->x();
+    for (QWidget* w : closedUp_) {
+        w->installEventFilter(this);
+        for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            c->installEventFilter(this);
+    }
+    placeClosedUp();
+}
+
+void TToolPanel::placeClosedUp()
+{
+    int x = closedUpLeft_;
+    for (QWidget* w : closedUp_)
+        if (takesRoom(w)) {
+            w->move(x, w->y());
+            x += w->width() + Scaled(kGap, scale_);
+        }
+}
+
 bool TToolPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::LayoutRequest)
+    const QEvent::Type type = event->type();
+    if (type == QEvent::LayoutRequest)
         if (auto* w = qobject_cast<QWidget*>(watched))
             w->resize(width(w), w->height());
+    if (!closedUp_.isEmpty() && (type == QEvent::ShowToParent || type == QEvent::HideToParent || type == QEvent::LayoutRequest))
+        placeClosedUp();
     return QFrame::eventFilter(watched, event);
 }
 

@@ -2,6 +2,7 @@
 // A page's strip of tool buttons. Buttons sit left to right at design positions (pixels of a
 // 96-dpi screen, scaled), as the commands move some of them by product variant.
 #include <QFrame>
+#include <QList>
 
 class QToolButton;
 
@@ -17,6 +18,10 @@ public:
                            int left = -1);
     // Places any widget after the last one (or at `left`).
     void AddWidget(QWidget* widget, int left = -1);
+    // From the first one's place, `widgets` sit side by side in this order and a hidden one (or a
+    // group whose controls are all hidden) takes no room, so that the panel's end stays within its
+    // width whatever a kind of measurement hides.
+    void CloseUp(QList<QWidget*> widgets);
     double Scale() const { return scale_; }
 
 protected:
@@ -25,9 +30,12 @@ protected:
 
 private:
     int width(const QWidget* widget) const;
+    void placeClosedUp();
 
     double scale_;
     int next_;
+    QList<QWidget*> closedUp_;
+    int closedUpLeft_ = 0;
 };
 
 } // namespace norv::app

@@ -150,7 +150,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
         exports->addWidget(b);
     }
     TB_Analyse->AddWidget(P_Export);
-    // Last, so that hidden for every other kind it moves nothing.
+    // Last: a walk shows it, and the buttons before it close up over the ones the walk hides.
     P_Ana_Track = new QWidget;
     P_Ana_Track->setObjectName("P_Ana_Track");
     auto* track = new QHBoxLayout(P_Ana_Track);
@@ -164,6 +164,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     track->addWidget(B_SpacioTemp);
     TB_Analyse->AddWidget(P_Ana_Track);
     P_Ana_Track->hide();
+    TB_Analyse->CloseUp({btMos, B_3D_Det, B_Ana_But, B_Derks, B_Ana_Print, B_Ana_PrintDown, P_Export, P_Ana_Track});
     // A tool whose window is not part of the program yet never looks as if it would act.
     for (QToolButton* b : {btMos, B_Ana_But, B_Derks})
         b->setEnabled(false);

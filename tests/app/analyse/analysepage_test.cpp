@@ -193,11 +193,21 @@ TEST_F(Page, ToolPanelFitsTheDesignWidth)
     page.resize(kDesignWidth, 700);
     for (QToolButton* b : {page.B_Derks, page.btSave2File, page.b_export, page.B_Ana_Scan})
         b->show(); // the brand's extra buttons too, and the scanner of a static print
-    int right = 0;
-    for (QWidget* w : page.TB_Analyse->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->isVisibleTo(page.TB_Analyse))
-            right = std::max(right, w->geometry().right());
-    EXPECT_LE(right, kDesignWidth - 8);
+    const auto end = [this] {
+        int right = 0;
+        for (QWidget* w : page.TB_Analyse->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisibleTo(page.TB_Analyse))
+                right = std::max(right, w->geometry().right());
+        return right;
+    };
+    EXPECT_LE(end(), kDesignWidth - 8);
+
+    // A walk: its image stepping and spatio-temporal button, without the brand's extra buttons.
+    for (QToolButton* b : {page.B_Derks, page.btSave2File, page.b_export, page.B_Ana_Scan})
+        b->hide();
+    page.P_Ana_Track->show();
+    EXPECT_LE(end(), kDesignWidth - 8);
+    EXPECT_EQ(page.P_Ana_Track->x(), page.B_Ana_PrintDown->geometry().right() + 1 + 2) << "closed up";
 }
 
 namespace {
