@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -168,11 +169,36 @@ QPainter* Canvas::painter()
 
 void Canvas::drawImage(QPoint at, const QImage& image)
 {
+    if (copyPixels(at, image))
+        return;
     if (QPainter* p = painter()) {
         p->setCompositionMode(QPainter::CompositionMode_Source);
         p->drawImage(at, image);
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
+}
+
+bool Canvas::copyPixels(QPoint at, const QImage& image)
+{
+    // A picture of the target's own format goes in row by row; a painter at work (the host's, with
+    // its own transformation and clipping) or any other device draws it.
+    if (shared_ || own_)
+        return false;
+    if (box_)
+        device_ = &box_->image();
+    if (!device_ || device_->devType() != QInternal::Image)
+        return false;
+    auto& target = static_cast<QImage&>(*device_);
+    if (target.format() != image.format() || target.depth() != 32)
+        return false;
+    const QRect area = QRect(at, image.size()) & target.rect();
+    if (area.isEmpty())
+        return true;
+    const std::size_t bytes = std::size_t(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(target.scanLine(y) + std::size_t(area.left()) * 4,
+                    image.constScanLine(y - at.y()) + std::size_t(area.left() - at.x()) * 4, bytes);
+    return true;
 }
 
 void Canvas::fillRect(const QRect& rect, const QColor& colour)

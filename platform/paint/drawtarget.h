@@ -57,11 +57,15 @@ public:
     // (saved here, restored at the end).
     QPainter* painter();
     // Copies a picture with its top-left corner at `at`.
+    // Copies the picture at `at` (clipped to the target).
     void drawImage(QPoint at, const QImage& image);
     void fillRect(const QRect& rect, const QColor& colour);
 
 private:
     Canvas() = default;
+    // The copy straight into the pixels of an image target of the same format; false when the
+    // target needs a painter.
+    bool copyPixels(QPoint at, const QImage& image);
     QPointer<PaintBox> box_;
     QPaintDevice* device_ = nullptr;
     QPainter* shared_ = nullptr;

@@ -139,10 +139,16 @@ DrawOutcome DrawView(TAcqui& a, std::int32_t handle, int index, int view, int la
     QImage* off = Offscreen(a, rect.Width(), rect.Height());
     if (!off)
         return DrawOutcome::Nothing;
-    off->fill(gPalette->Rgb(kColBackground));
+    // The pressure view clears the whole picture before it draws: the others get it cleared here,
+    // and so does a pressure view that had nothing to draw.
+    const bool clearedByView = view == 0 || view == 1;
+    if (!clearedByView)
+        off->fill(gPalette->Rgb(kColBackground));
     a.WalkImage = std::uint16_t(std::max(index, 0));
 
     const bool drawn = Dispatch(a, *off, index, view, labelStyle, rect, marks);
+    if (clearedByView && !drawn)
+        off->fill(gPalette->Rgb(kColBackground));
     // An empty view leaves a window cleared, and writes no picture.
     if (!drawn && toPicture)
         return DrawOutcome::Empty;

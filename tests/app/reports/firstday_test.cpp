@@ -85,7 +85,7 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
     ASSERT_TRUE(StartupOk);
     ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
     fmNorvMain->resize(1280, 900);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     env.boxes.clear();
 
