@@ -178,17 +178,36 @@ void Canvas::drawImage(QPoint at, const QImage& image)
     }
 }
 
-bool Canvas::copyPixels(QPoint at, const QImage& image)
+QImage* Canvas::imageTarget()
 {
-    // A picture of the target's own format goes in row by row; a painter at work (the host's, with
-    // its own transformation and clipping) or any other device draws it.
+    // A painter at work (the host's, with its own transformation and clipping) draws everything.
     if (shared_ || own_)
-        return false;
+        return nullptr;
     if (box_)
         device_ = &box_->image();
     if (!device_ || device_->devType() != QInternal::Image)
+        return nullptr;
+    return static_cast<QImage*>(device_);
+}
+
+QImage Canvas::pixels(const QRect& area, int format)
+{
+    QImage* target = imageTarget();
+    if (!target || target->format() != QImage::Format(format) || target->depth() != 32 || area.isEmpty() ||
+        !target->rect().contains(area))
+        return {};
+    const qsizetype stride = target->bytesPerLine();
+    uchar* first = target->bits() + area.top() * stride + qsizetype(area.left()) * 4;
+    return QImage(first, area.width(), area.height(), stride, QImage::Format(format));
+}
+
+bool Canvas::copyPixels(QPoint at, const QImage& image)
+{
+    // A picture of the target's own format goes in row by row.
+    QImage* found = imageTarget();
+    if (!found)
         return false;
-    auto& target = static_cast<QImage&>(*device_);
+    QImage& target = *found;
     if (target.format() != image.format() || target.depth() != 32)
         return false;
     const QRect area = QRect(at, image.size()) & target.rect();

@@ -136,7 +136,12 @@ DrawOutcome DrawView(TAcqui& a, std::int32_t handle, int index, int view, int la
         if (!*canvas)
             return DrawOutcome::Nothing;
     }
-    QImage* off = Offscreen(a, rect.Width(), rect.Height());
+    // A window or picture of the off-screen format is drawn into straight, without a copy.
+    const QPoint at = gDrawDirect ? QPoint(0, 0) : QPoint(rect.Left, rect.Top);
+    QImage direct;
+    if (canvas && PictureSizeAllowed(rect.Width(), rect.Height()))
+        direct = canvas->pixels(QRect(at, QSize(int(rect.Width()), int(rect.Height()))), QImage::Format_RGB32);
+    QImage* off = direct.isNull() ? Offscreen(a, rect.Width(), rect.Height()) : &direct;
     if (!off)
         return DrawOutcome::Nothing;
     // The pressure view clears the whole picture before it draws: the others get it cleared here,
@@ -160,7 +165,8 @@ DrawOutcome DrawView(TAcqui& a, std::int32_t handle, int index, int view, int la
     }
     if (gDrawToClipboard)
         return paint::copyToClipboard(*off) ? DrawOutcome::Delivered : DrawOutcome::OutputFailed;
-    canvas->drawImage(gDrawDirect ? QPoint(0, 0) : QPoint(rect.Left, rect.Top), *off);
+    if (off != &direct)
+        canvas->drawImage(at, *off);
     return drawn ? DrawOutcome::Delivered : DrawOutcome::Empty;
 }
 
