@@ -16,6 +16,7 @@
 #include "library/face/lifecycle.h"
 #include "platform/db/database.h"
 #include "platform/ui/msgbox.h"
+#include "patients.h"
 #include "ratios.h"
 
 #include <QApplication>
@@ -45,15 +46,8 @@ struct Practice {
         const QString folder = dir.path() + "/DATA";
         QSqlDatabase d = db::connectionForFolder(folder);
         d.transaction();
-        QSqlQuery q(d);
-        q.prepare("insert into Patient (NOM, PRENOM, BIRTHDT) values (?, ?, ?)");
-        for (int i = 0; i < kPatients; ++i) {
-            q.addBindValue(QString("%1%2NOM%3").arg(QChar('A' + (i * 7) % 26)).arg(QChar('A' + (i * 11) % 26)).arg(i));
-            q.addBindValue(QString("Prenom%1").arg(i));
-            q.addBindValue(QDate(1950 + i % 60, 1 + i % 12, 1 + i % 28));
-            if (!q.exec())
-                qFatal("no patient row");
-        }
+        if (!bench::InsertPatients(d, kPatients))
+            qFatal("no patient row");
         QSqlQuery user(d);
         user.prepare("insert into Users (NOM, PASS_WD) values (?, ?)");
         user.addBindValue("ADMIN");
