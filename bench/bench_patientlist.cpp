@@ -5,6 +5,7 @@
 #include "app/models/tablemodel.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "patients.h"
 #include "ratios.h"
 
 #include <QApplication>
@@ -32,16 +33,8 @@ struct Practice {
             qFatal("no practice database");
         QSqlDatabase d = db::connectionForFolder(folder);
         d.transaction();
-        QSqlQuery q(d);
-        q.prepare("insert into Patient (NOM, PRENOM, BIRTHDT) values (?, ?, ?)");
-        for (int i = 0; i < kPatients; ++i) {
-            // Names spread over the alphabet, as a practice's are.
-            q.addBindValue(QString("%1%2NOM%3").arg(QChar('A' + (i * 7) % 26)).arg(QChar('A' + (i * 11) % 26)).arg(i));
-            q.addBindValue(QString("Prenom%1").arg(i));
-            q.addBindValue(QDate(1950 + i % 60, 1 + i % 12, 1 + i % 28));
-            if (!q.exec())
-                qFatal("no patient row");
-        }
+        if (!bench::InsertPatients(d, kPatients))
+            qFatal("no patient row");
         d.commit();
     }
 };

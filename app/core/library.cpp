@@ -24,6 +24,7 @@ int LibraryApi::Init(int window, const QString& alias, int flags)
     return NBInit(0, window, alias.toUtf8().constData(), flags);
 }
 
+int LibraryApi::DetectPlate() { return NBDetectPlate(); }
 int LibraryApi::Exit() { return NBExit(); }
 void LibraryApi::SaveIni() { NBSaveIni(); }
 void LibraryApi::SetLastUser(int user) { NBSetLastUser(user); }

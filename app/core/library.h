@@ -10,11 +10,17 @@
 
 namespace norv::app {
 
+// Init's flag that leaves the plate detection to DetectPlate.
+constexpr int kDetectPlateLater = 2048;
+
 class LibraryApi {
 public:
     virtual ~LibraryApi() = default;
     virtual int CheckDBVersion(const QString& alias, bool createAlias, int minimumVersion);
     virtual int Init(int window, const QString& alias, int flags);
+    // The detection Init left for later: what Init would have given for the plate (1, 2, -5, -6),
+    // -2 when Init already looked for it. It pumps the window's messages while it waits.
+    virtual int DetectPlate();
     virtual int Exit();
     virtual void SaveIni();
     virtual void SetLastUser(int user);

@@ -10,6 +10,7 @@
 #include "app/dialogs/optionsbind.h"
 #include "app/dialogs/optionscomm.h"
 #include "app/dialogs/portscan.h"
+#include "app/shell/norvmain.h"
 #include "app/widgets/waitcursor.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
@@ -31,6 +32,11 @@
 #include <tuple>
 
 namespace norv::app {
+
+namespace {
+// The plate and the platform are the detection's until it ends: their commands wait (with a message).
+bool plateBeingDetected() { return fmNorvMain && fmNorvMain->RefusedWhileDetecting(); }
+} // namespace
 
 namespace {
 
@@ -124,6 +130,8 @@ QWidget* TfmOptions::buildCommunication()
     validate->setToolTip("Valider");
     serverForm->addRow(validate);
     connect(validate, &QPushButton::clicked, this, [this, root, number, canal] {
+        if (plateBeingDetected())
+            return;
         const int message = comm::ChangeServer(root->text() + number->text(), canal->currentIndex() + 1, Administrator);
         if (message != 0)
             ui::messageBox(Msg(message), windowTitle());
@@ -143,6 +151,8 @@ QWidget* TfmOptions::buildCommunication()
     usbForm->addRow(ghostList);
     usbForm->addRow(result);
     connect(ghostList, &QPushButton::clicked, this, [result] {
+        if (plateBeingDetected())
+            return;
         const int type = Library().GetPlateMeasure();
         result->setPlainText(type == 9 || type == 7 ? "Result : " + QString::number(Library().BuildGhostList())
                                                     : QString("Result : n/a"));
@@ -221,6 +231,8 @@ void TfmOptions::ShowPlatformStatus(int initStatus)
 
 void TfmOptions::TestEmptyPlatform()
 {
+    if (plateBeingDetected())
+        return;
     WaitCursor cursor;
     const int result = Library().TestPFVide();
     cursor.restore();
@@ -229,6 +241,8 @@ void TfmOptions::TestEmptyPlatform()
 
 void TfmOptions::ReadCoefficients()
 {
+    if (plateBeingDetected())
+        return;
     WaitCursor cursor;
     const char* edits[3] = {"eCoefG", "eCoefD", "eCoefC"}; // the library's order: left, right, front
     for (const char* name : edits)

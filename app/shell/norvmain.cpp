@@ -101,27 +101,24 @@ void TfmNorvMain::FormCreate()
     // Flags by variant: posturology (bits 0, 1, 10), the variant with its own plates (bits 0, 1,
     // 3 to 7, 9), the others (bits 0, 1).
     const int flags = EditionState == 1 ? 1027 : EditionState == 3 ? 763 : 3;
-    InitStatus = Library().Init(Handle(), AliasName, flags);
+    // The plate is looked for once the window shows (DetectPlate), not before it exists.
+    InitStatus = Library().Init(Handle(), AliasName, flags | kDetectPlateLater);
     FillUnitTexts(Library().GetUnitPressure(), Library().GetMesureSystem());
     AcqEnabled = true;
     if (F_About)
         F_About->Step(10);
 
-    const QString caption = QCoreApplication::applicationName();
-    // No plate, an incompatible plate, or (posturology variant) no platform: the program runs
-    // without acquisitions.
-    if (InitStatus == -5 || InitStatus == -9 || (InitStatus == -6 && EditionState == 1)) {
-        const int id = InitStatus == -5 ? 65069 : InitStatus == -6 ? 65070 : 65041;
-        ui::messageBox(Msg(id), caption, ui::Buttons::Ok, ui::Icon::Warning);
-        AcqEnabled = false;
-        InitStatus = InitStatus == -9 ? 9 : 0;
-    }
+    TakePlateStatus();
     if (InitStatus < 0) {
-        ui::messageBox(Msg(65068) + QString::number(InitStatus), caption, ui::Buttons::Ok, ui::Icon::Error);
+        ui::messageBox(Msg(65068) + QString::number(InitStatus), QCoreApplication::applicationName(),
+                       ui::Buttons::Ok, ui::Icon::Error);
         StartupOk = false;
         RequestTerminate();
         return;
     }
+    plateAcqEnabled_ = AcqEnabled;
+    AcqEnabled = false;
+    plateDetection_ = PlateDetection::Pending;
 
     IdleTicks = 0;
     FirstShow = true;
@@ -168,6 +165,9 @@ void TfmNorvMain::FormCreate()
 
 bool TfmNorvMain::FormCloseQuery()
 {
+    // The library may not be closed under a detection at work; one not begun yet is dropped.
+    if (plateDetection_ == PlateDetection::Running && RefusedWhileDetecting())
+        return false;
     if (F_Iso)
         F_Iso->hide();
     SetAnimation(false);
@@ -212,6 +212,8 @@ void TfmNorvMain::ClosePreviews()
 void TfmNorvMain::tmSleepModeTimer()
 {
     tmSleepMode->stop();
+    if (PlateDetecting())
+        return;
     if (Library().SetConfiguration(47, 1) < 0)
         ui::messageBox(Msg(64756), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
 }

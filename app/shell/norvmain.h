@@ -112,6 +112,12 @@ public:
     void B_LoadClick();
     // The plate test of the acquisition page.
     void B_Mes_TestClick();
+    // The plate is looked for once the window shows (from the event loop, so that the window is
+    // drawn and answers meanwhile); until it is found or not, acquisitions wait.
+    bool PlateDetecting() const { return plateDetection_ != PlateDetection::Done; }
+    void DetectPlate();
+    // A command that needs the plate, while it is being looked for: a message, and true.
+    bool RefusedWhileDetecting();
 
     // Acquisition from the acquisition page: the command, the steering of the run, the library's
     // live windows.
@@ -286,6 +292,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class PlateDetection { Pending, Running, Done };
+    PlateDetection plateDetection_ = PlateDetection::Done;
+    bool plateAcqEnabled_ = false; // acquisitions as the library's start left them
+    // The library results that leave the program without acquisitions: their message and status.
+    void TakePlateStatus();
+    // What follows whether acquisitions are possible: the posturology variant's checks, the sleep
+    // timer and the acquisition controls.
+    void ApplyPlateStatus();
+    // The controls that use the plate: the acquisition and test buttons, the live views, the remote.
+    void enablePlateControls(bool on);
     void FormCreate();
     void FormShow();
     void DockViews();

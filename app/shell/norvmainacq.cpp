@@ -117,7 +117,7 @@ void TfmNorvMain::AcqNewClick()
         if (fmType)
             fmType->RemoteStart = 0;
     };
-    if (!F_Data || !fmType || F_Data->tExa.isEmpty() || Acq->Running())
+    if (RefusedWhileDetecting() || !F_Data || !fmType || F_Data->tExa.isEmpty() || Acq->Running())
         return refuse(0);
     if (F_Data->tExa.value("DATE_EXA").toDate() != QDate::currentDate())
         return refuse(64866);
@@ -328,6 +328,8 @@ void TfmNorvMain::plateTestFinished(int id)
 
 void TfmNorvMain::btLiveClick()
 {
+    if (RefusedWhileDetecting())
+        return;
     if (Library().TestPresencePlate() < 0)
         return tell(65040);
     tmSleepMode->stop();
@@ -338,6 +340,8 @@ void TfmNorvMain::btLiveClick()
 
 void TfmNorvMain::btElectroClick()
 {
+    if (RefusedWhileDetecting())
+        return;
     if (Library().TestPresencePlate() < 0)
         return tell(65040);
     tmSleepMode->stop();

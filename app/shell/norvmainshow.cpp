@@ -108,27 +108,6 @@ void TfmNorvMain::FormShow()
     DockViews();
     tmSleepMode->setInterval(sleepInterval(WifiSleepTime));
 
-    // Posturology variant: a platform whose load-cell calibration changed allows acquisitions only
-    // when the settings say so.
-    if (EditionState == 1 && InitStatus == 2) {
-        if (checked(fmOptions ? fmOptions->AcqPossible : nullptr)) {
-            AcqEnabled = true;
-        } else {
-            ui::messageBox(Msg(64918), caption, ui::Buttons::Ok, ui::Icon::Warning);
-            AcqEnabled = false;
-        }
-    }
-    // Posturology variant without acquisitions and without a platform port: straight to the
-    // communication settings.
-    if (EditionState == 1 && !AcqEnabled && FirstShow && radioPanelHidden()) {
-        const QString library = LibrarySettingsPath();
-        const QString port =
-            QFileInfo::exists(library) ? IniFile(library).readString("PlatePosturo", "PortComm") : QString();
-        if (port.isEmpty() && fmOptions)
-            fmOptions->ShowModal(2);
-    }
-    if (AcqEnabled && checked(fmOptions ? fmOptions->VeilleWifi : nullptr))
-        startSleepTimer(tmSleepMode);
     if (F_Data && DatabaseSaturated(FolderSize(F_Data->DataPath, false)))
         ui::messageBox(Msg(64772), caption, ui::Buttons::Ok, ui::Icon::Warning);
 
@@ -140,12 +119,10 @@ void TfmNorvMain::FormShow()
     TS_Detail->fmAnaLumbo->SetUnitLabel(UnitPressure);
 
     TAcquisitionPage* acq = TS_Mesure;
-    if (radioPanelHidden() || InitStatus == 9) {
-        acq->B_Mes_Test->setEnabled(AcqEnabled);
-        acq->B_Podoscope->setEnabled(AcqEnabled);
-    }
-    acq->EnableLiveViews(AcqEnabled);
-    acq->B_Remote->setEnabled(AcqEnabled && fmOptions && fmOptions->Port->text() != "0");
+    // Nothing uses the plate until it is found: the detection runs once the window is up.
+    enablePlateControls(false);
+    if (plateDetection_ == PlateDetection::Pending)
+        QTimer::singleShot(0, this, &TfmNorvMain::DetectPlate);
 
     PopExportClip->setEnabled(ExcelAvailable);
     pop10zones->setVisible(DixOK);
@@ -239,8 +216,6 @@ void TfmNorvMain::DockViews()
         QFont italic = TS_Courrier->fmCourrier->B_Lettre_Italic->font();
         italic.setFamily("Calisto MT");
         TS_Courrier->fmCourrier->B_Lettre_Italic->setFont(italic);
-        if (radioPanelHidden() || InitStatus == 9)
-            TS_Accueil->fmAccueil->B_Test->setEnabled(AcqEnabled);
         if (checked(fmOptions ? fmOptions->Accueil : nullptr)) {
             PC_PAGE->SetTabVisible(PageAccueil, false);
             PC_PAGE->SetActivePage(PageAgenda);
@@ -287,6 +262,53 @@ void TfmNorvMain::DockViews()
         break;
     default: break;
     }
+}
+
+void TfmNorvMain::enablePlateControls(bool on)
+{
+    TAcquisitionPage* acq = TS_Mesure;
+    for (QWidget* w : {static_cast<QWidget*>(acq->B_Mes_New), static_cast<QWidget*>(acq->B_Mes_Test),
+                       static_cast<QWidget*>(acq->B_Podoscope), static_cast<QWidget*>(TS_Accueil->fmAccueil->B_Test)})
+        w->setEnabled(on);
+    acq->EnableLiveViews(on);
+    acq->B_Remote->setEnabled(on);
+}
+
+void TfmNorvMain::ApplyPlateStatus()
+{
+    const QString caption = QCoreApplication::applicationName();
+    // Posturology variant: a platform whose load-cell calibration changed allows acquisitions only
+    // when the settings say so.
+    if (EditionState == 1 && InitStatus == 2) {
+        if (checked(fmOptions ? fmOptions->AcqPossible : nullptr)) {
+            AcqEnabled = true;
+        } else {
+            ui::messageBox(Msg(64918), caption, ui::Buttons::Ok, ui::Icon::Warning);
+            AcqEnabled = false;
+        }
+    }
+    // Posturology variant without acquisitions and without a platform port: straight to the
+    // communication settings.
+    if (EditionState == 1 && !AcqEnabled && radioPanelHidden()) {
+        const QString library = LibrarySettingsPath();
+        const QString port =
+            QFileInfo::exists(library) ? IniFile(library).readString("PlatePosturo", "PortComm") : QString();
+        if (port.isEmpty() && fmOptions)
+            fmOptions->ShowModal(2);
+    }
+    if (AcqEnabled && checked(fmOptions ? fmOptions->VeilleWifi : nullptr))
+        startSleepTimer(tmSleepMode);
+
+    // The plate tests stay with the radio electronics, which a test can find switched on later.
+    enablePlateControls(true);
+    TAcquisitionPage* acq = TS_Mesure;
+    if (radioPanelHidden() || InitStatus == 9) {
+        acq->B_Mes_Test->setEnabled(AcqEnabled);
+        acq->B_Podoscope->setEnabled(AcqEnabled);
+        TS_Accueil->fmAccueil->B_Test->setEnabled(AcqEnabled);
+    }
+    acq->EnableLiveViews(AcqEnabled);
+    acq->B_Remote->setEnabled(AcqEnabled && fmOptions && fmOptions->Port->text() != "0");
 }
 
 } // namespace norv::app

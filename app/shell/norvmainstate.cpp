@@ -446,6 +446,8 @@ void TfmNorvMain::saveMeasuredImage()
 // brings the acquisitions back. While acquisitions are possible the live test display follows.
 void TfmNorvMain::B_Mes_TestClick()
 {
+    if (RefusedWhileDetecting())
+        return;
     const QString caption = QCoreApplication::applicationName();
     const int r = Library().TestPresencePlate();
     if (r == -9) {

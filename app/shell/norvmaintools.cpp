@@ -59,6 +59,8 @@ void TfmNorvMain::connectTools()
 
 void TfmNorvMain::B_BarGraphClick()
 {
+    if (RefusedWhileDetecting())
+        return;
     if (Library().TestPresencePlate() < 0) {
         ui::messageBox(Msg(65040), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
         return;

@@ -79,7 +79,7 @@ bool LocateSettingsFile()
     return true;
 }
 
-int ReadLibrarySettings()
+int ReadLibrarySettings(bool selectPlate)
 {
     IniFile ini(SettingsFilePath());
     LibrarySettings s;
@@ -95,18 +95,13 @@ int ReadLibrarySettings()
     s.charset = ini.readInteger("CONFIG", "Charset", -1);
 
     int type = 0;
-    const int plateResult = SettingsHooks::SelectPlate ? SettingsHooks::SelectPlate(ini, s, &type) : -5;
+    int plateResult = -5;
+    if (selectPlate && SettingsHooks::SelectPlate)
+        plateResult = SettingsHooks::SelectPlate(ini, s, &type);
 
     s.filter = ini.readInteger("PLATE", "Filter", 30);
     s.usbFilter = ini.readInteger("PLATE", "UsbFilter", 5);
     s.vhmFilter = ini.readInteger("PLATE", "vhmFilter", 7);
-
-    if (type == link::kTypeSnx4848s)
-        gNoiseThreshold = std::uint8_t(s.usbFilter);
-    else if (link::IsDriverBoard(type) || type == link::kTypeLumbra || type == link::kTypeBxen15)
-        gNoiseThreshold = std::uint8_t(s.vhmFilter);
-    else
-        gNoiseThreshold = std::uint8_t(s.filter);
 
     s.ligneOff = ini.readBool("PLATE", "LigneOff", false);
     s.nbScan = ini.readInteger("STATIC", "NBSCAN", 10);
@@ -144,14 +139,12 @@ int ReadLibrarySettings()
     if (s.saveSensor && !gAliasPath.isEmpty())
         QDir().mkpath(os::join(gAliasPath, "Sensor"));
     s.stopAcquiContinue = ini.readBool("SNX4848S", "StopAcquiContinue", true);
-    s.oldFlag1 = ini.readBool("Old", "flag1", false) && (type == link::kTypeSnx4848s || type == link::kTypeVhm48Snx);
     const QString shortFormat = os::shortDateFormat();
     const QString date1 = ini.readString("Old", "Date1", QDate::currentDate().toString(shortFormat));
     s.oldDate1 = ReadShortDate(date1);
     if (!s.oldDate1.isValid())
         s.oldDate1 = QDate::currentDate();
     s.oldNoF = ini.readBool("Old", "NoF", false);
-    s.hyperTh = link::IsRadioBoard(type) ? false : ini.readBool("cpu", "HyperTh", false);
     s.cgOn = ini.readBool("Posturo", "CG_On", true);
     s.valEllipse = ini.readBool("Posturo", "ValEllipse", false);
     s.rescaleTarget = 255;
@@ -162,9 +155,35 @@ int ReadLibrarySettings()
     s.centerSta = hostAny.readString("Options", "cbCenterSta_Checked", "False") == "True";
 
     gSettings = s;
+    ApplyPlateType(type);
     if (RegisterHostMessages() < 0)
         DebugOut("error register Synchro Message");
     return plateResult;
+}
+
+void ApplyPlateType(int type)
+{
+    LibrarySettings& s = gSettings;
+    if (type == link::kTypeSnx4848s)
+        gNoiseThreshold = std::uint8_t(s.usbFilter);
+    else if (link::IsDriverBoard(type) || type == link::kTypeLumbra || type == link::kTypeBxen15)
+        gNoiseThreshold = std::uint8_t(s.vhmFilter);
+    else
+        gNoiseThreshold = std::uint8_t(s.filter);
+    const IniFile ini(SettingsFilePath());
+    s.oldFlag1 = ini.readBool("Old", "flag1", false) && (type == link::kTypeSnx4848s || type == link::kTypeVhm48Snx);
+    s.hyperTh = link::IsRadioBoard(type) ? false : ini.readBool("cpu", "HyperTh", false);
+}
+
+int SelectConfiguredPlate()
+{
+    if (!SettingsHooks::SelectPlate)
+        return -5;
+    IniFile ini(SettingsFilePath());
+    int type = 0;
+    const int result = SettingsHooks::SelectPlate(ini, gSettings, &type);
+    ApplyPlateType(type);
+    return result;
 }
 
 void SaveLibrarySettings()

@@ -101,8 +101,14 @@ QString HostSettingsFilePath();
 // the host to terminate. False when the file is still missing.
 bool LocateSettingsFile();
 // Reads every value (the defaults when the file is missing); 1 when the configured plate was
-// loaded, -5 otherwise.
-int ReadLibrarySettings();
+// loaded, -5 otherwise. Without `selectPlate` no plate is looked for (-5): SelectConfiguredPlate
+// does it later.
+int ReadLibrarySettings(bool selectPlate = true);
+// The plate selection alone, on the settings already read: 1 when the configured plate was loaded,
+// -5 otherwise; the values that follow the plate's type (noise threshold) are set again.
+int SelectConfiguredPlate();
+// The values that follow the type of the plate chosen.
+void ApplyPlateType(int type);
 // Writes the values that the host may change back to the file.
 void SaveLibrarySettings();
 // First run only: writes the defaults of section cpu.

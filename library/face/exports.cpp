@@ -21,6 +21,8 @@ int32_t NBInit(int32_t, int32_t window, const char* alias, int32_t options)
     return Init(window, QString::fromUtf8(alias ? alias : ""), options);
 }
 
+int32_t NBDetectPlate(void) { return DetectPlate(); }
+
 int32_t NBExit(void) { return Exit(); }
 
 void NBGetVersion(char* version, int32_t size) { CopyTextOut(VersionText(), version, size); }

@@ -42,8 +42,33 @@ constexpr int kOptParamDyn = 1 << 0;
 constexpr int kOptParamPos = 1 << 1;
 constexpr int kOptPosturo = 1 << 2;
 constexpr int kOptInitPlatform = 1 << 10;
+constexpr int kOptDetectLater = 1 << 11;
 
 bool gLoaded = false;
+// NBInit left the plate to NBDetectPlate; true until that has run.
+bool gDetectPending = false;
+bool gDetecting = false;
+
+// The platform's start (NBInit step 14): the result given so far, changed by the platform's answer.
+int InitPosturoPlatform(int result)
+{
+    if (!gInitPlatform && !gPosturoMode)
+        return result;
+    LogLine("Posturo Init");
+    if (PlateHasLoadCells()) {
+        if (link::gPlate->Opened)
+            TakePlateCoefficients();
+        return result;
+    }
+    auto& platform = *posturo::gPlatePosturo;
+    platform.PortPresent = true;
+    platform.PortNumber = gSettings.portComm & 0xFF;
+    QThread::yieldCurrentThread();
+    const int answer = platform.Init(false);
+    if (answer == 1)
+        return gPosturoMode ? (platform.SetupPort(gSettings.visuRealTime ? 1 : 0), 1) : result;
+    return answer == 2 ? 2 : -6;
+}
 
 // The load steps run with the library's own initialisation. The unload steps run as an ELF
 // destructor, which comes before the destructors of the library's static objects (the objects it
@@ -164,7 +189,11 @@ int Init(int window, const QString& alias, int options)
         // electronics are looked for.
         sim::chooseSimulatedPlate(IniFile(SettingsFilePath()));
         sim::chooseSimulatedPlatform(IniFile(SettingsFilePath()));
-        result = ReadLibrarySettings();
+        // A host that shows its window first looks for the plate afterwards (NBDetectPlate).
+        gDetectPending = (options & kOptDetectLater) != 0;
+        result = ReadLibrarySettings(!gDetectPending);
+        if (gDetectPending)
+            result = 0;
         LogLine("init unit labels");
         gMain->InitUnitLabels();
 
@@ -204,29 +233,9 @@ int Init(int window, const QString& alias, int options)
             TfmMain::OpenOn(gMain->TPosturo, alias);
             acqui.CreateSlotStreams(acqui.Slots);
         }
-        if (gInitPlatform || gPosturoMode) {
-            LogLine("Posturo Init");
-            if (PlateHasLoadCells()) {
-                if (link::gPlate->Opened)
-                    TakePlateCoefficients();
-            } else {
-                auto& platform = *posturo::gPlatePosturo;
-                platform.PortPresent = true;
-                platform.PortNumber = gSettings.portComm & 0xFF;
-                QThread::yieldCurrentThread();
-                const int answer = platform.Init(false);
-                if (answer == 1) {
-                    if (gPosturoMode) {
-                        platform.SetupPort(gSettings.visuRealTime ? 1 : 0);
-                        result = 1;
-                    }
-                } else if (answer == 2) {
-                    result = 2;
-                } else {
-                    result = -6;
-                }
-            }
-        }
+        // Which platform start applies depends on the plate: a later detection does it.
+        if (!gDetectPending)
+            result = InitPosturoPlatform(result);
         if (!gPosturoMode) {
             gMain->tTmpStep.close();
             TfmMain::OpenOn(gMain->tTmpStep, resolvePath(gDataPath, "Data"));
@@ -253,11 +262,34 @@ int Init(int window, const QString& alias, int options)
     return result;
 }
 
+int DetectPlate()
+{
+    if (gInitAllowed || !gDetectPending)
+        return -2;
+    gDetectPending = false;
+    // The detection pumps the host's messages while it waits: the host may not close the library
+    // under it.
+    gDetecting = true;
+    int result = 0;
+    try {
+        LogLine("Detect plate");
+        result = InitPosturoPlatform(SelectConfiguredPlate());
+    } catch (const std::exception& e) {
+        ui::messageBox(QString("NBDetectPlate : ") + QString::fromUtf8(e.what()), "NorvBox", ui::Buttons::Ok,
+                       ui::Icon::Error);
+        result = -5;
+    }
+    gDetecting = false;
+    LogLine("Detect plate --- end");
+    return result == 0 ? 1 : result;
+}
+
 int Exit()
 {
     LogLine("NBExit - start function");
-    if (gCancel == 0)
+    if (gCancel == 0 || gDetecting)
         return -1;
+    gDetectPending = false;
     gInitAllowed = 1;
     int result = 1;
     try {

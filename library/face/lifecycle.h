@@ -13,6 +13,9 @@ void LibraryUnload();
 void SetProgramFolder(const QString& folder);
 
 int Init(int window, const QString& alias, int options);
+// The plate detection that NBInit left for later (option bit 11): 1, 2, -5 or -6 as NBInit would
+// have given; -2 when NBInit did not leave it.
+int DetectPlate();
 int Exit();
 int CheckDBVersion(const QString& alias, bool create, int minimumVersion);
 QString VersionText();

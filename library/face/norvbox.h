@@ -16,7 +16,12 @@ extern "C" {
 typedef uint8_t NBBool;
 
 /* Life cycle */
+/* NBInit option bit 11 (2048) leaves the plate detection to NBDetectPlate, so that the host can
+ * show its window first; NBInit then gives neither -5 nor -6 nor 2, and NBDetectPlate gives what
+ * NBInit would have (1, 2, -5, -6), or -2 when NBInit did not leave it the detection. The host
+ * calls no plate or acquisition function before NBDetectPlate has returned. */
 NB_EXPORT int32_t NBInit(int32_t reserved, int32_t window, const char* alias, int32_t options);
+NB_EXPORT int32_t NBDetectPlate(void);
 NB_EXPORT int32_t NBExit(void);
 /* Writes the version ("8,44" under a French locale) into `version`, which holds `size` bytes. */
 NB_EXPORT void NBGetVersion(char* version, int32_t size);

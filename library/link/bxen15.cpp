@@ -100,6 +100,21 @@ int TBXEN15::Send(int n)
 
 int TBXEN15::WaitReply() { return IsWifi ? WaitWifiReply() : WaitUsbReply(); }
 
+void TBXEN15::AwaitReplyBytes(int ms)
+{
+    // Bytes of one reply come together; the few milliseconds after the first of them let a reply
+    // with stray bytes before it arrive whole, as it did within the full pause.
+    constexpr int kSettleMs = 20;
+    const auto received = [this] {
+        if (IsWifi)
+            return Rx.count();
+        std::uint32_t queued = 0;
+        return device_ && device_->getQueueStatus(&queued) == ftdi::Ok ? int(queued) : 0;
+    };
+    if (PumpUntil([&] { return received() >= Expected; }, ms, 1))
+        PumpMessages(kSettleMs);
+}
+
 int TBXEN15::WaitUsbReply()
 {
     Rx.setCount(0);

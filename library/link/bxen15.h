@@ -125,6 +125,9 @@ public:
     // Sends the first n bytes of Tx: the bytes sent, -1 without a carrier.
     int Send(int n);
     int WaitReply();
+    // The pause the protocol gives the board before its reply is read: up to `ms`, over as soon as
+    // `Expected` bytes are in.
+    void AwaitReplyBytes(int ms);
     int WaitUsbReply();
     int WaitWifiReply();
     int Flush();

@@ -122,8 +122,8 @@ int TBXEN15::ReadMemory(int address, int n, std::uint8_t* destination)
     Tx[3] = 0xFF;
     if (Send(4) != 4)
         return -1;
-    PumpMessages(200);
     Expected = n + 2;
+    AwaitReplyBytes(200);
     int got = 0;
     {
         TimeoutScope timeout(ReplyTimeout, 450);

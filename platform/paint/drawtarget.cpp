@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -168,11 +169,55 @@ QPainter* Canvas::painter()
 
 void Canvas::drawImage(QPoint at, const QImage& image)
 {
+    if (copyPixels(at, image))
+        return;
     if (QPainter* p = painter()) {
         p->setCompositionMode(QPainter::CompositionMode_Source);
         p->drawImage(at, image);
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
+}
+
+QImage* Canvas::imageTarget()
+{
+    // A painter at work (the host's, with its own transformation and clipping) draws everything.
+    if (shared_ || own_)
+        return nullptr;
+    if (box_)
+        device_ = &box_->image();
+    if (!device_ || device_->devType() != QInternal::Image)
+        return nullptr;
+    return static_cast<QImage*>(device_);
+}
+
+QImage Canvas::pixels(const QRect& area, int format)
+{
+    QImage* target = imageTarget();
+    if (!target || target->format() != QImage::Format(format) || target->depth() != 32 || area.isEmpty() ||
+        !target->rect().contains(area))
+        return {};
+    const qsizetype stride = target->bytesPerLine();
+    uchar* first = target->bits() + area.top() * stride + qsizetype(area.left()) * 4;
+    return QImage(first, area.width(), area.height(), stride, QImage::Format(format));
+}
+
+bool Canvas::copyPixels(QPoint at, const QImage& image)
+{
+    // A picture of the target's own format goes in row by row.
+    QImage* found = imageTarget();
+    if (!found)
+        return false;
+    QImage& target = *found;
+    if (target.format() != image.format() || target.depth() != 32)
+        return false;
+    const QRect area = QRect(at, image.size()) & target.rect();
+    if (area.isEmpty())
+        return true;
+    const std::size_t bytes = std::size_t(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(target.scanLine(y) + std::size_t(area.left()) * 4,
+                    image.constScanLine(y - at.y()) + std::size_t(area.left() - at.x()) * 4, bytes);
+    return true;
 }
 
 void Canvas::fillRect(const QRect& rect, const QColor& colour)

@@ -57,11 +57,21 @@ public:
     // (saved here, restored at the end).
     QPainter* painter();
     // Copies a picture with its top-left corner at `at`.
+    // Copies the picture at `at` (clipped to the target).
     void drawImage(QPoint at, const QImage& image);
+    // The target's own pixels of `area`, as a picture of `format` that draws straight into them;
+    // null when the target is no such picture, when a painter is at work on it, or when the area
+    // is not wholly inside it. Valid for the time of this canvas.
+    QImage pixels(const QRect& area, int format);
     void fillRect(const QRect& rect, const QColor& colour);
 
 private:
     Canvas() = default;
+    // The copy straight into the pixels of an image target of the same format; false when the
+    // target needs a painter.
+    bool copyPixels(QPoint at, const QImage& image);
+    // The target as a picture whose pixels can be written, or null.
+    QImage* imageTarget();
     QPointer<PaintBox> box_;
     QPaintDevice* device_ = nullptr;
     QPainter* shared_ = nullptr;

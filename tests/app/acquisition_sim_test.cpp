@@ -70,9 +70,9 @@ TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
     F_Data = data.get();
     auto forms = std::make_unique<StartForms>();
     ASSERT_TRUE(StartupOk);
-    ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
     fmNorvMain->resize(1280, 900);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
+    ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     env.boxes.clear();
 

@@ -160,7 +160,7 @@ struct Acquisition : ::testing::Test {
         data = std::make_unique<TF_Data>();
         F_Data = data.get();
         forms = std::make_unique<StartForms>();
-        fmNorvMain->show();
+        norv::test::showMainWindow();
         fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
         env.boxes.clear();
     }

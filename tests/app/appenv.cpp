@@ -2,6 +2,7 @@
 
 #include "app/core/defineinit.h"
 #include "app/data/newdatabase.h"
+#include "app/shell/norvmain.h"
 #include "platform/db/database.h"
 #include "platform/os/paths.h"
 #include "support/testenv.h"
@@ -50,6 +51,13 @@ void AppEnv::initDefine()
 {
     boxes.clear();
     app::InitDefine();
+}
+
+void showMainWindow()
+{
+    app::fmNorvMain->show();
+    if (!waitFor([] { return !app::fmNorvMain->PlateDetecting(); }))
+        qWarning("the plate detection did not end");
 }
 
 } // namespace norv::test

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -48,11 +49,32 @@ struct FakeLibrary : app::LibraryApi {
         checkedAlias = alias;
         return checkResult;
     }
+    // What the program asks at start: the flags without the deferred detection, which it always
+    // asks for, and how often it looked for the plate.
+    int detections = 0;
+    std::function<void()> duringDetection; // runs while the plate is being looked for
+    // As the library does, a start that leaves the plate for later gives the plate's results (and
+    // the platform's, when the start asked for it) from the detection.
+    bool plateResult(int flags) const
+    {
+        const bool platform = (flags & (1024 | 4)) != 0;
+        return (flags & app::kDetectPlateLater) &&
+               (initResult == -5 || initResult == -9 || (platform && (initResult == -6 || initResult == 2)));
+    }
     int Init(int, const QString&, int flags) override
     {
-        initFlags = flags;
-        return initResult;
+        initFlags = flags & ~app::kDetectPlateLater;
+        deferredFlags = flags;
+        return plateResult(flags) ? 1 : initResult;
     }
+    int DetectPlate() override
+    {
+        ++detections;
+        if (duringDetection)
+            duringDetection();
+        return plateResult(deferredFlags) ? initResult : 1;
+    }
+    int deferredFlags = 0;
     int Exit() override
     {
         ++exits;
@@ -181,6 +203,9 @@ inline QString walkFolder()
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
 }
+
+// Shows the main window and lets the plate detection that follows its first showing end.
+void showMainWindow();
 
 // Whether the picture holds more than one colour.
 inline bool drawn(const QImage& image)

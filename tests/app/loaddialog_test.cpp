@@ -155,7 +155,7 @@ struct LoadDialog : ::testing::Test {
         data = std::make_unique<TF_Data>();
         F_Data = data.get();
         forms = std::make_unique<StartForms>();
-        fmNorvMain->show();
+        norv::test::showMainWindow();
         fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
         fmLoad->Model = fmNorvMain->Mesures.get();
         fmLoad->CurrentPage = [] { return int(fmNorvMain->Mesures->CurView); };

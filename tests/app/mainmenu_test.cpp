@@ -73,7 +73,7 @@ struct MainMenu : ::testing::Test {
         ASSERT_EQ(users.Create("ADMIN", "root!", QDate::currentDate()), TUsers::Change::Done);
         ASSERT_EQ(users.Create("MARTIN", "paul", QDate::currentDate()), TUsers::Change::Done);
         forms = std::make_unique<StartForms>();
-        fmNorvMain->show();
+        norv::test::showMainWindow();
         env.boxes.clear();
     }
     void TearDown() override

@@ -88,7 +88,7 @@ struct MainWindow : ::testing::Test {
     // The first showing, with the tabs shown by the home page's Patient button.
     void showWithTabs()
     {
-        fmNorvMain->show();
+        norv::test::showMainWindow();
         fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     }
     // The user clicks a tab.
@@ -130,6 +130,8 @@ TEST_F(MainWindow, LibraryStartByVariantAndResult)
         env.library.initResult = c.result;
         env.library.switches.clear();
         start("[Main]\nOneShot=0\n", c.variant);
+        if (c.runs)
+            norv::test::showMainWindow(); // the plate's results come with the detection that follows
         EXPECT_EQ(env.library.initFlags, c.flags);
         EXPECT_EQ(env.boxes, c.box.isEmpty() ? QStringList{} : QStringList{c.box});
         EXPECT_EQ(StartupOk, c.runs);
@@ -152,10 +154,64 @@ TEST_F(MainWindow, LibraryStartByVariantAndResult)
     }
 }
 
+// The plate is looked for once the window shows: meanwhile the patient file is open, the commands
+// that need the plate wait with a message and reach nothing, and the window stays; afterwards the
+// acquisition controls follow what was found.
+TEST_F(MainWindow, ThePlateIsLookedForAfterTheWindowShows)
+{
+    const QString waiting = "Recherche de la plate-forme en cours ... Patientez S.V.P.";
+    const struct {
+        int result;
+        QStringList boxes;
+        bool acquisitions;
+    } cases[] = {{1, {}, true}, {-5, {kPlateMissing}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        env.write("norvbox.ini", "[Plate]\nName=K40\n");
+        env.library.initResult = c.result;
+        env.library.detections = 0;
+        start("[Main]\nOneShot=0\n[Options]\nPort=3\n");
+        EXPECT_TRUE(fmNorvMain->PlateDetecting());
+        EXPECT_EQ(env.library.detections, 0) << "not before the window shows";
+        TAcquisitionPage* acq = fmNorvMain->TS_Mesure;
+        bool during = false;
+        env.library.duringDetection = [&] {
+            during = true;
+            EXPECT_TRUE(fmNorvMain->isVisible());
+            fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
+            EXPECT_EQ(page(), TfmNorvMain::PagePatient);
+            for (QWidget* w : {static_cast<QWidget*>(acq->B_Mes_New), static_cast<QWidget*>(acq->B_Mes_Test),
+                               static_cast<QWidget*>(acq->btLive), static_cast<QWidget*>(acq->B_Remote),
+                               static_cast<QWidget*>(fmNorvMain->TS_Accueil->fmAccueil->B_Test)})
+                EXPECT_FALSE(w->isEnabled()) << qPrintable(w->objectName());
+            env.boxes.clear();
+            fmNorvMain->AcqNewClick();
+            fmNorvMain->B_Mes_TestClick();
+            fmNorvMain->btLiveClick();
+            EXPECT_FALSE(fmNorvMain->close());
+            EXPECT_EQ(env.boxes, QStringList(4, waiting));
+            EXPECT_EQ(env.library.presenceTests, 0);
+            EXPECT_TRUE(env.library.creates.isEmpty());
+            EXPECT_EQ(env.library.exits, 0);
+            env.boxes.clear();
+        };
+        norv::test::showMainWindow();
+        env.library.duringDetection = nullptr;
+        EXPECT_TRUE(during);
+        EXPECT_EQ(env.library.detections, 1);
+        EXPECT_EQ(env.boxes, c.boxes);
+        EXPECT_EQ(AcqEnabled, c.acquisitions);
+        EXPECT_TRUE(acq->B_Mes_New->isEnabled());
+        EXPECT_EQ(acq->B_Mes_Test->isEnabled(), c.acquisitions);
+        EXPECT_EQ(acq->btLive->isEnabled(), c.acquisitions);
+        EXPECT_EQ(acq->B_Remote->isEnabled(), c.acquisitions);
+    }
+}
+
 TEST_F(MainWindow, HomePageAtStartHidesTheTabsUntilItsPatientButton)
 {
     start();
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_TRUE(allTabsHidden());
     EXPECT_TRUE(fmNorvMain->PC_PAGE->TabBar()->isHidden());
     EXPECT_EQ(page(), TfmNorvMain::PageAccueil);
@@ -178,7 +234,7 @@ TEST_F(MainWindow, HomePageAtStartHidesTheTabsUntilItsPatientButton)
 
     // Home page hidden by the settings: the agenda comes first, the other tabs show.
     start("[Main]\nOneShot=0\n[Options]\nAccueil=1\n");
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_FALSE(fmNorvMain->PC_PAGE->TabVisible(TfmNorvMain::PageAccueil));
     EXPECT_TRUE(fmNorvMain->PC_PAGE->TabVisible(TfmNorvMain::PagePatient));
     EXPECT_EQ(page(), TfmNorvMain::PageAgenda);
@@ -186,7 +242,7 @@ TEST_F(MainWindow, HomePageAtStartHidesTheTabsUntilItsPatientButton)
 
     // The variant without home page, agenda, report and letters opens on the patient page.
     start("[Main]\nOneShot=0\n[Options]\nExpert=0\n", 3);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_EQ(page(), TfmNorvMain::PagePatient);
     for (int i : {TfmNorvMain::PageAccueil, TfmNorvMain::PageAgenda, TfmNorvMain::PageRapport,
                   TfmNorvMain::PageCourrier, TfmNorvMain::PageCompare, TfmNorvMain::PageVideo})
@@ -335,7 +391,7 @@ TEST_F(MainWindow, FirstShowingEnablesByAcquisitionState)
         SCOPED_TRACE(testing::Message() << c.result << " " << c.options);
         env.library.initResult = c.result;
         start(QByteArray("[Main]\nOneShot=0\n[Options]\n") + c.options);
-        fmNorvMain->show();
+        norv::test::showMainWindow();
         EXPECT_EQ(fmNorvMain->TS_Mesure->B_Mes_Test->isEnabled(), c.test);
         EXPECT_EQ(fmNorvMain->TS_Mesure->B_Podoscope->isEnabled(), c.test);
         EXPECT_EQ(fmNorvMain->TS_Accueil->fmAccueil->B_Test->isEnabled(), c.test);
@@ -350,7 +406,7 @@ TEST_F(MainWindow, FirstShowingEnablesByAcquisitionState)
     env.write("norvbox.ini", "[Plate]\nName=K40\n");
     env.library.initResult = -5;
     start();
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_FALSE(fmNorvMain->TS_Mesure->B_Mes_Test->isEnabled());
     EXPECT_FALSE(fmNorvMain->TS_Mesure->B_Podoscope->isEnabled());
     EXPECT_FALSE(fmNorvMain->tmSleepMode->isActive());
@@ -360,7 +416,7 @@ TEST_F(MainWindow, FirstShowingEnablesByAcquisitionState)
     env.library.initResult = 1;
     env.library.configurationResult = -1;
     start();
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     env.boxes.clear();
     fmNorvMain->tmSleepMode->start(1);
     EXPECT_TRUE(norv::test::waitFor([&] { return !env.library.configurations.isEmpty(); }));
@@ -388,7 +444,7 @@ TEST_F(MainWindow, PlateMissingAtStart)
         env.write("norvbox.ini", QByteArray("[Plate]\nName=") + c.plate + "\n[PlatePosturo]\nPortComm=3\n");
         env.library.initResult = c.result;
         start("[Main]\nOneShot=0\n", c.variant);
-        fmNorvMain->show();
+        norv::test::showMainWindow();
         TAcquisitionPage* acq = fmNorvMain->TS_Mesure;
         EXPECT_FALSE(AcqEnabled);
         EXPECT_EQ(acq->B_Mes_Test->isEnabled(), c.test);
@@ -401,7 +457,7 @@ TEST_F(MainWindow, PlateMissingAtStart)
     env.write("norvbox.ini", "[Plate]\nName=BXEN15\n");
     env.library.initResult = -5;
     start("[Main]\nOneShot=0\n[Options]\nPort=3\n");
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     TAcquisitionPage* acq = fmNorvMain->TS_Mesure;
     env.boxes.clear();
     env.library.presence = -1;
@@ -450,7 +506,7 @@ TEST_F(MainWindow, PosturologyVariantCalibrationAndMissingPort)
         env.write("norvbox.ini", c.library);
         env.library.initResult = 2; // the platform's calibration was changed
         start(QByteArray("[Main]\nOneShot=0\n[Options]\n") + c.options, 1);
-        fmNorvMain->show();
+        norv::test::showMainWindow();
         EXPECT_EQ(AcqEnabled, c.acquisitions);
         EXPECT_EQ(env.boxes.contains(calibration), !c.acquisitions);
         EXPECT_EQ(fmOptions->PageAsked, c.pageAsked);
@@ -508,15 +564,15 @@ TEST_F(MainWindow, DatabaseSizeWarningCountsBeyondFourGigabytes)
     };
     sparse("DATA/old/archive.bin", qint64(3) << 30); // sub-folders do not count
     start();
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_FALSE(env.boxes.contains(saturated));
 
     sparse("DATA/big.bin", (qint64(1) << 32) + 1000);
     start();
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_EQ(env.boxes.count(saturated), 1);
     fmNorvMain->hide();
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_EQ(env.boxes.count(saturated), 1); // once per start
 }
 
@@ -527,7 +583,7 @@ TEST_F(MainWindow, VariantAndBrandLayouts)
         return UiScale(&probe);
     }();
     start("[Main]\nOneShot=0\n", 2);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_TRUE(fmNorvMain->TS_Mesure->btLive->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Mesure->B_BarGraph->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Compare->B_Horizontal->isChecked());
@@ -537,17 +593,17 @@ TEST_F(MainWindow, VariantAndBrandLayouts)
     EXPECT_TRUE(TimeV);
 
     start("[Main]\nOneShot=0\n", 4);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_FALSE(fmNorvMain->TS_Compare->B_Horizontal->isChecked());
     EXPECT_TRUE(fmNorvMain->TS_Mesure->B_Mes_Zoom->isHidden());
 
     start("[Main]\nOneShot=0\n", 1);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_TRUE(fmNorvMain->mnuNormes->isVisible());
     EXPECT_TRUE(fmNorvMain->mnuTypes->isVisible());
 
     start("[Main]\nOneShot=0\n[Options]\nTimeV=0\n", 3, 12);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_TRUE(fmNorvMain->TS_Examen->B_FPI->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Detail->B_Ana_But->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Examen->B_Exa_Docs->isHidden());
@@ -557,17 +613,17 @@ TEST_F(MainWindow, VariantAndBrandLayouts)
     EXPECT_EQ(fmNorvMain->TS_Video->B_Video_Print->height(), fmNorvMain->TS_Video->B_Video_Print->width());
 
     start("[Main]\nOneShot=0\n", 0, 44);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_FALSE(fmNorvMain->TS_Examen->bEmail->isHidden());
     EXPECT_EQ(fmNorvMain->mnuCabinet->text(), "Pharmacie");
 
     start("[Main]\nOneShot=0\n", 0, 17);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_FALSE(fmNorvMain->TS_Detail->B_Derks->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Examen->bEmail->isHidden());
 
     start("[Main]\nOneShot=0\n", 0, 20);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_FALSE(fmNorvMain->TS_Detail->b_export->isHidden());
     EXPECT_EQ(fmNorvMain->TS_Detail->b_export->toolTip(), "Export 1:1");
     // Its group on the tool panel makes room for it.
@@ -575,7 +631,7 @@ TEST_F(MainWindow, VariantAndBrandLayouts)
         [] { return fmNorvMain->TS_Detail->P_Export->width() >= fmNorvMain->TS_Detail->b_export->sizeHint().width(); }));
 
     start("[Main]\nOneShot=0\n[Options]\nLink=1\n[External]\nEasycad=1\n", 0, 22);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_TRUE(fmNorvMain->TS_Examen->B_FPI->isHidden());
     EXPECT_FALSE(fmNorvMain->TS_Detail->btSave2File->isHidden());
     EXPECT_TRUE(fmNorvMain->popEasycad->isVisible());

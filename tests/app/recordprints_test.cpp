@@ -103,7 +103,7 @@ struct RecordPrints : ::testing::Test {
         print = std::make_unique<TF_Print>();
         F_Print = print.get();
         forms = std::make_unique<StartForms>();
-        fmNorvMain->show();
+        norv::test::showMainWindow();
         fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
         env.boxes.clear();
     }

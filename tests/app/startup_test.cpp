@@ -75,6 +75,8 @@ struct Program : ::testing::Test {
             loopRan = true;
             progressInLoop = F_About ? F_About->Progress() : -1;
             allFormsInLoop = fmSelectPat != nullptr && F_Data != nullptr;
+            // The loop first lets the plate detection that follows the window's showing end.
+            EXPECT_TRUE(norv::test::waitFor([] { return !fmNorvMain->PlateDetecting(); }));
             if (inLoop)
                 inLoop();
             else

@@ -63,6 +63,46 @@ TEST(PaintBox, ShowsWhatIsDrawnIntoItsHandleAndAnswersMessages)
     EXPECT_FALSE(wm::isWindow(h));
 }
 
+// A picture of the target's own format goes straight into its pixels: a copy clipped at the edges,
+// or an area drawn into in place; a painter at work, another format or an area that does not fit
+// gets no pixels.
+TEST(Canvas, PicturesOfTheTargetsFormatGoStraightIntoItsPixels)
+{
+    QImage image = Picture(40, 30, qRgb(0, 0, 0));
+    paint::DeviceContext dc(&image);
+    {
+        paint::Canvas canvas = paint::Canvas::ofContext(dc.handle());
+        canvas.drawImage(QPoint(35, -2), Picture(10, 6, qRgb(255, 0, 0)));
+        QImage area = canvas.pixels(QRect(2, 3, 5, 4), QImage::Format_RGB32);
+        ASSERT_EQ(area.size(), QSize(5, 4));
+        area.fill(qRgb(0, 0, 255));
+        EXPECT_TRUE(canvas.pixels(QRect(38, 0, 5, 4), QImage::Format_RGB32).isNull()) << "not wholly inside";
+        EXPECT_TRUE(canvas.pixels(QRect(0, 0, 5, 4), QImage::Format_ARGB32).isNull()) << "another format";
+    }
+    EXPECT_EQ(image.pixel(35, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(39, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(34, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(35, 4), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(2, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(6, 6), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(7, 6), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(6, 7), qRgb(0, 0, 0));
+
+    // The host's painter keeps its transformation: the picture goes through it.
+    QImage other = Picture(20, 20, qRgb(255, 255, 255));
+    QPainter host(&other);
+    host.translate(5, 5);
+    {
+        paint::DeviceContext painted(&host);
+        paint::Canvas canvas = paint::Canvas::ofContext(painted.handle());
+        EXPECT_TRUE(canvas.pixels(QRect(0, 0, 4, 4), QImage::Format_RGB32).isNull());
+        canvas.drawImage(QPoint(0, 0), Picture(4, 4, qRgb(0, 0, 255)));
+    }
+    host.end();
+    EXPECT_EQ(other.pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(other.pixel(4, 4), qRgb(255, 255, 255));
+}
+
 TEST(DeviceContext, NamesAPaintDeviceOrAPainterAtWork)
 {
     QImage image = Picture(50, 50, qRgb(0, 0, 0));

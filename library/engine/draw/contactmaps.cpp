@@ -128,7 +128,7 @@ bool DrawContactMap(TAcqui& a, QImage& target, const TDrawRect& rect, int mode, 
     const int passes = QualityPasses(lib::gDrawQuality);
     const int W = nx << passes;
     const int H = ny << passes;
-    const std::uint8_t* cells = Upsample(map, nx, ny, passes, buf.image, false);
+    const std::uint8_t* cells = Upsample(map, nx, ny, passes, buf.image);
     const double zoom = double(view.Zoom) * 0.01;
     const double cw = double(w) / W * zoom;
     const double ch = double(h) / H * zoom;

@@ -49,11 +49,10 @@ TDrawBuffers& BuffersOf(TAcqui& acqui);
 // Resampling passes of a quality: 2 -> 1, 4 -> 2, 8 -> 3, anything else 0.
 int QualityPasses(int quality);
 
-// The image doubled `passes` times (each pass Resample2x into the other buffer of `work`), then,
-// with `threshold`, every value below the noise threshold set to 0. The source itself when passes
-// is 0.
+// The image doubled `passes` times (each pass Resample2x into the other buffer of `work`): every
+// value at or below the noise threshold is 0 in it. The source itself when passes is 0.
 const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passes,
-                             std::vector<std::uint8_t> (&work)[2], bool threshold = true);
+                             std::vector<std::uint8_t> (&work)[2]);
 
 // The grid of a recording's plate, or false when its images cannot hold it.
 bool GridOf(const TAcqui& acqui, int* nx, int* ny);

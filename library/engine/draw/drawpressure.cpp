@@ -81,8 +81,7 @@ int QualityPasses(int quality)
     }
 }
 
-const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passes, std::vector<std::uint8_t> (&work)[2],
-                             bool threshold)
+const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passes, std::vector<std::uint8_t> (&work)[2])
 {
     if (passes <= 0)
         return source;
@@ -108,8 +107,6 @@ const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passe
         w = w2;
         h = h2;
     }
-    if (threshold)
-        ZeroBelowThreshold(const_cast<std::uint8_t*>(current), w * h, lib::gNoiseThreshold);
     return current;
 }
 

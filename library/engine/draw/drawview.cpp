@@ -136,13 +136,24 @@ DrawOutcome DrawView(TAcqui& a, std::int32_t handle, int index, int view, int la
         if (!*canvas)
             return DrawOutcome::Nothing;
     }
-    QImage* off = Offscreen(a, rect.Width(), rect.Height());
+    // A window or picture of the off-screen format is drawn into straight, without a copy.
+    const QPoint at = gDrawDirect ? QPoint(0, 0) : QPoint(rect.Left, rect.Top);
+    QImage direct;
+    if (canvas && PictureSizeAllowed(rect.Width(), rect.Height()))
+        direct = canvas->pixels(QRect(at, QSize(int(rect.Width()), int(rect.Height()))), QImage::Format_RGB32);
+    QImage* off = direct.isNull() ? Offscreen(a, rect.Width(), rect.Height()) : &direct;
     if (!off)
         return DrawOutcome::Nothing;
-    off->fill(gPalette->Rgb(kColBackground));
+    // The pressure view clears the whole picture before it draws: the others get it cleared here,
+    // and so does a pressure view that had nothing to draw.
+    const bool clearedByView = view == 0 || view == 1;
+    if (!clearedByView)
+        off->fill(gPalette->Rgb(kColBackground));
     a.WalkImage = std::uint16_t(std::max(index, 0));
 
     const bool drawn = Dispatch(a, *off, index, view, labelStyle, rect, marks);
+    if (clearedByView && !drawn)
+        off->fill(gPalette->Rgb(kColBackground));
     // An empty view leaves a window cleared, and writes no picture.
     if (!drawn && toPicture)
         return DrawOutcome::Empty;
@@ -154,7 +165,8 @@ DrawOutcome DrawView(TAcqui& a, std::int32_t handle, int index, int view, int la
     }
     if (gDrawToClipboard)
         return paint::copyToClipboard(*off) ? DrawOutcome::Delivered : DrawOutcome::OutputFailed;
-    canvas->drawImage(gDrawDirect ? QPoint(0, 0) : QPoint(rect.Left, rect.Top), *off);
+    if (off != &direct)
+        canvas->drawImage(at, *off);
     return drawn ? DrawOutcome::Delivered : DrawOutcome::Empty;
 }
 

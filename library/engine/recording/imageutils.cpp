@@ -4,10 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace norv::engine {
 
-void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
+namespace {
+// Four doubles in one vector (two halves where the processor's vectors are narrower).
+using F64x4 = double __attribute__((vector_size(32)));
+constexpr int kLanes = 4;
+} // namespace
+
+// Wider vectors where the processor has them: the same operations in the same order (no fused
+// multiply-add), so every cell comes out the same.
+__attribute__((target_clones("avx2", "default"))) void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w,
+                                                                   int h)
 {
     // Every output cell interpolates between a cell and its right and lower neighbours.
     if (w < 2 || h < 2)
@@ -49,7 +59,22 @@ void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
                 b1[i] = r1[x0 + 1];
             }
             std::uint8_t* out = dst + y * w2 + xb;
-            for (int i = 0; i < n; ++i) {
+            // Four cells at a time in vector lanes, then the rest one by one: the same expression.
+            int i = 0;
+            for (; i + kLanes <= n; i += kLanes) {
+                F64x4 fx, gx, p0, p1, q0, q1;
+                std::memcpy(&fx, fxs + i, sizeof fx);
+                std::memcpy(&gx, gxs + i, sizeof gx);
+                std::memcpy(&p0, a0 + i, sizeof p0);
+                std::memcpy(&p1, a1 + i, sizeof p1);
+                std::memcpy(&q0, b0 + i, sizeof q0);
+                std::memcpy(&q1, b1 + i, sizeof q1);
+                const F64x4 v = p0 * gx * gy + p1 * fx * gy + q0 * fy * gx + q1 * fx * fy;
+                const F64x4 r = (v + kRoundShift) - kRoundShift;
+                for (int k = 0; k < kLanes; ++k)
+                    out[i + k] = r[k] <= threshold ? 0 : std::uint8_t(std::min(r[k], 255.0));
+            }
+            for (; i < n; ++i) {
                 const double fx = fxs[i], gx = gxs[i];
                 const double v = a0[i] * gx * gy + a1[i] * fx * gy + b0[i] * fy * gx + b1[i] * fx * fy;
                 // v lies in 0 .. 255: adding and taking off 2^52 rounds it to the nearest integer,

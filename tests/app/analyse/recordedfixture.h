@@ -109,7 +109,7 @@ protected:
         const int init = NBInit(0, app::fmNorvMain->Handle(), "ZRDATA", 3);
         ASSERT_GE(init, 0) << "the simulated plate answers";
         NBInitDraw(box.handle(), 0, 0, 240, 240);
-        app::fmNorvMain->show();
+        norv::test::showMainWindow();
         app::fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
         env.boxes.clear();
     }

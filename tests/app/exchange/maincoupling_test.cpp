@@ -60,7 +60,7 @@ TEST_F(MainCoupling, APatientFileLeftInThePrivateLinkFolderIsOpenedAtTheFirstSho
     start("");
     EXPECT_EQ(QFileInfo(LinkPath).permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther), 0);
     norv::test::writeFile(LinkPath + "EXCHANGE.TXT", "A\r\nBernard\r\nLéa\r\n03/04/1985\r\n2\r\n55\r\n165\r\n#\r\n");
-    fmNorvMain->show();
+    norv::test::showMainWindow();
     EXPECT_FALSE(QFileInfo::exists(LinkPath + "EXCHANGE.TXT"));
     EXPECT_EQ(F_Data->tPat.asString("NOM"), "BERNARD");
     EXPECT_EQ(F_Data->tPat.asString("PRENOM"), "Léa");
