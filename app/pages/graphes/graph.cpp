@@ -889,6 +889,20 @@ void TfmGraph::OpenZoneAnalysis(int kind)
         ShowModal(ZoneWindow);
 }
 
+std::array<QImage, 8> TfmGraph::SpectrumPictures()
+{
+    std::array<QImage, 8> pictures;
+    const PrintModeGuard printing(*this);
+    ApplySeriesColors();
+    for (int c = 1; c <= 4; ++c) {
+        BuildFftGraph(c, cbType->currentIndex(), cbFenetre->currentIndex());
+        Render();
+        pictures[std::size_t(2 * (c - 1))] = grX->Picture();
+        pictures[std::size_t(2 * c - 1)] = grY->Picture();
+    }
+    return pictures;
+}
+
 void TfmGraph::PrintView()
 {
     std::optional<Report> report = MakeReport("ppGraph");
