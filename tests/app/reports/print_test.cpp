@@ -8,6 +8,7 @@
 #include "app/data/datamodule.h"
 #include "app/data/printfacts.h"
 #include "app/dialogs/toolprint.h"
+#include "app/pages/graphes/graph.h"
 #include "app/reports/cab.h"
 #include "app/reports/preview.h"
 #include "app/reports/print.h"
@@ -259,4 +260,22 @@ TEST_F(Printing, AWindowsPrintButtonIsBackAfterThePrintWhicheverWayItEnds)
         PrintFromButton(&button, "ppVideo", {}, &window);
     }
     EXPECT_EQ(env.boxes.last(), ReportMissingText("ppVideo"));
+}
+
+TEST_F(Printing, TheGraphPagesPreviewClosesLikeAnyOther)
+{
+    TfmGraph form;
+    Report report = *MakeReport("ppGraph");
+    report.setText("Titre", "MARTIN Paul");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<TfmPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        shown = true;
+        EXPECT_EQ(preview->report().item("Titre").text, "MARTIN Paul");
+        preview->close(); // it frees itself: it must not be the caller's own
+    });
+    form.DeliverReport(report);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(fmPreview, nullptr);
 }
