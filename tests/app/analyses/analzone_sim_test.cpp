@@ -15,28 +15,39 @@
 using namespace norv::app;
 
 namespace {
-class SimulatedDynamic : public norv::test::SimulatedLibrary {};
+class SimulatedDynamic : public norv::test::SimulatedLibrary {
+protected:
+    // A dynamic recording of the simulated plate loaded in slot 1 of `m`.
+    void recordInto(TMesures& m)
+    {
+        start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
+        NBSetParamAcq(1, 1, 20);
+        dynamic = NBCreate(1, 70, nullptr, 1, 0);
+        ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
+        AppSettings().load();
+        MesureRow row;
+        row.type = "D";
+        ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
+        m.CurSlot = 1;
+    }
+    static void show(TfrmAnalZone& w)
+    {
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(1100, 800);
+        w.show();
+        QCoreApplication::processEvents();
+    }
+    int dynamic = 0;
+};
 } // namespace
 
 TEST_F(SimulatedDynamic, SevenZonesShareOutEachFootOfADynamicRecording)
 {
-    start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
-    NBSetParamAcq(1, 1, 20);
-    const int dynamic = NBCreate(1, 70, nullptr, 1, 0);
-    ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
-
     const ScopedLibrary scoped(real);
-    AppSettings().load();
     TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    MesureRow row;
-    row.type = "D";
-    ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
-    m.CurSlot = 1;
+    ASSERT_NO_FATAL_FAILURE(recordInto(m));
     TfrmAnalZone w(m);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1100, 800);
-    w.show();
-    QCoreApplication::processEvents();
+    show(w);
     ASSERT_GT(w.ImageCount, 1);
     for (int foot = 1; foot <= 2; ++foot) {
         SCOPED_TRACE(foot);
@@ -66,23 +77,11 @@ TEST_F(SimulatedDynamic, SevenZonesShareOutEachFootOfADynamicRecording)
 
 TEST_F(SimulatedDynamic, TheZoneReportPrintsBothFeetWithTheirZonesAndCharts)
 {
-    start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
-    NBSetParamAcq(1, 1, 20);
-    const int dynamic = NBCreate(1, 70, nullptr, 1, 0);
-    ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
-
     const ScopedLibrary scoped(real);
-    AppSettings().load();
     TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    MesureRow row;
-    row.type = "D";
-    ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
-    m.CurSlot = 1;
+    ASSERT_NO_FATAL_FAILURE(recordInto(m));
     TfrmAnalZone w(m);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1100, 800);
-    w.show();
-    QCoreApplication::processEvents();
+    show(w);
     w.TrackImage(w.ImageCount / 2.0);
 
     HeaderFacts header;
