@@ -29,10 +29,10 @@ void CaptureScreenRect(const QRect& rect, const QString& fileName)
     deliver(image, fileName);
 }
 
-void CapturePaintBox(QWidget* paintBox, const QString& fileName)
+QImage PaintBoxPicture(QWidget* paintBox)
 {
     if (!paintBox)
-        return;
+        return {};
     QImage image = paintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (!image.isNull()) {
         const QRgb background = image.pixel(0, 0);
@@ -43,7 +43,13 @@ void CapturePaintBox(QWidget* paintBox, const QString& fileName)
                     line[x] = qRgb(255, 255, 255);
         }
     }
-    deliver(image, fileName);
+    return image;
+}
+
+void CapturePaintBox(QWidget* paintBox, const QString& fileName)
+{
+    if (paintBox)
+        deliver(PaintBoxPicture(paintBox), fileName);
 }
 
 bool BmpToJpeg(const QString& bitmapFile, const QString& jpegFile)

@@ -211,9 +211,10 @@ std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice)
     return AttachmentReport(choice, currentSlots());
 }
 
-void TF_Print::Deliver(Report report)
+void TF_Print::Deliver(Report report, QWidget* owner)
 {
-    QWidget* owner = fmNorvMain;
+    if (!owner)
+        owner = fmNorvMain;
     if (AppSettings().flag("Preview") || report.paper().screenDevice) {
         const QPointer<TfmPreview> preview = new TfmPreview(std::move(report), owner);
         fmPreview = preview;

@@ -69,8 +69,8 @@ public:
     bool CanAttach(const AttachChoice& choice) const;
 
     // Previews the report when the options ask for it (or when its device is the screen), else
-    // prints it after the print dialog.
-    void Deliver(Report report);
+    // prints it after the print dialog; the windows stay over `owner` (the main window when none).
+    void Deliver(Report report, QWidget* owner = nullptr);
 
     // Where the library's answers come from.
     ReportLibrary* Library = nullptr;

@@ -23,11 +23,11 @@ ReportItem text(const QString& name, QRectF rect, double size = 9, bool bold = f
 
 } // namespace
 
-void AddMeasureHeader(Report& r, const QString& p)
+void AddPracticeHeader(Report& r, const PracticeHeaderNames& n, double width, double footerTop)
 {
     ReportItem logo;
     logo.kind = Kind::Image;
-    logo.name = p + "Logo";
+    logo.name = n.logo;
     logo.rect = {0, 0, 140, 90};
     r.add(logo);
     ReportItem name = text("ppDBNom", {150, 0, 420, 38}, 12, true, Qt::AlignLeft | Qt::AlignTop);
@@ -37,8 +37,13 @@ void AddMeasureHeader(Report& r, const QString& p)
     r.add(text("ppDBTel", {150, 54, 420, 16}));
     r.add(text("ppDBMail", {150, 70, 420, 16}));
     r.add(text("ppDBWeb", {150, 86, 420, 16}));
-    r.add(text(p + "PrintDate", {575, 0, 170, 16}, 8, false, Qt::AlignRight | Qt::AlignVCenter));
+    r.add(text(n.printDate, {width - 170, 0, 170, 16}, 8, false, Qt::AlignRight | Qt::AlignVCenter));
+    r.add(text(n.footer, {0, footerTop, width, 18}, 8, false, Qt::AlignHCenter | Qt::AlignVCenter));
+}
 
+void AddMeasureHeader(Report& r, const QString& p)
+{
+    AddPracticeHeader(r, {p + "Logo", p + "PrintDate", p + "Footer"}, 745, 1050);
     r.add(text(p + "PatNom", {0, 150, 360, 20}, 11, true));
     r.add(text(p + "Age", {360, 150, 120, 20}, 10));
     r.add(text(p + "Naissance", {480, 150, 265, 20}, 9));
@@ -49,15 +54,13 @@ void AddMeasureHeader(Report& r, const QString& p)
     r.add(text("ppDBPres", {0, 208, 250, 18}));
     r.add(text("ppDBPath", {250, 208, 250, 18}));
     r.add(text("ppDBProf", {500, 208, 245, 18}));
-
-    r.add(text(p + "Footer", {0, 1050, 745, 18}, 8, false, Qt::AlignHCenter | Qt::AlignVCenter));
 }
 
-void FillMeasureHeader(Report& r, const QString& p, const HeaderFacts& f)
+void FillPracticeHeader(Report& r, const PracticeHeaderNames& n, const HeaderFacts& f)
 {
-    r.setImage(p + "Logo", f.practice.logo);
-    r.setVisible(p + "PrintDate", f.printDate);
-    r.setText(p + "PrintDate", f.today.toString(ShortDateFormat));
+    r.setImage(n.logo, f.practice.logo);
+    r.setVisible(n.printDate, f.printDate);
+    r.setText(n.printDate, f.today.toString(ShortDateFormat));
 
     QString address = f.practice.address;
     address.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace('\n', ' ').replace('\r', ' ');
@@ -66,7 +69,12 @@ void FillMeasureHeader(Report& r, const QString& p, const HeaderFacts& f)
     r.setText("ppDBTel", f.practice.tel);
     r.setText("ppDBMail", f.practice.mail);
     r.setText("ppDBWeb", f.practice.web);
+    r.setText(n.footer, f.footer);
+}
 
+void FillMeasureHeader(Report& r, const QString& p, const HeaderFacts& f)
+{
+    FillPracticeHeader(r, {p + "Logo", p + "PrintDate", p + "Footer"}, f);
     const PatientFacts& pat = f.patient;
     r.setText(p + "PatNom", (pat.nom + ' ' + pat.prenom).trimmed());
     r.setText(p + "Age", AgeLabel(pat.birth, f.today));
@@ -81,7 +89,6 @@ void FillMeasureHeader(Report& r, const QString& p, const HeaderFacts& f)
     r.setText("ppDBPres", KeyedName(pat.prescriberKey, pat.prescriber));
     r.setText("ppDBPath", KeyedName(pat.pathologyKey, pat.pathology));
     r.setText("ppDBProf", KeyedName(pat.professionKey, pat.profession));
-    r.setText(p + "Footer", f.footer);
 }
 
 } // namespace norv::app

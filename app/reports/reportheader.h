@@ -33,6 +33,17 @@ struct HeaderFacts {
     QString footer;
 };
 
+// The names a report gives its practice heading's logo, print date and footer.
+struct PracticeHeaderNames {
+    QString logo, printDate, footer;
+};
+
+// The practice heading across the top of a page `width` wide (logo, practice texts, print date) and
+// the footer line at `footerTop`.
+void AddPracticeHeader(Report& report, const PracticeHeaderNames& names, double width, double footerTop);
+// Fills them: logo and print date first, the address on one line.
+void FillPracticeHeader(Report& report, const PracticeHeaderNames& names, const HeaderFacts& facts);
+
 // Lays out the header items, named after the report (`prefix` + "Logo" and the like).
 void AddMeasureHeader(Report& report, const QString& prefix);
 // Fills them: logo and print date first, the address on one line.

@@ -1,12 +1,15 @@
 #include "app/reports/reportset.h"
 
 #include "app/reports/balancereport.h"
+#include "app/reports/butterflyreport.h"
 #include "app/reports/dynreport.h"
+#include "app/reports/fftreport.h"
 #include "app/reports/graphreport.h"
 #include "app/reports/report3d.h"
 #include "app/reports/fpireport.h"
 #include "app/reports/recordreports.h"
 #include "app/reports/staticreport.h"
+#include "app/reports/zonereport.h"
 
 #include <QObject>
 
@@ -17,6 +20,11 @@ namespace {
 ReportPaper a4() { return {}; }
 ReportPaper a4Landscape() { return {QPageSize(QPageSize::A4), QPageLayout::Landscape}; }
 ReportPaper letter() { return {QPageSize(QPageSize::Letter), QPageLayout::Portrait}; }
+ReportPaper landscape(ReportPaper p)
+{
+    p.orientation = QPageLayout::Landscape;
+    return p;
+}
 ReportPaper onScreen(ReportPaper p)
 {
     p.screenDevice = true;
@@ -45,7 +53,7 @@ std::vector<ReportEntry> makeSet()
         {"ppMosaic", a4(), {}},
         {"ppFichePatient", a4(), FichePatientLayout},
         {"ppExamen", a4(), ExamenLayout},
-        {"ppZone", letter(), {}},
+        {"ppZone", letter(), ZoneReportLayout},
         {"ppMedial", a4Landscape(), {}},
         {"ppDyn2Zones", onScreen(a4()), {}},
         {"ppAnaSeq", a4(), {}},
@@ -54,8 +62,8 @@ std::vector<ReportEntry> makeSet()
         {"ppPodoComp", a4(), {}},
         {"ppPostComp", a4(), {}},
         {"ppPostCompFull", onScreen(a4()), {}},
-        {"ppFFT", a4Landscape(), {}},
-        {"ppPic", a4Landscape(), {}},
+        {"ppFFT", a4Landscape(), FftReportLayout},
+        {"ppPic", a4Landscape(), PicReportLayout},
         {"ppVideo", letter(), {}},
         {"ppReferSta", onScreen(letter()), {}},
         {"ppReferDyn", a4(), {}},
@@ -86,11 +94,22 @@ const std::vector<ReportEntry>& ReportSet()
     return set;
 }
 
+const std::vector<ReportEntry>& SecondReportSet()
+{
+    static const std::vector<ReportEntry> set = {
+        {"ppLUDetail", a4(), {}},     {"ppLUCompare", letter(), {}}, {"ppAgenda", landscape(letter()), {}},
+        {"ppDerks", a4(), {}},        {"ppButterfly", a4(), ButterflyReportLayout},
+        {"ppSynthDyn", a4(), {}},     {"pp10Zone", letter(), {}},
+    };
+    return set;
+}
+
 const ReportEntry* FindReport(const QString& name)
 {
-    for (const ReportEntry& e : ReportSet())
-        if (e.name == name)
-            return &e;
+    for (const auto* set : {&ReportSet(), &SecondReportSet()})
+        for (const ReportEntry& e : *set)
+            if (e.name == name)
+                return &e;
     return nullptr;
 }
 

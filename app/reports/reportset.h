@@ -17,6 +17,8 @@ struct ReportEntry {
 };
 
 const std::vector<ReportEntry>& ReportSet();
+// The second report module's reports (walkway, agenda, morphology, butterfly, synthesis, ten zones).
+const std::vector<ReportEntry>& SecondReportSet();
 const ReportEntry* FindReport(const QString& name);
 
 // A fresh report of that name, or none when the set has no layout for it.

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +26,7 @@ void TfmNorvMain::connectAnalyses()
     TfmGraph* graph = TS_Graph->fmGraph;
     TfmAnaDravo* dravo = TS_Detail->fmAnaDravo;
     graph->Filter = [dravo](int kind) { dravo->ApplyFilter(kind); };
+    graph->BaseAnaText = [dravo] { return dravo->cbBaseAna->currentText(); };
     graph->PhaseShown = [this] { return TS_Detail->cbPhase->isChecked(); };
     graph->GaitLineShown = [this] { return TS_Detail->cbGaitLine->isChecked(); };
     graph->MesureTitle = [this](int slot) { return MesureTitle(slot); };

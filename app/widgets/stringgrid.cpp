@@ -57,6 +57,8 @@ void TStringGrid::Stripe(const QColor& odd, const QColor& even)
         for (int c = 0; c < columnCount(); ++c) {
             SetCell(c, r, Cell(c, r));
             item(r, c)->setBackground(r % 2 == 1 ? odd : even);
+            // Drawn by the grid itself: its texts stay black even while the grid takes no input.
+            item(r, c)->setForeground(QColor(Qt::black));
             QFont f = item(r, c)->font();
             f.setBold(false);
             item(r, c)->setFont(f);

@@ -20,7 +20,8 @@ public:
     void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
     // Centred text in the columns after the first.
     void CentreValues(bool on) { centre_ = on; }
-    // Every cell takes `odd` on odd rows and `even` on even rows, the fixed ones too.
+    // Every cell takes `odd` on odd rows and `even` on even rows, the fixed ones too, with black
+    // texts whether or not the grid is enabled.
     void Stripe(const QColor& odd, const QColor& even);
 
 private:

@@ -1,5 +1,6 @@
 #include "app/pages/graphes/fftform.h"
 
+#include "app/core/messages.h"
 #include "app/core/mesures.h"
 #include "app/core/theme.h"
 #include "app/reports/reportformat.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace norv::app {
 
@@ -164,6 +166,17 @@ QString TFftForm::StimuText(int slot) const
     return m.PatName[s] + " - " + m.ExamDate[s] + " - " + m.MesTime[s] + " - "
            + FloatText(float(m.Duration[s] / 1000.0)) + "s - " + QString::number(m.Frequency[s]) + "Hz" + "\n"
            + m.CondText[s];
+}
+
+QString TFftForm::ReferenceText() const
+{
+    if (!Mesures || Mesures->TypeMes[std::size_t(std::clamp(int(Mesures->CurSlot), 1, 4))] != 'C')
+        return {};
+    QString t = Msg(64914) + (Host.referentialText ? Host.referentialText() : QString());
+    for (const QToolButton* b : {B_Filtre1, B_Filtre2})
+        if (b->isChecked())
+            return t + " - " + Msg(64922) + " : " + b->text();
+    return t;
 }
 
 void TFftForm::markColumn(int slot, int column)

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QImage>
 #include <array>
 #include <functional>
 
@@ -27,6 +28,9 @@ struct FftHost {
     std::function<void(int kind)> filter;         // filters the coupled slots (0 unfilters)
     std::function<void(int type, int window)> typeChange; // the graphs page takes type and window
     std::function<int()> type, window;            // the graphs page's choices
+    std::function<QString()> referentialText;     // the coupling view's referential
+    // The X and Y spectrum charts of columns 1 to 4 drawn in print colours, for the peak report.
+    std::function<std::array<QImage, 8>()> spectrumCharts;
 };
 
 class TFftForm : public QDialog {
@@ -49,6 +53,9 @@ public:
     QString ClipboardText() const;
     // The identification line of a slot: patient, date, time, duration, frequency, condition.
     QString StimuText(int slot) const;
+    // The reports' reference line: the referential and the filter that is down, for a coupled
+    // capture only.
+    QString ReferenceText() const;
 
     TStringGrid* GridX(int column) const { return gridX_[std::size_t(column)]; }
     TStringGrid* GridY(int column) const { return gridY_[std::size_t(column)]; }

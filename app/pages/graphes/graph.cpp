@@ -10,9 +10,8 @@
 #include "app/core/theme.h"
 #include "app/core/units.h"
 #include "app/data/datamodule.h"
-#include "app/reports/preview.h"
+#include "app/reports/print.h"
 #include "app/reports/report.h"
-#include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
@@ -29,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -176,14 +174,10 @@ TfmGraph::TfmGraph(QWidget* parent) : QWidget(parent)
         const TBorrowedForm shown(window, &dialog);
         dialog.exec();
     };
+    // The report module's print rule; its preview frees itself once closed.
     DeliverReport = [this](Report& report) {
-        if (AppSettings().flag("Preview")) {
-            TfmPreview preview(report, window());
-            preview.exec();
-        } else {
-            QPrinter printer;
-            PrintReport(report, printer);
-        }
+        if (F_Print)
+            F_Print->Deliver(report, window());
     };
 
     for (std::size_t i = 0; i < 37; ++i)
@@ -889,6 +883,20 @@ void TfmGraph::OpenZoneAnalysis(int kind)
     const TBorrowedForm lent(SeqForm, ZoneWindow);
     if (ShowModal)
         ShowModal(ZoneWindow);
+}
+
+std::array<QImage, 8> TfmGraph::SpectrumPictures()
+{
+    std::array<QImage, 8> pictures;
+    const PrintModeGuard printing(*this);
+    ApplySeriesColors();
+    for (int c = 1; c <= 4; ++c) {
+        BuildFftGraph(c, cbType->currentIndex(), cbFenetre->currentIndex());
+        Render();
+        pictures[std::size_t(2 * (c - 1))] = grX->Picture();
+        pictures[std::size_t(2 * c - 1)] = grY->Picture();
+    }
+    return pictures;
 }
 
 void TfmGraph::PrintView()

@@ -9,6 +9,7 @@
 #include "app/widgets/radiogroup.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -114,6 +115,11 @@ public:
     void ShowFftInfos();
     void ShowFftPeaks();
     void ShowFftGrids();
+    // The X and Y spectra of each slot alone (columns 1 to 4) drawn in print colours; the page shows
+    // its own graphs again afterwards.
+    std::array<QImage, 8> SpectrumPictures();
+    // The coupling view's referential, as the spectrum reports name it.
+    std::function<QString()> BaseAnaText;
     TStringGrid *sgFFT_X = nullptr, *sgFFT_Y = nullptr;
     // The coupling view's filter of the coupled slots (0 none, 1 low-pass, 2 high-pass).
     std::function<void(int kind)> Filter;

@@ -68,6 +68,8 @@ void TfmGraph::showFftForm(TFftForm* form)
         cbTypeChange();
     };
     h.filterKind = [this] { return FilterKind; };
+    h.referentialText = [this] { return BaseAnaText ? BaseAnaText() : cbBaseGraph->currentText(); };
+    h.spectrumCharts = [this] { return SpectrumPictures(); };
     if (Filter)
         h.filter = [this](int kind) {
             FilterKind = kind;

@@ -5,7 +5,8 @@
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
 #include "app/dialogs/toolprint.h"
-#include "app/widgets/waitcursor.h"
+#include "app/reports/fftreport.h"
+#include "app/reports/print.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -36,10 +37,9 @@ TfmInfosFFT::TfmInfosFFT(QWidget* parent) : TFftForm("fmInfosFFT", "Calculs FFT"
     lTotal->setStyleSheet("color: maroon");
     static_cast<QVBoxLayout*>(layout())->addWidget(lTotal);
     connect(this, &TFftForm::printAsked, this, [this] {
-        const WaitCursor wait;
-        B_Print->setEnabled(false);
-        PrintToolReport("ppFFT");
-        B_Print->setEnabled(true);
+        PrintFromButton(
+            B_Print, "ppFFT",
+            [this](Report& report) { FillFFT(report, 200, FftFactsOf(*this, F_Print->CurrentHeader())); }, this);
     });
 }
 

@@ -3,8 +3,9 @@
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
 #include "app/dialogs/toolprint.h"
+#include "app/reports/fftreport.h"
+#include "app/reports/print.h"
 #include "app/reports/reportformat.h"
-#include "app/widgets/waitcursor.h"
 
 #include <QToolButton>
 #include <algorithm>
@@ -40,10 +41,16 @@ TfmPicsFFT::TfmPicsFFT(QWidget* parent) : TFftForm("fmPicsFFT", "Pics FFT", "sgP
             g->setFixedWidth(3 * 58 + 4);
         }
     connect(this, &TFftForm::printAsked, this, [this] {
-        const WaitCursor wait;
-        B_Print->setEnabled(false);
-        PrintToolReport("ppPic");
-        B_Print->setEnabled(true);
+        PrintFromButton(
+            B_Print, "ppPic",
+            [this](Report& report) {
+                // The charts first: the graphs page draws each column's spectra in print colours.
+                F_Print->PeakBitmaps = Host.spectrumCharts ? Host.spectrumCharts() : std::array<QImage, 8>{};
+                FftFacts facts = FftFactsOf(*this, F_Print->CurrentHeader());
+                facts.pictures = F_Print->PeakBitmaps;
+                FillFFT(report, 100, facts);
+            },
+            this);
     });
 }
 

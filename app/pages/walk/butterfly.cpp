@@ -5,8 +5,9 @@
 #include "app/core/mesures.h"
 #include "app/core/theme.h"
 #include "app/dialogs/toolprint.h"
+#include "app/reports/butterflyreport.h"
+#include "app/reports/print.h"
 #include "app/widgets/paintbox.h"
-#include "app/widgets/waitcursor.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -116,10 +117,9 @@ TfmButterfly::TfmButterfly(TMesures& mesures, bool analysisPage, QWidget* parent
     connect(B_Ana_Last_Img, &QToolButton::clicked, this, &TfmButterfly::B_Ana_Last_ImgClick);
     connect(B_Ana_Anime, &QToolButton::clicked, this, &TfmButterfly::B_Ana_AnimeClick);
     connect(B_Print, &QToolButton::clicked, this, [this] {
-        const WaitCursor wait;
-        B_Print->setEnabled(false);
-        PrintToolReport("ppButterfly");
-        B_Print->setEnabled(true);
+        PrintFromButton(
+            B_Print, "ppButterfly",
+            [this](Report& report) { PrepareButterflyReport(report, F_Print->CurrentHeader(), Drawing()); }, this);
     });
 
     ApplyFormStyle(this);
@@ -203,6 +203,12 @@ void TfmButterfly::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     P_Titre->setGeometry(0, 0, width(), 66);
     pDessinBut->setGeometry(ButterflyRect(Walkway, width(), height(), P_Titre->height(), pDessinBut->pos()));
+}
+
+QImage TfmButterfly::Drawing()
+{
+    // Drawn afresh rather than read off the screen, so that a window partly covered still prints whole.
+    return pbDessinBut->grab().toImage();
 }
 
 } // namespace norv::app

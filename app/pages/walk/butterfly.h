@@ -4,6 +4,7 @@
 // window decides which of the first three steps are on the ground at each image; for a dynamic
 // measurement the library draws the butterfly from its own data.
 #include <QDialog>
+#include <QImage>
 #include <QRect>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     void B_Ana_Img_SuivClick();
     void B_Ana_Last_ImgClick();
     void B_Ana_AnimeClick();
+    // The drawing as the window shows it, for the report.
+    QImage Drawing();
 
     int CurrentImage = 1;
     int ImageCount = 0;

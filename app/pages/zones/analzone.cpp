@@ -8,9 +8,10 @@
 #include "app/core/units.h"
 #include "app/dialogs/toolprint.h"
 #include "app/pages/zones/zonechart.h"
+#include "app/reports/print.h"
 #include "app/reports/reportformat.h"
+#include "app/reports/zonereport.h"
 #include "app/widgets/paintbox.h"
-#include "app/widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -77,9 +78,10 @@ TfrmAnalZone::TfrmAnalZone(TMesures& mesures, QWidget* parent) : QDialog(parent)
     title->addWidget(P_Quit);
     P_Quit->hide();
     connect(sbQuit, &QToolButton::clicked, this, &QDialog::close);
-    connect(B_Print, &QToolButton::clicked, this, [] {
-        const WaitCursor wait;
-        PrintToolReport("ppZone");
+    connect(B_Print, &QToolButton::clicked, this, [this] {
+        PrintFromButton(
+            B_Print, "ppZone",
+            [this](Report& report) { FillZone(report, ZoneFactsOf(*this, F_Print->CurrentHeader())); }, this);
     });
 
     PLeft = new QFrame(this);

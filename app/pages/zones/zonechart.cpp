@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -103,6 +104,20 @@ void TZoneChart::mouseReleaseEvent(QMouseEvent* event)
     if (OnMouseUp)
         OnMouseUp(event);
     QChartView::mouseReleaseEvent(event);
+}
+
+QImage TZoneChart::Picture()
+{
+    QChart* c = chart();
+    const QBrush screen = c->backgroundBrush();
+    c->setBackgroundBrush(Qt::white);
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    render(&painter);
+    painter.end();
+    c->setBackgroundBrush(screen);
+    return image;
 }
 
 } // namespace norv::app

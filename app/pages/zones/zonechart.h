@@ -3,6 +3,7 @@
 // the image cursor drawn as a grey vertical line.
 #include <QChartView>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <array>
@@ -26,6 +27,8 @@ public:
     void SetCursor(int image);
     // The bottom-axis value under a point of the view.
     double ImageAt(QPoint viewPoint) const;
+    // The chart on a white background, as it prints.
+    QImage Picture();
 
     std::function<void(QMouseEvent*)> OnMouseDown, OnMouseMove, OnMouseUp;
 

@@ -6,32 +6,48 @@
 #include "app/core/settings.h"
 #include "app/pages/zones/analzone.h"
 #include "app/pages/zones/zonechart.h"
+#include "app/reports/reportrender.h"
+#include "app/reports/reportset.h"
+#include "app/reports/zonereport.h"
+
+#include <QFileInfo>
 
 using namespace norv::app;
 
 namespace {
-class SimulatedDynamic : public norv::test::SimulatedLibrary {};
+class SimulatedDynamic : public norv::test::SimulatedLibrary {
+protected:
+    // A dynamic recording of the simulated plate loaded in slot 1 of `m`.
+    void recordInto(TMesures& m)
+    {
+        start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
+        NBSetParamAcq(1, 1, 20);
+        dynamic = NBCreate(1, 70, nullptr, 1, 0);
+        ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
+        AppSettings().load();
+        MesureRow row;
+        row.type = "D";
+        ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
+        m.CurSlot = 1;
+    }
+    static void show(TfrmAnalZone& w)
+    {
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(1100, 800);
+        w.show();
+        QCoreApplication::processEvents();
+    }
+    int dynamic = 0;
+};
 } // namespace
 
 TEST_F(SimulatedDynamic, SevenZonesShareOutEachFootOfADynamicRecording)
 {
-    start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
-    NBSetParamAcq(1, 1, 20);
-    const int dynamic = NBCreate(1, 70, nullptr, 1, 0);
-    ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
-
     const ScopedLibrary scoped(real);
-    AppSettings().load();
     TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    MesureRow row;
-    row.type = "D";
-    ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
-    m.CurSlot = 1;
+    ASSERT_NO_FATAL_FAILURE(recordInto(m));
     TfrmAnalZone w(m);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1100, 800);
-    w.show();
-    QCoreApplication::processEvents();
+    show(w);
     ASSERT_GT(w.ImageCount, 1);
     for (int foot = 1; foot <= 2; ++foot) {
         SCOPED_TRACE(foot);
@@ -57,4 +73,38 @@ TEST_F(SimulatedDynamic, SevenZonesShareOutEachFootOfADynamicRecording)
     }
     w.TrackImage(w.ImageCount / 2.0);
     w.grab().save(QDir(out).filePath("sevenzones_dynamic.png"));
+}
+
+TEST_F(SimulatedDynamic, TheZoneReportPrintsBothFeetWithTheirZonesAndCharts)
+{
+    const ScopedLibrary scoped(real);
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    ASSERT_NO_FATAL_FAILURE(recordInto(m));
+    TfrmAnalZone w(m);
+    show(w);
+    w.TrackImage(w.ImageCount / 2.0);
+
+    HeaderFacts header;
+    header.practice.name = "Cabinet du Parc";
+    header.printDate = true;
+    header.today = QDate(2024, 3, 14);
+    Report r = *MakeReport("ppZone");
+    FillZone(r, ZoneFactsOf(w, header));
+    EXPECT_EQ(r.paper().size.id(), QPageSize::Letter);
+    for (const char* name : {"ppZLeft", "ppZRight", "ppForceLeft", "ppSurfLeft", "ppPMaxLeft", "ppPmoyLeft",
+                             "ppForceRight", "ppSurfRight", "ppPMaxRight", "ppPMoyRight"}) {
+        const QImage& picture = r.item(name).image;
+        ASSERT_FALSE(picture.isNull()) << name;
+        EXPECT_TRUE(norv::test::drawn(picture)) << name;
+    }
+    // The feet print on white paper, not on the window's black panel.
+    EXPECT_EQ(r.item("ppZLeft").image.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_TRUE(r.shown(r.item("ppZoneSystemVariable")));
+    EXPECT_EQ(r.item("ppDBNom").text, "Cabinet du Parc");
+
+    const QImage page = PageImage(r, 0, 96);
+    EXPECT_TRUE(norv::test::drawn(page.copy(QRect(30, 190, 250, 370)))) << "the left foot on the page";
+    const QString pdf = QDir(out).filePath("zone_report.pdf");
+    ASSERT_TRUE(WritePdf(r, pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 5000);
 }

@@ -5,6 +5,9 @@
 #include "app/core/mesures.h"
 #include "app/pages/walk/butterfly.h"
 #include "app/pages/walk/spaciotemp.h"
+#include "app/reports/butterflyreport.h"
+#include "app/reports/reportrender.h"
+#include "app/reports/reportset.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/stringgrid.h"
 #include "sim/walkwaysim.h"
@@ -110,6 +113,20 @@ TEST_F(SimulatedWalks, TheButterflyFollowsTheStepsOfAStoredWalk)
         for (int x = 0; x < picture.width(); x += 2)
             lit += picture.pixelColor(x, y) != QColor(Qt::black);
     EXPECT_GT(lit, 0);
+
+    // The report prints the drawing as the window shows it, on A4 and without a colour scale.
+    HeaderFacts header;
+    header.practice.name = "Cabinet du Parc";
+    Report r = *MakeReport("ppButterfly");
+    PrepareButterflyReport(r, header, b.Drawing());
+    EXPECT_EQ(r.item("ppDyn1FootImage").image, picture);
+    EXPECT_EQ(r.item("ppDynPlus").text, "");
+    EXPECT_EQ(r.item("ppDynMoins").text, "");
+    EXPECT_EQ(r.item("ppDBNom").text, "Cabinet du Parc");
+    EXPECT_EQ(r.paper().size.id(), QPageSize::A4);
+    EXPECT_TRUE(norv::test::drawn(PageImage(r, 0, 96).copy(QRect(24, 174, 745, 745))));
+    ASSERT_TRUE(WritePdf(r, QDir(out).filePath("butterfly_report.pdf")));
+
     b.CurrentImage = b.ImageCount;
     b.B_Ana_Img_SuivClick();
     EXPECT_EQ(b.CurrentImage, 1);

@@ -100,6 +100,25 @@ TEST_F(WalkWindows, ComparisonShowsEveryLoadedWalkAndAShortListLeavesCaptionsAlo
     EXPECT_EQ(shortList.sg[1]->Cell(2, 0), "Droit");
 }
 
+TEST_F(WalkWindows, TheTablesValuesReadInBlackThoughItsGridsTakeNoInput)
+{
+    walk(1);
+    library.cells.assign(18, 888);
+    TfmSpacioTemp t(m);
+    t.ShowModal(-1);
+    TStringGrid& g = *t.sg[1];
+    ASSERT_FALSE(g.isEnabled());
+    ASSERT_EQ(g.Cell(1, 1), "888");
+    const QImage shot = g.grab(g.visualRect(g.model()->index(1, 1))).toImage();
+    int darkest = 255 * 3;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            darkest = std::min(darkest, c.red() + c.green() + c.blue());
+        }
+    EXPECT_LT(darkest, 200) << "the value is drawn in black, not in the greyed text of a disabled grid";
+}
+
 TEST(Butterfly, StepsOnTheGroundAtEachImage)
 {
     using S = TStepState;

@@ -6,6 +6,13 @@
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
 #include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/infosfft.h"
+#include "app/pages/graphes/picsfft.h"
+#include "app/reports/fftreport.h"
+#include "app/reports/reportformat.h"
+#include "app/reports/reportrender.h"
+#include "app/reports/reportset.h"
+#include "app/widgets/stringgrid.h"
 #include "library/face/lifecycle.h"
 #include "library/link/plate.h"
 #include "library/posturo/plateposturo.h"
@@ -19,7 +26,9 @@
 #include "sim/simulatedplatform.h"
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -174,6 +183,130 @@ TEST_F(SimulatedGraphs, StaticDynamicPosturologyAndCoupledRecordingsDrawEveryGra
         form.rgGraphDyn->SetItemIndex(choice);
         keep(form, dynNames[choice]);
     }
+}
+
+// How many pixels of the picture are close to the colour.
+int near(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                     + std::abs(c.blue() - colour.blue())
+                 < 90;
+        }
+    return n;
+}
+
+// How many pixels of the rectangle (report pixels) are not white on the page printed at 96 dpi.
+int inked(const Report& report, QRectF where)
+{
+    const QImage page = PageImage(report, 0, 96);
+    const QPointF corner(6.35 / 25.4 * 96, 6.35 / 25.4 * 96);
+    const QRect r = where.translated(corner).toAlignedRect() & page.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += page.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+}
+
+TEST_F(SimulatedGraphs, SpectrumReportsPrintTheBandsAndPeaksOfCoupledCaptures)
+{
+    start(QByteArray(kPlate) + kPlatform, 3);
+    ASSERT_EQ(NBInitPlate(0), 1);
+    int coupled[2] = {};
+    for (int& id : coupled) {
+        id = validated([] { return NBCreateCouplage(8000, 20, "P1", "01", 1, 42, 175, 70.0f, 0); });
+        ASSERT_GT(id, 0) << env.boxes.join('|').toStdString();
+    }
+
+    const ScopedLibrary scoped(real);
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    TfmGraph form;
+    form.Attach(&m);
+    form.resize(1000, 700);
+    form.show();
+    m.CurView = 7;
+    for (int slot : {1, 2}) {
+        ASSERT_EQ(m.LoadMesure(slot, coupled[slot - 1], row("C", seriesOf(coupled[slot - 1]))), TMesures::Loaded)
+            << env.boxes.join('|').toStdString();
+        m.PatName[std::size_t(slot)] = "MARTIN";
+        m.ExamDate[std::size_t(slot)] = "14/03/2024";
+    }
+    m.CurSlot = 1;
+    form.rgGraph->SetItemIndex(3);
+    form.Rebuild();
+    const auto host = [&](TFftForm& w) {
+        w.Attach(&m);
+        w.Host.referential = [&] { return form.cbBaseGraph->currentIndex(); };
+        w.Host.type = [&] { return form.cbType->currentIndex(); };
+        w.Host.window = [&] { return form.cbFenetre->currentIndex(); };
+        w.Host.referentialText = [] { return QStringLiteral("Centre du Polygone"); };
+        w.Host.spectrumCharts = [&] { return form.SpectrumPictures(); };
+        w.show();
+        QCoreApplication::processEvents();
+    };
+    HeaderFacts header;
+    header.practice.name = "Cabinet du Parc";
+
+    // Bands of two captures: the lower half of the page stays out.
+    TfmInfosFFT bands;
+    host(bands);
+    Report fft = *MakeReport("ppFFT");
+    FillFFT(fft, 200, FftFactsOf(bands, header));
+    EXPECT_EQ(fft.item("ppStimu201").text,
+              QString("MARTIN-14/03/2024-%1s-%2Hz\n%3")
+                  .arg(FormatValue("%f", m.Duration[1] / 1000.0))
+                  .arg(m.Frequency[1])
+                  .arg(m.CondText[1]));
+    EXPECT_TRUE(fft.item("ppStimu202").text.startsWith("MARTIN-"));
+    for (int slot : {1, 2})
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 7; ++c) {
+                EXPECT_EQ(fft.item(QString("ppFFTX_R%1_%2%3").arg(200 + slot).arg(r).arg(c)).text,
+                          bands.GridX(slot)->Cell(c, r));
+                EXPECT_EQ(fft.item(QString("ppFFTY_R%1_%2%3").arg(200 + slot).arg(r).arg(c)).text,
+                          bands.GridY(slot)->Cell(c, r));
+            }
+    EXPECT_FALSE(fft.item("ppFFTX_R201_11").text.isEmpty()) << "the first band's energy";
+    EXPECT_EQ(fft.item("ppFFTX_R201_26").text, "100");
+    EXPECT_FALSE(fft.shown(fft.item("ppSub200")));
+    EXPECT_FALSE(fft.shown(fft.item("ppStimu203")));
+    EXPECT_EQ(fft.item("ppTypeFFT_R200").text, form.cbType->currentText());
+    EXPECT_EQ(fft.item("ppFenFFT_R200").text, form.cbFenetre->currentText());
+    EXPECT_EQ(fft.item("ppRef_200").text, "Référentiel : Centre du Polygone");
+    EXPECT_GT(inked(fft, fft.placed(fft.item("ppFFTX_R201_Fond"))), 500);
+    EXPECT_GT(inked(fft, fft.placed(fft.item("ppFFTY_R202_Fond"))), 500);
+    EXPECT_EQ(inked(fft, {0, 420, 1074, 200}), 0) << "nothing printed where the hidden measurements 3 and 4 go";
+    ASSERT_TRUE(WritePdf(fft, QDir(out).filePath("fft_report.pdf")));
+
+    // Peaks of four loaded slots: the eight spectrum pictures.
+    for (int slot : {3, 4}) {
+        ASSERT_EQ(m.LoadMesure(slot, coupled[slot - 3], row("C", seriesOf(coupled[slot - 3]))), TMesures::Loaded);
+        m.PatName[std::size_t(slot)] = "MARTIN";
+    }
+    TfmPicsFFT peaks;
+    host(peaks);
+    FftFacts facts = FftFactsOf(peaks, header);
+    facts.pictures = form.SpectrumPictures();
+    Report pic = *MakeReport("ppPic");
+    FillFFT(pic, 100, facts);
+    EXPECT_TRUE(pic.shown(pic.item("ppSub100")));
+    EXPECT_EQ(pic.item("ppPicX_R101_11").text, peaks.GridX(1)->Cell(1, 1));
+    EXPECT_FALSE(pic.item("ppPicY_R104_52").text.isEmpty());
+    for (int k = 101; k <= 108; ++k) {
+        const ReportItem& chart = pic.item(QString("ppBmpFFT_%1").arg(k));
+        EXPECT_TRUE(pic.shown(chart)) << k;
+        const int slot = (k - 101) / 2 + 1;
+        EXPECT_GT(near(chart.image, form.SlotColor(slot, 1)), 30) << k << ": the slot's spectrum in its print colour";
+    }
+    EXPECT_EQ(form.PrintMode, 0) << "the page is back in its screen colours";
+    EXPECT_GT(inked(pic, pic.placed(pic.item("ppBmpFFT_108"))), 1000);
+    const QString pdf = QDir(out).filePath("peaks_report.pdf");
+    ASSERT_TRUE(WritePdf(pic, pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 5000);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/data/printfacts.h"
+#include "app/dialogs/toolprint.h"
+#include "app/pages/graphes/graph.h"
 #include "app/reports/cab.h"
 #include "app/reports/preview.h"
 #include "app/reports/print.h"
@@ -229,4 +231,51 @@ TEST_F(Printing, ANoteThatCannotBeStoredSaysSo)
     print->PrintMesures(dyn, 1);
     ASSERT_FALSE(env.boxes.isEmpty());
     EXPECT_EQ(env.boxes.first(), QString("La note de la mesure n'a pas pu être enregistrée."));
+}
+
+TEST_F(Printing, AWindowsPrintButtonIsBackAfterThePrintWhicheverWayItEnds)
+{
+    QToolButton button;
+    bool busy = false;
+    QWidget* owner = nullptr;
+    onPreview([&](TfmPreview& p) {
+        busy = !button.isEnabled() && QApplication::overrideCursor();
+        owner = p.parentWidget();
+        EXPECT_EQ(p.report().name(), "ppZone");
+    });
+    QWidget window;
+    PrintFromButton(&button, "ppZone", [](Report&) {}, &window);
+    EXPECT_TRUE(busy) << "hourglass and the button off while the preview shows";
+    EXPECT_EQ(owner, &window) << "the preview stays over the window that printed";
+
+    const auto failing = [](Report&) { throw std::runtime_error("image illisible"); };
+    PrintFromButton(&button, "ppZone", failing, &window);
+    EXPECT_EQ(fmPreview, nullptr);
+    ASSERT_FALSE(env.boxes.isEmpty());
+    EXPECT_TRUE(env.boxes.last().contains("image illisible")) << env.boxes.last().toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(button.isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // A report not made at all leaves the button as the failure did.
+        PrintFromButton(&button, "ppVideo", {}, &window);
+    }
+    EXPECT_EQ(env.boxes.last(), ReportMissingText("ppVideo"));
+}
+
+TEST_F(Printing, TheGraphPagesPreviewClosesLikeAnyOther)
+{
+    TfmGraph form;
+    Report report = *MakeReport("ppGraph");
+    report.setText("Titre", "MARTIN Paul");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<TfmPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        shown = true;
+        EXPECT_EQ(preview->report().item("Titre").text, "MARTIN Paul");
+        preview->close(); // it frees itself: it must not be the caller's own
+    });
+    form.DeliverReport(report);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(fmPreview, nullptr);
 }
