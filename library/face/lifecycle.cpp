@@ -274,6 +274,12 @@ int DetectPlate()
     try {
         LogLine("Detect plate");
         result = InitPosturoPlatform(SelectConfiguredPlate());
+        // The parameter dialogs take the plate's facts (rates, limits, buttons) when they are made:
+        // made by NBInit, they knew no plate yet.
+        if (gUseParamDyn)
+            gParamDyn = std::make_unique<TfmParamDyn>();
+        if (gUseParamPos)
+            gParamPos = std::make_unique<TfmParamPos>();
     } catch (const std::exception& e) {
         ui::messageBox(QString("NBDetectPlate : ") + QString::fromUtf8(e.what()), "NorvBox", ui::Buttons::Ok,
                        ui::Icon::Error);

@@ -54,9 +54,9 @@ TEST(PosturologyOnTheRadioBoard, TheDialogsDefaultsGiveTheirDurationAndRateAndTh
     F_Data = data.get();
     auto forms = std::make_unique<StartForms>();
     ASSERT_TRUE(StartupOk);
-    ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
     fmNorvMain->resize(1280, 900);
-    fmNorvMain->show();
+    norv::test::showMainWindow();
+    ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
 
     TF_Data& d = *F_Data;
     ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "LEROY") && d.tPat.setValue("POIDS", "58") && d.tPat.post());

@@ -53,7 +53,7 @@ TfmSpacioTemp::TfmSpacioTemp(TMesures& mesures, QWidget* parent) : QDialog(paren
         grid->SetColumnWidth(0, 200);
         grid->SetColumnWidth(1, (grid->width() - 200 - 5) / 2);
         grid->SetColumnWidth(2, (grid->width() - 200 - 5) / 2);
-        grid->setFocusPolicy(Qt::NoFocus); // shown, never edited: a disabled grid would grey its numbers
+        grid->setEnabled(false);
         Panel[n] = panel;
         Label[n] = label;
         sg[n] = grid;

@@ -106,9 +106,9 @@ protected:
         F_Data = data.get();
         forms = std::make_unique<StartForms>();
         ASSERT_TRUE(StartupOk);
-        ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
         fmNorvMain->resize(1280, 900);
-        fmNorvMain->show();
+        norv::test::showMainWindow();
+        ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
         fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
         TF_Data& d = *F_Data;
         ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "LEROY") && d.tPat.setValue("POIDS", "58") &&
