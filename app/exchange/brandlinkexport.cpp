@@ -82,8 +82,12 @@ bool writeReport(const TMesures& m, const QString& path)
     std::optional<Report> report = choice == ReportChoice::None ? std::nullopt : MakeReport(ReportName(choice));
     if (!report)
         return false;
-    if (choice == ReportChoice::Static)
-        F_Print->FillStatic(*report, loaded);
+    switch (choice) {
+    case ReportChoice::Static: F_Print->FillStatic(*report, loaded); break;
+    case ReportChoice::Dyn1: F_Print->FillDyn1(*report, loaded); break;
+    case ReportChoice::Dyn2: F_Print->FillDyn2(*report, loaded, false); break;
+    default: return false; // no layout to fill: an empty report is no report
+    }
     return WritePdf(*report, path);
 }
 
