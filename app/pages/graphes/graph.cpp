@@ -462,7 +462,9 @@ char TfmGraph::kind() const
 
 int TfmGraph::curSlot() const { return Mesures ? Mesures->CurSlot : 1; }
 
-QColor TfmGraph::colourOf(int slot) const { return SlotColor ? SlotColor(slot, PrintMode) : QColor(); }
+// The screen colours are made for the dark pressure pictures (white for the first slot): one that
+// would vanish on the chart is drawn in its text colour.
+QColor TfmGraph::colourOf(int slot) const { return SlotColor ? grX->Readable(SlotColor(slot, PrintMode)) : QColor(); }
 
 double TfmGraph::abscissa(int image, double frequency, bool milliseconds) const
 {
@@ -475,10 +477,8 @@ void TfmGraph::ApplySeriesColors()
 {
     for (TGraphChart* c : {grX, grY})
         c->SetPrintColours(PrintMode != 0);
-    // The screen colours are made for the dark pressure pictures (white for the first slot): one that
-    // would vanish on the chart is drawn in its text colour.
     for (int n = 1; n <= 4; ++n) {
-        const QColor c = grX->Readable(colourOf(n));
+        const QColor c = colourOf(n);
         X.Line(n).colour = Y.Line(n).colour = c;
     }
     Render();

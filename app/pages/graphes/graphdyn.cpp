@@ -51,7 +51,7 @@ void TfmGraph::BuildForcesGraph(int which, int kind)
         if ((which != -1 && which != i) || handle <= 0)
             continue;
         const bool combined = kind == -1;
-        const QColor colour = combined ? legendColour(P_Leg[1]) : colourOf(i);
+        const QColor colour = combined ? grX->Readable(legendColour(P_Leg[1])) : colourOf(i);
         if (!colour.isValid())
             continue;
         const double frequency = Library().GetFreq(handle);
@@ -59,7 +59,7 @@ void TfmGraph::BuildForcesGraph(int which, int kind)
             for (int s = 1; s <= 3; ++s)
                 for (TChartData* d : {&X, &Y}) {
                     d->Line(s).active = true;
-                    d->Line(s).colour = legendColour(P_Leg[std::size_t(s)]);
+                    d->Line(s).colour = grX->Readable(legendColour(P_Leg[std::size_t(s)]));
                 }
         } else {
             X.Line(i).active = Y.Line(i).active = true;
