@@ -11,11 +11,14 @@
 #include "app/data/datamodule.h"
 #include "app/exports/examexport.h"
 #include "app/exports/picture3d.h"
+#include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/graphespage.h"
 #include "app/reports/print.h"
 #include "app/reports/printdispatch.h"
 #include "app/reports/printslots.h"
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
+#include "app/shell/norvmain.h"
 #include "app/widgets/waitcursor.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
@@ -73,12 +76,15 @@ QString reportFile(char kind)
     }
 }
 
-bool writeReport(const TMesures& m, const QString& path)
+bool writeReport(TMesures& m, const QString& path)
 {
     if (!F_Print)
         return false;
     const PrintSlots loaded = SlotsOf(m);
-    const ReportChoice choice = ChooseForMesure(loaded);
+    ReportChoice choice = ChooseForMesure(loaded);
+    if (choice == ReportChoice::Dyn1)
+        choice = ReportChoice::Dyn2; // the export shows both feet
+
     std::optional<Report> report = choice == ReportChoice::None ? std::nullopt : MakeReport(ReportName(choice));
     if (!report)
         return false;
@@ -86,6 +92,8 @@ bool writeReport(const TMesures& m, const QString& path)
     case ReportChoice::Static: F_Print->FillStatic(*report, loaded); break;
     case ReportChoice::Dyn1: F_Print->FillDyn1(*report, loaded); break;
     case ReportChoice::Dyn2: F_Print->FillDyn2(*report, loaded, false); break;
+    case ReportChoice::Posturo: F_Print->FillPosturo(*report, loaded, &m); break;
+    case ReportChoice::LUDetail: F_Print->FillLUDetail(*report, &m); break;
     default: return false; // no layout to fill: an empty report is no report
     }
     return WritePdf(*report, path);
@@ -119,9 +127,31 @@ bool save3D(TMesures& m, int foot, const QString& dir, const QString& name, QStr
     return true;
 }
 
+// The forces graph of a dynamic measurement, its left and right charts as JPEG pictures.
+bool saveForces(TfmGraph* graph, const QString& dir, QStringList& made)
+{
+    if (!graph)
+        return false;
+    const auto [left, right] = graph->ForcesPictures();
+    bool ok = true;
+    for (const auto& [picture, name] : {std::pair{left, QStringLiteral("GRAPH_Left.jpg")},
+                                        std::pair{right, QStringLiteral("GRAPH_Right.jpg")}}) {
+        if (!picture.isNull() && picture.save(dir + name, "JPG"))
+            made << name;
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+TfmGraph* mainGraph()
+{
+    return fmNorvMain && fmNorvMain->TS_Graph ? fmNorvMain->TS_Graph->fmGraph : nullptr;
+}
+
 } // namespace
 
-bool ExportForBrandLink(TF_Data& data, TMesures& m)
+bool ExportForBrandLink(TF_Data& data, TMesures& m, TfmGraph* graph)
 {
     WaitCursor cursor;
     const char kind = m.TypeMes[m.CurSlot];
@@ -139,8 +169,10 @@ bool ExportForBrandLink(TF_Data& data, TMesures& m)
         Library().Config(kSwitchOverlays, 0);
         ok = savePictures(m, dir, made);
         ok = save3D(m, kind == 'D' ? 1 : 0, dir, "3D.jpg", made) && ok;
-        if (kind == 'D')
+        if (kind == 'D') {
             ok = save3D(m, 2, dir, "3D_Right.jpg", made) && ok;
+            ok = saveForces(graph ? graph : mainGraph(), dir, made) && ok;
+        }
         Library().Config(kSwitchOverlays, 1);
         ok = WriteLinkPatientIni(dir + "patient.ini", CurrentLinkPatient(data)) && ok;
         made << "patient.ini";

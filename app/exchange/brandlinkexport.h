@@ -6,9 +6,10 @@ namespace norv::app {
 
 class TF_Data;
 class TMesures;
+class TfmGraph;
 
 // False (after message 64939) when a part of the export could not be written; what was written
-// stays.
-bool ExportForBrandLink(TF_Data& data, TMesures& mesures);
+// stays. The forces graph of a dynamic measurement comes from `graph`, the graphs page's when none.
+bool ExportForBrandLink(TF_Data& data, TMesures& mesures, TfmGraph* graph = nullptr);
 
 } // namespace norv::app

@@ -21,8 +21,9 @@ void addTitle(Report& r, const QString& prefix, const QString& caption)
 
 bool scaleView(int view) { return view == 1 || view == 5 || view == 6; }
 
-// The gait and maximum line swatches with their captions.
-void addLines(Report& r, const QString& p, double top)
+} // namespace
+
+void AddLineLegend(Report& r, const QString& p, double top)
 {
     const std::pair<const char*, const char*> lines[2] = {{"GaitLine", "GaitLine"}, {"MaxLine", "MaxLine"}};
     double left = 0;
@@ -35,7 +36,7 @@ void addLines(Report& r, const QString& p, double top)
     }
 }
 
-void fillLines(Report& r, const QString& p, const DynViewFacts& v)
+void FillLineLegend(Report& r, const QString& p, const DynViewFacts& v)
 {
     const std::tuple<const char*, bool, QColor> lines[2] = {{"GaitLine", v.gaitLine, v.gaitColour},
                                                             {"MaxLine", v.maxLine, v.maxColour}};
@@ -46,6 +47,8 @@ void fillLines(Report& r, const QString& p, const DynViewFacts& v)
         r.setVisible(p + "Lab" + name, on);
     }
 }
+
+namespace {
 
 struct FootTexts {
     QString surf, pMax, pMoy;
@@ -109,7 +112,7 @@ void Dyn1ReportLayout(Report& r)
     const QString names[3] = {D1 + "Surf", D1 + "PresMax", D1 + "PresMoy"};
     addResults(r, names, 580, 270);
     AddLegend(r, dyn1Legend(), 695);
-    addLines(r, D1, 760);
+    AddLineLegend(r, D1, 760);
     r.add(NewItem(Kind::Image, D1 + "QRCode", {0, 880, 140, 140}));
     r.add(NewItem(Kind::Image, "ppImage2", {160, 880, 240, 160}));
 }
@@ -127,7 +130,7 @@ void Dyn2ReportLayout(Report& r)
     r.add(NewText(D2 + "L_CPEIG", {0, 680, 365, 20}));
     r.add(NewText(D2 + "L_CPEID", {380, 680, 365, 20}));
     AddLegend(r, dyn2Legend(), 710);
-    addLines(r, D2, 775);
+    AddLineLegend(r, D2, 775);
     // The risk legend of the dynamic result panel.
     const char* ratios[4] = {"Ratio > 2", "Risque élevé", "Ratio < 2", "Risque limité"};
     for (int k = 0; k < 4; ++k) {
@@ -158,7 +161,7 @@ void FillDyn1(Report& r, const DynFacts& f, ReportLibrary& lib)
     FillMeasureHeader(r, D1, f.header);
     const LegendNames legend = dyn1Legend();
     ResetLegend(r, legend);
-    fillLines(r, D1, f.view);
+    FillLineLegend(r, D1, f.view);
     for (const char* name : {"FootImage", "QRCode"})
         r.setImage(D1 + name, {});
     r.setImage("ppImage2", {});
@@ -193,7 +196,7 @@ void FillDyn2(Report& r, const DynFacts& f, ReportLibrary& lib)
     FillMeasureHeader(r, D2, f.header);
     const LegendNames legend = dyn2Legend();
     ResetLegend(r, legend);
-    fillLines(r, D2, f.view);
+    FillLineLegend(r, D2, f.view);
     r.setImage(D2 + "Image1", {});
     r.setImage(D2 + "Image3", {});
 

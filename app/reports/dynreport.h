@@ -40,6 +40,11 @@ struct DynFacts {
 // The swatch colour of a line: black in place of white, which would not show on paper.
 QColor LineSwatchColour(const QColor& colour);
 
+// The gait and maximum line swatches with their captions (`prefix` + "ColGaitLine", "LabGaitLine" and
+// the like), hidden until filled; filled, a ticked line's swatch takes its colour and its caption shows.
+void AddLineLegend(Report& report, const QString& prefix, double top);
+void FillLineLegend(Report& report, const QString& prefix, const DynViewFacts& view);
+
 void Dyn1ReportLayout(Report& report);
 void Dyn2ReportLayout(Report& report);
 void FillDyn1(Report& report, const DynFacts& facts, ReportLibrary& library);

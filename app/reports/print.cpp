@@ -12,7 +12,9 @@
 #include "app/dialogs/view3d.h"
 #include "app/reports/cab.h"
 #include "app/reports/fieldtexts.h"
+#include "app/reports/posturoreport.h"
 #include "app/reports/preview.h"
+#include "app/reports/print2.h"
 #include "app/reports/printdispatch.h"
 #include "app/reports/qrpayload.h"
 #include "app/reports/report3d.h"
@@ -134,6 +136,46 @@ void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromSca
     app::FillStatic(report, f, *Library, fromScan);
 }
 
+void TF_Print::FillPosturo(Report& report, const PrintSlots& loaded, const TMesures* mesures)
+{
+    PosturoFacts f;
+    f.header = CurrentHeader();
+    f.slot = loaded.current();
+    f.linePos = loaded.linePos;
+    f.view = StaticView ? StaticView() : StaticViewFacts{};
+    f.unitArea = UnitArea;
+    f.unitPressure = UnitPressure;
+    f.unitLength = UnitLength;
+    f.unitSmallArea = UnitSmallArea;
+    f.unitSpeed = UnitSpeed;
+    f.unitPerLength = UnitPerLength;
+    f.pathFormat = app::Library().PathFieldFormat();
+    f.resultLight = ResultLight;
+    f.widePlate = app::Library().GetPlateMeasure() == 13;
+    if (!mesures && fmNorvMain)
+        mesures = fmNorvMain->Mesures.get();
+    if (mesures) {
+        const TMesures& m = *mesures;
+        const int s = loaded.curSlot >= 1 && loaded.curSlot <= 4 ? loaded.curSlot : 1;
+        if (m.Handle[std::size_t(s)] == f.slot.handle) {
+            f.results = m.PostResults[std::size_t(s)];
+            f.durationMs = m.Duration[std::size_t(s)];
+        }
+    }
+    app::FillPosturo(report, f, *Library);
+}
+
+bool TF_Print::FillLUDetail(Report& report, TMesures* mesures)
+{
+    if (!mesures && fmNorvMain)
+        mesures = fmNorvMain->Mesures.get();
+    if (!mesures)
+        return false;
+    TF_Print2 module;
+    (F_Print2 ? *F_Print2 : module).PrepareLUDetailReport(report, *mesures);
+    return true;
+}
+
 namespace {
 DynFacts dynFacts(const TF_Print& print, const PrintSlots& loaded)
 {
@@ -188,7 +230,7 @@ void TF_Print::Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t)
 bool TF_Print::CanAttach(const AttachChoice& choice) const
 {
     const ReportEntry* entry = FindReport(choice.report);
-    static const QStringList filled{"ppStatic", "ppDyn1", "ppDyn2"};
+    static const QStringList filled{"ppStatic", "ppDyn1", "ppDyn2", "ppPosturo", "ppLUDetail"};
     return entry && entry->layout && filled.contains(choice.report);
 }
 
@@ -201,6 +243,12 @@ std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice, con
         FillDyn1(*report, loaded);
     else if (choice.report == QLatin1String("ppDyn2"))
         FillDyn2(*report, loaded, false);
+    else if (choice.report == QLatin1String("ppPosturo"))
+        FillPosturo(*report, loaded);
+    else if (choice.report == QLatin1String("ppLUDetail")) {
+        if (!FillLUDetail(*report))
+            return std::nullopt;
+    }
     else
         FillStatic(*report, loaded, choice.fromScan);
     return report;
@@ -260,6 +308,10 @@ void TF_Print::PrintMesure(const PrintSlots& loaded)
         FillStatic(*report, loaded);
     else if (choice == ReportChoice::Dyn1)
         FillDyn1(*report, loaded);
+    else if (choice == ReportChoice::Posturo)
+        FillPosturo(*report, loaded);
+    else if (choice == ReportChoice::LUDetail && !FillLUDetail(*report))
+        return;
     Deliver(std::move(*report));
 }
 

@@ -21,6 +21,7 @@
 namespace norv::app {
 
 class ReportLibrary;
+class TMesures;
 
 class TF_Print : public QObject {
     Q_OBJECT
@@ -56,6 +57,14 @@ public:
     void FillStatic(Report& report, const PrintSlots& loaded, bool fromScan = false);
     // What the static view shows; the main window's view until the view gives its own.
     std::function<StaticViewFacts()> StaticView;
+
+    // Fills the posturology report of the current slot; its indices and duration from `mesures`,
+    // the main window's model when none.
+    void FillPosturo(Report& report, const PrintSlots& loaded, const TMesures* mesures = nullptr);
+
+    // Fills the walkway detail report of the second module for the current slot of `mesures`, the
+    // main window's model when none; false without a model.
+    bool FillLUDetail(Report& report, TMesures* mesures = nullptr);
 
     // Fills the 3D report from the open 3D view and that image of a recording (the foot side is the
     // view's own).

@@ -1,13 +1,22 @@
 #pragma once
 // The second report module (walkway details, butterfly, dynamic synthesis). Created once at
 // start-up.
+#include "app/reports/report.h"
+
 #include <QObject>
 
 namespace norv::app {
 
+class TMesures;
+class TfmAnaLumbo;
+
 class TF_Print2 : public QObject {
 public:
     explicit TF_Print2(QObject* parent = nullptr) : QObject(parent) { setObjectName("F_Print2"); }
+
+    // Fills the walkway detail report of the current slot from the walkway view (the main window's
+    // when none is given); what cannot be drawn stays empty.
+    void PrepareLUDetailReport(Report& report, TMesures& mesures, TfmAnaLumbo* view = nullptr);
 };
 
 inline TF_Print2* F_Print2 = nullptr;

@@ -41,9 +41,11 @@ void AddPracticeHeader(Report& r, const PracticeHeaderNames& n, double width, do
     r.add(text(n.footer, {0, footerTop, width, 18}, 8, false, Qt::AlignHCenter | Qt::AlignVCenter));
 }
 
-void AddMeasureHeader(Report& r, const QString& p)
+void AddMeasureHeader(Report& r, const QString& p) { AddMeasureHeader(r, p, {p + "Logo", p + "PrintDate", p + "Footer"}); }
+
+void AddMeasureHeader(Report& r, const QString& p, const PracticeHeaderNames& names)
 {
-    AddPracticeHeader(r, {p + "Logo", p + "PrintDate", p + "Footer"}, 745, 1050);
+    AddPracticeHeader(r, names, 745, 1050);
     r.add(text(p + "PatNom", {0, 150, 360, 20}, 11, true));
     r.add(text(p + "Age", {360, 150, 120, 20}, 10));
     r.add(text(p + "Naissance", {480, 150, 265, 20}, 9));
@@ -74,7 +76,12 @@ void FillPracticeHeader(Report& r, const PracticeHeaderNames& n, const HeaderFac
 
 void FillMeasureHeader(Report& r, const QString& p, const HeaderFacts& f)
 {
-    FillPracticeHeader(r, {p + "Logo", p + "PrintDate", p + "Footer"}, f);
+    FillMeasureHeader(r, p, {p + "Logo", p + "PrintDate", p + "Footer"}, f);
+}
+
+void FillMeasureHeader(Report& r, const QString& p, const PracticeHeaderNames& names, const HeaderFacts& f)
+{
+    FillPracticeHeader(r, names, f);
     const PatientFacts& pat = f.patient;
     r.setText(p + "PatNom", (pat.nom + ' ' + pat.prenom).trimmed());
     r.setText(p + "Age", AgeLabel(pat.birth, f.today));

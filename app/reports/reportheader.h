@@ -44,9 +44,13 @@ void AddPracticeHeader(Report& report, const PracticeHeaderNames& names, double 
 // Fills them: logo and print date first, the address on one line.
 void FillPracticeHeader(Report& report, const PracticeHeaderNames& names, const HeaderFacts& facts);
 
-// Lays out the header items, named after the report (`prefix` + "Logo" and the like).
+// Lays out the header items, named after the report (`prefix` + "Logo" and the like), or with the
+// practice heading's own names.
 void AddMeasureHeader(Report& report, const QString& prefix);
+void AddMeasureHeader(Report& report, const QString& prefix, const PracticeHeaderNames& names);
 // Fills them: logo and print date first, the address on one line.
 void FillMeasureHeader(Report& report, const QString& prefix, const HeaderFacts& facts);
+void FillMeasureHeader(Report& report, const QString& prefix, const PracticeHeaderNames& names,
+                       const HeaderFacts& facts);
 
 } // namespace norv::app

@@ -7,6 +7,8 @@
 #include "app/reports/graphreport.h"
 #include "app/reports/report3d.h"
 #include "app/reports/fpireport.h"
+#include "app/reports/ludetailreport.h"
+#include "app/reports/posturoreport.h"
 #include "app/reports/recordreports.h"
 #include "app/reports/staticreport.h"
 #include "app/reports/zonereport.h"
@@ -41,7 +43,7 @@ std::vector<ReportEntry> makeSet()
     courrier.margins = {2.54, 2.54, 2.54, 2.54};
     std::vector<ReportEntry> set = {
         {"ppStatic", a4(), StaticReportLayout},
-        {"ppPosturo", a4(), {}},
+        {"ppPosturo", a4(), PosturoReportLayout},
         {"ppCouplage", a4(), {}},
         {"ppDyn1", a4(), Dyn1ReportLayout},
         {"ppDyn2", a4(), Dyn2ReportLayout},
@@ -97,7 +99,7 @@ const std::vector<ReportEntry>& ReportSet()
 const std::vector<ReportEntry>& SecondReportSet()
 {
     static const std::vector<ReportEntry> set = {
-        {"ppLUDetail", a4(), {}},     {"ppLUCompare", letter(), {}}, {"ppAgenda", landscape(letter()), {}},
+        {"ppLUDetail", a4(), LUDetailReportLayout},     {"ppLUCompare", letter(), {}}, {"ppAgenda", landscape(letter()), {}},
         {"ppDerks", a4(), {}},        {"ppButterfly", a4(), ButterflyReportLayout},
         {"ppSynthDyn", a4(), {}},     {"pp10Zone", letter(), {}},
     };

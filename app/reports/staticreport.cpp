@@ -61,9 +61,65 @@ LegendNames legend()
             P + "Moins"};
 }
 
+// The item name of a value, with the report's own name for the maximum pressure.
+QString named(const char* name, const QString& maxName)
+{
+    QString n = QString::fromLatin1(name);
+    if (n.startsWith("PresMax"))
+        n.replace(0, 7, maxName);
+    return n;
+}
+
 QString percent(double value) { return QString::number(RoundHalfEven(value)) + ' ' + Msg(64908); }
 
 } // namespace
+
+void AddFootResults(Report& r, const QString& p, const QString& maxName)
+{
+    r.add(cell(p + "HeadLeft", -1, 1, QStringLiteral("Gauche"), true));
+    r.add(cell(p + "HeadRight", -1, 2, QStringLiteral("Droit"), true));
+    int n = 0;
+    for (const Row& row : kRows) {
+        r.add(cell(p + "Row" + QString::number(n), n, 0, QString::fromUtf8(row.heading), !row.left));
+        if (row.left) {
+            r.add(cell(p + named(row.left, maxName), n, 1));
+            r.add(cell(p + named(row.right, maxName), n, 2));
+        }
+        ++n;
+    }
+}
+
+void FillFootResults(Report& r, const QString& p, const QString& maxName, const FootResultFacts& f,
+                     ReportLibrary& lib)
+{
+    const PrintSlot& s = f.slot;
+    const QString surf = lib.SurfFormat();
+    const QString pres = lib.PressureFormat();
+    const char* side[] = {"PG", "PD"};
+    const char* half[] = {"Left", "Right"};
+    for (int part = 1; part <= 2; ++part) {
+        const QString foot = side[part - 1];
+        NBResultRec res{};
+        if (!lib.Result(s.handle, s.curImage, part, res))
+            res = {};
+        r.setText(p + "Surf" + foot, FormatValue(surf, res.surface) + ' ' + f.unitArea);
+        r.setText(p + maxName + foot, FormatValue(pres, res.maxPressure) + ' ' + f.unitPressure);
+        r.setText(p + "PresMoy" + foot, FormatValue(pres, res.meanPressure) + ' ' + f.unitPressure);
+        r.setText(p + "Poids" + foot, f.weights[part - 1] + ' ' + f.unitWeight);
+
+        NBRepartRec top{}, bottom{};
+        if (!lib.ResultRepart(s.handle, s.curImage, part, f.linePos, top, bottom))
+            top = bottom = {};
+        const QString h = half[part - 1];
+        r.setText(p + "Surf_Top_" + h, FormatValue(surf, top.surface) + ' ' + f.unitArea);
+        r.setText(p + "Thrust_Top_" + h, percent(top.load));
+        r.setText(p + "Distri_Top_" + h, percent(top.share));
+        r.setText(p + "Surf_Bot_" + h, FormatValue(surf, bottom.surface) + ' ' + f.unitArea);
+        r.setText(p + "Thrust_Bot_" + h, percent(bottom.load));
+        r.setText(p + "Distri_Bot_" + h, percent(bottom.share));
+        r.setText(p + "Thrust" + foot, percent(double(top.load) + double(bottom.load)));
+    }
+}
 
 void StaticReportLayout(Report& r)
 {
@@ -77,17 +133,7 @@ void StaticReportLayout(Report& r)
 
     r.add(NewItem(Kind::Image, P + "FootImage", {0, 240, 440, 440}));
 
-    r.add(cell(P + "HeadLeft", -1, 1, QStringLiteral("Gauche"), true));
-    r.add(cell(P + "HeadRight", -1, 2, QStringLiteral("Droit"), true));
-    int n = 0;
-    for (const Row& row : kRows) {
-        r.add(cell(P + "Row" + QString::number(n), n, 0, QString::fromUtf8(row.heading), !row.left));
-        if (row.left) {
-            r.add(cell(P + row.left, n, 1));
-            r.add(cell(P + row.right, n, 2));
-        }
-        ++n;
-    }
+    AddFootResults(r, P, "PresMax");
 
     AddLegend(r, legend(), 693);
 
@@ -129,33 +175,9 @@ void FillStatic(Report& r, const StaticFacts& f, ReportLibrary& lib, bool fromSc
     }
 
     const PrintSlot& s = f.slot;
-    const QString surf = lib.SurfFormat();
-    const QString pres = lib.PressureFormat();
-    const char* side[] = {"PG", "PD"};
-    const char* half[] = {"Left", "Right"};
-    const QString weights[] = {f.view.weightLeft, f.view.weightRight};
-    for (int part = 1; part <= 2; ++part) {
-        const QString foot = side[part - 1];
-        NBResultRec res{};
-        if (!lib.Result(s.handle, s.curImage, part, res))
-            res = {};
-        r.setText(P + "Surf" + foot, FormatValue(surf, res.surface) + ' ' + f.unitArea);
-        r.setText(P + "PresMax" + foot, FormatValue(pres, res.maxPressure) + ' ' + f.unitPressure);
-        r.setText(P + "PresMoy" + foot, FormatValue(pres, res.meanPressure) + ' ' + f.unitPressure);
-        r.setText(P + "Poids" + foot, weights[part - 1] + ' ' + f.header.unitWeight);
-
-        NBRepartRec top{}, bottom{};
-        if (!lib.ResultRepart(s.handle, s.curImage, part, f.linePos, top, bottom))
-            top = bottom = {};
-        const QString h = half[part - 1];
-        r.setText(P + "Surf_Top_" + h, FormatValue(surf, top.surface) + ' ' + f.unitArea);
-        r.setText(P + "Thrust_Top_" + h, percent(top.load));
-        r.setText(P + "Distri_Top_" + h, percent(top.share));
-        r.setText(P + "Surf_Bot_" + h, FormatValue(surf, bottom.surface) + ' ' + f.unitArea);
-        r.setText(P + "Thrust_Bot_" + h, percent(bottom.load));
-        r.setText(P + "Distri_Bot_" + h, percent(bottom.share));
-        r.setText(P + "Thrust" + foot, percent(double(top.load) + double(bottom.load)));
-    }
+    FillFootResults(r, P, "PresMax", {s, f.linePos, {f.view.weightLeft, f.view.weightRight}, f.header.unitWeight,
+                                      f.unitArea, f.unitPressure},
+                    lib);
 
     if (s.viewMode == 2) {
         FillIsoLegend(r, legend(), s.iso, f.view.isoColours);

@@ -22,6 +22,7 @@ struct StaticViewFacts {
     int archType = -1;               // the one found: 0 flat, 1 hollow, 2 normal
     std::array<QColor, 3> isoColours{QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::green)};
     QImage scanPicture;              // the scanner's superposition, for a print from the scanner
+    QString cursorX, cursorY;        // the cursor coordinate edits as shown
 };
 
 struct StaticFacts {
@@ -34,6 +35,19 @@ struct StaticFacts {
     QImage qrCode; // null when it could not be made
     QImage picture3D; // the 3D view of the footprint; null when it could not be drawn
 };
+
+// The foot result block: surface, pressures, weight and thrust of each foot, then of its fore and
+// rear parts, in a table at the right of the footprint; its items are named `prefix` + "SurfPG",
+// `prefix` + `maxName` + "PG" (the maximum pressure) and the like.
+struct FootResultFacts {
+    PrintSlot slot;
+    float linePos = 0.5f;
+    QString weights[2]; // as the view shows them
+    QString unitWeight, unitArea, unitPressure;
+};
+void AddFootResults(Report& report, const QString& prefix, const QString& maxName);
+void FillFootResults(Report& report, const QString& prefix, const QString& maxName, const FootResultFacts& facts,
+                     ReportLibrary& library);
 
 void StaticReportLayout(Report& report);
 // Fills the report; with `fromScan` the footprint is the scanner's picture.

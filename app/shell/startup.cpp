@@ -7,6 +7,7 @@
 #include "app/dialogs/about.h"
 #include "app/dialogs/login.h"
 #include "app/reports/print.h"
+#include "app/reports/print2.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/singleinstance.h"
 #include "app/shell/startforms.h"
@@ -67,6 +68,8 @@ int RunProgram(const StartupOptions& options)
 
     Held<TF_Print> print(F_Print);
     print.make();
+    Held<TF_Print2> print2(F_Print2);
+    print2.make();
 
     Held<TF_Data> data(F_Data);
     Held<TfmLogin> login(fmLogin);

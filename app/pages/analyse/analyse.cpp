@@ -631,6 +631,8 @@ StaticViewFacts TfmAnalyse::Facts() const
     f.weightRight = Podo_D.weight->text().trimmed();
     f.archVisible = P_Arch->isVisibleTo(this);
     f.archType = ArchType;
+    f.cursorX = edCurX->text();
+    f.cursorY = edCurY->text();
     for (int k = 0; k < 3; ++k) {
         const QString path = pictureIn(QString(k == ArchType ? "piedzv%1.bmp" : "piedzb%1.bmp").arg(k));
         if (QFileInfo::exists(path))

@@ -899,6 +899,16 @@ std::array<QImage, 8> TfmGraph::SpectrumPictures()
     return pictures;
 }
 
+std::pair<QImage, QImage> TfmGraph::ForcesPictures()
+{
+    const PrintModeGuard printing(*this);
+    ApplySeriesColors();
+    UpdateSlotButtons();
+    BuildForcesGraph(Mesures && Mesures->CurSlot > 2 ? 2 : 1, -1);
+    Render();
+    return {grX->Picture(), grY->Picture()};
+}
+
 void TfmGraph::PrintView()
 {
     std::optional<Report> report = MakeReport("ppGraph");

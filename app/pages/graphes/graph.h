@@ -127,6 +127,9 @@ public:
 
     // Dynamic step graphs.
     void BuildForcesGraph(int which, int kind);
+    // The forces graph of the current slot's measurement (left foot, right foot) drawn in print
+    // colours; the page shows its own graphs again afterwards.
+    std::pair<QImage, QImage> ForcesPictures();
     void BuildSpeedGraph(int which);
     void BuildRotationGraph(int which);
     void LoadReferenceCurves(int which);

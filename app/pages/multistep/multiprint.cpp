@@ -7,7 +7,10 @@
 #include "app/pages/multistep/multitrack.h"
 #include "app/pages/multistep/xacqdyn.h"
 #include "app/reports/print.h"
+#include "app/reports/ludetailreport.h"
 #include "app/reports/reportheader.h"
+#include "app/reports/reportlibrary.h"
+#include "app/reports/reportset.h"
 
 #include <QPainter>
 
@@ -60,16 +63,18 @@ Report StepSelectionReport(TfmXAcqDyn& w)
 
 Report ChosenPassReport(TfmMultitrack& w)
 {
-    Report r("ppLUDetail", ReportPaper{});
-    header(r, "ppLUDetail", QStringLiteral("Analyse de la marche"));
+    Report r = *MakeReport("ppLUDetail");
+    LUDetailFacts f;
+    if (F_Print)
+        f.header = F_Print->CurrentHeader();
     // The walkway is three times as wide as high (twice on the compact walkway).
-    const int ratio = EditionState == 2 ? 3 : 2;
-    r.add(NewItem(Kind::Image, "ppCarto", {0, 240, 745, 745.0 / ratio}));
-    r.add(NewItem(Kind::Image, "ppGraph", {0, 260 + 745.0 / ratio, 745, 320}));
+    f.compact = EditionState != 2;
     const std::int32_t walk = w.Passes.Id(w.ChosenPass);
-    if (walk != 0)
-        r.setImage("ppCarto", libraryPicture({200 * ratio, 200}, [walk] { return Library().DrawWalkLU(walk, 1); }));
-    r.setImage("ppGraph", w.Chart->Picture({1200, 500}));
+    f.walk = [walk](QSize size) {
+        return walk != 0 ? libraryPicture(size, [walk] { return Library().DrawWalkLU(walk, 1); }) : QImage();
+    };
+    f.chart = w.Chart->Picture({1200, 500});
+    PrepareLUDetailReport(r, f, F_Print && F_Print->Library ? *F_Print->Library : DefaultReportLibrary());
     return r;
 }
 

@@ -1,0 +1,104 @@
+#include "app/reports/ludetailreport.h"
+
+#include "app/reports/reportlegend.h"
+#include "app/reports/reportlibrary.h"
+
+namespace norv::app {
+
+namespace {
+
+using Kind = ReportItem::Kind;
+const QString P = QStringLiteral("ppLUDetail");
+const PracticeHeaderNames kHeader{"ppLogoLUDetail", "ppLUDetailSystemVariable", "ppLUDetailFooter"};
+
+constexpr double kCartoTop = 240, kCartoHeight = 186;
+constexpr double kScaleTop = 436;
+constexpr double kGraphTop = 470, kGraphHeight = 230;
+constexpr double kBarTop = 705, kBarHeight = 40;
+constexpr double kLinesTop = 750;
+constexpr double kResultsTop = 780, kRow = 18;
+
+LegendNames scale()
+{
+    LegendNames n;
+    n.scale = "ppDyn1Img_Ech";
+    n.plus = "ppDyn1Plus";
+    n.minus = "ppDyn1Moins";
+    return n;
+}
+
+bool scaleView(int view) { return view == 1 || view == 5 || view == 6; }
+
+} // namespace
+
+QString SpacioRow(const QString& caption, const QString& left, const QString& right)
+{
+    return QString("%1 %2 %3").arg(caption, 28).arg(left, 5).arg(right, 5);
+}
+
+void LUDetailReportLayout(Report& r)
+{
+    AddMeasureHeader(r, P, kHeader);
+    ReportItem title = NewText(P + "Titre", {0, 115, 745, 28}, QStringLiteral("Analyse de la marche"), true,
+                               Qt::AlignCenter);
+    title.pointSize = 14;
+    r.add(title);
+
+    r.add(NewItem(Kind::Image, "ppCarto", {0, kCartoTop, 3 * kCartoHeight, kCartoHeight}));
+    r.add(NewText("ppDyn1Moins", {0, kScaleTop, 30, 24}, {}, true, Qt::AlignCenter));
+    r.add(NewItem(Kind::Image, "ppDyn1Img_Ech", {33, kScaleTop, 0, 24}));
+    r.add(NewText("ppDyn1Plus", {715, kScaleTop, 30, 24}, {}, true, Qt::AlignCenter));
+    r.add(NewItem(Kind::Image, "ppGraph", {0, kGraphTop, 745, kGraphHeight}));
+    r.add(NewItem(Kind::Image, "ppBargraph", {0, kBarTop, 745, kBarHeight}));
+    AddLineLegend(r, "ppDyn1", kLinesTop);
+
+    r.add(NewText(P + "Podo", {0, kResultsTop, 300, kRow}, QStringLiteral("Résultats Podométriques"), true));
+    const char* rows[] = {"Surface", "P.Moy.", "P.Max."};
+    const char* names[] = {"ppSurface", "ppMoy", "ppMax"};
+    for (int row = 0; row < 3; ++row) {
+        const double top = kResultsTop + (row + 1) * kRow;
+        r.add(NewText(P + "Row" + QString::number(row), {0, top, 90, kRow}, QString::fromUtf8(rows[row])));
+        for (int c = 1; c <= 3; ++c)
+            r.add(NewText(names[row] + QString::number(c), {90 + (c - 1) * 70.0, top, 65, kRow}, {}, false,
+                          Qt::AlignRight | Qt::AlignVCenter));
+    }
+
+    r.add(NewText(P + "Spacio", {330, kResultsTop, 415, kRow}, QStringLiteral("Résultats Spatio-Temporels"), true));
+    for (int k = 0; k < 10; ++k)
+        r.add(NewText("ppSpacio" + QString::number(k), {330, kResultsTop + (k + 1) * kRow, 415, kRow}));
+}
+
+void PrepareLUDetailReport(Report& r, const LUDetailFacts& f, ReportLibrary& lib)
+{
+    FillMeasureHeader(r, P, kHeader, f.header);
+    FillLineLegend(r, "ppDyn1", f.lines);
+
+    const PrintSlot& s = f.slot;
+    ReportItem& carto = r.item("ppCarto");
+    carto.rect.setWidth((f.compact ? 2 : 3) * carto.rect.height());
+    // Drawn at twice the report's resolution, so that the print stays sharp.
+    const QSize size = (carto.rect.size() * 2).toSize();
+    carto.image = f.walk ? f.walk(size) : lib.FootPicture(s.handle, s.curImage, s.footSide, s.viewMode, size);
+
+    r.setImage("ppGraph", f.chart);
+    r.setImage("ppBargraph", f.phases);
+
+    const bool withScale = scaleView(s.viewMode);
+    r.setVisible("ppDyn1Plus", withScale);
+    r.setVisible("ppDyn1Moins", withScale);
+    if (withScale)
+        FillScale(r, scale(), s.viewMode, lib);
+    else
+        r.setImage("ppDyn1Img_Ech", {});
+
+    for (int c = 1; c <= 3; ++c) {
+        const auto& step = f.steps[std::size_t(c - 1)];
+        r.setText("ppSurface" + QString::number(c), step[0]);
+        r.setText("ppMoy" + QString::number(c), step[1]);
+        r.setText("ppMax" + QString::number(c), step[2]);
+    }
+    for (int k = 0; k < 10; ++k)
+        r.setText("ppSpacio" + QString::number(k), f.spacio[std::size_t(k)]);
+}
+
+} // namespace norv::app
