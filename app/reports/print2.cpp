@@ -13,6 +13,8 @@
 #include "platform/paint/paintbox.h"
 
 #include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QTableWidget>
 
@@ -20,20 +22,26 @@ namespace norv::app {
 
 namespace {
 
-// The force curves drawn on white, the chart's own background given back after.
+// The force curves drawn on white at the view's size (at least a readable one), whether the view
+// shows or not; the chart's own background and size given back after.
 QImage chartOnWhite(TLumboChart& view)
 {
     QChart* chart = view.chart();
     const QBrush background = chart->backgroundBrush();
-    chart->setBackgroundBrush(Qt::white);
+    const QSizeF shown = chart->size();
     const QSize size = view.size().expandedTo({600, 250});
+    chart->setBackgroundBrush(Qt::white);
+    chart->resize(size);
+    if (QGraphicsLayout* layout = chart->layout())
+        layout->activate();
     QImage image(size * 2, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        view.render(&p, QRectF(image.rect()), view.viewport()->rect());
+        chart->scene()->render(&p, QRectF(image.rect()), chart->sceneBoundingRect());
     }
+    chart->resize(shown);
     chart->setBackgroundBrush(background);
     return image;
 }

@@ -9,6 +9,8 @@
 #include "app/pages/graphes/infosfft.h"
 #include "app/pages/graphes/picsfft.h"
 #include "app/reports/fftreport.h"
+#include "app/reports/posturoreport.h"
+#include "app/reports/reportlibrary.h"
 #include "app/reports/reportformat.h"
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
@@ -310,3 +312,46 @@ TEST_F(SimulatedGraphs, SpectrumReportsPrintTheBandsAndPeaksOfCoupledCaptures)
 }
 
 } // namespace
+
+TEST_F(SimulatedGraphs, PosturologyReportPrintsTheFootprintAndTheIndicesOfARecording)
+{
+    start(QByteArray(kPlate) + kPlatform, 3);
+    ASSERT_EQ(NBInitPlate(0), 1);
+    NBSetParamAcq(2, 3, 10);
+    const int posturo = validated([] { return NBCreate(2, 70, nullptr, 1, 0); });
+    ASSERT_GT(posturo, 0) << env.boxes.join('|').toStdString();
+
+    const ScopedLibrary scoped(real);
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(m.LoadMesure(1, posturo, row("P")), TMesures::Loaded) << env.boxes.join('|').toStdString();
+    m.CurSlot = 1;
+    PosturoFacts f;
+    f.header.practice.name = "Cabinet du Parc";
+    f.slot = SlotsOf(m).current();
+    f.unitLength = "mm";
+    f.unitSmallArea = "mm²";
+    f.unitSpeed = "mm/s";
+    f.unitPerLength = "1/mm";
+    f.pathFormat = real.PathFieldFormat();
+    f.results = m.PostResults[1];
+    f.durationMs = m.Duration[1];
+    ASSERT_GT(f.results[0], 0.0f) << "the path length";
+
+    for (bool extended : {false, true}) {
+        f.resultLight = extended;
+        Report r = *MakeReport("ppPosturo");
+        FillPosturo(r, f, DefaultReportLibrary());
+        EXPECT_TRUE(norv::test::drawn(r.item("ppPosturoFootImage").image));
+        EXPECT_EQ(r.item("ppPosturoLength").text, FormatValue(f.pathFormat, f.results[0]) + " mm");
+        EXPECT_TRUE(r.item("ppPosturoSurfPG").text.endsWith(' ' + f.unitArea));
+        for (const char* name : {"ppPosturoEnvArea", "ppPosturoLT", "ppPosturoLabLT"})
+            EXPECT_EQ(r.shown(r.item(name)), extended) << name;
+        if (extended) {
+            const double seconds = f.durationMs / 1000.0;
+            EXPECT_EQ(r.item("ppPosturoLT").text, FormatValue("%3.2f", f.results[0] / seconds) + " mm/s");
+        }
+        EXPECT_GT(inked(r, {0, 240, 440, 440}), 1000) << "the footprint";
+        EXPECT_GT(inked(r, {0, 760, 745, 80}), 100) << "the indices";
+        ASSERT_TRUE(WritePdf(r, QDir(out).filePath(extended ? "posturo_report_extended.pdf" : "posturo_report.pdf")));
+    }
+}

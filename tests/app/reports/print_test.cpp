@@ -131,10 +131,20 @@ TEST_F(Printing, DynamicWithoutSecondFootPrintsNothing)
 
 TEST_F(Printing, ReportsNotMadeYetSaySo)
 {
-    print->PrintMesure(one('P'));
+    print->PrintMesure(one('C'));
     print->PrintMesures(one('S', 6), 0);
-    EXPECT_EQ(env.boxes, (QStringList{ReportMissingText("ppPosturo"), ReportMissingText("pp2imgs")}));
+    EXPECT_EQ(env.boxes, (QStringList{ReportMissingText("ppCouplage"), ReportMissingText("pp2imgs")}));
     EXPECT_EQ(fmPreview, nullptr);
+}
+
+TEST_F(Printing, PosturologyPreviewsItsOwnReport)
+{
+    QString shown;
+    onPreview([&](TfmPreview& preview) { shown = preview.report().name(); });
+    print->PrintMesure(one('P'));
+    EXPECT_EQ(shown, "ppPosturo");
+    EXPECT_EQ(library.pictures, 1) << "the footprint";
+    EXPECT_TRUE(env.boxes.isEmpty());
 }
 
 TEST_F(Printing, StaticPreviewPagesAndPrintsToPdf)
