@@ -14,9 +14,9 @@ const PracticeHeaderNames kHeader{"ppLogoLUDetail", "ppLUDetailSystemVariable", 
 constexpr double kCartoTop = 240, kCartoHeight = 186;
 constexpr double kScaleTop = 436;
 constexpr double kGraphTop = 470, kGraphHeight = 230;
-constexpr double kBarTop = 705, kBarHeight = 40;
-constexpr double kLinesTop = 750;
-constexpr double kResultsTop = 780, kRow = 18;
+constexpr double kBarTop = 705, kBarHeight = 70;
+constexpr double kLinesTop = 780;
+constexpr double kResultsTop = 808, kRow = 18;
 
 LegendNames scale()
 {

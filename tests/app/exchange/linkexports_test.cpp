@@ -10,6 +10,9 @@
 #include "app/exchange/linkexports.h"
 #include "app/exchange/linkfiles.h"
 #include "app/exchange/linkpatient.h"
+#include "app/pages/graphes/graph.h"
+#include "app/reports/print.h"
+#include "app/reports/reportlibrary.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/ini/inifile.h"
@@ -227,6 +230,69 @@ TEST_F(LinkData, BrandExportOfADynamicMeasurement)
     EXPECT_TRUE(QFileInfo::exists(ExtDir + "DynLF.dat")); // the matrices, copied from the link folder
     // Display switch 16 off for the pictures, on again after.
     EXPECT_EQ(lib.switches, (QList<QPair<int, int>>{{16, 0}, {16, 1}}));
+}
+
+// Results and pictures for the reports, every picture filled.
+struct ReportPictures : ReportLibrary {
+    bool Result(int, int, int, NBResultRec& r) override
+    {
+        r = {80.0f, 600.0f, 200.0f};
+        return true;
+    }
+    QString SurfFormat() override { return "%3.1f"; }
+    QString PressureFormat() override { return "%5.0f"; }
+    void IsoSetPc(std::uint8_t, std::uint8_t, std::uint8_t) override {}
+    QImage FootPicture(int, int, int, int, QSize size) override
+    {
+        QImage i(size, QImage::Format_RGB32);
+        i.fill(Qt::darkGreen);
+        return i;
+    }
+    QImage ColourScale(QSize size, int) override { return QImage(size, QImage::Format_RGB32); }
+};
+
+TEST_F(LinkData, BrandExportWritesTheReportOfEachKindAndTheForcesGraphOfADynamicOne)
+{
+    PictureLibrary lib;
+    norv::app::ScopedLibrary scoped(lib);
+    ReportPictures pictures;
+    TF_Print print;
+    print.Library = &pictures;
+    F_Print = &print;
+    ImgExt = ".bmp";
+    const struct {
+        char kind;
+        QString report;
+        QStringList pictures; // written only for this kind
+    } cases[] = {
+        {'P', "POS_Report.pdf", {"Pos_0001.bmp"}},
+        {'D', "DYN_Report.pdf", {"GRAPH_Left.jpg", "GRAPH_Right.jpg", "DynLF_0001.bmp"}},
+        {'T', "TRK_Report.pdf", {"Trk_0001.bmp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        m.CurSlot = 1;
+        for (int s : {1, 2}) {
+            m.TypeMes[std::size_t(s)] = c.kind;
+            m.NbImages[std::size_t(s)] = 1;
+            m.Handle[std::size_t(s)] = 7;
+        }
+        TfmGraph graph;
+        graph.Attach(&m);
+        // The stand-in library draws no 3D view, so the export reports a failure; the report and the
+        // pictures are written all the same.
+        ExportForBrandLink(*data, m, &graph);
+        EXPECT_GT(QFileInfo(ExtDir + c.report).size(), 1000) << c.report.toStdString();
+        for (const QString& name : c.pictures)
+            EXPECT_GT(QFileInfo(ExtDir + name).size(), 0) << name.toStdString();
+        for (const auto& other : cases)
+            if (other.kind != c.kind) {
+                EXPECT_FALSE(QFileInfo::exists(ExtDir + other.report)) << "the earlier export's report is gone";
+                EXPECT_FALSE(QFileInfo::exists(ExtDir + other.pictures.first()));
+            }
+    }
+    F_Print = nullptr;
 }
 
 TEST_F(LinkData, MatrixExportKeepsTheCadCamFormat)
