@@ -32,14 +32,7 @@ constexpr Index kIndices[] = {
     {"LT", "Long./Durée :", true},
 };
 
-LegendNames legend()
-{
-    return {{P + "IsoNiv1", P + "IsoNiv2", P + "IsoNiv3"},
-            {P + "ShapeIso1", P + "ShapeIso2", P + "ShapeIso3"},
-            P + "Img_Ech",
-            P + "Plus",
-            P + "Moins"};
-}
+LegendNames legend() { return LegendOf(P); }
 
 bool scaleView(int view) { return view == 1 || view == 5 || view == 6; }
 

@@ -9,41 +9,20 @@
 #include "app/reports/print.h"
 #include "app/reports/reportlibrary.h"
 #include "app/shell/norvmain.h"
+#include "app/widgets/chartpicture.h"
 #include "app/widgets/stringgrid.h"
 #include "platform/paint/paintbox.h"
 
-#include <QChart>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
-#include <QPainter>
 #include <QTableWidget>
 
 namespace norv::app {
 
 namespace {
 
-// The force curves drawn on white at the view's size (at least a readable one), whether the view
-// shows or not; the chart's own background and size given back after.
+// The force curves on white at the view's size, or at a readable one when the view never showed.
 QImage chartOnWhite(TLumboChart& view)
 {
-    QChart* chart = view.chart();
-    const QBrush background = chart->backgroundBrush();
-    const QSizeF shown = chart->size();
-    const QSize size = view.size().expandedTo({600, 250});
-    chart->setBackgroundBrush(Qt::white);
-    chart->resize(size);
-    if (QGraphicsLayout* layout = chart->layout())
-        layout->activate();
-    QImage image(size * 2, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        chart->scene()->render(&p, QRectF(image.rect()), chart->sceneBoundingRect());
-    }
-    chart->resize(shown);
-    chart->setBackgroundBrush(background);
-    return image;
+    return ChartOnWhite(*view.chart(), view.size().expandedTo({600, 250}) * 2);
 }
 
 QImage phaseBars(QSize size, int recording)

@@ -9,6 +9,15 @@ namespace {
 constexpr double kScaleWidth = 679;
 }
 
+LegendNames LegendOf(const QString& p)
+{
+    return {{p + "IsoNiv1", p + "IsoNiv2", p + "IsoNiv3"},
+            {p + "ShapeIso1", p + "ShapeIso2", p + "ShapeIso3"},
+            p + "Img_Ech",
+            p + "Plus",
+            p + "Moins"};
+}
+
 void AddLegend(Report& r, const LegendNames& n, double top)
 {
     for (int k = 0; k < 3; ++k) {

@@ -16,6 +16,9 @@ struct LegendNames {
     QString iso[3], swatch[3], scale, plus, minus;
 };
 
+// The legend's items named after the report: `prefix` + "IsoNiv1", "ShapeIso1", "Img_Ech", "Plus", "Moins".
+LegendNames LegendOf(const QString& prefix);
+
 // Lays out the legend from `top`: swatches and captions in a row, the scale below, 0 wide.
 void AddLegend(Report& report, const LegendNames& names, double top);
 // Empties it: no caption, transparent swatches, a scale 0 wide without picture.

@@ -52,14 +52,7 @@ constexpr Row kRows[] = {
 const double kArchLeft[] = {251, 422, 340};
 const char* const kArchCaption[] = {"Plat", "Creux", "Normal"};
 
-LegendNames legend()
-{
-    return {{P + "IsoNiv1", P + "IsoNiv2", P + "IsoNiv3"},
-            {P + "ShapeIso1", P + "ShapeIso2", P + "ShapeIso3"},
-            P + "Img_Ech",
-            P + "Plus",
-            P + "Moins"};
-}
+LegendNames legend() { return LegendOf(P); }
 
 // The item name of a value, with the report's own name for the maximum pressure.
 QString named(const char* name, const QString& maxName)

@@ -1,6 +1,7 @@
 #include "app/pages/graphes/graph.h"
 
 #include "app/pages/graphes/borrowedform.h"
+#include "app/widgets/chartpicture.h"
 
 #include "app/core/define.h"
 #include "app/core/library.h"
@@ -906,7 +907,11 @@ std::pair<QImage, QImage> TfmGraph::ForcesPictures()
     UpdateSlotButtons();
     BuildForcesGraph(Mesures && Mesures->CurSlot > 2 ? 2 : 1, -1);
     Render();
-    return {grX->Picture(), grY->Picture()};
+    // The charts of a page not shown are not laid out: they are drawn at a readable size instead.
+    const auto picture = [](TGraphChart& c) {
+        return c.isVisible() ? c.Picture() : ChartOnWhite(*c.chart(), QSize(900, 320));
+    };
+    return {picture(*grX), picture(*grY)};
 }
 
 void TfmGraph::PrintView()

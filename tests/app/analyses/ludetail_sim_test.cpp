@@ -8,27 +8,12 @@
 #include "app/reports/print2.h"
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
-#include "sim/walkwaysim.h"
 
 #include <QTableWidget>
 
 using namespace norv::app;
 
-namespace {
-
-class SimulatedWalkReport : public norv::test::SimulatedLibrary {
-protected:
-    void SetUp() override
-    {
-        SimulatedLibrary::SetUp();
-        board = std::make_shared<norv::sim::WalkwayBoardSim>(3, 2);
-        norv::driverboard::installBackend(board);
-        start("[PLATE]\nInterface=USB\nNAME=LUMBRA\n");
-    }
-    std::shared_ptr<norv::sim::WalkwayBoardSim> board;
-};
-
-} // namespace
+using SimulatedWalkReport = norv::test::SimulatedWalkway;
 
 TEST_F(SimulatedWalkReport, TheDetailReportPrintsTheWalkItsCurvesAndItsParameters)
 {

@@ -11,6 +11,7 @@
 #include "platform/paint/paintbox.h"
 #include "platform/winmsg/winmsg.h"
 #include "sim/simulatedplate.h"
+#include "sim/walkwaysim.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,6 +62,19 @@ protected:
                                   return norv::winmsg::Param(0);
                               }};
     norv::paint::PaintBox box;
+};
+
+// The library started on the simulated walkway.
+class SimulatedWalkway : public SimulatedLibrary {
+protected:
+    void SetUp() override
+    {
+        SimulatedLibrary::SetUp();
+        board = std::make_shared<norv::sim::WalkwayBoardSim>(3, 2);
+        norv::driverboard::installBackend(board);
+        start("[PLATE]\nInterface=USB\nNAME=LUMBRA\n");
+    }
+    std::shared_ptr<norv::sim::WalkwayBoardSim> board;
 };
 
 } // namespace norv::test

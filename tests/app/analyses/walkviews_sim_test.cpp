@@ -19,15 +19,8 @@ using namespace norv::app;
 
 namespace {
 
-class SimulatedWalks : public norv::test::SimulatedLibrary {
+class SimulatedWalks : public norv::test::SimulatedWalkway {
 protected:
-    void SetUp() override
-    {
-        SimulatedLibrary::SetUp();
-        board = std::make_shared<norv::sim::WalkwayBoardSim>(3, 2);
-        norv::driverboard::installBackend(board);
-        start("[PLATE]\nInterface=USB\nNAME=LUMBRA\n");
-    }
     // A stored walk of `seconds` at 100 Hz in slot 1 of the model.
     int record(int seconds, TMesures& m, int& steps)
     {
@@ -46,8 +39,6 @@ protected:
         steps = count;
         return id;
     }
-
-    std::shared_ptr<norv::sim::WalkwayBoardSim> board;
 };
 
 // The table's value rows, left and right.

@@ -286,6 +286,8 @@ TEST_F(LinkData, BrandExportWritesTheReportOfEachKindAndTheForcesGraphOfADynamic
         EXPECT_GT(QFileInfo(ExtDir + c.report).size(), 1000) << c.report.toStdString();
         for (const QString& name : c.pictures)
             EXPECT_GT(QFileInfo(ExtDir + name).size(), 0) << name.toStdString();
+        if (c.kind == 'D') // drawn at a readable size although the graphs page never showed
+            EXPECT_GE(QImage(ExtDir + "GRAPH_Left.jpg").width(), 600);
         for (const auto& other : cases)
             if (other.kind != c.kind) {
                 EXPECT_FALSE(QFileInfo::exists(ExtDir + other.report)) << "the earlier export's report is gone";
