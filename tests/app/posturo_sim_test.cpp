@@ -12,6 +12,10 @@
 #include "app/data/seed.h"
 #include "app/dialogs/typeform.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/core/units.h"
+#include "app/reports/reportformat.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/analyse.h"
 #include "app/pages/graphes/graph.h"
 #include "app/pages/graphes/graphespage.h"
 #include "app/shell/norvmain.h"
@@ -26,6 +30,7 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -94,6 +99,13 @@ TEST(PosturologyOnTheRadioBoard, TheDialogsDefaultsGiveTheirDurationAndRateAndTh
     EXPECT_EQ(d.tMes.asInteger("Frequence"), 1);
     EXPECT_EQ(d.tMes.asInteger("Duree"), 5000);
     EXPECT_EQ(NBNbImg(result), 5);
+
+    // The analysis page's variances are the trace's standard deviations, in lengths.
+    TfmAnalyse& view = *fmNorvMain->TS_Detail->fmAnalyse;
+    const auto& r = fmNorvMain->Mesures->PostResults[std::size_t(fmNorvMain->Mesures->CurSlot)];
+    const QString f = Library().PathFormat();
+    EXPECT_EQ(view.edLatType->text(), FormatValue(f, r[5]) + ' ' + UnitLength);
+    EXPECT_EQ(view.edAntType->text(), FormatValue(f, r[9]) + ' ' + UnitLength);
 
     // The deviation follows the print image by image; an image without a centre (the simulated
     // foot in its swing) has no point rather than one at 0.

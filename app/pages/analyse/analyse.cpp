@@ -518,8 +518,8 @@ void TfmAnalyse::showPosturo(int slot)
     edLS->setText(ratio(length, surface, f, " 1/" + UnitLength));
     put(edLatVitMoy, r[3], UnitSpeed);
     put(edAntVitMoy, r[7], UnitSpeed);
-    put(edLatType, r[4], UnitLength);
-    put(edAntType, r[8], UnitLength);
+    put(edLatType, r[5], UnitLength); // the standard deviations, in lengths: 4 and 8 are speed variances
+    put(edAntType, r[9], UnitLength);
     put(edMoyX, r[11], {});
     put(edMoyY, r[12], {});
     if (!ResultLight)
