@@ -1,4 +1,5 @@
-// The folder export's videos, drawn by the library from a dynamic recording of the simulated plate.
+// The folder export's videos, drawn by the library from a dynamic recording of the simulated plate;
+// the last frame of each is kept as a PNG in the output folder ("analyses" beside the test program).
 #include "analyses/simlibrary.h"
 
 #include "app/core/define.h"
@@ -28,6 +29,32 @@ std::pair<int, int> framesOf(const QString& name)
         return {-3, -3};
     return {int(qFromLittleEndian<quint32>(d.constData() + 48)),
             int(qFromLittleEndian<quint32>(d.constData() + idx + 4) / 16)};
+}
+
+// The last frame of an AVI file, decoded.
+QImage lastFrame(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray d = f.readAll();
+    const int idx = d.lastIndexOf("idx1");
+    const int movi = d.indexOf("movi");
+    const quint32 entries = qFromLittleEndian<quint32>(d.constData() + idx + 4) / 16;
+    if (idx < 0 || movi < 0 || entries == 0)
+        return {};
+    const char* e = d.constData() + idx + 8 + 16 * (entries - 1);
+    const quint32 offset = qFromLittleEndian<quint32>(e + 8), size = qFromLittleEndian<quint32>(e + 12);
+    return QImage::fromData(d.mid(movi + offset + 8, size), "JPG");
+}
+
+int notWhite(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 200;
+    return n;
 }
 
 } // namespace
@@ -61,6 +88,13 @@ TEST_F(KavtorVideo, DynamicRecordingGivesOneVideoPerFootWithAFramePerImage)
     EXPECT_EQ(framesOf(dest + "/090530_VL.avi"), std::make_pair(frames, frames));
     EXPECT_EQ(framesOf(dest + "/090530_VR.avi"), std::make_pair(frames, frames));
     EXPECT_EQ(e.Written.size(), 2);
+    // The global image closes each video, drawn at the video's size.
+    for (const char* name : {"/090530_VL.avi", "/090530_VR.avi"}) {
+        const QImage last = lastFrame(dest + name);
+        ASSERT_EQ(last.size(), QSize(500, 500)) << name;
+        EXPECT_GT(notWhite(last), 500) << name;
+        last.save(QDir(out).filePath(QString(name).mid(1) + ".png"));
+    }
 
     // A coupled capture gives no video.
     QDir(dest).removeRecursively();
