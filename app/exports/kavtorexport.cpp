@@ -1,6 +1,7 @@
 #include "app/exports/kavtorexport.h"
 
 #include "app/core/debugtrace.h"
+#include "app/core/display.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
@@ -11,10 +12,13 @@
 #include "app/exchange/linkpatient.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
+#include "platform/paint/picturefile.h"
 #include "platform/ui/msgbox.h"
+#include "platform/video/aviwriter.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -231,7 +235,12 @@ void TKavtorExport::produce(Kind kind, const ExportItem& item, const QString& ti
             matrix(b + "_DL_MAT." + ext, 1);
             matrix(b + "_DR_MAT." + ext, 2);
         } else if (n == "dynamic video") {
-            DebugTrace("video export unavailable: " + b + "_VL.avi");
+            note(SaveVideo(1, b + "_VL.avi"), b + "_VL.avi");
+            // The watching program is given time to take the left video before the right one comes.
+            const QDeadlineTimer pause(VideoPauseMs);
+            while (!pause.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            note(SaveVideo(2, b + "_VR.avi"), b + "_VR.avi");
         }
         break;
     case Kind::Track:
@@ -245,7 +254,7 @@ void TKavtorExport::produce(Kind kind, const ExportItem& item, const QString& ti
         } else if (n == "track apd") {
             apd("_DL.apd", "_DR.apd");
         } else if (n == "track video") {
-            DebugTrace("video export unavailable: " + b + "_Video.avi");
+            note(SaveVideo(0, b + "_Video.avi"), b + "_Video.avi");
         }
         break;
     }
@@ -321,6 +330,54 @@ bool TKavtorExport::Save3DPicture(int foot, const QString& fileName)
 {
     const QImage picture = Picture3D ? Picture3D(foot) : QImage();
     return !picture.isNull() && picture.save(fileName, "BMP");
+}
+
+bool TKavtorExport::SaveVideo(int foot, const QString& fileName)
+{
+    const int s = mesures_.CurSlot;
+    const char type = mesures_.TypeMes[s];
+    if (type == 'C')
+        return false;
+    const int handle = mesures_.Handle[s];
+    QSize size(500, 500);
+    if (type == 'T')
+        size = QSize(900, 300);
+    else if (type == 'P' && Library().Size(handle) == 8192)
+        size = QSize(1000, 500);
+    const QString work = paint::programTempDir();
+    if (work.isEmpty())
+        return false;
+    const QString frameFile = QDir(work).filePath("_system.bmp");
+    const int count = mesures_.NbImages[s] + 1;
+
+    video::AviWriter writer;
+    if (!writer.open(fileName, size, mesures_.Frequency[s] * 1000)) {
+        DebugTrace("video " + fileName + ": " + writer.errorString());
+        return false;
+    }
+    auto display = std::make_unique<TfmDisplay>();
+    display->ProgressBar->setMaximum(count);
+    display->ProgressBar->setValue(0);
+    display->Show(Msg(64833), true);
+    // A picture the library could not draw repeats the previous one, so the video keeps its length.
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    for (int i = 1; i <= count; ++i) {
+        QFile::remove(frameFile);
+        Library().SaveToFile(handle, i, foot, mesures_.ViewMode[s], size.width(), size.height(), frameFile);
+        const QImage drawn(frameFile);
+        if (!drawn.isNull())
+            frame = drawn.size() == size ? drawn : drawn.scaled(size);
+        if (!writer.addFrame(frame))
+            break;
+        display->ProgressBar->setValue(writer.frameCount());
+        QCoreApplication::processEvents();
+    }
+    QFile::remove(frameFile);
+    const bool ok = writer.isOpen() && writer.close();
+    if (!ok)
+        DebugTrace("video " + fileName + ": " + writer.errorString());
+    return ok;
 }
 
 bool TKavtorExport::EmptyFolder(const QString& folder)

@@ -33,6 +33,8 @@ public:
     QString DestRoot;
     // The 3D picture of a foot (0 the plate); the 3D view by default.
     std::function<QImage(int foot)> Picture3D;
+    // The wait between the left and the right video of a dynamic export, in milliseconds.
+    int VideoPauseMs = 2000;
     // The files written by the last export, for the caller.
     QStringList Written;
 
@@ -49,6 +51,7 @@ private:
     void MakeSubFolder(const QString& fileStruct);
     bool WritePatientIni(const QString& fileName);
     bool Save3DPicture(int foot, const QString& fileName);
+    bool SaveVideo(int foot, const QString& fileName);
     void produce(Kind kind, const ExportItem& item, const QString& time);
     QString base() const { return DestRoot + SubDir + "/"; }
     void note(bool ok, const QString& file);

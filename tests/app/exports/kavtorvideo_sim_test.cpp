@@ -1,0 +1,105 @@
+// The folder export's videos, drawn by the library from a dynamic recording of the simulated plate;
+// the last frame of each is kept as a PNG in the output folder ("analyses" beside the test program).
+#include "analyses/simlibrary.h"
+
+#include "app/core/define.h"
+#include "app/core/mesures.h"
+#include "app/exports/kavtorexport.h"
+
+#include <QFile>
+#include <QtEndian>
+
+using namespace norv::app;
+
+namespace {
+
+class KavtorVideo : public norv::test::SimulatedLibrary {};
+
+// The frames an AVI file says it holds: its main header's count and its index's entries.
+std::pair<int, int> framesOf(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QByteArray d = f.readAll();
+    if (d.left(4) != "RIFF" || d.mid(8, 4) != "AVI " || d.mid(24, 4) != "avih")
+        return {-2, -2};
+    const int idx = d.lastIndexOf("idx1");
+    if (idx < 0)
+        return {-3, -3};
+    return {int(qFromLittleEndian<quint32>(d.constData() + 48)),
+            int(qFromLittleEndian<quint32>(d.constData() + idx + 4) / 16)};
+}
+
+// The last frame of an AVI file, decoded.
+QImage lastFrame(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray d = f.readAll();
+    const int idx = d.lastIndexOf("idx1");
+    const int movi = d.indexOf("movi");
+    const quint32 entries = qFromLittleEndian<quint32>(d.constData() + idx + 4) / 16;
+    if (idx < 0 || movi < 0 || entries == 0)
+        return {};
+    const char* e = d.constData() + idx + 8 + 16 * (entries - 1);
+    const quint32 offset = qFromLittleEndian<quint32>(e + 8), size = qFromLittleEndian<quint32>(e + 12);
+    return QImage::fromData(d.mid(movi + offset + 8, size), "JPG");
+}
+
+int notWhite(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 200;
+    return n;
+}
+
+} // namespace
+
+TEST_F(KavtorVideo, DynamicRecordingGivesOneVideoPerFootWithAFramePerImage)
+{
+    start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
+    NBSetParamAcq(1, 1, 20);
+    const int dynamic = NBCreate(1, 70, nullptr, 1, 0);
+    ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
+
+    const ScopedLibrary scoped(real);
+    env.initDefine();
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    MesureRow row;
+    row.type = "D";
+    row.mesTime = "09:05:30";
+    ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
+    m.CurSlot = 1;
+    ASSERT_GT(m.NbImages[1], 0);
+
+    const QString dest = env.path("dest");
+    QDir().mkpath(dest);
+    LinkPath = dest + "/";
+    env.write("exportcfg.xml", "<export><i name=\"dynamic video\" enable=\"1\"/><j name=\"track video\" enable=\"1\"/></export>");
+    TKavtorExport e(m, KavtorRecord{});
+    e.VideoPauseMs = 0;
+    e.ExportDynamic();
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name), (QStringList{"090530_VL.avi", "090530_VR.avi"}));
+    const int frames = m.NbImages[1] + 1;
+    EXPECT_EQ(framesOf(dest + "/090530_VL.avi"), std::make_pair(frames, frames));
+    EXPECT_EQ(framesOf(dest + "/090530_VR.avi"), std::make_pair(frames, frames));
+    EXPECT_EQ(e.Written.size(), 2);
+    // The global image closes each video, drawn at the video's size.
+    for (const char* name : {"/090530_VL.avi", "/090530_VR.avi"}) {
+        const QImage last = lastFrame(dest + name);
+        ASSERT_EQ(last.size(), QSize(500, 500)) << name;
+        EXPECT_GT(notWhite(last), 500) << name;
+        last.save(QDir(out).filePath(QString(name).mid(1) + ".png"));
+    }
+
+    // A coupled capture gives no video.
+    QDir(dest).removeRecursively();
+    QDir().mkpath(dest);
+    m.TypeMes[1] = 'C';
+    e.ExportDynamic();
+    EXPECT_TRUE(QDir(dest).entryList(QDir::Files).isEmpty());
+}
