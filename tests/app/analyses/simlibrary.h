@@ -5,12 +5,14 @@
 
 #include "library/face/lifecycle.h"
 #include "library/link/plate.h"
+#include "library/posturo/plateposturo.h"
 #include "norvbox.h"
 #include "platform/db/database.h"
 #include "platform/driverboard/driverboard.h"
 #include "platform/paint/paintbox.h"
 #include "platform/winmsg/winmsg.h"
 #include "sim/simulatedplate.h"
+#include "sim/simulatedplatform.h"
 #include "sim/walkwaysim.h"
 
 #include <QCoreApplication>
@@ -34,6 +36,10 @@ protected:
     {
         if (started)
             NBExit();
+        // The simulators go before the process ends, as the library's own runs leave them.
+        if (norv::posturo::gPlatePosturo)
+            norv::posturo::gPlatePosturo->ClosePort();
+        norv::sim::releaseSimulatedPlatform();
         if (norv::link::gPlate) {
             norv::link::gPlate->Close();
             *norv::link::gPlate = norv::link::TPlate{};
@@ -42,12 +48,12 @@ protected:
         norv::driverboard::installBackend(nullptr);
         norv::db::closeConnection(folder);
     }
-    // Starts the library with these library settings.
-    void start(const QByteArray& settings)
+    // Starts the library with these library settings and options.
+    void start(const QByteArray& settings, int options = 0)
     {
         env.write("NORVBOX.INI", settings);
         norv::db::closeConnection(folder);
-        ASSERT_EQ(NBInit(0, host.handle(), "ZRDATA", 0), 1);
+        ASSERT_EQ(NBInit(0, host.handle(), "ZRDATA", options), 1);
         started = true;
         box.resize(240, 240);
         NBInitDraw(box.handle(), 0, 0, 240, 240);

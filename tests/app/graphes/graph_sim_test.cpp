@@ -1,6 +1,7 @@
 // Every graph kind drawn from recordings made through the library on the simulated plate and
 // platform, loaded by the loaded-measurements model; each chart is kept as a PNG in the test's
 // output folder ("graphs" beside the test program).
+#include "analyses/simlibrary.h"
 #include "appenv.h"
 
 #include "app/core/mesures.h"
@@ -38,42 +39,15 @@ using namespace norv::app;
 
 namespace {
 
-class SimulatedGraphs : public ::testing::Test {
+class SimulatedGraphs : public norv::test::SimulatedLibrary {
 protected:
     void SetUp() override
     {
-        env.makeDatabase();
-        folder = env.path("DATA");
-        ASSERT_TRUE(norv::db::Aliases().add("ZRDATA", folder));
-        norv::lib::SetProgramFolder(env.path(""));
+        SimulatedLibrary::SetUp();
         out = QDir(QCoreApplication::applicationDirPath()).filePath("graphs");
         QDir().mkpath(out);
         box.resize(240, 240);
         AppSettings().load();
-    }
-    void TearDown() override
-    {
-        if (started)
-            NBExit();
-        // The simulators go before the process ends, as the library's own runs leave them.
-        if (norv::posturo::gPlatePosturo)
-            norv::posturo::gPlatePosturo->ClosePort();
-        norv::sim::releaseSimulatedPlatform();
-        if (norv::link::gPlate) {
-            norv::link::gPlate->Close();
-            *norv::link::gPlate = norv::link::TPlate{};
-        }
-        norv::sim::releaseSimulatedPlate();
-        norv::driverboard::installBackend(nullptr);
-        norv::db::closeConnection(folder);
-    }
-    void start(const QByteArray& settings, int options)
-    {
-        env.write("NORVBOX.INI", settings);
-        norv::db::closeConnection(folder);
-        ASSERT_EQ(NBInit(0, host.handle(), "ZRDATA", options), 1);
-        NBInitDraw(box.handle(), 0, 0, 240, 240);
-        started = true;
     }
     // A run the operator ends with "Valider".
     template <class Run>
@@ -114,15 +88,6 @@ protected:
                 EXPECT_TRUE(c->SaveTo(QDir(out).filePath(name + "_" + c->objectName() + ".png")));
     }
 
-    norv::test::AppEnv env;
-    QString folder, out;
-    bool started = false;
-    LibraryApi real;
-    QObject context;
-    norv::winmsg::Window host{&context, [](std::uint32_t, norv::winmsg::Param, norv::winmsg::Param) {
-                                  return norv::winmsg::Param(0);
-                              }};
-    norv::paint::PaintBox box;
 };
 
 constexpr const char* kPlate = "[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n";
