@@ -80,6 +80,7 @@ AnalysisControls ComputeAnalysisControls(const AnalysisState& s)
     c.btGraph = in(k, "CDT");
     c.dravo = k == 'C';
     c.converD = k == 'T';
+    c.exportVideo = k != 'S';
     c.anaZone = !((v3 && s.brand != 12) || k == 'T');
     c.rapportTab = s.loaded && !v3 && k != 'T';
     c.track = k == 'T';

@@ -56,6 +56,7 @@ struct AnalysisControls {
     bool btGraph = false;      // P_Bt_Graph
     bool dravo = false;        // P_Ana_Dravo, P_Graph_Dravo
     bool converD = false;      // popConverD
+    bool exportVideo = false;  // popExportVideo
     bool anaZone = false;      // B_AnaZone
     bool rapportTab = false;   // tab 10
     bool track = false;        // P_Ana_Track, P_SpacioComp

@@ -190,6 +190,7 @@ public:
     void popSaveMesClick();
     void popAttachedClick();
     void popRealSizeClick();
+    void popExportVideoClick();
     // Two steps of the walk shown become a dynamic measurement of its examination.
     void popConverDClick();
     void B_Ana_PrintDownClick(QToolButton* sender);

@@ -123,8 +123,7 @@ void TfmNorvMain::connectAnalysis()
     popConverD->setObjectName("popConverD");
     popExportVideo = new QAction("Exporter une vidéo", PopMesure);
     popExportVideo->setObjectName("popExportVideo");
-    // The video writer is not part of the program.
-    popExportVideo->setEnabled(false);
+    popExportVideo->setEnabled(false); // until a measurement allows it
     PopMesure->insertActions(popAttached, {PopCopieMes, popSaveMes, popConverD});
     PopMesure->insertAction(PopExportMatrixClip, popExportVideo);
     connect(PopCopieMes, &QAction::triggered, this, &TfmNorvMain::PopCopieMesClick);
@@ -133,6 +132,7 @@ void TfmNorvMain::connectAnalysis()
     connect(popPrintAttach, &QAction::triggered, this, &TfmNorvMain::popPrintAttachClick);
     connect(popRealSize, &QAction::triggered, this, &TfmNorvMain::popRealSizeClick);
     connect(popConverD, &QAction::triggered, this, &TfmNorvMain::popConverDClick);
+    connect(popExportVideo, &QAction::triggered, this, &TfmNorvMain::popExportVideoClick);
     for (QWidget* drawing : {static_cast<QWidget*>(view->pbDessin2), static_cast<QWidget*>(dyn->pbDessin3),
                              static_cast<QWidget*>(dyn->pbDessin4), static_cast<QWidget*>(ana->fmAnaLumbo->pbTrack)}) {
         drawing->setContextMenuPolicy(Qt::CustomContextMenu);

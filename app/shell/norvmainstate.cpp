@@ -268,6 +268,7 @@ void TfmNorvMain::UpdateAnalysisControls()
     PC_PAGE->SetTabVisible(PageGraph, c.graphTab && PC_PAGE->TabVisible(PageDetail));
     PopExportClip->setEnabled(c.exportClipEnabled);
     popConverD->setVisible(c.converD);
+    popExportVideo->setEnabled(c.exportVideo);
     ana->cbPhase->setVisible(c.phase);
     if (c.pressFoot == 1) {
         ana->B_LeftFoot->setChecked(true);

@@ -19,8 +19,10 @@
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,11 +291,39 @@ TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDis
     EXPECT_TRUE(comp->cbGaitLineD->isChecked());
     EXPECT_TRUE(ana->cbGaitLine->isChecked());
     EXPECT_FALSE(comp->cbPhase2->isHidden());
-    EXPECT_FALSE(fmNorvMain->popExportVideo->isEnabled()) << "no video writer behind the entry";
+    EXPECT_TRUE(fmNorvMain->popExportVideo->isEnabled()) << "a dynamic measurement exports its video";
     // The bar's box acts for the page's.
     comp->cbGaitLineD->click();
     EXPECT_FALSE(ana->cbGaitLine->isChecked());
     EXPECT_FALSE(comp->cbPhase2->isEnabled());
+}
+
+TEST_F(Recorded, ADynamicMeasurementExportsBothFeetAsVideos)
+{
+    start();
+    open(record("D"));
+    ASSERT_EQ(model().TypeMes[1], 'D');
+    const QString chosen = env.path("pas.avi");
+    QTimer::singleShot(0, [chosen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    fmNorvMain->popExportVideo->trigger();
+    EXPECT_EQ(env.boxes.last(), "Opération réussie...");
+    const bool left = model().FootSide[1] == 1;
+    for (const char* foot : {"_L.avi", "_R.avi"}) {
+        QFile f(env.path(QString("pas") + foot));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << foot;
+        const QByteArray head = f.read(12);
+        EXPECT_TRUE(head.startsWith("RIFF") && head.endsWith("AVI ")) << foot;
+        // One frame per image and the global image, each named in the stream and in the index.
+        f.seek(0);
+        const int frames = model().NbImages[left == (foot[1] == 'L') ? 1 : 2] + 1;
+        EXPECT_EQ(f.readAll().count("00dc"), 2 * frames) << foot;
+    }
+    EXPECT_FALSE(QFile::exists(chosen)) << "a dynamic step is written as its two feet";
 }
 
 TEST_F(Recorded, BothFeetFollowTheImageShown)
