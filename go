@@ -87,7 +87,9 @@ case "$cmd" in
     prepare
     configure_build build/test Debug ON
     export QT_QPA_PLATFORM=offscreen
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    # The leak checker tracks dynamic TLS by intercepting __tls_get_addr, and on this glibc it
+    # can record a bogus block from the Qt plugins and crash while scanning it after the tests pass.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
     export LSAN_OPTIONS=suppressions="$TOP/tests/lsan.supp":print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 300 "$@"
