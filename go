@@ -10,7 +10,7 @@ PACKAGES=(g++ cmake ninja-build pkg-config ccache
   zlib1g-dev libftdi1-dev libusb-1.0-0-dev
   libqrencode-dev libsodium-dev zbar-tools libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils
-  xdg-utils)
+  qt6-translations-l10n xdg-utils)
 
 install_missing() {
   local missing=()

@@ -2,6 +2,7 @@
 #include "app/core/defineinit.h"
 #include "app/data/seed.h"
 #include "app/shell/startup.h"
+#include "platform/ui/dialoglanguage.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Norv99");
     QApplication::setApplicationVersion("8.44");
+    norv::ui::installDialogLanguage(QStringLiteral("fr"));
     norv::app::InitDefine();
     return norv::app::RunProgram();
 }
