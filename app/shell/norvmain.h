@@ -94,6 +94,8 @@ public:
 
     // State of the current measurement, refined by the measurement display's own work.
     void LoadCurrentMesure(std::uint8_t count);
+    // Loads the measurement row the table stands on; a coupled one becomes the first of its series.
+    void LoadLocatedMesure();
     void ShowCurrentMesure();
     QString MesureTitle(int slot) const;
     void UpdateAnalysisControls();

@@ -55,9 +55,21 @@ void TfmNorvMain::connectMesures()
         TS_Mesure->RefreshMesures();
         updateRecordButtons();
     });
-    connect(acq, &TAcquisitionPage::mesureChosen, this, [this] { LoadCurrentMesure(1); });
+    connect(acq, &TAcquisitionPage::mesureChosen, this, [this] { LoadLocatedMesure(); });
     connectCompare();
 
+}
+
+void TfmNorvMain::LoadLocatedMesure()
+{
+    if (F_Data && Mesures && !F_Data->tMes.isEmpty() && F_Data->tMes.asString("Type") == "C") {
+        // A coupled row loads through the pending list, which only a fresh series fills.
+        for (int slot = 1; slot <= 4; ++slot)
+            Mesures->UnloadSlot(slot);
+        Mesures->PendingExa[1] = F_Data->tMes.asInteger("FK_Exa");
+        Mesures->PendingMes[1] = F_Data->tMes.asInteger("PK_Mes");
+    }
+    LoadCurrentMesure(1);
 }
 
 void TfmNorvMain::B_LoadClick()

@@ -177,11 +177,8 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
                 Mesures->CurView = PageMesure;
                 PC_PAGE->SetActivePage(PageMesure);
                 PC_PAGEChange();
-                if (F_Data->tMes.asString("Type") == "C") {
-                    for (int slot = 1; slot <= 4; ++slot)
-                        Mesures->UnloadSlot(slot);
-                    Mesures->PendingMes[1] = mesure;
-                }
+                LoadLocatedMesure();
+                return kHandled;
             }
         }
         LoadCurrentMesure(1);

@@ -340,22 +340,32 @@ TEST_F(LoadDialog, StoredStaticAndDynamicRecordingsOpenAndDraw)
 
 namespace {
 
-// Every recording loads with ten images.
+// Every recording loads with ten images; coupled series load too.
 struct TenImages : norv::test::FakeLibrary {
     int LoadData(int) override { return 10; }
     int NbImg(int) override { return 10; }
+    bool PosturoLoadable() override { return true; }
+    int LoadMultiPost(const std::int32_t*) override { return 1; }
+    int LoadDataPost(int) override { return 1; }
 };
 
 TEST_F(LoadDialog, TheAcquisitionPageListsTheExaminationsMeasurementsAndLoadsOnADoubleClick)
 {
     addMesure(1, "S");
     const int dyn = addMesure(1, "D", 1, 10, Prints(12));
+    const int coupled = addMesure(1, "C", 1, 10, Prints(10));
     TenImages library;
     const ScopedLibrary scoped(library);
     start();
     fmNorvMain->PC_PAGE->TabBar()->setCurrentIndex(TfmNorvMain::PageMesure);
     TAcquisitionPage* acq = fmNorvMain->TS_Mesure;
-    ASSERT_EQ(acq->mesures->rowCount(), 2);
+    ASSERT_EQ(acq->mesures->rowCount(), 3);
+
+    // A coupled row of an earlier session loads too, though no series of this session is pending.
+    emit acq->dbgMesures->doubleClicked(acq->mesures->index(acq->mesures->RowOfKey(coupled), 1));
+    EXPECT_EQ(model().PkMes[1], coupled);
+    EXPECT_EQ(model().TypeMes[1], 'C');
+
     EXPECT_TRUE(acq->B_Mes_Del->isEnabled());
     const int row = acq->mesures->RowOfKey(dyn);
     emit acq->dbgMesures->doubleClicked(acq->mesures->index(row, 1));
