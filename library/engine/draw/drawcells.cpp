@@ -173,7 +173,7 @@ void CellStamps::MakeLine(int dy, const std::uint8_t* values, const int* xs, int
 {
     if (buffer.line_.size() < std::size_t(width))
         buffer.line_.resize(std::size_t(width));
-    QRgb* line = buffer.line_.data();
+    QRgb* __restrict line = buffer.line_.data();
     std::vector<std::pair<int, int>>& covered = buffer.covered_;
     covered.clear();
     // This line of each distinct shape, and of each value; a shape that does not reach the line
