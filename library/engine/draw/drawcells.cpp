@@ -169,12 +169,9 @@ void CellStamps::GroupLines()
 }
 
 void CellStamps::MakeLine(int dy, const std::uint8_t* values, const int* xs, int count, int step,
-                          const CellLook& look, int width, RowBuffer& buffer) const
+                          const CellLook& look, QRgb* __restrict line, int width,
+                          std::vector<std::pair<int, int>>& covered) const
 {
-    if (buffer.line_.size() < std::size_t(width))
-        buffer.line_.resize(std::size_t(width));
-    QRgb* __restrict line = buffer.line_.data();
-    std::vector<std::pair<int, int>>& covered = buffer.covered_;
     covered.clear();
     // This line of each distinct shape, and of each value; a shape that does not reach the line
     // covers nothing of it.
@@ -220,19 +217,18 @@ void CellStamps::MakeLine(int dy, const std::uint8_t* values, const int* xs, int
     if (step == 1 && threshold > 0) {
         // Most of an image is empty, and empty cells are 0: skip them eight at a time.
         int i = 0;
-        while (i < count) {
-            if (i + 8 <= count) {
-                std::uint64_t eight;
-                std::memcpy(&eight, values + i, sizeof eight);
-                if (eight == 0) {
-                    i += 8;
-                    continue;
-                }
-            }
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, values + i, sizeof eight);
+            if (eight == 0)
+                continue;
+            for (int k = i; k < i + 8; ++k)
+                if (values[k] >= threshold)
+                    cell(k);
+        }
+        for (; i < count; ++i)
             if (values[i] >= threshold)
                 cell(i);
-            ++i;
-        }
     } else {
         for (int i = 0; i < count; i += step)
             if (values[i] >= threshold)
@@ -251,16 +247,20 @@ void CellStamps::DrawRow(const PixelTarget& t, int y, const std::uint8_t* values
     const std::vector<int>& same = sameLines_[look.kinds_][look.outlined_ ? 1 : 0];
     const int first = std::max(-reach, -y);
     const int last = std::min(reach, t.height - 1 - y);
-    int made = -1; // the run of lines whose pixels the buffer holds
+    // The first line of each run of alike lines is drawn, the others copy what it covers.
+    int made = -1;
+    const QRgb* drawn = nullptr;
     for (int dy = first; dy <= last; ++dy) {
         const int run = same[std::size_t(dy + maxB_)];
-        if (run != made) {
-            MakeLine(dy, values, xs, count, step, look, t.width, buffer);
-            made = run;
-        }
         QRgb* line = t.bits + std::ptrdiff_t(y + dy) * t.stride;
+        if (run != made) {
+            MakeLine(dy, values, xs, count, step, look, line, t.width, buffer.covered_);
+            made = run;
+            drawn = line;
+            continue;
+        }
         for (const auto& [from, to] : buffer.covered_)
-            std::memcpy(line + from, buffer.line_.data() + from, std::size_t(to - from + 1) * sizeof(QRgb));
+            std::memcpy(line + from, drawn + from, std::size_t(to - from + 1) * sizeof(QRgb));
     }
 }
 

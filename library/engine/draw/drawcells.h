@@ -72,12 +72,10 @@ private:
     std::array<QRgb, 256> pen_{};
 };
 
-// What drawing a row of cells works in: one pixel line of the row and the parts of it the cells
-// cover.
+// What drawing a row of cells works in: the parts of a pixel line the cells cover.
 class RowBuffer {
 private:
     friend class CellStamps;
-    std::vector<QRgb> line_;
     std::vector<std::pair<int, int>> covered_;
 };
 
@@ -87,8 +85,8 @@ public:
     void Prepare(const CellHalfSizes& sizes, bool squares);
     void Draw(const PixelTarget& target, int x, int y, int entry, QRgb brush, QRgb pen) const;
     // The cells values[i] centred on (xs[i], y) for i = 0, step, 2 x step .. below count, drawn
-    // as Draw would draw them one after the other. Each pixel line of the row is made once and
-    // copied where the cells cover it; lines that every shape covers alike are made once.
+    // as Draw would draw them one after the other, a pixel line at a time: of lines that every
+    // shape covers alike, the first is drawn and the others copy what the cells cover of it.
     void DrawRow(const PixelTarget& target, int y, const std::uint8_t* values, const int* xs, int count, int step,
                  const CellLook& look, RowBuffer& buffer) const;
     // The largest half-height of the shapes: a row at y reaches y - this .. y + this.
@@ -108,9 +106,9 @@ private:
     // For the entries of each kind, with outlines counted or not: the runs of consecutive lines
     // (from -maxB_) where every shape has the same line, each line holding the first of its run.
     void GroupLines();
-    // Line dy of the row's cells into the buffer.
+    // Line dy of the row's cells drawn into `line`, and the parts of it they cover.
     void MakeLine(int dy, const std::uint8_t* values, const int* xs, int count, int step, const CellLook& look,
-                  int width, RowBuffer& buffer) const;
+                  QRgb* line, int width, std::vector<std::pair<int, int>>& covered) const;
 
     CellHalfSizes sizes_{};
     bool squares_ = false;
