@@ -1,6 +1,7 @@
 // Drawing a pressure image: a 48 x 48 or 64 x 64 image at the highest quality (three resampling
 // passes, 262144 cells at 64 x 64) into a 1000 x 1000 picture, beside filling the same picture with
-// one colour. Items per second are frames per second; bytes per second are picture bytes.
+// one colour. The same image drawn again keeps its upsampling; a playing recording upsamples every
+// frame. Items per second are frames per second; bytes per second are picture bytes.
 #include "library/engine/recording/acqui.h"
 #include "library/engine/draw/drawcells.h"
 #include "library/engine/draw/drawview.h"
@@ -23,7 +24,7 @@ using namespace norv::engine;
 
 constexpr int kSide = 1000;
 
-std::unique_ptr<TAcqui> Stance(int side)
+std::unique_ptr<TAcqui> Stance(int side, int images = 1)
 {
     sim::SceneParams params;
     params.rows = params.columns = side;
@@ -32,10 +33,15 @@ std::unique_ptr<TAcqui> Stance(int side)
     a->TypeAcq = kAcqStatic;
     a->Plate.NbCapX = a->Plate.NbCapY = std::uint16_t(side);
     a->DimImage = std::uint16_t(side * side);
-    a->NbImages = 1;
+    a->NbImages = std::uint16_t(images);
     a->Valid = 1;
     a->SizeImageStream();
     sim::SceneGenerator(params).render(0.3, a->Image(0));
+    // Further images differ from the first by one cell: the same picture, from another image.
+    for (int i = 1; i < images; ++i) {
+        std::copy(a->Image(0), a->Image(0) + a->DimImage, a->Image(i));
+        a->Image(i)[a->DimImage / 2 + side / 2] ^= std::uint8_t(i);
+    }
     return a;
 }
 
@@ -81,6 +87,21 @@ void BM_DrawPressure(benchmark::State& state)
     Count(state);
 }
 
+// A recording that plays: another image every frame, so that no upsampling can be kept.
+void BM_DrawPressurePlay(benchmark::State& state)
+{
+    Settings(8, false);
+    auto a = Stance(int(state.range(0)), 2);
+    QImage picture(kSide, kSide, QImage::Format_RGB32);
+    int index = 0;
+    for (auto _ : state) {
+        DrawPressure(*a, picture, index, 1, {0, 0, kSide, kSide}, nullptr);
+        index ^= 1;
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
 // The whole view through a registered device context: off-screen, drawing, copy to the target.
 void BM_DrawView(benchmark::State& state)
 {
@@ -104,6 +125,7 @@ BENCHMARK(BM_DrawPressure)
     ->Args({8, 1, 64})
     ->Args({8, 0, 48})
     ->Args({0, 0, 64});
+BENCHMARK(BM_DrawPressurePlay)->ArgName("side")->Arg(48)->Arg(64);
 BENCHMARK(BM_DrawView)->ArgNames({"quality", "squares", "side"})->Args({8, 0, 64})->Args({8, 1, 64});
 
 } // namespace
@@ -117,7 +139,8 @@ int main(int argc, char** argv)
         ratios.push_back({run, "BM_FillTarget", Ratio::Share, 0.20});
         ratios.push_back({run, "", Ratio::PerSecond, 1000});
     }
-    for (const char* run : {"BM_DrawPressure/quality:8/squares:0/side:48", "BM_DrawPressure/quality:0/squares:0/side:64"})
+    for (const char* run : {"BM_DrawPressure/quality:8/squares:0/side:48", "BM_DrawPressure/quality:0/squares:0/side:64",
+                            "BM_DrawPressurePlay/side:48", "BM_DrawPressurePlay/side:64"})
         ratios.push_back({run, "BM_FillTarget", Ratio::Share, 0});
     return norv::bench::RunWithRatios(argc, argv, ratios);
 }

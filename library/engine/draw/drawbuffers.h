@@ -31,9 +31,23 @@ struct TContactMaps {
     int reference = 0;
 };
 
+// The last image a view upsampled and what came of it: the same image drawn again at the same
+// quality and noise threshold is not upsampled again.
+struct TUpsampled {
+    std::vector<std::uint8_t> source;
+    int w = 0;
+    int h = 0;
+    int passes = -1;
+    std::uint8_t threshold = 0;
+    const std::uint8_t* result = nullptr;
+    std::vector<std::uint8_t> work[2];
+};
+
 struct TDrawBuffers {
     QImage offscreen;
-    std::vector<std::uint8_t> image[2];    // upsampling of the drawn image
+    TUpsampled pressure;                   // upsampling of the pressure view's image
+    RowBuffer row;                         // a row of cells of the pressure view
+    std::vector<std::uint8_t> image[2];    // upsampling of the other views' images
     std::vector<std::uint8_t> underlay[2]; // upsampling of the zone view's underlay
     CellStamps pressureStamps;
     CellStamps zoneStamps;
@@ -53,6 +67,10 @@ int QualityPasses(int quality);
 // value at or below the noise threshold is 0 in it. The source itself when passes is 0.
 const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passes,
                              std::vector<std::uint8_t> (&work)[2]);
+
+// Upsample, or what `last` kept when it was made from the same image, size, passes and noise
+// threshold.
+const std::uint8_t* UpsampleOnce(const std::uint8_t* source, int w, int h, int passes, TUpsampled& last);
 
 // The grid of a recording's plate, or false when its images cannot hold it.
 bool GridOf(const TAcqui& acqui, int* nx, int* ny);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace norv::engine {
 
@@ -23,7 +24,20 @@ inline void FillSpan(QRgb* line, int from, int to, int width, QRgb colour)
         std::fill(line + from, line + to + 1, colour);
 }
 
+// Eight pixels in one vector (two halves where the processor's vectors are narrower).
+using Pixels8 = QRgb __attribute__((vector_size(32)));
+
 } // namespace
+
+__attribute__((target_clones("avx2", "default"))) void FillPixels(QRgb* line, int count, QRgb colour)
+{
+    const Pixels8 v = {colour, colour, colour, colour, colour, colour, colour, colour};
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        std::memcpy(line + i, &v, sizeof v);
+    for (; i < count; ++i)
+        line[i] = colour;
+}
 
 CellHalfSizes MakeCellHalfSizes(double cw, double ch, int quality, int minHalf)
 {
@@ -53,7 +67,7 @@ PixelTarget::PixelTarget(QImage& image)
 void PixelTarget::Fill(QRgb colour)
 {
     for (int y = 0; y < height; ++y)
-        std::fill(bits + std::ptrdiff_t(y) * stride, bits + std::ptrdiff_t(y) * stride + width, colour);
+        FillPixels(bits + std::ptrdiff_t(y) * stride, width, colour);
 }
 
 CellStamps::Shape CellStamps::Build(int a, int b, bool squares)
@@ -88,6 +102,7 @@ void CellStamps::Prepare(const CellHalfSizes& sizes, bool squares)
 {
     if (ready_ && squares == squares_ && sizes.a == sizes_.a && sizes.b == sizes_.b)
         return;
+    distinctEntries_.clear();
     for (int i = 0; i < kHalfSizeEntries; ++i) {
         // Entries of equal sizes share their shape.
         int same = -1;
@@ -95,7 +110,13 @@ void CellStamps::Prepare(const CellHalfSizes& sizes, bool squares)
             if (sizes.a[j] == sizes.a[i] && sizes.b[j] == sizes.b[i])
                 same = j;
         shapes_[std::size_t(i)] = same >= 0 ? shapes_[std::size_t(same)] : Build(sizes.a[i], sizes.b[i], squares);
+        if (same < 0)
+            distinctEntries_.push_back(std::uint8_t(i));
+        distinct_[std::size_t(i)] =
+            same < 0 ? std::uint8_t(distinctEntries_.size() - 1) : distinct_[std::size_t(same)];
+        maxB_ = i == 0 ? shapes_[0].b : std::max(maxB_, shapes_[std::size_t(i)].b);
     }
+    GroupLines();
     sizes_ = sizes;
     squares_ = squares;
     ready_ = true;
@@ -117,6 +138,129 @@ void CellStamps::Draw(const PixelTarget& t, int x, int y, int entry, QRgb brush,
             FillSpan(line, x + l.il, x + l.ir, t.width, brush);
             FillSpan(line, x + l.ir + 1, x + l.r, t.width, pen);
         }
+    }
+}
+
+void CellStamps::GroupLines()
+{
+    const auto lineOf = [](const Shape& s, int dy) {
+        return dy < -s.b || dy > s.b ? Line{0, -1, 0, -1} : s.lines[std::size_t(dy + s.b)];
+    };
+    for (int kinds = 1; kinds < 4; ++kinds) {
+        const int firstEntry = kinds & CellLook::kScaled ? 0 : kFullCell;
+        const int endEntry = kinds & CellLook::kFull ? kHalfSizeEntries : kFullCell;
+        kindMaxB_[kinds] = 0;
+        for (int i = firstEntry; i < endEntry; ++i)
+            kindMaxB_[kinds] = std::max(kindMaxB_[kinds], shapes_[std::size_t(i)].b);
+        for (int outlined = 0; outlined < 2; ++outlined) {
+            std::vector<int>& same = sameLines_[kinds][outlined];
+            same.assign(std::size_t(2 * maxB_ + 1), 0);
+            for (int k = 1; k <= 2 * maxB_; ++k) {
+                bool alike = true;
+                for (int i = firstEntry; i < endEntry && alike; ++i) {
+                    const Line p = lineOf(shapes_[std::size_t(i)], k - 1 - maxB_);
+                    const Line q = lineOf(shapes_[std::size_t(i)], k - maxB_);
+                    alike = p.l == q.l && p.r == q.r && (!outlined || (p.il == q.il && p.ir == q.ir));
+                }
+                same[std::size_t(k)] = alike ? same[std::size_t(k - 1)] : k;
+            }
+        }
+    }
+}
+
+void CellStamps::MakeLine(int dy, const std::uint8_t* values, const int* xs, int count, int step,
+                          const CellLook& look, QRgb* __restrict line, int width,
+                          std::vector<std::pair<int, int>>& covered) const
+{
+    covered.clear();
+    // This line of each distinct shape, and of each value; a shape that does not reach the line
+    // covers nothing of it.
+    std::array<Line, kHalfSizeEntries> shapeLines;
+    for (std::size_t k = 0; k < distinctEntries_.size(); ++k) {
+        const Shape& s = shapes_[distinctEntries_[k]];
+        shapeLines[k] = dy < -s.b || dy > s.b ? Line{1, 0, 1, 0} : s.lines[std::size_t(dy + s.b)];
+    }
+    const std::uint8_t* entries = look.entry_.data();
+    const QRgb* pens = look.pen_.data();
+    const QRgb* brushes = look.brush_.data();
+    const bool outlined = look.outlined_;
+    int coverFrom = 0, coverTo = -1;
+    const auto cell = [&](int i) __attribute__((always_inline)) {
+        const std::uint8_t v = values[i];
+        const Line& l = shapeLines[distinct_[entries[v]]];
+        const int x = xs[i];
+        const int from = std::max(x + l.l, 0);
+        const int to = std::min(x + l.r, width - 1);
+        if (from > to)
+            return;
+        const QRgb pen = pens[v];
+        for (int p = from; p <= to; ++p)
+            line[p] = pen;
+        if (outlined && brushes[v] != pen) {
+            const QRgb brush = brushes[v];
+            const int inTo = std::min(x + l.ir, width - 1);
+            for (int p = std::max(x + l.il, 0); p <= inTo; ++p)
+                line[p] = brush;
+        }
+        // Cells in a row mostly touch the one before: their cover grows in one piece.
+        if (from <= coverTo + 1 && to >= coverFrom - 1) {
+            coverFrom = std::min(coverFrom, from);
+            coverTo = std::max(coverTo, to);
+        } else {
+            if (coverFrom <= coverTo)
+                covered.emplace_back(coverFrom, coverTo);
+            coverFrom = from;
+            coverTo = to;
+        }
+    };
+    const std::uint8_t threshold = look.threshold_;
+    if (step == 1 && threshold > 0) {
+        // Most of an image is empty, and empty cells are 0: skip them eight at a time.
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, values + i, sizeof eight);
+            if (eight == 0)
+                continue;
+            for (int k = i; k < i + 8; ++k)
+                if (values[k] >= threshold)
+                    cell(k);
+        }
+        for (; i < count; ++i)
+            if (values[i] >= threshold)
+                cell(i);
+    } else {
+        for (int i = 0; i < count; i += step)
+            if (values[i] >= threshold)
+                cell(i);
+    }
+    if (coverFrom <= coverTo)
+        covered.emplace_back(coverFrom, coverTo);
+}
+
+void CellStamps::DrawRow(const PixelTarget& t, int y, const std::uint8_t* values, const int* xs, int count, int step,
+                         const CellLook& look, RowBuffer& buffer) const
+{
+    if (look.kinds_ == 0 || count <= 0 || step <= 0)
+        return;
+    const int reach = kindMaxB_[look.kinds_];
+    const std::vector<int>& same = sameLines_[look.kinds_][look.outlined_ ? 1 : 0];
+    const int first = std::max(-reach, -y);
+    const int last = std::min(reach, t.height - 1 - y);
+    // The first line of each run of alike lines is drawn, the others copy what it covers.
+    int made = -1;
+    const QRgb* drawn = nullptr;
+    for (int dy = first; dy <= last; ++dy) {
+        const int run = same[std::size_t(dy + maxB_)];
+        QRgb* line = t.bits + std::ptrdiff_t(y + dy) * t.stride;
+        if (run != made) {
+            MakeLine(dy, values, xs, count, step, look, line, t.width, buffer.covered_);
+            made = run;
+            drawn = line;
+            continue;
+        }
+        for (const auto& [from, to] : buffer.covered_)
+            std::memcpy(line + from, drawn + from, std::size_t(to - from + 1) * sizeof(QRgb));
     }
 }
 

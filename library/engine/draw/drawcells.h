@@ -6,6 +6,7 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace norv::engine {
@@ -24,6 +25,9 @@ struct CellHalfSizes {
 // with e = 1 at quality 8 (likewise vertically with ch).
 CellHalfSizes MakeCellHalfSizes(double cw, double ch, int quality, int minHalf);
 
+// `count` pixels from `line` set to `colour`, in wide stores.
+void FillPixels(QRgb* line, int count, QRgb colour);
+
 // Pixels of an RGB32 image, for a drawing's time.
 struct PixelTarget {
     QRgb* bits = nullptr;
@@ -35,11 +39,58 @@ struct PixelTarget {
     void Fill(QRgb colour);
 };
 
+// How the cells of a view look, by value: values from `threshold` up are drawn with the shape
+// entry and colours their value is given; the others are not drawn.
+class CellLook {
+public:
+    struct Cell {
+        int entry;
+        QRgb brush;
+        QRgb pen;
+    };
+    template <class Of>
+    CellLook(std::uint8_t threshold, Of of) : threshold_(threshold)
+    {
+        for (int v = threshold; v < 256; ++v) {
+            const Cell c = of(std::uint8_t(v));
+            entry_[std::size_t(v)] = std::uint8_t(c.entry);
+            brush_[std::size_t(v)] = c.brush;
+            pen_[std::size_t(v)] = c.pen;
+            kinds_ |= c.entry == kFullCell ? kFull : kScaled;
+            outlined_ = outlined_ || c.brush != c.pen;
+        }
+    }
+
+private:
+    friend class CellStamps;
+    enum Kinds { kScaled = 1, kFull = 2 }; // the entries drawn: 1..100, 101, or both
+    std::uint8_t threshold_;
+    int kinds_ = 0;
+    bool outlined_ = false;
+    std::array<std::uint8_t, 256> entry_{};
+    std::array<QRgb, 256> brush_{};
+    std::array<QRgb, 256> pen_{};
+};
+
+// What drawing a row of cells works in: the parts of a pixel line the cells cover.
+class RowBuffer {
+private:
+    friend class CellStamps;
+    std::vector<std::pair<int, int>> covered_;
+};
+
 class CellStamps {
 public:
     // Shapes of every entry; kept when the sizes and the shape are those of the last call.
     void Prepare(const CellHalfSizes& sizes, bool squares);
     void Draw(const PixelTarget& target, int x, int y, int entry, QRgb brush, QRgb pen) const;
+    // The cells values[i] centred on (xs[i], y) for i = 0, step, 2 x step .. below count, drawn
+    // as Draw would draw them one after the other, a pixel line at a time: of lines that every
+    // shape covers alike, the first is drawn and the others copy what the cells cover of it.
+    void DrawRow(const PixelTarget& target, int y, const std::uint8_t* values, const int* xs, int count, int step,
+                 const CellLook& look, RowBuffer& buffer) const;
+    // The largest half-height of the shapes: a row at y reaches y - this .. y + this.
+    int MaxHalfHeight() const { return maxB_; }
 
 private:
     // One line of a shape, relative to its centre: the covered pixels l..r and the pixels inside
@@ -52,10 +103,22 @@ private:
         std::vector<Line> lines;
     };
     static Shape Build(int a, int b, bool squares);
+    // For the entries of each kind, with outlines counted or not: the runs of consecutive lines
+    // (from -maxB_) where every shape has the same line, each line holding the first of its run.
+    void GroupLines();
+    // Line dy of the row's cells drawn into `line`, and the parts of it they cover.
+    void MakeLine(int dy, const std::uint8_t* values, const int* xs, int count, int step, const CellLook& look,
+                  QRgb* line, int width, std::vector<std::pair<int, int>>& covered) const;
 
     CellHalfSizes sizes_{};
     bool squares_ = false;
     bool ready_ = false;
+    int maxB_ = 0;
+    // The entries' shapes told apart: entry -> index of its shape among the distinct ones.
+    std::array<std::uint8_t, kHalfSizeEntries> distinct_{};
+    std::vector<std::uint8_t> distinctEntries_; // an entry of each distinct shape
+    int kindMaxB_[4] = {};
+    std::vector<int> sameLines_[4][2]; // [kinds][outlined]
     std::array<Shape, kHalfSizeEntries> shapes_;
 };
 

@@ -27,8 +27,31 @@ void FillArea(const PixelTarget& t, int w, int h, QRgb colour)
     w = std::min(w, t.width);
     h = std::min(h, t.height);
     for (int y = 0; y < h; ++y)
-        std::fill(t.bits + std::ptrdiff_t(y) * t.stride, t.bits + std::ptrdiff_t(y) * t.stride + w, colour);
+        FillPixels(t.bits + std::ptrdiff_t(y) * t.stride, w, colour);
 }
+
+// Clears the part (0, 0, w, h) of the target a line at a time, just before the cells first reach
+// each line, so that a line is cleared and drawn while it is in the cache.
+class LineClearer {
+public:
+    LineClearer(const PixelTarget& t, int w, int h, QRgb colour)
+        : t_(t), w_(std::min(w, t.width)), h_(std::min(h, t.height)), colour_(colour)
+    {
+    }
+    // Every line up to y cleared.
+    void Through(int y)
+    {
+        for (const int last = std::min(y, h_ - 1); done_ <= last; ++done_)
+            FillPixels(t_.bits + std::ptrdiff_t(done_) * t_.stride, w_, colour_);
+    }
+
+private:
+    const PixelTarget& t_;
+    int w_;
+    int h_;
+    QRgb colour_;
+    int done_ = 0;
+};
 
 // Colour index of every byte value.
 std::array<std::uint8_t, 256> ScaleIndexes(const TAcqui& a)
@@ -110,6 +133,25 @@ const std::uint8_t* Upsample(const std::uint8_t* source, int w, int h, int passe
     return current;
 }
 
+const std::uint8_t* UpsampleOnce(const std::uint8_t* source, int w, int h, int passes, TUpsampled& last)
+{
+    if (passes <= 0)
+        return source;
+    const std::size_t n = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0));
+    const std::uint8_t threshold = lib::gNoiseThreshold;
+    if (last.result && last.w == w && last.h == h && last.passes == passes && last.threshold == threshold &&
+        last.source.size() == n && std::equal(source, source + n, last.source.begin()))
+        return last.result;
+    last.result = nullptr;
+    last.source.assign(source, source + n);
+    last.result = Upsample(source, w, h, passes, last.work);
+    last.w = w;
+    last.h = h;
+    last.passes = passes;
+    last.threshold = threshold;
+    return last.result;
+}
+
 void PrepareGlobalImages(TAcqui& a)
 {
     TViewState& view = ViewOf(a);
@@ -176,7 +218,7 @@ bool DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
         s = q == 4 ? 4 : q == 8 ? 8 : 1;
     }
 
-    const std::uint8_t* image = Upsample(source, nx, ny, passes, buf.image);
+    const std::uint8_t* image = UpsampleOnce(source, nx, ny, passes, buf.pressure);
 
     const double zoom = double(view.Zoom) * 0.01;
     const double cw = double(w) / W * zoom;
@@ -202,34 +244,34 @@ bool DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
         pen[std::size_t(i)] = outlined ? pal.Rgb(kColOutline) : brush[std::size_t(i)];
     }
     PixelTarget t(target);
-    if (!step)
-        FillArea(t, w, h, pal.Rgb(kColBackground));
-
-    const std::uint8_t threshold = lib::gNoiseThreshold;
+    // The underlay first, then the image, a row of cells at a time.
+    LineClearer clear(t, step ? 0 : w, step ? 0 : h, pal.Rgb(kColBackground));
+    const CellStamps& stamps = buf.pressureStamps;
+    const int reach = stamps.MaxHalfHeight();
     const int* xs = buf.xs.data();
     const int* ys = buf.ys.data();
+    const std::uint8_t threshold = lib::gNoiseThreshold;
     if (under) {
         const QRgb fill = pal.Rgb(kColFootprint);
         const QRgb outline = outlined ? pal.Rgb(kColOutline) : fill;
-        for (int r = 0; r < H; r += s)
-            for (int c = 0; c < W; c += s)
-                if (under[std::size_t(r) * W + c] >= threshold)
-                    buf.pressureStamps.Draw(t, xs[c], ys[r], kFullCell, fill, outline);
+        const CellLook look(threshold, [&](std::uint8_t) { return CellLook::Cell{kFullCell, fill, outline}; });
+        for (int r = 0; r < H; r += s) {
+            clear.Through(ys[r] + reach);
+            stamps.DrawRow(t, ys[r], under + std::size_t(r) * W, xs, W, s, look, buf.row);
+        }
     }
 
     const auto lut = ScaleIndexes(a);
     const bool full = lib::gCellFullSize != 0;
+    const CellLook look(threshold, [&](std::uint8_t v) {
+        const std::size_t ci = lut[v];
+        return CellLook::Cell{full ? kFullCell : int(ci), brush[ci], pen[ci]};
+    });
     for (int r = 0; r < H; ++r) {
-        const std::uint8_t* row = image + std::size_t(r) * W;
-        const int y = ys[r];
-        for (int c = 0; c < W; ++c) {
-            const std::uint8_t v = row[c];
-            if (v < threshold)
-                continue;
-            const int ci = lut[v];
-            buf.pressureStamps.Draw(t, xs[c], y, full ? kFullCell : ci, brush[std::size_t(ci)], pen[std::size_t(ci)]);
-        }
+        clear.Through(ys[r] + reach);
+        stamps.DrawRow(t, ys[r], image + std::size_t(r) * W, xs, W, 1, look, buf.row);
     }
+    clear.Through(h);
 
     if (lib::gOverlays)
         DrawOverlays(a, target, index, rect, labelStyle, marks);
