@@ -1,6 +1,6 @@
 // Storing and reloading a dynamic recording (500 to 8,000 images of 48 x 48 or 64 x 64, deflated),
 // beside zlib alone on the same bytes, so that the database's share of the time shows; reloading
-// alone (with the scratch table of the feet) beside inflating the same blob. The results hook is
+// alone (with the scratch table of the feet) beside zlib inflating the same blob. The results hook is
 // left out: its cost has its own benchmark.
 #include "library/engine/recording/acqui.h"
 #include "library/engine/storage/storage.h"
@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -171,11 +172,15 @@ void BM_ReloadDynamicRecording(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * s.walk->Images.size());
 }
 
-// Inflates `zipped` back to the walk's images; false (and the benchmark stopped) when it fails.
+// Inflates `zipped` back to the walk's images with zlib's own one-call inflate (its checksum
+// included), not the library's; false (and the benchmark stopped) when it fails.
 bool InflateBack(benchmark::State& state, const QByteArray& zipped, const engine::TAcqui& walk)
 {
-    QByteArray back;
-    if (engine::Inflate(zipped, walk.Images.size(), &back) != engine::InflateResult::Ok) {
+    QByteArray back(walk.Images.size(), Qt::Uninitialized);
+    uLongf size = uLongf(back.size());
+    if (uncompress(reinterpret_cast<Bytef*>(back.data()), &size, reinterpret_cast<const Bytef*>(zipped.constData()),
+                   uLong(zipped.size())) != Z_OK ||
+        qsizetype(size) != walk.Images.size()) {
         state.SkipWithError("inflate failed");
         return false;
     }

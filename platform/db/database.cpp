@@ -62,6 +62,9 @@ QSqlDatabase connectionForFolder(const QString& folderIn)
     q.exec("PRAGMA busy_timeout=5000");
     // Recordings are megabyte blobs: read through the mapped file, not one system call per page.
     q.exec("PRAGMA mmap_size=268435456");
+    // Pages still in the write-ahead log are read one system call each, on every reload of a
+    // recording that compares its scratch rows: up to 32 MiB of them stay in memory instead.
+    q.exec("PRAGMA cache_size=-32768");
     return db;
 }
 

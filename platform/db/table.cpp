@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include "blob.h"
 #include "database.h"
 
 #include <QDateTime>
@@ -333,16 +334,20 @@ QString Table::whereClause(QVariantList& binds) const
     return parts.isEmpty() ? QString() : " WHERE " + parts.join(" AND ");
 }
 
-bool Table::loadRows()
+QString Table::orderClause() const
 {
-    applyMasterRange();
-    QVariantList binds;
-    QString sql = "SELECT rowid FROM " + quotedTable() + whereClause(binds);
     QStringList ord;
     for (const auto& f : order_)
         ord << quoted(f);
     ord << "rowid";
-    sql += " ORDER BY " + ord.join(", ");
+    return " ORDER BY " + ord.join(", ");
+}
+
+bool Table::loadRows()
+{
+    applyMasterRange();
+    QVariantList binds;
+    const QString sql = "SELECT rowid FROM " + quotedTable() + whereClause(binds) + orderClause();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     q.prepare(sql);
@@ -754,5 +759,44 @@ bool Table::asBoolean(const QString& field) const
 }
 QByteArray Table::asBlob(const QString& field) const { return value(field).toByteArray(); }
 bool Table::isNull(const QString& field) const { return value(field).isNull(); }
+
+bool Table::peekRows(const QStringList& fields, std::vector<std::pair<qint64, QVariantList>>* rows)
+{
+    rows->clear();
+    if (!isOpen())
+        return false;
+    QStringList selected{QStringLiteral("rowid")};
+    for (const QString& f : fields) {
+        const int c = column(f);
+        if (c < 0) {
+            setError(QString("Champ inconnu : %1").arg(f));
+            return false;
+        }
+        selected << quoted(columns_[c].name);
+    }
+    QVariantList binds;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.prepare("SELECT " + selected.join(", ") + " FROM " + quotedTable() + whereClause(binds) + orderClause());
+    for (const auto& b : binds)
+        q.addBindValue(b);
+    if (!q.exec()) {
+        setError(q.lastError().text());
+        return false;
+    }
+    while (q.next()) {
+        QVariantList values;
+        for (int i = 1; i <= fields.size(); ++i)
+            values << q.value(i);
+        rows->emplace_back(q.value(0).toLongLong(), std::move(values));
+    }
+    return true;
+}
+
+bool Table::blobEquals(qint64 rowId, const QString& field, std::initializer_list<QByteArrayView> pieces) const
+{
+    const int c = column(field);
+    return isOpen() && c >= 0 && db::blobEquals(db_, table_, columns_[c].name, rowId, pieces);
+}
 
 } // namespace norv::db

@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace norv::db {
@@ -100,6 +102,14 @@ public:
     bool asBoolean(const QString& field) const;
     QByteArray asBlob(const QString& field) const;
     bool isNull(const QString& field) const;
+
+    // Per row the table shows (filter and range applied, in its order): its row identifier and the
+    // values of `fields`, read in one statement that neither moves the current row nor reads the
+    // other columns. False with lastError() set.
+    bool peekRows(const QStringList& fields, std::vector<std::pair<qint64, QVariantList>>* rows);
+    // Whether the blob `field` of the row `rowId` holds exactly the bytes of `pieces`, compared
+    // where the database keeps it, never read whole.
+    bool blobEquals(qint64 rowId, const QString& field, std::initializer_list<QByteArrayView> pieces) const;
     // In Edit or Insert only; false for an unknown field. Texts are cut to the declared size.
     bool setValue(const QString& field, const QVariant& value);
 
@@ -128,6 +138,7 @@ private:
     void unlinkMaster();
     void setError(const QString& e);
     QString whereClause(QVariantList& binds) const;
+    QString orderClause() const;
 
     QString databaseName_;
     QString table_;

@@ -122,6 +122,63 @@ TEST_F(Db, OrderFilterRangeAndLocate)
     EXPECT_EQ(t.asInteger("AGE"), 10); // a failed locate keeps the row
 }
 
+TEST_F(Db, RowsArePeekedAndBlobsComparedWithoutMovingTheCurrentRow)
+{
+    Table t(dir.path(), "Patient");
+    ASSERT_TRUE(t.open());
+    add(t, "B", 30);
+    add(t, "A", 50);
+    // A blob over several of the blocks it is compared by, with an odd tail.
+    QByteArray photo(3 * 65536 + 5, '\0');
+    for (qsizetype i = 0; i < photo.size(); ++i)
+        photo[i] = char(i * 7 + i / 65536);
+    ASSERT_TRUE(t.edit());
+    t.setValue("Photo", photo);
+    ASSERT_TRUE(t.post());
+    ASSERT_TRUE(t.setIndexName("Par nom"));
+    ASSERT_TRUE(t.locate("NOM", "B"));
+
+    std::vector<std::pair<qint64, QVariantList>> rows;
+    ASSERT_TRUE(t.peekRows({"NOM", "AGE"}, &rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].second, QVariantList({"A", 50})); // in the table's order
+    EXPECT_EQ(rows[1].second, QVariantList({"B", 30}));
+    const qint64 withoutPhoto = rows[1].first;
+    EXPECT_EQ(t.asString("NOM"), "B");
+    EXPECT_FALSE(t.peekRows({"Inconnu"}, &rows));
+    ASSERT_TRUE(t.setFilter("AGE > 40"));
+    t.setFiltered(true);
+    ASSERT_TRUE(t.peekRows({"NOM"}, &rows));
+    ASSERT_EQ(rows.size(), 1u);
+    const qint64 id = rows[0].first;
+    t.setFiltered(false);
+    ASSERT_TRUE(t.locate("NOM", "B"));
+
+    const QByteArrayView all(photo);
+    EXPECT_TRUE(t.blobEquals(id, "Photo", {all}));
+    EXPECT_TRUE(t.blobEquals(id, "Photo", {all.first(1), all.sliced(1, 65536), QByteArrayView(), all.sliced(65537)}))
+        << "in pieces across the blocks";
+    const auto flipped = [&](qsizetype i) {
+        QByteArray b = photo;
+        b[i] = char(b[i] ^ 1);
+        return b;
+    };
+    const std::pair<const char*, QByteArray> others[] = {
+        {"first byte", flipped(0)},
+        {"last byte of a block", flipped(65535)},
+        {"first byte of the next block", flipped(65536)},
+        {"last byte", flipped(photo.size() - 1)},
+        {"one byte short", photo.chopped(1)},
+        {"one byte more", photo + 'x'},
+    };
+    for (const auto& [what, other] : others)
+        EXPECT_FALSE(t.blobEquals(id, "Photo", {QByteArrayView(other)})) << what;
+    EXPECT_FALSE(t.blobEquals(id + 1000, "Photo", {all})) << "no such row";
+    EXPECT_FALSE(t.blobEquals(id, "Inconnu", {all})) << "no such field";
+    EXPECT_FALSE(t.blobEquals(withoutPhoto, "Photo", {QByteArrayView()})) << "a null blob";
+    EXPECT_EQ(t.asString("NOM"), "B");
+}
+
 TEST_F(Db, HandlersCanRefuseADeleteAndSeeChanges)
 {
     Table t(dir.path(), "Patient");

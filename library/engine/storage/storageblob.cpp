@@ -1,5 +1,6 @@
 #include "storageblob.h"
 
+#include "adler32.h"
 #include "library/engine/recording/acqui.h"
 
 #include <zlib.h>
@@ -37,8 +38,20 @@ QByteArray Deflate(const QByteArray& bytes)
 InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out)
 {
     out->clear();
+    // zlib inflates the deflate data alone; the two header bytes and the checksum after the data
+    // are read here, the checksum taken over each piece of output while it is still in the cache.
+    constexpr qsizetype kHeader = 2;
+    constexpr qsizetype kTrailer = 4;
+    if (zipped.size() < kHeader + kTrailer)
+        return InflateResult::Corrupt;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(zipped.constData());
+    const unsigned method = bytes[0], flags = bytes[1];
+    // Deflate with a window of at most 32 KiB, a sound header check, no preset dictionary.
+    if ((method & 0x0F) != Z_DEFLATED || (method >> 4) > 7 || (method * 256 + flags) % 31 != 0 || (flags & 0x20) != 0)
+        return InflateResult::Corrupt;
+
     z_stream z{};
-    if (inflateInit(&z) != Z_OK)
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
         throw std::bad_alloc();
     struct End {
         z_stream* z;
@@ -46,14 +59,16 @@ InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out
     } end{&z};
 
     constexpr qsizetype kStep = qsizetype(1) << 30; // zlib counts in 32 bits
-    const auto* in = reinterpret_cast<const Bytef*>(zipped.constData());
-    qsizetype inLeft = zipped.size();
+    constexpr qsizetype kPiece = qsizetype(1) << 18;
+    const auto* in = bytes + kHeader;
+    qsizetype inLeft = zipped.size() - kHeader;
     // Deflate gives at most 1032 bytes per input byte: a short blob that claims a huge recording
     // cannot make the output larger than that, and a sound one is inflated in one buffer.
     constexpr qsizetype kMaxRatio = 1032;
     const qsizetype reach = zipped.size() > (qsizetype(1) << 40) / kMaxRatio ? limit + 1 : zipped.size() * kMaxRatio;
     QByteArray buf(std::min(limit + 1, std::max<qsizetype>(reach, 1 << 16)), Qt::Uninitialized);
     qsizetype produced = 0;
+    std::uint32_t check = 1;
     for (;;) {
         if (z.avail_in == 0 && inLeft > 0) {
             const qsizetype n = std::min(inLeft, kStep);
@@ -67,11 +82,14 @@ InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out
                 return InflateResult::TooLong;
             buf.resize(std::min(limit + 1, buf.size() * 2));
         }
-        const uInt room = uInt(std::min(buf.size() - produced, kStep));
-        z.next_out = reinterpret_cast<Bytef*>(buf.data()) + produced;
+        const uInt room = uInt(std::min(buf.size() - produced, kPiece));
+        auto* piece = reinterpret_cast<Bytef*>(buf.data()) + produced;
+        z.next_out = piece;
         z.avail_out = room;
         const int rc = inflate(&z, Z_NO_FLUSH);
-        produced += room - z.avail_out;
+        const qsizetype got = room - z.avail_out;
+        check = Adler32(check, piece, std::size_t(got));
+        produced += got;
         if (rc == Z_STREAM_END)
             break;
         if (rc == Z_MEM_ERROR)
@@ -84,7 +102,13 @@ InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out
     }
     if (produced > limit)
         return InflateResult::TooLong;
-    if (z.avail_in != 0 || inLeft != 0)
+    // After the deflate data: its checksum, most significant byte first, and nothing else.
+    if (qsizetype(z.avail_in) + inLeft != kTrailer)
+        return InflateResult::Corrupt;
+    const std::uint8_t* trailer = bytes + zipped.size() - kTrailer;
+    const std::uint32_t stored = std::uint32_t(trailer[0]) << 24 | std::uint32_t(trailer[1]) << 16 |
+                                 std::uint32_t(trailer[2]) << 8 | trailer[3];
+    if (stored != check)
         return InflateResult::Corrupt;
     buf.resize(produced);
     *out = std::move(buf);

@@ -78,8 +78,11 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
 {
     if (!data.isOpen())
         throw LoadFailure{-1};
-    data.refresh();
-    if (!data.locate("ID_Acq", id))
+    // A refresh reads the current row again; when it is the recording already (a reload), a
+    // locate would only read its blob once more.
+    const bool there = data.refresh() && data.state() == db::Table::State::Browse && !data.isEmpty() &&
+                       data.asInteger("ID_Acq") == id;
+    if (!there && !data.locate("ID_Acq", id))
         throw LoadFailure{-1};
 
     const int kind = data.asInteger("TypeAcq");

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace norv::engine {
 
@@ -166,33 +168,27 @@ std::int32_t TAcqui::EditStep(int operation, std::int32_t id1, std::int32_t id2,
 
 namespace {
 
-// Whether a row's blob is the foot's images followed by its maximum image.
-bool HoldsFoot(const QByteArray& blob, const TAcqui& a, int foot)
+// Whether the scratch table holds the two feet of the recording already, and nothing else: a
+// reload of the recording it was written for. The blobs are compared where the database keeps
+// them: reading them back whole cost more than the rest of the reload besides the inflate.
+bool HoldsLoadedFeet(const TAcqui& a, db::Table& steps)
 {
+    std::vector<std::pair<qint64, QVariantList>> rows;
+    if (!steps.peekRows({"Pied", "NbImages"}, &rows) || rows.size() != 2)
+        return false;
     const qsizetype dim = a.DimImage;
     const qsizetype half = a.NbImages / 2;
     const qsizetype nb = a.NbImages;
-    const char* images = a.Images.constData() + (foot == 1 ? 0 : half * dim);
-    const char* maximum = a.Images.constData() + (nb + foot - 1) * dim;
-    return blob.size() == (half + 1) * dim && std::memcmp(blob.constData(), images, std::size_t(half * dim)) == 0 &&
-           std::memcmp(blob.constData() + half * dim, maximum, std::size_t(dim)) == 0;
-}
-
-// Whether the scratch table holds the two feet of the recording already, and nothing else: a
-// reload of the recording it was written for.
-bool HoldsLoadedFeet(const TAcqui& a, db::Table& steps)
-{
-    if (!steps.refresh() || steps.recordCount() != 2 || !steps.first())
-        return false;
     bool seen[2] = {false, false};
-    for (int row = 0; row < 2; ++row) {
-        if (row == 1 && !steps.next())
-            return false;
-        const int foot = steps.asInteger("Pied");
-        if ((foot != 1 && foot != 2) || seen[foot - 1] || steps.asInteger("NbImages") != int(a.NbImages) ||
-            !HoldsFoot(steps.asBlob("Data"), a, foot))
+    for (const auto& [rowId, values] : rows) {
+        const int foot = values[0].toInt();
+        if ((foot != 1 && foot != 2) || seen[foot - 1] || values[1].toInt() != int(nb))
             return false;
         seen[foot - 1] = true;
+        const char* images = a.Images.constData() + (foot == 1 ? 0 : half * dim);
+        const char* maximum = a.Images.constData() + (nb + foot - 1) * dim;
+        if (!steps.blobEquals(rowId, "Data", {QByteArrayView(images, half * dim), QByteArrayView(maximum, dim)}))
+            return false;
     }
     return true;
 }

@@ -36,12 +36,36 @@ TEST(StorageBlob, DeflateWritesOneZlibStreamAtTheDefaultLevel)
     EXPECT_EQ(z, ref);
 }
 
+// A zlib stream that declares a 512-byte window, as other writers may make.
+QByteArray SmallWindow(const QByteArray& bytes)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 9, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    EXPECT_EQ(std::uint8_t(out[0]) >> 4, 1); // 2^(1 + 8) bytes
+    return out;
+}
+
 TEST(StorageBlob, InflateTrustsOnlyOneWholeStreamWithinItsLimit)
 {
     const QByteArray s = Stream(300000);
     const QByteArray z = Deflate(s);
     QByteArray damaged = z;
     damaged[z.size() / 3] = char(damaged[z.size() / 3] ^ 0x20);
+    QByteArray badCheck = z;
+    badCheck[z.size() - 1] = char(badCheck[z.size() - 1] ^ 0x01);
+    // The header's own check is kept sound in each altered header.
+    const auto header = [&](unsigned method, unsigned flags) {
+        flags = (flags & 0xE0) | (31 - (method * 256 + (flags & 0xE0)) % 31) % 31;
+        return QByteArray(1, char(method)) + char(flags) + z.mid(2);
+    };
     struct Case {
         const char* what;
         QByteArray zipped;
@@ -56,6 +80,13 @@ TEST(StorageBlob, InflateTrustsOnlyOneWholeStreamWithinItsLimit)
         {"cut in the middle", z.left(z.size() / 2), s.size(), InflateResult::Corrupt},
         {"followed by a byte", z + "x", s.size(), InflateResult::Corrupt},
         {"damaged", damaged, s.size(), InflateResult::Corrupt},
+        {"checksum off by one bit", badCheck, s.size(), InflateResult::Corrupt},
+        {"cut in the checksum", z.left(z.size() - 2), s.size(), InflateResult::Corrupt},
+        {"header check off", QByteArray(1, z[0]) + char(z[1] ^ 1) + z.mid(2), s.size(), InflateResult::Corrupt},
+        {"preset dictionary", header(0x78, 0x9C | 0x20), s.size(), InflateResult::Corrupt},
+        {"not deflate", header(0x77, 0x9C), s.size(), InflateResult::Corrupt},
+        {"window above 32 KiB", header(0x88, 0x9C), s.size(), InflateResult::Corrupt},
+        {"smaller window declared", SmallWindow(s), s.size(), InflateResult::Ok},
         {"raw bytes", s.left(1000), s.size(), InflateResult::Corrupt},
         {"nothing", QByteArray(), s.size(), InflateResult::Corrupt},
     };

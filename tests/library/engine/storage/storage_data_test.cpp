@@ -187,6 +187,20 @@ TEST_F(StorageData, AnUntrustedRowLoadsNothing)
     EXPECT_EQ(NBLoadData(known, nullptr), 4);
 }
 
+TEST_F(StorageData, AReloadReadsItsRowAgainAfterAnotherWriterChangedIt)
+{
+    auto a = Recording(kAcqDynamic, kPlate48, 48, 90);
+    const std::int32_t id = a->SaveToTable(data());
+    ASSERT_EQ(NBLoadData(id, nullptr), 90); // the table now stands on the row
+    QByteArray other = a->Images;
+    other[100] = char(other[100] ^ 0x11);
+    SetColumn(id, "Data", Deflate(other));
+    ASSERT_EQ(NBLoadData(id, nullptr), 90);
+    EXPECT_EQ(acqui().Images, other);
+    SetColumn(id, "NbImages", 89);
+    EXPECT_EQ(NBLoadData(id, nullptr), -3); // the stream no longer fits the row's count
+}
+
 TEST_F(StorageData, ACoupledRecordingWithoutItsSeriesIsNotLoaded)
 {
     auto a = Recording(kAcqCoupled, kPlate8, 8, 3);
