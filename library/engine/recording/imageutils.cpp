@@ -19,12 +19,6 @@ namespace norv::engine {
 // even, in the default rounding mode.
 namespace {
 
-template <class Bytes>
-Bytes AboveThreshold(Bytes b, std::uint8_t threshold)
-{
-    return b & Bytes(b > threshold);
-}
-
 #pragma GCC push_options
 #pragma GCC target("arch=x86-64-v4")
 namespace avx512 {
@@ -32,13 +26,19 @@ constexpr bool kHasFma = true;
 struct Floats {
     using T = float;
     using V = __m512;
-    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    using Bytes = std::uint8_t __attribute__((vector_size(64)));
     static constexpr int kCount = 16;
+    static constexpr int kGroup = 4;
     static V Widen(const std::uint8_t* p) { return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))); }
-    static Bytes Round(V v, std::uint8_t threshold)
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
     {
-        const __m512i i = _mm512_cvtps_epi32(v);
-        return Bytes(_mm512_maskz_cvtepi32_epi8(_mm512_cmpgt_epi32_mask(i, _mm512_set1_epi32(threshold)), i));
+        // The packs work within 128-bit lanes: lane l ends up holding cells 4l .. 4l + 3 of each
+        // vector in turn, which the last permutation puts back in order.
+        const __m512i ab = _mm512_packus_epi32(_mm512_cvtps_epi32(v[0]), _mm512_cvtps_epi32(v[1]));
+        const __m512i cd = _mm512_packus_epi32(_mm512_cvtps_epi32(v[2]), _mm512_cvtps_epi32(v[3]));
+        const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        const __m512i b = _mm512_permutexvar_epi32(order, _mm512_packus_epi16(ab, cd));
+        return Bytes(_mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(b, _mm512_set1_epi8(char(threshold))), b));
     }
     static V Fma(V a, float b, V c) { return _mm512_fmadd_ps(a, _mm512_set1_ps(b), c); }
 };
@@ -47,10 +47,11 @@ struct Doubles {
     using V = __m512d;
     using Bytes = std::uint8_t __attribute__((vector_size(8)));
     static constexpr int kCount = 8;
+    static constexpr int kGroup = 1;
     static V Widen(const std::uint8_t* p) { return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))); }
-    static Bytes Round(V v, std::uint8_t threshold)
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
     {
-        const __m256i i = _mm512_cvtpd_epi32(v);
+        const __m256i i = _mm512_cvtpd_epi32(v[0]);
         const __mmask8 keep = _mm256_cmpgt_epi32_mask(i, _mm256_set1_epi32(threshold));
         return Bytes(_mm_cvtsi128_si64(_mm256_maskz_cvtepi32_epi8(keep, i)));
     }
@@ -66,15 +67,18 @@ constexpr bool kHasFma = true;
 struct Floats {
     using T = float;
     using V = __m256;
-    using Bytes = std::uint8_t __attribute__((vector_size(8)));
+    using Bytes = std::uint8_t __attribute__((vector_size(32)));
     static constexpr int kCount = 8;
+    static constexpr int kGroup = 4;
     static V Widen(const std::uint8_t* p) { return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))); }
-    static Bytes Round(V v, std::uint8_t threshold) { return AboveThreshold(Narrow(v), threshold); }
-    static Bytes Narrow(V v)
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
     {
-        const __m256i i = _mm256_cvtps_epi32(v);
-        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
-        return Bytes(_mm_cvtsi128_si64(_mm_packus_epi16(words, words)));
+        // As with AVX-512, in two 128-bit lanes.
+        const __m256i ab = _mm256_packus_epi32(_mm256_cvtps_epi32(v[0]), _mm256_cvtps_epi32(v[1]));
+        const __m256i cd = _mm256_packus_epi32(_mm256_cvtps_epi32(v[2]), _mm256_cvtps_epi32(v[3]));
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        const Bytes b = Bytes(_mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order));
+        return b & Bytes(b > threshold);
     }
     static V Fma(V a, float b, V c) { return _mm256_fmadd_ps(a, _mm256_set1_ps(b), c); }
 };
@@ -83,17 +87,18 @@ struct Doubles {
     using V = __m256d;
     using Bytes = std::uint8_t __attribute__((vector_size(4)));
     static constexpr int kCount = 4;
+    static constexpr int kGroup = 1;
     static V Widen(const std::uint8_t* p)
     {
         std::int32_t four;
         std::memcpy(&four, p, sizeof four);
         return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
     }
-    static Bytes Round(V v, std::uint8_t threshold) { return AboveThreshold(Narrow(v), threshold); }
-    static Bytes Narrow(V v)
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
     {
-        const __m128i words = _mm_packus_epi32(_mm256_cvtpd_epi32(v), _mm_setzero_si128());
-        return Bytes(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        const __m128i words = _mm_packus_epi32(_mm256_cvtpd_epi32(v[0]), _mm_setzero_si128());
+        const Bytes b = Bytes(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        return b & Bytes(b > threshold);
     }
 };
 #include "resample2xkernel.h"
@@ -107,8 +112,9 @@ constexpr bool kHasFma = false;
 struct Floats {
     using T = float;
     using V = __m128;
-    using Bytes = std::uint8_t __attribute__((vector_size(4)));
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
     static constexpr int kCount = 4;
+    static constexpr int kGroup = 4;
     static V Widen(const std::uint8_t* p)
     {
         std::int32_t four;
@@ -116,12 +122,12 @@ struct Floats {
         const __m128i zero = _mm_setzero_si128();
         return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero));
     }
-    static Bytes Round(V v, std::uint8_t threshold) { return AboveThreshold(Narrow(v), threshold); }
-    static Bytes Narrow(V v)
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
     {
-        const __m128i i = _mm_cvtps_epi32(v);
-        const __m128i words = _mm_packs_epi32(i, i);
-        return Bytes(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        const __m128i ab = _mm_packs_epi32(_mm_cvtps_epi32(v[0]), _mm_cvtps_epi32(v[1]));
+        const __m128i cd = _mm_packs_epi32(_mm_cvtps_epi32(v[2]), _mm_cvtps_epi32(v[3]));
+        const Bytes b = Bytes(_mm_packus_epi16(ab, cd));
+        return b & Bytes(b > threshold);
     }
     static V Fma(V a, float b, V c) { return a * b + c; }
 };
@@ -130,13 +136,14 @@ struct Doubles {
     using V = __m128d;
     using Bytes = std::uint8_t __attribute__((vector_size(2)));
     static constexpr int kCount = 2;
+    static constexpr int kGroup = 1;
     static V Widen(const std::uint8_t* p) { return V{double(p[0]), double(p[1])}; }
-    static Bytes Round(V v, std::uint8_t threshold) { return AboveThreshold(Narrow(v), threshold); }
-    static Bytes Narrow(V v)
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
     {
-        const __m128i i = _mm_cvtpd_epi32(v);
+        const __m128i i = _mm_cvtpd_epi32(v[0]);
         const __m128i words = _mm_packs_epi32(i, i);
-        return Bytes(std::uint16_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))));
+        const Bytes b = Bytes(std::uint16_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))));
+        return b & Bytes(b > threshold);
     }
 };
 #include "resample2xkernel.h"

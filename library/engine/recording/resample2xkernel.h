@@ -2,7 +2,8 @@
 // namespace and target region, after the set's `Floats`, `Doubles` and `kHasFma` (hence no guard
 // and no includes of its own). `Floats` and `Doubles` give a vector type `V` of `kCount` lanes
 // (GCC vectors, so arithmetic is written with operators), `Widen` (kCount bytes to a vector),
-// `Round` (to the nearest integer, ties to even, as bytes, 0 at or below the threshold) and, for floats, `Fma`.
+// `Round` (`kGroup` vectors to the nearest integers, ties to even, as bytes, 0 at or below the
+// threshold) and, for floats, `Fma`.
 //
 // Output column x sits at x (2w - 1) / 4w in the source: with x = 2k it takes (k - 1, k) with
 // weights (2k, 4w - 2k) / 4w, with x = 2k + 1 it takes (k, k + 1) with weights
@@ -35,6 +36,21 @@ __attribute__((always_inline)) inline void ZipStore(typename Ops::V e, typename 
     std::memcpy(out + n, &hi, sizeof hi);
 }
 
+// Lanes s .. s + n - 1 of the two vectors end to end.
+template <class Ops, int s, int... I>
+__attribute__((always_inline)) inline typename Ops::V Shift(typename Ops::V a, typename Ops::V b,
+                                                            std::integer_sequence<int, I...>)
+{
+    return __builtin_shufflevector(a, b, (I + s)...);
+}
+
+// The first `size` bytes of a group, at the end of a row: out of the loop's way.
+template <class Bytes>
+__attribute__((noinline)) void StoreTail(std::uint8_t* out, Bytes b, std::size_t size)
+{
+    std::memcpy(out, &b, size);
+}
+
 template <class Ops>
 __attribute__((always_inline)) inline typename Ops::V Load(const typename Ops::T* p)
 {
@@ -50,13 +66,17 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
     using V = typename Ops::V;
     using Bytes = typename Ops::Bytes;
     constexpr int n = Ops::kCount;
+    constexpr int g = Ops::kGroup;      // vectors rounded into bytes together
+    constexpr int kGroupCells = g * n;  // output cells per group, a divisor of 2 * kBlock
     constexpr bool kScaled = kExactness == Exactness::Scaled;
     // Each interpolated row is kept in T: the two rows an output row needs and the weights of the
     // block stay in the first-level cache whatever the width.
     constexpr int kBlock = 256;
-    alignas(64) T row[kBlock + n + 2];
+    // Each stage reads what the one before wrote a step earlier, never the stores just made, which
+    // the processor could not hand on to loads that straddle them.
+    alignas(64) T rows[2][kBlock + 2 * n];
     alignas(64) T weightA[kBlock], weightB[kBlock], weightC[kBlock], weightD[kBlock];
-    alignas(64) T lines[2][2 * kBlock];
+    alignas(64) T lines[3][2 * kBlock];
     const double dx = 4.0 * w, dy = 4.0 * h, d = dx * dy;
     const T scaleX = kScaled ? T(1 / dx) : T(1);
     const T scaleY = kScaled ? T(1 / dy) : T(1);
@@ -66,17 +86,20 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
     [[maybe_unused]] constexpr T kSnapShift = 4096; // sums in 2^12 .. 2^13 are multiples of 2^-40
     const std::size_t w2 = std::size_t(2) * w;
 
+    // The exact value's last step, before rounding.
     auto finish = [&](V v) __attribute__((always_inline)) {
         if constexpr (kExactness == Exactness::SplitReciprocal)
             v = Ops::Fma(v, reciprocal, v * reciprocalLow);
         if constexpr (kExactness == Exactness::Snapped)
             v = ((v * reciprocal) + kSnapShift) - kSnapShift;
-        return Ops::Round(v, threshold);
+        return v;
     };
 
     for (int kb = 0; kb < w; kb += kBlock) {
         const int count = std::min(kBlock, w - kb);
-        const int vectors = (count + n - 1) / n;
+        // Whole groups of output cells, so whole vectors of source columns.
+        const int columns = (2 * count + kGroupCells - 1) / kGroupCells * kGroupCells / 2;
+        const int vectors = (columns + n - 1) / n;
         for (int i = 0; i < vectors * n; ++i) {
             const int k = kb + i;
             weightA[i] = T(2 * k) * scaleX;
@@ -84,10 +107,12 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
             weightC[i] = T(2 * w + 2 * k + 1) * scaleX;
             weightD[i] = T(2 * w - 2 * k - 1) * scaleX;
         }
-        // Source row r interpolated across into lines[slot]; row[i] is source column kb - 1 + i,
-        // 0 outside the image.
-        auto interpolateRow = [&](int r, int slot) __attribute__((always_inline)) {
+        // Source row r as T into rows[r % 2]: rows[.][i] is source column kb - 1 + i, 0 outside
+        // the image.
+        std::memset(rows, 0, sizeof rows);
+        auto widenRow = [&](int r) __attribute__((always_inline)) {
             const std::uint8_t* s = src + std::size_t(r) * w + kb;
+            T* row = rows[r % 2];
             int i = 0;
             for (; i + n <= count; i += n) {
                 const V v = Ops::Widen(s + i);
@@ -97,11 +122,15 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
                 row[1 + i] = s[i];
             row[0] = kb > 0 ? s[-1] : 0;
             row[count + 1] = kb + count < w ? s[count] : 0;
-            for (i = count + 2; i < vectors * n + 2; ++i)
-                row[i] = 0;
-            T* line = lines[slot];
+        };
+        // Source row r interpolated across into lines[r % 3].
+        auto interpolateRow = [&](int r) __attribute__((always_inline)) {
+            const T* row = rows[r % 2];
+            T* line = lines[r % 3];
             for (int j = 0; j < vectors * n; j += n) {
-                const V left = Load<Ops>(row + j), middle = Load<Ops>(row + j + 1), right = Load<Ops>(row + j + 2);
+                const V left = Load<Ops>(row + j), ahead = Load<Ops>(row + j + n);
+                const V middle = Shift<Ops, 1>(left, ahead, std::make_integer_sequence<int, n>());
+                const V right = Shift<Ops, 2>(left, ahead, std::make_integer_sequence<int, n>());
                 const V even = left * Load<Ops>(weightA + j) + middle * Load<Ops>(weightB + j);
                 const V odd = middle * Load<Ops>(weightC + j) + right * Load<Ops>(weightD + j);
                 ZipStore<Ops>(even, odd, line + 2 * j, std::make_integer_sequence<int, n>());
@@ -110,33 +139,54 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
         // Output rows from the interpolated source rows a (above) and b: the lower row's weight
         // plus the upper one's is 4h, so a cell is b * 4h + (a - b) * (the upper row's weight).
         const std::size_t bytes = std::size_t(2 * count - (kb + count == w ? 1 : 0)); // last column left alone
-        auto emitRows = [&](const T* a, const T* b, int y, int weight, bool second, int weight2)
+        auto emitRows = [&](const T* a, const T* b, int y, int weight, auto second, int weight2)
                             __attribute__((always_inline)) {
             const T first = T(weight) * scaleY, next = T(weight2) * scaleY;
             std::uint8_t* out = dst + std::size_t(y) * w2 + 2 * kb;
-            for (std::size_t j = 0; j < bytes; j += n) {
-                const V vb = Load<Ops>(b + j);
-                const V diff = Load<Ops>(a + j) - vb;
-                const V base = kScaled ? vb : vb * rowWeight;
-                const Bytes r1 = finish(base + diff * first);
-                const Bytes r2 = second ? finish(base + diff * next) : Bytes{};
-                if (j + n <= bytes) {
+            for (std::size_t group = 0; group < bytes; group += kGroupCells) {
+                // The row's last group ends at its end, over part of the one before it, so that
+                // only rows narrower than a group need a partial store.
+                const std::size_t j = bytes >= kGroupCells ? std::min(group, bytes - kGroupCells) : group;
+                V v1[g], v2[g];
+#pragma GCC unroll 4
+                for (int k = 0; k < g; ++k) {
+                    const V vb = Load<Ops>(b + j + k * n);
+                    const V diff = Load<Ops>(a + j + k * n) - vb;
+                    const V base = kScaled ? vb : vb * rowWeight;
+                    v1[k] = finish(base + diff * first);
+                    if constexpr (second)
+                        v2[k] = finish(base + diff * next);
+                }
+                const Bytes r1 = Ops::Round(v1, threshold);
+                Bytes r2{};
+                if constexpr (second)
+                    r2 = Ops::Round(v2, threshold);
+                if (j + sizeof(Bytes) <= bytes) {
                     std::memcpy(out + j, &r1, sizeof r1);
-                    if (second)
+                    if constexpr (second)
                         std::memcpy(out + w2 + j, &r2, sizeof r2);
                 } else {
-                    std::memcpy(out + j, &r1, bytes - j);
-                    if (second)
-                        std::memcpy(out + w2 + j, &r2, bytes - j);
+                    StoreTail(out + j, r1, bytes - j);
+                    if constexpr (second)
+                        StoreTail(out + w2 + j, r2, bytes - j);
                 }
             }
         };
-        interpolateRow(0, 0);
-        emitRows(lines[0], lines[0], 0, 0, false, 0);
-        for (int j = 0; j + 1 < h; ++j) {
-            interpolateRow(j + 1, (j + 1) & 1);
-            emitRows(lines[j & 1], lines[(j + 1) & 1], 2 * j + 1, 2 * h + 2 * j + 1, true, 2 * j + 2);
+        // Output row 0 comes from source row 0 alone, rows 2j + 1 and 2j + 2 from rows j and j + 1.
+        auto emitPair = [&](int j) __attribute__((always_inline)) {
+            emitRows(lines[j % 3], lines[(j + 1) % 3], 2 * j + 1, 2 * h + 2 * j + 1, std::true_type(), 2 * j + 2);
+        };
+        widenRow(0);
+        for (int r = 0; r < h; ++r) {
+            if (r + 1 < h)
+                widenRow(r + 1);
+            interpolateRow(r);
+            if (r == 1)
+                emitRows(lines[0], lines[0], 0, 0, std::false_type(), 0);
+            if (r >= 2)
+                emitPair(r - 2);
         }
+        emitPair(h - 2);
     }
 }
 
