@@ -45,15 +45,19 @@ struct Floats {
 struct Doubles {
     using T = double;
     using V = __m512d;
-    using Bytes = std::uint8_t __attribute__((vector_size(8)));
+    using Bytes = std::uint8_t __attribute__((vector_size(32)));
     static constexpr int kCount = 8;
-    static constexpr int kGroup = 1;
+    static constexpr int kGroup = 4;
     static V Widen(const std::uint8_t* p) { return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))); }
     static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
     {
-        const __m256i i = _mm512_cvtpd_epi32(v[0]);
-        const __mmask8 keep = _mm256_cmpgt_epi32_mask(i, _mm256_set1_epi32(threshold));
-        return Bytes(_mm_cvtsi128_si64(_mm256_maskz_cvtepi32_epi8(keep, i)));
+        // As with floats, two vectors of doubles making one of 32-bit integers.
+        const __m512i ab = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(v[0])), _mm512_cvtpd_epi32(v[1]), 1);
+        const __m512i cd = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(v[2])), _mm512_cvtpd_epi32(v[3]), 1);
+        const __m512i words = _mm512_packus_epi32(ab, cd);
+        const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 0, 0, 0, 0, 0, 0, 0, 0);
+        const __m256i b = _mm512_castsi512_si256(_mm512_permutexvar_epi32(order, _mm512_packus_epi16(words, words)));
+        return Bytes(_mm256_maskz_mov_epi8(_mm256_cmpgt_epu8_mask(b, _mm256_set1_epi8(char(threshold))), b));
     }
 };
 #include "resample2xkernel.h"

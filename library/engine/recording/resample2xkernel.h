@@ -36,14 +36,6 @@ __attribute__((always_inline)) inline void ZipStore(typename Ops::V e, typename 
     std::memcpy(out + n, &hi, sizeof hi);
 }
 
-// Lanes s .. s + n - 1 of the two vectors end to end.
-template <class Ops, int s, int... I>
-__attribute__((always_inline)) inline typename Ops::V Shift(typename Ops::V a, typename Ops::V b,
-                                                            std::integer_sequence<int, I...>)
-{
-    return __builtin_shufflevector(a, b, (I + s)...);
-}
-
 // The first `size` bytes of a group, at the end of a row: out of the loop's way.
 template <class Bytes>
 __attribute__((noinline)) void StoreTail(std::uint8_t* out, Bytes b, std::size_t size)
@@ -97,8 +89,9 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
 
     for (int kb = 0; kb < w; kb += kBlock) {
         const int count = std::min(kBlock, w - kb);
-        // Whole groups of output cells, so whole vectors of source columns.
-        const int columns = (2 * count + kGroupCells - 1) / kGroupCells * kGroupCells / 2;
+        // Every group lies within the row's cells (see emitRows), unless the row is narrower than
+        // a group: whole vectors of source columns over both.
+        const int columns = std::max(count, kGroupCells / 2);
         const int vectors = (columns + n - 1) / n;
         for (int i = 0; i < vectors * n; ++i) {
             const int k = kb + i;
@@ -128,9 +121,7 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
             const T* row = rows[r % 2];
             T* line = lines[r % 3];
             for (int j = 0; j < vectors * n; j += n) {
-                const V left = Load<Ops>(row + j), ahead = Load<Ops>(row + j + n);
-                const V middle = Shift<Ops, 1>(left, ahead, std::make_integer_sequence<int, n>());
-                const V right = Shift<Ops, 2>(left, ahead, std::make_integer_sequence<int, n>());
+                const V left = Load<Ops>(row + j), middle = Load<Ops>(row + j + 1), right = Load<Ops>(row + j + 2);
                 const V even = left * Load<Ops>(weightA + j) + middle * Load<Ops>(weightB + j);
                 const V odd = middle * Load<Ops>(weightC + j) + right * Load<Ops>(weightD + j);
                 ZipStore<Ops>(even, odd, line + 2 * j, std::make_integer_sequence<int, n>());
