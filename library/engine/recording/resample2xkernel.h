@@ -43,6 +43,13 @@ __attribute__((noinline)) void StoreTail(std::uint8_t* out, Bytes b, std::size_t
     std::memcpy(out, &b, size);
 }
 
+// 0, 1, 2 ... in the lanes.
+template <class Ops, int... I>
+__attribute__((always_inline)) inline typename Ops::V Iota(std::integer_sequence<int, I...>)
+{
+    return typename Ops::V{typename Ops::T(I)...};
+}
+
 template <class Ops>
 __attribute__((always_inline)) inline typename Ops::V Load(const typename Ops::T* p)
 {
@@ -59,7 +66,7 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
     using Bytes = typename Ops::Bytes;
     constexpr int n = Ops::kCount;
     constexpr int g = Ops::kGroup;      // vectors rounded into bytes together
-    constexpr int kGroupCells = g * n;  // output cells per group, a divisor of 2 * kBlock
+    constexpr int kGroupCells = g * n;  // output cells per group
     constexpr bool kScaled = kExactness == Exactness::Scaled;
     // Each interpolated row is kept in T: the two rows an output row needs and the weights of the
     // block stay in the first-level cache whatever the width.
@@ -67,6 +74,7 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
     // Each stage reads what the one before wrote a step earlier, never the stores just made, which
     // the processor could not hand on to loads that straddle them.
     alignas(64) T rows[2][kBlock + 2 * n];
+    static_assert(kGroupCells / 2 <= kBlock);
     alignas(64) T weightA[kBlock], weightB[kBlock], weightC[kBlock], weightD[kBlock];
     alignas(64) T lines[3][2 * kBlock];
     const double dx = 4.0 * w, dy = 4.0 * h, d = dx * dy;
@@ -93,16 +101,19 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
         // a group: whole vectors of source columns over both.
         const int columns = std::max(count, kGroupCells / 2);
         const int vectors = (columns + n - 1) / n;
-        for (int i = 0; i < vectors * n; ++i) {
-            const int k = kb + i;
-            weightA[i] = T(2 * k) * scaleX;
-            weightB[i] = T(4 * w - 2 * k) * scaleX;
-            weightC[i] = T(2 * w + 2 * k + 1) * scaleX;
-            weightD[i] = T(2 * w - 2 * k - 1) * scaleX;
+        for (int i = 0; i < vectors * n; i += n) {
+            const V twiceK = (Iota<Ops>(std::make_integer_sequence<int, n>()) + T(kb + i)) * T(2);
+            const V a = twiceK * scaleX, b = (T(4 * w) - twiceK) * scaleX;
+            const V c = (T(2 * w + 1) + twiceK) * scaleX, e = (T(2 * w - 1) - twiceK) * scaleX;
+            std::memcpy(weightA + i, &a, sizeof a);
+            std::memcpy(weightB + i, &b, sizeof b);
+            std::memcpy(weightC + i, &c, sizeof c);
+            std::memcpy(weightD + i, &e, sizeof e);
         }
         // Source row r as T into rows[r % 2]: rows[.][i] is source column kb - 1 + i, 0 outside
         // the image.
-        std::memset(rows, 0, sizeof rows);
+        for (T* row : rows)
+            std::memset(row, 0, sizeof(T) * std::size_t(vectors * n + n));
         auto widenRow = [&](int r) __attribute__((always_inline)) {
             const std::uint8_t* s = src + std::size_t(r) * w + kb;
             T* row = rows[r % 2];
