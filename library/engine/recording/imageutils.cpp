@@ -89,9 +89,9 @@ struct Floats {
 struct Doubles {
     using T = double;
     using V = __m256d;
-    using Bytes = std::uint8_t __attribute__((vector_size(4)));
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
     static constexpr int kCount = 4;
-    static constexpr int kGroup = 1;
+    static constexpr int kGroup = 4;
     static V Widen(const std::uint8_t* p)
     {
         std::int32_t four;
@@ -100,8 +100,12 @@ struct Doubles {
     }
     static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
     {
-        const __m128i words = _mm_packus_epi32(_mm256_cvtpd_epi32(v[0]), _mm_setzero_si128());
-        const Bytes b = Bytes(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        // As with floats, two vectors of doubles making one of 32-bit integers.
+        const __m256i ab = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvtpd_epi32(v[0])), _mm256_cvtpd_epi32(v[1]), 1);
+        const __m256i cd = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvtpd_epi32(v[2])), _mm256_cvtpd_epi32(v[3]), 1);
+        const __m256i words = _mm256_packus_epi32(ab, cd);
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+        const Bytes b = Bytes(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order)));
         return b & Bytes(b > threshold);
     }
 };
