@@ -145,13 +145,18 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
                             __attribute__((always_inline)) {
             const T first = T(weight) * scaleY, next = T(weight2) * scaleY;
             std::uint8_t* out = dst + std::size_t(y) * w2 + 2 * kb;
-            for (std::size_t group = 0; group < bytes; group += kGroupCells) {
-                // The row's last group ends at its end, over part of the one before it, so that
-                // only rows narrower than a group need a partial store.
-                const std::size_t j = bytes >= kGroupCells ? std::min(group, bytes - kGroupCells) : group;
+            // `used` vectors from cell j on (the rest of the group repeats them), their bytes stored
+            // up to the row's end.
+            auto emitGroup = [&](std::size_t j, auto used) __attribute__((always_inline)) {
                 V v1[g], v2[g];
 #pragma GCC unroll 4
                 for (int k = 0; k < g; ++k) {
+                    if (k >= used) {
+                        v1[k] = v1[k - used];
+                        if constexpr (second)
+                            v2[k] = v2[k - used];
+                        continue;
+                    }
                     const V vb = Load<Ops>(b + j + k * n);
                     const V diff = Load<Ops>(a + j + k * n) - vb;
                     const V base = kScaled ? vb : vb * rowWeight;
@@ -163,16 +168,34 @@ void Upsample(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uin
                 Bytes r2{};
                 if constexpr (second)
                     r2 = Ops::Round(v2, threshold);
-                if (j + sizeof(Bytes) <= bytes) {
-                    std::memcpy(out + j, &r1, sizeof r1);
+                constexpr std::size_t kStored = sizeof(Bytes) / g * used;
+                if (j + kStored <= bytes) {
+                    std::memcpy(out + j, &r1, kStored);
                     if constexpr (second)
-                        std::memcpy(out + w2 + j, &r2, sizeof r2);
+                        std::memcpy(out + w2 + j, &r2, kStored);
                 } else {
                     StoreTail(out + j, r1, bytes - j);
                     if constexpr (second)
                         StoreTail(out + w2 + j, r2, bytes - j);
                 }
+            };
+            if (bytes < kGroupCells) {
+                emitGroup(0, std::integral_constant<int, g>());
+                return;
             }
+            // The row's last group ends at its end, over part of the one before it, so that no
+            // store is partial; when half a group is enough, only half is computed.
+            std::size_t j = 0;
+            for (; j + kGroupCells <= bytes; j += kGroupCells)
+                emitGroup(j, std::integral_constant<int, g>());
+            if (j == bytes)
+                return;
+            if constexpr (g % 2 == 0)
+                if (bytes - j <= kGroupCells / 2) {
+                    emitGroup(bytes - kGroupCells / 2, std::integral_constant<int, g / 2>());
+                    return;
+                }
+            emitGroup(bytes - kGroupCells, std::integral_constant<int, g>());
         };
         // Output row 0 comes from source row 0 alone, rows 2j + 1 and 2j + 2 from rows j and j + 1.
         auto emitPair = [&](int j) __attribute__((always_inline)) {

@@ -91,7 +91,7 @@ std::vector<std::uint8_t> Picture(const char* kind, int w, int h, std::mt19937& 
 TEST(Resample2x, EveryKernelRoundsTheExactValueHalfToEven)
 {
     std::mt19937 random(5);
-    const std::pair<int, int> sides[] = {{2, 2}, {3, 3}, {5, 3}, {7, 40}, {48, 48}, {64, 64}, {2, 49}, {127, 62}, {300, 3}, {256, 256}};
+    const std::pair<int, int> sides[] = {{2, 2}, {3, 3}, {5, 3}, {7, 40}, {48, 48}, {64, 64}, {2, 49}, {127, 62}, {82, 96}, {300, 3}, {256, 256}};
     for (const TSimd simd : {TSimd::Avx512, TSimd::Avx2, TSimd::Sse2}) {
         std::uint8_t probe[4] = {}, probed[16] = {};
         if (!Resample2xWith(simd, probe, probed, 2, 2))
