@@ -3,87 +3,198 @@
 #include "library/base/settings.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <utility>
+
+// GCC 12 takes the AVX-512 headers' deliberately undefined vectors for uninitialised ones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
 
 namespace norv::engine {
 
+// Resample2x once per instruction set: the kernel is the same, only widening bytes, rounding to
+// bytes and the fused multiply-add differ. The rounding instructions round to nearest, ties to
+// even, in the default rounding mode.
 namespace {
-// Four doubles in one vector (two halves where the processor's vectors are narrower).
-using F64x4 = double __attribute__((vector_size(32)));
-constexpr int kLanes = 4;
+
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v4")
+namespace avx512 {
+constexpr bool kHasFma = true;
+struct Floats {
+    using T = float;
+    using V = __m512;
+    using Bytes = std::uint8_t __attribute__((vector_size(64)));
+    static constexpr int kCount = 16;
+    static constexpr int kGroup = 4;
+    static V Widen(const std::uint8_t* p) { return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))); }
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
+    {
+        // The packs work within 128-bit lanes: lane l ends up holding cells 4l .. 4l + 3 of each
+        // vector in turn, which the last permutation puts back in order.
+        const __m512i ab = _mm512_packus_epi32(_mm512_cvtps_epi32(v[0]), _mm512_cvtps_epi32(v[1]));
+        const __m512i cd = _mm512_packus_epi32(_mm512_cvtps_epi32(v[2]), _mm512_cvtps_epi32(v[3]));
+        const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        const __m512i b = _mm512_permutexvar_epi32(order, _mm512_packus_epi16(ab, cd));
+        return Bytes(_mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(b, _mm512_set1_epi8(char(threshold))), b));
+    }
+    static V Fma(V a, float b, V c) { return _mm512_fmadd_ps(a, _mm512_set1_ps(b), c); }
+};
+struct Doubles {
+    using T = double;
+    using V = __m512d;
+    using Bytes = std::uint8_t __attribute__((vector_size(32)));
+    static constexpr int kCount = 8;
+    static constexpr int kGroup = 4;
+    static V Widen(const std::uint8_t* p) { return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))); }
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
+    {
+        // As with floats, two vectors of doubles making one of 32-bit integers.
+        const __m512i ab = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(v[0])), _mm512_cvtpd_epi32(v[1]), 1);
+        const __m512i cd = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(v[2])), _mm512_cvtpd_epi32(v[3]), 1);
+        const __m512i words = _mm512_packus_epi32(ab, cd);
+        const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 0, 0, 0, 0, 0, 0, 0, 0);
+        const __m256i b = _mm512_castsi512_si256(_mm512_permutexvar_epi32(order, _mm512_packus_epi16(words, words)));
+        return Bytes(_mm256_maskz_mov_epi8(_mm256_cmpgt_epu8_mask(b, _mm256_set1_epi8(char(threshold))), b));
+    }
+};
+#include "resample2xkernel.h"
+} // namespace avx512
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v3")
+namespace avx2 {
+constexpr bool kHasFma = true;
+struct Floats {
+    using T = float;
+    using V = __m256;
+    using Bytes = std::uint8_t __attribute__((vector_size(32)));
+    static constexpr int kCount = 8;
+    static constexpr int kGroup = 4;
+    static V Widen(const std::uint8_t* p) { return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))); }
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
+    {
+        // As with AVX-512, in two 128-bit lanes.
+        const __m256i ab = _mm256_packus_epi32(_mm256_cvtps_epi32(v[0]), _mm256_cvtps_epi32(v[1]));
+        const __m256i cd = _mm256_packus_epi32(_mm256_cvtps_epi32(v[2]), _mm256_cvtps_epi32(v[3]));
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        const Bytes b = Bytes(_mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order));
+        return b & Bytes(b > threshold);
+    }
+    static V Fma(V a, float b, V c) { return _mm256_fmadd_ps(a, _mm256_set1_ps(b), c); }
+};
+struct Doubles {
+    using T = double;
+    using V = __m256d;
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    static constexpr int kCount = 4;
+    static constexpr int kGroup = 4;
+    static V Widen(const std::uint8_t* p)
+    {
+        std::int32_t four;
+        std::memcpy(&four, p, sizeof four);
+        return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+    }
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
+    {
+        // As with floats, two vectors of doubles making one of 32-bit integers.
+        const __m256i ab = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvtpd_epi32(v[0])), _mm256_cvtpd_epi32(v[1]), 1);
+        const __m256i cd = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvtpd_epi32(v[2])), _mm256_cvtpd_epi32(v[3]), 1);
+        const __m256i words = _mm256_packus_epi32(ab, cd);
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+        const Bytes b = Bytes(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order)));
+        return b & Bytes(b > threshold);
+    }
+};
+#include "resample2xkernel.h"
+} // namespace avx2
+#pragma GCC pop_options
+
+// Any x86-64: SSE2 only, no fused multiply-add, so divisions other than by powers of two go
+// through doubles.
+namespace sse2 {
+constexpr bool kHasFma = false;
+struct Floats {
+    using T = float;
+    using V = __m128;
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    static constexpr int kCount = 4;
+    static constexpr int kGroup = 4;
+    static V Widen(const std::uint8_t* p)
+    {
+        std::int32_t four;
+        std::memcpy(&four, p, sizeof four);
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero));
+    }
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
+    {
+        const __m128i ab = _mm_packs_epi32(_mm_cvtps_epi32(v[0]), _mm_cvtps_epi32(v[1]));
+        const __m128i cd = _mm_packs_epi32(_mm_cvtps_epi32(v[2]), _mm_cvtps_epi32(v[3]));
+        const Bytes b = Bytes(_mm_packus_epi16(ab, cd));
+        return b & Bytes(b > threshold);
+    }
+    static V Fma(V a, float b, V c) { return a * b + c; }
+};
+struct Doubles {
+    using T = double;
+    using V = __m128d;
+    using Bytes = std::uint8_t __attribute__((vector_size(2)));
+    static constexpr int kCount = 2;
+    static constexpr int kGroup = 1;
+    static V Widen(const std::uint8_t* p) { return V{double(p[0]), double(p[1])}; }
+    static Bytes Round(const V (&v)[kGroup], std::uint8_t threshold)
+    {
+        const __m128i i = _mm_cvtpd_epi32(v[0]);
+        const __m128i words = _mm_packs_epi32(i, i);
+        const Bytes b = Bytes(std::uint16_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))));
+        return b & Bytes(b > threshold);
+    }
+};
+#include "resample2xkernel.h"
+} // namespace sse2
+
+using Kernel = void (*)(const std::uint8_t*, std::uint8_t*, int, int, std::uint8_t);
+
+Kernel KernelFor(TSimd simd)
+{
+    __builtin_cpu_init();
+    switch (simd) {
+    case TSimd::Avx512:
+        return __builtin_cpu_supports("x86-64-v4") ? avx512::Resample : nullptr;
+    case TSimd::Avx2:
+        return __builtin_cpu_supports("x86-64-v3") ? avx2::Resample : nullptr;
+    case TSimd::Sse2:
+        return sse2::Resample;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-// Wider vectors where the processor has them: the same operations in the same order (no fused
-// multiply-add), so every cell comes out the same.
-__attribute__((target_clones("avx2", "default"))) void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w,
-                                                                   int h)
+bool Resample2xWith(TSimd simd, const std::uint8_t* src, std::uint8_t* dst, int w, int h)
 {
-    // Every output cell interpolates between a cell and its right and lower neighbours.
-    if (w < 2 || h < 2)
-        return;
-    const std::uint8_t threshold = lib::gNoiseThreshold;
-    constexpr double kRoundShift = 4503599627370496.0; // 2^52
-    const int w2 = 2 * w;
-    const int h2 = 2 * h;
-    const double sx = (w - 0.5) / w2;
-    const double sy = (h - 0.5) / h2;
-    // The source column and weights of each output column are worked out once per block of
-    // columns, and the four neighbours of each output cell gathered as doubles once per row, so
-    // that the arithmetic runs over plain arrays the compiler turns into vector code. The
-    // expression and its order are those of one cell at a time, so every cell rounds the same.
-    constexpr int kBlock = 512;
-    int x0s[kBlock];
-    double fxs[kBlock], gxs[kBlock];
-    double a0[kBlock], a1[kBlock], b0[kBlock], b1[kBlock];
-    for (int xb = 0; xb <= w2 - 2; xb += kBlock) {
-        const int n = std::min(kBlock, w2 - 1 - xb);
-        for (int i = 0; i < n; ++i) {
-            const double px = (xb + i) * sx;
-            x0s[i] = int(px);
-            fxs[i] = std::max(0.0, px - x0s[i]);
-            gxs[i] = 1 - fxs[i];
-        }
-        for (int y = 0; y <= h2 - 2; ++y) {
-            const double py = y * sy;
-            const int y0 = int(py);
-            const double fy = std::max(0.0, py - y0);
-            const double gy = 1 - fy;
-            const std::uint8_t* r0 = src + y0 * w;
-            const std::uint8_t* r1 = r0 + w;
-            for (int i = 0; i < n; ++i) {
-                const int x0 = x0s[i];
-                a0[i] = r0[x0];
-                a1[i] = r0[x0 + 1];
-                b0[i] = r1[x0];
-                b1[i] = r1[x0 + 1];
-            }
-            std::uint8_t* out = dst + y * w2 + xb;
-            // Four cells at a time in vector lanes, then the rest one by one: the same expression.
-            int i = 0;
-            for (; i + kLanes <= n; i += kLanes) {
-                F64x4 fx, gx, p0, p1, q0, q1;
-                std::memcpy(&fx, fxs + i, sizeof fx);
-                std::memcpy(&gx, gxs + i, sizeof gx);
-                std::memcpy(&p0, a0 + i, sizeof p0);
-                std::memcpy(&p1, a1 + i, sizeof p1);
-                std::memcpy(&q0, b0 + i, sizeof q0);
-                std::memcpy(&q1, b1 + i, sizeof q1);
-                const F64x4 v = p0 * gx * gy + p1 * fx * gy + q0 * fy * gx + q1 * fx * fy;
-                const F64x4 r = (v + kRoundShift) - kRoundShift;
-                for (int k = 0; k < kLanes; ++k)
-                    out[i + k] = r[k] <= threshold ? 0 : std::uint8_t(std::min(r[k], 255.0));
-            }
-            for (; i < n; ++i) {
-                const double fx = fxs[i], gx = gxs[i];
-                const double v = a0[i] * gx * gy + a1[i] * fx * gy + b0[i] * fy * gx + b1[i] * fx * fy;
-                // v lies in 0 .. 255: adding and taking off 2^52 rounds it to the nearest integer,
-                // ties to even, as nearbyint does in the default rounding mode, without its call.
-                const double r = (v + kRoundShift) - kRoundShift;
-                out[i] = r <= threshold ? 0 : std::uint8_t(std::min(r, 255.0));
-            }
-        }
-    }
+    const Kernel kernel = KernelFor(simd);
+    if (!kernel)
+        return false;
+    if (w >= 2 && h >= 2)
+        kernel(src, dst, w, h, lib::gNoiseThreshold);
+    return true;
+}
+
+void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w, int h)
+{
+    static const Kernel kernel = [] {
+        for (const TSimd simd : {TSimd::Avx512, TSimd::Avx2})
+            if (const Kernel k = KernelFor(simd))
+                return k;
+        return KernelFor(TSimd::Sse2);
+    }();
+    if (w >= 2 && h >= 2)
+        kernel(src, dst, w, h, lib::gNoiseThreshold);
 }
 
 void ZeroBelowThreshold(std::uint8_t* buffer, int count, std::uint8_t threshold)

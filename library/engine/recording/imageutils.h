@@ -8,6 +8,10 @@ namespace norv::engine {
 // Bilinear 2x upsampling of a w x h image into the caller's zeroed 2w x 2h buffer; values at or
 // below gNoiseThreshold become 0. The last row and column of the destination are not written.
 void Resample2x(const std::uint8_t* src, std::uint8_t* dst, int w, int h);
+// The instruction sets Resample2x has a kernel for; it takes the widest the processor has.
+enum class TSimd { Avx512, Avx2, Sse2 };
+// Resample2x with the given set's kernel; false, writing nothing, when the processor lacks it.
+bool Resample2xWith(TSimd simd, const std::uint8_t* src, std::uint8_t* dst, int w, int h);
 // Every byte below the threshold becomes 0.
 void ZeroBelowThreshold(std::uint8_t* buffer, int count, std::uint8_t threshold);
 // Whether at least n cells among indexes size - 1 down to 1 exceed the threshold; cell 0 is

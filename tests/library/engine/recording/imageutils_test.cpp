@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,17 +49,88 @@ TEST(Resample2x, InterpolatesBetweenNeighbours)
     EXPECT_EQ(dst[4 + 1], 75);
 }
 
-// Every output cell as the interpolation rounds it with nearbyint (ties to even), over random
-// images of several shapes, including values whose interpolation falls on a half.
-TEST(Resample2x, RoundsEveryCellAsNearbyintDoes)
+// Output cell (x, y) from the definition in whole numbers: column x sits at x (2w - 1) / 4w, that
+// is at x0 + X / 4w, and likewise for rows, so the cell is V / 16wh for an integer V, rounded
+// half to even; `ties` counts the cells that fall exactly on a half.
+int ExactCell(const std::vector<std::uint8_t>& src, int w, int h, int x, int y, int threshold, int& ties)
+{
+    const std::int64_t dx = 4 * w, dy = 4 * h;
+    const std::int64_t x0 = x * (2 * w - 1) / dx, fx = x * (2 * w - 1) % dx;
+    const std::int64_t y0 = y * (2 * h - 1) / dy, fy = y * (2 * h - 1) % dy;
+    auto at = [&](std::int64_t r, std::int64_t c) -> std::int64_t { return src[std::size_t(r * w + c)]; };
+    // A weight of 0 may name a cell past the edge: it is never read.
+    const std::int64_t x1 = fx ? x0 + 1 : x0, y1 = fy ? y0 + 1 : y0;
+    const std::int64_t v = at(y0, x0) * (dx - fx) * (dy - fy) + at(y0, x1) * fx * (dy - fy) +
+                           at(y1, x0) * (dx - fx) * fy + at(y1, x1) * fx * fy;
+    const std::int64_t d = dx * dy;
+    std::int64_t q = v / d;
+    const std::int64_t twice = 2 * (v % d);
+    ties += twice == d;
+    if (twice > d || (twice == d && q % 2 == 1))
+        ++q;
+    return q <= threshold ? 0 : int(q);
+}
+
+std::vector<std::uint8_t> Picture(const char* kind, int w, int h, std::mt19937& random)
+{
+    std::vector<std::uint8_t> img(std::size_t(w * h));
+    for (int i = 0; i < w * h; ++i) {
+        const int r = i / w, c = i % w;
+        img[std::size_t(i)] = std::string(kind) == "zero"          ? 0
+                              : std::string(kind) == "full"        ? 255
+                              : std::string(kind) == "alternating" ? ((r + c) % 2 ? 255 : 0)
+                                                                   : std::uint8_t(random() % 2 ? random() % 256 : random() % 2);
+    }
+    return img;
+}
+
+// Every kernel the processor has against the exact value of every cell, on sides that take each
+// of the kernel's forms (powers of two in floats and doubles, other sides through the reciprocal
+// in floats and in doubles, blocks of columns), extreme pictures and thresholds. The last row and
+// column are left as they were.
+TEST(Resample2x, EveryKernelRoundsTheExactValueHalfToEven)
 {
     std::mt19937 random(5);
+    const std::pair<int, int> sides[] = {{2, 2}, {3, 3}, {5, 3}, {7, 40}, {48, 48}, {64, 64}, {2, 49}, {127, 62}, {82, 96}, {300, 3}, {256, 256}};
+    for (const TSimd simd : {TSimd::Avx512, TSimd::Avx2, TSimd::Sse2}) {
+        std::uint8_t probe[4] = {}, probed[16] = {};
+        if (!Resample2xWith(simd, probe, probed, 2, 2))
+            continue; // not on this processor
+        for (const auto& [w, h] : sides) {
+            int ties = 0;
+            for (const char* kind : {"random", "random", "zero", "full", "alternating"})
+                for (const int threshold : {0, 30, 255}) {
+                    if (w * h > 5000 && (threshold != 30 || std::string(kind) != "random"))
+                        continue; // the large sides once, to keep the run short
+                    ThresholdGuard guard{std::uint8_t(threshold)};
+                    const std::vector<std::uint8_t> src = Picture(kind, w, h, random);
+                    std::vector<std::uint8_t> dst(std::size_t(4 * w * h), 0xA5);
+                    ASSERT_TRUE(Resample2xWith(simd, src.data(), dst.data(), w, h));
+                    for (int y = 0; y < 2 * h; ++y)
+                        for (int x = 0; x < 2 * w; ++x) {
+                            const bool edge = x == 2 * w - 1 || y == 2 * h - 1;
+                            const int expected = edge ? 0xA5 : ExactCell(src, w, h, x, y, threshold, ties);
+                            ASSERT_EQ(dst[std::size_t(y * 2 * w + x)], expected)
+                                << int(simd) << " " << w << "x" << h << " " << kind << " threshold " << threshold << " at "
+                                << x << "," << y;
+                        }
+                }
+            // The pictures must put cells on exact halves, where rounding can go wrong.
+            EXPECT_GT(ties, 0) << w << "x" << h;
+        }
+    }
+}
+
+// Where 4w and 4h are powers of two, the plain per-cell expression in doubles is exact too: the
+// kernels give the very same bytes as it does.
+TEST(Resample2x, PowersOfTwoGiveTheBytesOfThePlainDoubleExpression)
+{
+    std::mt19937 random(7);
     for (const int threshold : {0, 30}) {
         ThresholdGuard guard{std::uint8_t(threshold)};
-        for (const auto& [w, h] : {std::pair{2, 2}, std::pair{5, 3}, std::pair{48, 48}, std::pair{64, 64}, std::pair{7, 40}}) {
-            std::vector<std::uint8_t> src(std::size_t(w * h));
-            for (auto& v : src)
-                v = std::uint8_t(random() % 2 ? random() % 256 : random() % 2);
+        for (const int side : {32, 64}) {
+            const int w = side, h = side;
+            const std::vector<std::uint8_t> src = Picture("random", w, h, random);
             std::vector<std::uint8_t> dst(std::size_t(4 * w * h), 0);
             Resample2x(src.data(), dst.data(), w, h);
             const double sx = (w - 0.5) / (2 * w);
