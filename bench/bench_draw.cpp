@@ -134,13 +134,15 @@ int main(int argc, char** argv)
 {
     using norv::bench::Ratio;
     std::vector<Ratio> ratios;
+    // A recording that plays draws a new image every frame: held to the same goals as a redraw.
     for (const char* run : {"BM_DrawPressure/quality:8/squares:0/side:64", "BM_DrawPressure/quality:8/squares:1/side:64",
-                            "BM_DrawView/quality:8/squares:0/side:64", "BM_DrawView/quality:8/squares:1/side:64"}) {
+                            "BM_DrawView/quality:8/squares:0/side:64", "BM_DrawView/quality:8/squares:1/side:64",
+                            "BM_DrawPressurePlay/side:64"}) {
         ratios.push_back({run, "BM_FillTarget", Ratio::Share, 0.20});
         ratios.push_back({run, "", Ratio::PerSecond, 1000});
     }
     for (const char* run : {"BM_DrawPressure/quality:8/squares:0/side:48", "BM_DrawPressure/quality:0/squares:0/side:64",
-                            "BM_DrawPressurePlay/side:48", "BM_DrawPressurePlay/side:64"})
+                            "BM_DrawPressurePlay/side:48"})
         ratios.push_back({run, "BM_FillTarget", Ratio::Share, 0});
     return norv::bench::RunWithRatios(argc, argv, ratios);
 }
