@@ -169,122 +169,167 @@ void TResults::CalcImage(int image) { CalcImageAt(ImageAt(image)); }
 
 namespace {
 
-// The one pass over an image reads it in strips of columns down the rows, the strip's sums held
-// in vector registers, so that the per-cell work is a plain run of byte operations the compiler
-// turns into vector code; each strip's sums are folded once at its end. 8-bit counts per column
-// hold up to 255 rows; a strip's 32-bit sums hold 256 columns of them.
+// The one pass over an image reads it in strips of 16 columns down the rows, the strip's sums held
+// in vector registers, so that the per-cell work is a short run of byte operations with no branch,
+// which the compiler turns into vector code. 8-bit counts per column hold up to 255 rows; the
+// 32-bit sums, 256 columns of them.
 constexpr int kFastColumns = 256;
 constexpr int kFastRows = 255;
 // Rows summed in 16-bit lanes before they are added into the 32-bit sums.
 constexpr int kBlockRows = 16;
-
-// What the strips of a region add up to: its sums and the highest values of its front rows and of
-// its rear rows.
-struct StripTotals {
-    Sums sums;
-    std::uint8_t front = 0;
-    std::uint8_t rear = 0;
-};
-
-// One strip of 16 columns in vector lanes (GNU vector types: vector code wherever the compiler has
-// vectors, plain loops elsewhere).
 constexpr int kStripColumns = 16;
+
+// GNU vector types: vector code wherever the compiler has vectors, plain loops elsewhere. The lanes
+// are split by shifts and masks on the little-endian layout, which keeps them out of order but
+// needs no shuffles: 16-bit lane j holds byte 2j (even) or 2j + 1 (odd), and each is split again.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
 using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 using U32x4 = std::uint32_t __attribute__((vector_size(16)));
 
-inline U16x8 Low(U8x16 v) { return U16x8(__builtin_shufflevector(v, U8x16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)); }
-inline U16x8 High(U8x16 v) { return U16x8(__builtin_shufflevector(v, U8x16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)); }
-inline U32x4 Low(U16x8 v) { return U32x4(__builtin_shufflevector(v, U16x8{}, 0, 8, 1, 9, 2, 10, 3, 11)); }
-inline U32x4 High(U16x8 v) { return U32x4(__builtin_shufflevector(v, U16x8{}, 4, 12, 5, 13, 6, 14, 7, 15)); }
+// The strip column held by each 32-bit lane once split: even-low, even-high, odd-low, odd-high.
+constexpr U32x4 kLaneColumns[4] = {{0, 4, 8, 12}, {2, 6, 10, 14}, {1, 5, 9, 13}, {3, 7, 11, 15}};
+constexpr U8x16 kByteColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-// The running sums of one strip: per column, in lane order.
-struct StripSums {
-    U32x4 load[4] = {};
-    U32x4 byRow[4] = {};
-    U8x16 count = {};
-    U8x16 front = {};
-    U8x16 rear = {};
+inline void Split(U16x8 v, U32x4& low, U32x4& high)
+{
+    low = U32x4(v) & 0xFFFF;
+    high = U32x4(v) >> 16;
+}
+
+// The sums of a whole image, lane by lane, gathered over its strips. Per column, `prefix` adds up
+// the column's running load at each row, from which the row-weighted load follows:
+// sum (row + 1) x v = (height + 1) x load - prefix.
+struct LaneSums {
+    U32x4 load = {}, loadLeft = {};
+    U32x4 byColumn = {}, byColumnLeft = {};
+    U32x4 prefix = {}, prefixLeft = {};
+    U16x8 cells = {};
+    U8x16 front = {}, rear = {}; // raw maxima of the front and rear rows
 };
 
-// Rows [first, last) of the strip into its sums and maxima. Within a block of k rows from row b
-// (0-based), sum(v x (b + i + 1)) = (b + k + 1) x L - T, where L sums the values and T sums the
-// running totals of L, both small enough for 16-bit lanes.
-inline void StripRows(const std::uint8_t* cells, int stride, int first, int last, std::uint8_t threshold,
-                      StripSums& s, U8x16& highest)
+// One strip's per-column sums so far, in split lane order.
+struct StripSums {
+    U32x4 load[4] = {};
+    U32x4 prefix[4] = {};
+    U8x16 quiet = {}; // rows at or below the threshold
+};
+
+// Rows [first, last) of a block into its 16-bit sums: the values above the threshold and the
+// running totals of those sums; the raw maximum goes to `top`.
+inline void BlockRows(const std::uint8_t* cells, int stride, int first, int last, U8x16 limit, U16x8 (&load)[2],
+                      U16x8 (&run)[2], U8x16& quiet, U8x16& top)
 {
-    const U8x16 limit = U8x16{} + threshold;
-    for (int b = first; b < last; b += kBlockRows) {
-        const int end = std::min(b + kBlockRows, last);
-        U16x8 loadLow = {}, loadHigh = {}, runLow = {}, runHigh = {};
-        U8x16 top = highest;
-        U8x16 count = s.count;
-        for (int r = b; r < end; ++r) {
-            U8x16 raw;
-            std::memcpy(&raw, cells + std::size_t(r) * stride, sizeof raw);
-            const auto keep = U8x16(raw > limit);
-            const U8x16 v = raw & keep;
-            loadLow += Low(v);
-            loadHigh += High(v);
-            runLow += loadLow;
-            runHigh += loadHigh;
-            count -= keep;
-            top = v > top ? v : top;
-        }
-        highest = top;
-        s.count = count;
-        const U32x4 weight = U32x4{} + std::uint32_t(end + 1);
-        const U32x4 loads[4] = {Low(loadLow), High(loadLow), Low(loadHigh), High(loadHigh)};
-        const U32x4 runs[4] = {Low(runLow), High(runLow), Low(runHigh), High(runHigh)};
-        for (int k = 0; k < 4; ++k) {
-            s.load[k] += loads[k];
-            s.byRow[k] += weight * loads[k] - runs[k];
-        }
+#pragma GCC unroll 2
+    for (int r = first; r < last; ++r) {
+        U8x16 raw;
+        std::memcpy(&raw, cells + std::size_t(r) * stride, sizeof raw);
+        const auto below = U8x16(raw <= limit);
+        const U16x8 v = U16x8(raw & ~below);
+        quiet -= below;
+        top = raw > top ? raw : top;
+        load[0] += v & 0xFF;
+        load[1] += v >> 8;
+        run[0] += load[0];
+        run[1] += load[1];
     }
 }
 
 // 16 columns from `cells` (rows `stride` bytes apart), the first of them column `column` of the
-// image, into the totals of the left half (columns below `half`) and of the right one. Columns
-// below `from` (read already) and from `width` on (outside the image) are left out.
-void Strip(const std::uint8_t* cells, int stride, int height, int column, int from, int width, int half,
-           std::uint8_t threshold, StripTotals (&halves)[2])
+// image, into the image's sums. Columns below `from` were read already and are left out.
+void Strip(const std::uint8_t* cells, int stride, int height, int column, int from, int half, U8x16 limit,
+           LaneSums& sums)
 {
     StripSums s;
-    const int lastFrontRow = height / 2; // rows 0 .. lastFrontRow - 1 are the front half
-    StripRows(cells, stride, 0, lastFrontRow, threshold, s, s.front);
-    StripRows(cells, stride, lastFrontRow, height, threshold, s, s.rear);
-    for (int c = 0; c < kStripColumns; ++c) {
-        const int col = column + c;
-        if (col < from || col >= width)
-            continue;
-        StripTotals& t = halves[col < half ? 0 : 1];
-        const std::uint32_t columnLoad = s.load[c / 4][c % 4];
-        t.sums.cells += s.count[c];
-        t.sums.load += columnLoad;
-        t.sums.byColumn += std::int64_t(columnLoad) * (col + 1);
-        t.sums.byRow += s.byRow[c / 4][c % 4];
-        t.front = std::max(t.front, std::uint8_t(s.front[c]));
-        t.rear = std::max(t.rear, std::uint8_t(s.rear[c]));
+    U8x16 front = {}, rear = {};
+    const int frontRows = height / 2;
+    for (int b = 0; b < height; b += kBlockRows) {
+        const int end = std::min(b + kBlockRows, height);
+        U16x8 load[2] = {}, run[2] = {};
+        BlockRows(cells, stride, b, std::min(end, frontRows), limit, load, run, s.quiet, front);
+        BlockRows(cells, stride, std::max(b, frontRows), end, limit, load, run, s.quiet, rear);
+        // The block's prefix sums start from the load of the rows above it.
+        const std::uint32_t rows = std::uint32_t(end - b);
+        U32x4 blockLoad[4], blockRun[4];
+        Split(load[0], blockLoad[0], blockLoad[1]);
+        Split(load[1], blockLoad[2], blockLoad[3]);
+        Split(run[0], blockRun[0], blockRun[1]);
+        Split(run[1], blockRun[2], blockRun[3]);
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            s.prefix[q] += (rows == kBlockRows ? s.load[q] << 4 : s.load[q] * rows) + blockRun[q];
+            s.load[q] += blockLoad[q];
+        }
+    }
+    static_assert(kBlockRows == 16);
+    sums.front = front > sums.front ? front : sums.front;
+    sums.rear = rear > sums.rear ? rear : sums.rear;
+    const U8x16 fresh = U8x16(kByteColumns >= std::uint8_t(from - column));
+    const U16x8 loaded = U16x8((std::uint8_t(height) - s.quiet) & fresh);
+    sums.cells += (loaded & 0xFF) + (loaded >> 8);
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+        const U32x4 col = kLaneColumns[q] + std::uint32_t(column);
+        const auto keep = U32x4(col >= std::uint32_t(from));
+        const auto left = U32x4(col < std::uint32_t(half));
+        const U32x4 load = s.load[q] & keep;
+        const U32x4 prefix = s.prefix[q] & keep;
+        const U32x4 byColumn = load * (col + 1);
+        sums.load += load;
+        sums.prefix += prefix;
+        sums.byColumn += byColumn;
+        sums.loadLeft += load & left;
+        sums.prefixLeft += prefix & left;
+        sums.byColumnLeft += byColumn & left;
     }
 }
 
 // The whole image in strips of 16 columns; the last strip ends on the last column, overlapping
 // the one before. An image narrower than a strip is copied beside zeros, which add nothing.
-void ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold, StripTotals (&halves)[2])
+LaneSums ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold)
 {
+    LaneSums sums;
+    const U8x16 limit = U8x16{} + threshold;
     const int half = width / 2;
     if (width < kStripColumns) {
         std::array<std::uint8_t, std::size_t(kFastRows) * kStripColumns> padded{};
         for (int r = 0; r < height; ++r)
             std::memcpy(padded.data() + std::size_t(r) * kStripColumns, image + std::size_t(r) * width,
                         std::size_t(width));
-        Strip(padded.data(), kStripColumns, height, 0, 0, width, half, threshold, halves);
-        return;
+        Strip(padded.data(), kStripColumns, height, 0, 0, half, limit, sums);
+        return sums;
     }
     for (int from = 0; from < width; from += kStripColumns) {
         const int column = std::min(from, width - kStripColumns);
-        Strip(image + column, width, height, column, from, width, half, threshold, halves);
+        Strip(image + column, width, height, column, from, half, limit, sums);
     }
+    return sums;
+}
+
+std::uint64_t LaneTotal(U32x4 v) { return std::uint64_t(v[0]) + v[1] + v[2] + v[3]; }
+
+std::uint8_t LaneMax(U8x16 v)
+{
+    const U8x16 a = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    v = a > v ? a : v;
+    const U8x16 b = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
+    v = b > v ? b : v;
+    const U8x16 c = __builtin_shufflevector(v, v, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
+    v = c > v ? c : v;
+    return std::max(v[0], v[1]);
+}
+
+// The region sums of the left half and of the whole image from the lane sums.
+void Totals(const LaneSums& lanes, int height, Sums& left, Sums& all)
+{
+    const auto cells = U32x4(lanes.cells);
+    all.cells = std::int64_t(LaneTotal((cells & 0xFFFF) + (cells >> 16)));
+    all.load = std::int64_t(LaneTotal(lanes.load));
+    all.byColumn = std::int64_t(LaneTotal(lanes.byColumn));
+    all.byRow = (height + 1) * all.load - std::int64_t(LaneTotal(lanes.prefix));
+    left.load = std::int64_t(LaneTotal(lanes.loadLeft));
+    left.byColumn = std::int64_t(LaneTotal(lanes.byColumnLeft));
+    left.byRow = (height + 1) * left.load - std::int64_t(LaneTotal(lanes.prefixLeft));
 }
 
 // The first cell of rows [firstRow, lastRow) holding `value`, as (column, row), 0-based.
@@ -324,17 +369,16 @@ void TResults::CalcImageAt(const std::uint8_t* image)
     }
     const int lastFrontRow = h / 2; // 1-based
     const std::uint8_t threshold = lib::gNoiseThreshold;
-    StripTotals halves[2];
-    ScanImage(image, w, h, threshold, halves);
-    const StripTotals& l = halves[0];
-    const StripTotals& r = halves[1];
-    const Sums& left = l.sums;
-    const Sums all{left.cells + r.sums.cells, left.load + r.sums.load, left.byColumn + r.sums.byColumn,
-                   left.byRow + r.sums.byRow};
+    const LaneSums lanes = ScanImage(image, w, h, threshold);
+    Sums left, all;
+    Totals(lanes, h, left, all);
     // The highest cells: the first in row-major order, as a cell-by-cell scan keeps them. A raw
-    // value equal to a maximum above 0 is above the threshold, so the raw bytes are searched.
-    const std::uint8_t front = std::max(l.front, r.front);
-    const std::uint8_t rear = std::max(l.rear, r.rear);
+    // value equal to a maximum above 0 is above the threshold, so the raw bytes are searched; and
+    // the raw maxima are the loaded ones unless nothing is loaded.
+    std::uint8_t front = LaneMax(lanes.front);
+    std::uint8_t rear = LaneMax(lanes.rear);
+    front = front > threshold ? front : 0;
+    rear = rear > threshold ? rear : 0;
     if (front > 0 && FindFirst(image, w, 0, lastFrontRow, front, &FrontMax))
         FrontMaxValue = front;
     if (rear > 0 && FindFirst(image, w, lastFrontRow, h, rear, &RearMax))
