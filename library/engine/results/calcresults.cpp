@@ -34,16 +34,6 @@ float DynamicFactor(std::array<double, kCurvePoints + 1>& l, double weight)
     return m == 0 ? 0.009f : float(weight / m);
 }
 
-// The next image is asked for while one is read: the per-image pass reads each image a band of
-// columns at a time, a pattern the processor's own prefetching follows poorly.
-void Prefetch(const std::uint8_t* image, int size)
-{
-    if (!image)
-        return;
-    for (int k = 0; k < size; k += 64)
-        __builtin_prefetch(image + k);
-}
-
 bool HasLoad(const TAcqui& a, int image)
 {
     const std::uint8_t* img = a.Image(image);
@@ -92,7 +82,6 @@ int CalcResults(TAcqui& a)
         const int half = count / 2;
         for (int i = 0; i < count; ++i) {
             TResults& r = a.Results[std::size_t(i)];
-            Prefetch(a.Image(i + 1), a.DimImage);
             r.CalcImage(i);
             if (a.TypeAcq == kAcqStatic)
                 r.CalcQuadrants(i);

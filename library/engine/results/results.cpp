@@ -1,6 +1,7 @@
 // Regions and centres of pressure of one image.
 #include "results.h"
 
+#include "imagescan.h"
 #include "library/engine/recording/acqui.h"
 #include "library/base/settings.h"
 
@@ -31,10 +32,9 @@ Sums WeightedSums(const std::uint8_t* image, int width, int firstRow, int lastRo
         const std::uint8_t* cells = image + std::size_t(row - 1) * width;
         std::int64_t rowLoad = 0;
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const std::uint8_t v = cells[column - 1];
-            if (v <= threshold)
-                continue;
-            sums.byColumn += std::int64_t(v) * column;
+            // Unloaded cells add 0: no branch per cell.
+            const std::int64_t v = cells[column - 1] > threshold ? cells[column - 1] : 0;
+            sums.byColumn += v * column;
             rowLoad += v;
         }
         sums.load += rowLoad;
@@ -169,169 +169,6 @@ void TResults::CalcImage(int image) { CalcImageAt(ImageAt(image)); }
 
 namespace {
 
-// The one pass over an image reads it in strips of 16 columns down the rows, the strip's sums held
-// in vector registers, so that the per-cell work is a short run of byte operations with no branch,
-// which the compiler turns into vector code. 8-bit counts per column hold up to 255 rows; the
-// 32-bit sums, 256 columns of them.
-constexpr int kFastColumns = 256;
-constexpr int kFastRows = 255;
-// Rows summed in 16-bit lanes before they are added into the 32-bit sums.
-constexpr int kBlockRows = 16;
-constexpr int kStripColumns = 16;
-
-// GNU vector types: vector code wherever the compiler has vectors, plain loops elsewhere. The lanes
-// are split by shifts and masks on the little-endian layout, which keeps them out of order but
-// needs no shuffles: 16-bit lane j holds byte 2j (even) or 2j + 1 (odd), and each is split again.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-using U8x16 = std::uint8_t __attribute__((vector_size(16)));
-using U16x8 = std::uint16_t __attribute__((vector_size(16)));
-using U32x4 = std::uint32_t __attribute__((vector_size(16)));
-
-// The strip column held by each 32-bit lane once split: even-low, even-high, odd-low, odd-high.
-constexpr U32x4 kLaneColumns[4] = {{0, 4, 8, 12}, {2, 6, 10, 14}, {1, 5, 9, 13}, {3, 7, 11, 15}};
-constexpr U8x16 kByteColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
-inline void Split(U16x8 v, U32x4& low, U32x4& high)
-{
-    low = U32x4(v) & 0xFFFF;
-    high = U32x4(v) >> 16;
-}
-
-// The sums of a whole image, lane by lane, gathered over its strips. Per column, `prefix` adds up
-// the column's running load at each row, from which the row-weighted load follows:
-// sum (row + 1) x v = (height + 1) x load - prefix.
-struct LaneSums {
-    U32x4 load = {}, loadLeft = {};
-    U32x4 byColumn = {}, byColumnLeft = {};
-    U32x4 prefix = {}, prefixLeft = {};
-    U16x8 cells = {};
-    U8x16 front = {}, rear = {}; // raw maxima of the front and rear rows
-};
-
-// One strip's per-column sums so far, in split lane order.
-struct StripSums {
-    U32x4 load[4] = {};
-    U32x4 prefix[4] = {};
-    U8x16 quiet = {}; // rows at or below the threshold
-};
-
-// Rows [first, last) of a block into its 16-bit sums: the values above the threshold and the
-// running totals of those sums; the raw maximum goes to `top`.
-inline void BlockRows(const std::uint8_t* cells, int stride, int first, int last, U8x16 limit, U16x8 (&load)[2],
-                      U16x8 (&run)[2], U8x16& quiet, U8x16& top)
-{
-#pragma GCC unroll 2
-    for (int r = first; r < last; ++r) {
-        U8x16 raw;
-        std::memcpy(&raw, cells + std::size_t(r) * stride, sizeof raw);
-        const auto below = U8x16(raw <= limit);
-        const U16x8 v = U16x8(raw & ~below);
-        quiet -= below;
-        top = raw > top ? raw : top;
-        load[0] += v & 0xFF;
-        load[1] += v >> 8;
-        run[0] += load[0];
-        run[1] += load[1];
-    }
-}
-
-// 16 columns from `cells` (rows `stride` bytes apart), the first of them column `column` of the
-// image, into the image's sums. Columns below `from` were read already and are left out.
-void Strip(const std::uint8_t* cells, int stride, int height, int column, int from, int half, U8x16 limit,
-           LaneSums& sums)
-{
-    StripSums s;
-    U8x16 front = {}, rear = {};
-    const int frontRows = height / 2;
-    for (int b = 0; b < height; b += kBlockRows) {
-        const int end = std::min(b + kBlockRows, height);
-        U16x8 load[2] = {}, run[2] = {};
-        BlockRows(cells, stride, b, std::min(end, frontRows), limit, load, run, s.quiet, front);
-        BlockRows(cells, stride, std::max(b, frontRows), end, limit, load, run, s.quiet, rear);
-        // The block's prefix sums start from the load of the rows above it.
-        const std::uint32_t rows = std::uint32_t(end - b);
-        U32x4 blockLoad[4], blockRun[4];
-        Split(load[0], blockLoad[0], blockLoad[1]);
-        Split(load[1], blockLoad[2], blockLoad[3]);
-        Split(run[0], blockRun[0], blockRun[1]);
-        Split(run[1], blockRun[2], blockRun[3]);
-#pragma GCC unroll 4
-        for (int q = 0; q < 4; ++q) {
-            s.prefix[q] += (rows == kBlockRows ? s.load[q] << 4 : s.load[q] * rows) + blockRun[q];
-            s.load[q] += blockLoad[q];
-        }
-    }
-    static_assert(kBlockRows == 16);
-    sums.front = front > sums.front ? front : sums.front;
-    sums.rear = rear > sums.rear ? rear : sums.rear;
-    const U8x16 fresh = U8x16(kByteColumns >= std::uint8_t(from - column));
-    const U16x8 loaded = U16x8((std::uint8_t(height) - s.quiet) & fresh);
-    sums.cells += (loaded & 0xFF) + (loaded >> 8);
-#pragma GCC unroll 4
-    for (int q = 0; q < 4; ++q) {
-        const U32x4 col = kLaneColumns[q] + std::uint32_t(column);
-        const auto keep = U32x4(col >= std::uint32_t(from));
-        const auto left = U32x4(col < std::uint32_t(half));
-        const U32x4 load = s.load[q] & keep;
-        const U32x4 prefix = s.prefix[q] & keep;
-        const U32x4 byColumn = load * (col + 1);
-        sums.load += load;
-        sums.prefix += prefix;
-        sums.byColumn += byColumn;
-        sums.loadLeft += load & left;
-        sums.prefixLeft += prefix & left;
-        sums.byColumnLeft += byColumn & left;
-    }
-}
-
-// The whole image in strips of 16 columns; the last strip ends on the last column, overlapping
-// the one before. An image narrower than a strip is copied beside zeros, which add nothing.
-LaneSums ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold)
-{
-    LaneSums sums;
-    const U8x16 limit = U8x16{} + threshold;
-    const int half = width / 2;
-    if (width < kStripColumns) {
-        std::array<std::uint8_t, std::size_t(kFastRows) * kStripColumns> padded{};
-        for (int r = 0; r < height; ++r)
-            std::memcpy(padded.data() + std::size_t(r) * kStripColumns, image + std::size_t(r) * width,
-                        std::size_t(width));
-        Strip(padded.data(), kStripColumns, height, 0, 0, half, limit, sums);
-        return sums;
-    }
-    for (int from = 0; from < width; from += kStripColumns) {
-        const int column = std::min(from, width - kStripColumns);
-        Strip(image + column, width, height, column, from, half, limit, sums);
-    }
-    return sums;
-}
-
-std::uint64_t LaneTotal(U32x4 v) { return std::uint64_t(v[0]) + v[1] + v[2] + v[3]; }
-
-std::uint8_t LaneMax(U8x16 v)
-{
-    const U8x16 a = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-    v = a > v ? a : v;
-    const U8x16 b = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
-    v = b > v ? b : v;
-    const U8x16 c = __builtin_shufflevector(v, v, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
-    v = c > v ? c : v;
-    return std::max(v[0], v[1]);
-}
-
-// The region sums of the left half and of the whole image from the lane sums.
-void Totals(const LaneSums& lanes, int height, Sums& left, Sums& all)
-{
-    const auto cells = U32x4(lanes.cells);
-    all.cells = std::int64_t(LaneTotal((cells & 0xFFFF) + (cells >> 16)));
-    all.load = std::int64_t(LaneTotal(lanes.load));
-    all.byColumn = std::int64_t(LaneTotal(lanes.byColumn));
-    all.byRow = (height + 1) * all.load - std::int64_t(LaneTotal(lanes.prefix));
-    left.load = std::int64_t(LaneTotal(lanes.loadLeft));
-    left.byColumn = std::int64_t(LaneTotal(lanes.byColumnLeft));
-    left.byRow = (height + 1) * left.load - std::int64_t(LaneTotal(lanes.prefixLeft));
-}
-
 // The first cell of rows [firstRow, lastRow) holding `value`, as (column, row), 0-based.
 bool FindFirst(const std::uint8_t* image, int width, int firstRow, int lastRow, std::uint8_t value, TResultPoint* p)
 {
@@ -360,25 +197,21 @@ void TResults::CalcImageAt(const std::uint8_t* image)
     const int h = Acqui->Plate.NbCapY;
     if (w <= 0 || h <= 0)
         return;
-    if (w > kFastColumns || h > kFastRows) {
-        // Beyond the column sums' reach: the separate passes give the same results.
+    if (w > kScanColumns || h > kScanRows) {
+        // Beyond the scan's reach: the separate passes give the same results.
         CalcCoPAt(image, 1, {1, 1, h, w / 2});
         CalcCoPAt(image, 2, {1, w / 2 + 1, h, w - w / 2});
         CalcRegionAt(image, {1, 1, h, w});
         return;
     }
     const int lastFrontRow = h / 2; // 1-based
-    const std::uint8_t threshold = lib::gNoiseThreshold;
-    const LaneSums lanes = ScanImage(image, w, h, threshold);
-    Sums left, all;
-    Totals(lanes, h, left, all);
+    const ImageScan scan = ScanImage(image, w, h, lib::gNoiseThreshold);
+    const Sums all{scan.Cells, scan.Load, scan.ByColumn, scan.ByRow};
+    const Sums left{0, scan.LeftLoad, scan.LeftByColumn, scan.LeftByRow};
     // The highest cells: the first in row-major order, as a cell-by-cell scan keeps them. A raw
-    // value equal to a maximum above 0 is above the threshold, so the raw bytes are searched; and
-    // the raw maxima are the loaded ones unless nothing is loaded.
-    std::uint8_t front = LaneMax(lanes.front);
-    std::uint8_t rear = LaneMax(lanes.rear);
-    front = front > threshold ? front : 0;
-    rear = rear > threshold ? rear : 0;
+    // value equal to a maximum above 0 is above the threshold, so the raw bytes are searched.
+    const std::uint8_t front = scan.Front;
+    const std::uint8_t rear = scan.Rear;
     if (front > 0 && FindFirst(image, w, 0, lastFrontRow, front, &FrontMax))
         FrontMaxValue = front;
     if (rear > 0 && FindFirst(image, w, lastFrontRow, h, rear, &RearMax))
