@@ -53,18 +53,38 @@ struct LaneColumns {
     typename L::U32 Split[4];
 };
 
+// The same as constants, built once by the compiler.
+template <int N>
+struct LaneTable {
+    std::uint8_t Bytes[N] = {};
+    std::uint32_t Split[4][N / 4] = {};
+};
+
+template <int N>
+constexpr LaneTable<N> MakeLaneTable()
+{
+    LaneTable<N> t;
+    for (int i = 0; i < N; ++i)
+        t.Bytes[i] = std::uint8_t(i);
+    for (int m = 0; m < N / 4; ++m) {
+        t.Split[0][m] = std::uint32_t(4 * m);
+        t.Split[1][m] = std::uint32_t(4 * m + 2);
+        t.Split[2][m] = std::uint32_t(4 * m + 1);
+        t.Split[3][m] = std::uint32_t(4 * m + 3);
+    }
+    return t;
+}
+
+template <int N>
+constexpr LaneTable<N> kLaneTable = MakeLaneTable<N>();
+
 template <class L>
 NORV_LANES LaneColumns<L> MakeLaneColumns()
 {
-    LaneColumns<L> c{};
-    for (int i = 0; i < L::N; ++i)
-        c.Bytes[i] = std::uint8_t(i);
-    for (int m = 0; m < L::N / 4; ++m) {
-        c.Split[0][m] = std::uint32_t(4 * m);
-        c.Split[1][m] = std::uint32_t(4 * m + 2);
-        c.Split[2][m] = std::uint32_t(4 * m + 1);
-        c.Split[3][m] = std::uint32_t(4 * m + 3);
-    }
+    LaneColumns<L> c;
+    std::memcpy(&c.Bytes, kLaneTable<L::N>.Bytes, sizeof c.Bytes);
+    for (int q = 0; q < 4; ++q)
+        std::memcpy(&c.Split[q], kLaneTable<L::N>.Split[q], sizeof c.Split[q]);
     return c;
 }
 
