@@ -269,7 +269,14 @@ NORV_WIDE_TARGET void ScanWide(const std::uint8_t* image, int width, int height,
 }
 #endif
 
-std::uint64_t LaneTotal(Lanes16::U32 v) { return std::uint64_t(v[0]) + v[1] + v[2] + v[3]; }
+// The lane totals of four vectors at once. Every total fits 32 bits on the largest image read: the
+// largest, the column-weighted load, is at most 255 x 255 x (1 + ... + 256) < 2^32.
+Lanes16::U32 LaneTotals(Lanes16::U32 a, Lanes16::U32 b, Lanes16::U32 c, Lanes16::U32 d)
+{
+    const Lanes16::U32 ab = __builtin_shufflevector(a, b, 0, 4, 1, 5) + __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Lanes16::U32 cd = __builtin_shufflevector(c, d, 0, 4, 1, 5) + __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    return __builtin_shufflevector(ab, cd, 0, 1, 4, 5) + __builtin_shufflevector(ab, cd, 2, 3, 6, 7);
+}
 
 std::uint8_t LaneMax(Lanes16::U8 v)
 {
@@ -307,13 +314,15 @@ ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8
         ScanNarrow(image, width, height, threshold, sums);
     ImageScan s;
     const auto cells = Lanes16::U32(sums.Cells);
-    s.Cells = std::int64_t(LaneTotal((cells & 0xFFFF) + (cells >> 16)));
-    s.Load = std::int64_t(LaneTotal(sums.Load));
-    s.ByColumn = std::int64_t(LaneTotal(sums.ByColumn));
-    s.ByRow = (height + 1) * s.Load - std::int64_t(LaneTotal(sums.Prefix));
-    s.LeftLoad = std::int64_t(LaneTotal(sums.LoadLeft));
-    s.LeftByColumn = std::int64_t(LaneTotal(sums.ByColumnLeft));
-    s.LeftByRow = (height + 1) * s.LeftLoad - std::int64_t(LaneTotal(sums.PrefixLeft));
+    const Lanes16::U32 whole = LaneTotals(sums.Load, sums.ByColumn, sums.Prefix, (cells & 0xFFFF) + (cells >> 16));
+    const Lanes16::U32 left = LaneTotals(sums.LoadLeft, sums.ByColumnLeft, sums.PrefixLeft, Lanes16::U32{});
+    s.Load = whole[0];
+    s.ByColumn = whole[1];
+    s.ByRow = (height + 1) * s.Load - whole[2];
+    s.Cells = whole[3];
+    s.LeftLoad = left[0];
+    s.LeftByColumn = left[1];
+    s.LeftByRow = (height + 1) * s.LeftLoad - left[2];
     // The raw maxima are the loaded ones unless nothing is loaded.
     const std::uint8_t front = LaneMax(sums.Front);
     const std::uint8_t rear = LaneMax(sums.Rear);
