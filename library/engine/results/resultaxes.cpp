@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -38,17 +39,20 @@ void TResults::FindMaxAt(const std::uint8_t* image, CellRect rect, TResultPoint*
     const CellRect r = Clip(rect);
     if (image && r.Rows > 0 && r.Columns > 0) {
         const int w = Acqui->Plate.NbCapX;
-        best = image[std::size_t(r.Row - 1) * w + r.Column - 1];
-        bestColumn = r.Column - 1;
-        bestRow = r.Row - 1;
+        // The highest value, then its first cell in row-major order: two plain loops in place of a
+        // branch per cell.
         for (int row = r.Row; row < r.Row + r.Rows; ++row) {
-            const std::uint8_t* cells = image + std::size_t(row - 1) * w;
-            for (int column = r.Column; column < r.Column + r.Columns; ++column) {
-                if (cells[column - 1] > best) {
-                    best = cells[column - 1];
-                    bestColumn = column - 1;
-                    bestRow = row - 1;
-                }
+            const std::uint8_t* cells = image + std::size_t(row - 1) * w + r.Column - 1;
+            for (int i = 0; i < r.Columns; ++i)
+                best = std::max(best, cells[i]);
+        }
+        for (int row = r.Row; row < r.Row + r.Rows; ++row) {
+            const std::uint8_t* cells = image + std::size_t(row - 1) * w + r.Column - 1;
+            const void* hit = std::memchr(cells, best, std::size_t(r.Columns));
+            if (hit) {
+                bestColumn = r.Column - 1 + int(static_cast<const std::uint8_t*>(hit) - cells);
+                bestRow = row - 1;
+                break;
             }
         }
     }
@@ -169,12 +173,16 @@ void TResults::FindEdgePoints(int image, int side, int search, CellRect rect)
     if (img && r.Columns > 0) {
         const std::uint8_t threshold = lib::gNoiseThreshold;
         const bool fromLast = ScansFromLast(side, search);
-        for (int i = 0; i < r.Columns - 1; ++i) { // the last column of the scan is not read
-            const int column = fromLast ? r.Column + r.Columns - 1 - i : r.Column + i;
-            for (int row = r.Row; row <= lastRow; ++row) {
-                Entry& e = table[std::size_t(row - 1)];
-                if (!e.set && img[std::size_t(row - 1) * w + column - 1] >= threshold)
-                    e = {true, column - 1, row - 1};
+        // Row by row, each row's scan stopping at its first such cell; the last column of the scan
+        // is not read.
+        for (int row = r.Row; row <= lastRow; ++row) {
+            const std::uint8_t* cells = img + std::size_t(row - 1) * w;
+            for (int i = 0; i < r.Columns - 1; ++i) {
+                const int column = fromLast ? r.Column + r.Columns - 1 - i : r.Column + i;
+                if (cells[column - 1] >= threshold) {
+                    table[std::size_t(row - 1)] = {true, column - 1, row - 1};
+                    break;
+                }
             }
         }
     }

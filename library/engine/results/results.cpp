@@ -1,6 +1,7 @@
 // Regions and centres of pressure of one image.
 #include "results.h"
 
+#include "imagescan.h"
 #include "library/engine/recording/acqui.h"
 #include "library/base/settings.h"
 
@@ -31,10 +32,9 @@ Sums WeightedSums(const std::uint8_t* image, int width, int firstRow, int lastRo
         const std::uint8_t* cells = image + std::size_t(row - 1) * width;
         std::int64_t rowLoad = 0;
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const std::uint8_t v = cells[column - 1];
-            if (v <= threshold)
-                continue;
-            sums.byColumn += std::int64_t(v) * column;
+            // Unloaded cells add 0: no branch per cell.
+            const std::int64_t v = cells[column - 1] > threshold ? cells[column - 1] : 0;
+            sums.byColumn += v * column;
             rowLoad += v;
         }
         sums.load += rowLoad;
@@ -169,124 +169,6 @@ void TResults::CalcImage(int image) { CalcImageAt(ImageAt(image)); }
 
 namespace {
 
-// The one pass over an image reads it in strips of columns down the rows, the strip's sums held
-// in vector registers, so that the per-cell work is a plain run of byte operations the compiler
-// turns into vector code; each strip's sums are folded once at its end. 8-bit counts per column
-// hold up to 255 rows; a strip's 32-bit sums hold 256 columns of them.
-constexpr int kFastColumns = 256;
-constexpr int kFastRows = 255;
-// Rows summed in 16-bit lanes before they are added into the 32-bit sums.
-constexpr int kBlockRows = 16;
-
-// What the strips of a region add up to: its sums and the highest values of its front rows and of
-// its rear rows.
-struct StripTotals {
-    Sums sums;
-    std::uint8_t front = 0;
-    std::uint8_t rear = 0;
-};
-
-// One strip of 16 columns in vector lanes (GNU vector types: vector code wherever the compiler has
-// vectors, plain loops elsewhere).
-constexpr int kStripColumns = 16;
-using U8x16 = std::uint8_t __attribute__((vector_size(16)));
-using U16x8 = std::uint16_t __attribute__((vector_size(16)));
-using U32x4 = std::uint32_t __attribute__((vector_size(16)));
-
-inline U16x8 Low(U8x16 v) { return U16x8(__builtin_shufflevector(v, U8x16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)); }
-inline U16x8 High(U8x16 v) { return U16x8(__builtin_shufflevector(v, U8x16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)); }
-inline U32x4 Low(U16x8 v) { return U32x4(__builtin_shufflevector(v, U16x8{}, 0, 8, 1, 9, 2, 10, 3, 11)); }
-inline U32x4 High(U16x8 v) { return U32x4(__builtin_shufflevector(v, U16x8{}, 4, 12, 5, 13, 6, 14, 7, 15)); }
-
-// The running sums of one strip: per column, in lane order.
-struct StripSums {
-    U32x4 load[4] = {};
-    U32x4 byRow[4] = {};
-    U8x16 count = {};
-    U8x16 front = {};
-    U8x16 rear = {};
-};
-
-// Rows [first, last) of the strip into its sums and maxima. Within a block of k rows from row b
-// (0-based), sum(v x (b + i + 1)) = (b + k + 1) x L - T, where L sums the values and T sums the
-// running totals of L, both small enough for 16-bit lanes.
-inline void StripRows(const std::uint8_t* cells, int stride, int first, int last, std::uint8_t threshold,
-                      StripSums& s, U8x16& highest)
-{
-    const U8x16 limit = U8x16{} + threshold;
-    for (int b = first; b < last; b += kBlockRows) {
-        const int end = std::min(b + kBlockRows, last);
-        U16x8 loadLow = {}, loadHigh = {}, runLow = {}, runHigh = {};
-        U8x16 top = highest;
-        U8x16 count = s.count;
-        for (int r = b; r < end; ++r) {
-            U8x16 raw;
-            std::memcpy(&raw, cells + std::size_t(r) * stride, sizeof raw);
-            const auto keep = U8x16(raw > limit);
-            const U8x16 v = raw & keep;
-            loadLow += Low(v);
-            loadHigh += High(v);
-            runLow += loadLow;
-            runHigh += loadHigh;
-            count -= keep;
-            top = v > top ? v : top;
-        }
-        highest = top;
-        s.count = count;
-        const U32x4 weight = U32x4{} + std::uint32_t(end + 1);
-        const U32x4 loads[4] = {Low(loadLow), High(loadLow), Low(loadHigh), High(loadHigh)};
-        const U32x4 runs[4] = {Low(runLow), High(runLow), Low(runHigh), High(runHigh)};
-        for (int k = 0; k < 4; ++k) {
-            s.load[k] += loads[k];
-            s.byRow[k] += weight * loads[k] - runs[k];
-        }
-    }
-}
-
-// 16 columns from `cells` (rows `stride` bytes apart), the first of them column `column` of the
-// image, into the totals of the left half (columns below `half`) and of the right one. Columns
-// below `from` (read already) and from `width` on (outside the image) are left out.
-void Strip(const std::uint8_t* cells, int stride, int height, int column, int from, int width, int half,
-           std::uint8_t threshold, StripTotals (&halves)[2])
-{
-    StripSums s;
-    const int lastFrontRow = height / 2; // rows 0 .. lastFrontRow - 1 are the front half
-    StripRows(cells, stride, 0, lastFrontRow, threshold, s, s.front);
-    StripRows(cells, stride, lastFrontRow, height, threshold, s, s.rear);
-    for (int c = 0; c < kStripColumns; ++c) {
-        const int col = column + c;
-        if (col < from || col >= width)
-            continue;
-        StripTotals& t = halves[col < half ? 0 : 1];
-        const std::uint32_t columnLoad = s.load[c / 4][c % 4];
-        t.sums.cells += s.count[c];
-        t.sums.load += columnLoad;
-        t.sums.byColumn += std::int64_t(columnLoad) * (col + 1);
-        t.sums.byRow += s.byRow[c / 4][c % 4];
-        t.front = std::max(t.front, std::uint8_t(s.front[c]));
-        t.rear = std::max(t.rear, std::uint8_t(s.rear[c]));
-    }
-}
-
-// The whole image in strips of 16 columns; the last strip ends on the last column, overlapping
-// the one before. An image narrower than a strip is copied beside zeros, which add nothing.
-void ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold, StripTotals (&halves)[2])
-{
-    const int half = width / 2;
-    if (width < kStripColumns) {
-        std::array<std::uint8_t, std::size_t(kFastRows) * kStripColumns> padded{};
-        for (int r = 0; r < height; ++r)
-            std::memcpy(padded.data() + std::size_t(r) * kStripColumns, image + std::size_t(r) * width,
-                        std::size_t(width));
-        Strip(padded.data(), kStripColumns, height, 0, 0, width, half, threshold, halves);
-        return;
-    }
-    for (int from = 0; from < width; from += kStripColumns) {
-        const int column = std::min(from, width - kStripColumns);
-        Strip(image + column, width, height, column, from, width, half, threshold, halves);
-    }
-}
-
 // The first cell of rows [firstRow, lastRow) holding `value`, as (column, row), 0-based.
 bool FindFirst(const std::uint8_t* image, int width, int firstRow, int lastRow, std::uint8_t value, TResultPoint* p)
 {
@@ -315,26 +197,21 @@ void TResults::CalcImageAt(const std::uint8_t* image)
     const int h = Acqui->Plate.NbCapY;
     if (w <= 0 || h <= 0)
         return;
-    if (w > kFastColumns || h > kFastRows) {
-        // Beyond the column sums' reach: the separate passes give the same results.
+    if (w > kScanColumns || h > kScanRows) {
+        // Beyond the scan's reach: the separate passes give the same results.
         CalcCoPAt(image, 1, {1, 1, h, w / 2});
         CalcCoPAt(image, 2, {1, w / 2 + 1, h, w - w / 2});
         CalcRegionAt(image, {1, 1, h, w});
         return;
     }
     const int lastFrontRow = h / 2; // 1-based
-    const std::uint8_t threshold = lib::gNoiseThreshold;
-    StripTotals halves[2];
-    ScanImage(image, w, h, threshold, halves);
-    const StripTotals& l = halves[0];
-    const StripTotals& r = halves[1];
-    const Sums& left = l.sums;
-    const Sums all{left.cells + r.sums.cells, left.load + r.sums.load, left.byColumn + r.sums.byColumn,
-                   left.byRow + r.sums.byRow};
+    const ImageScan scan = ScanImage(image, w, h, lib::gNoiseThreshold);
+    const Sums all{scan.Cells, scan.Load, scan.ByColumn, scan.ByRow};
+    const Sums left{0, scan.LeftLoad, scan.LeftByColumn, scan.LeftByRow};
     // The highest cells: the first in row-major order, as a cell-by-cell scan keeps them. A raw
     // value equal to a maximum above 0 is above the threshold, so the raw bytes are searched.
-    const std::uint8_t front = std::max(l.front, r.front);
-    const std::uint8_t rear = std::max(l.rear, r.rear);
+    const std::uint8_t front = scan.Front;
+    const std::uint8_t rear = scan.Rear;
     if (front > 0 && FindFirst(image, w, 0, lastFrontRow, front, &FrontMax))
         FrontMaxValue = front;
     if (rear > 0 && FindFirst(image, w, lastFrontRow, h, rear, &RearMax))

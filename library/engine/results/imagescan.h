@@ -1,0 +1,37 @@
+#pragma once
+// The sums of one image's loaded cells (above the threshold) in a single pass: what the image's
+// centres of pressure, load, surface and highest cells are built from. The cell-by-cell region
+// passes of the results give the same sums.
+#include <cstdint>
+
+namespace norv::engine {
+
+// Weighted sums take 1-based columns and rows.
+struct ImageScan {
+    std::int64_t Cells = 0;
+    std::int64_t Load = 0;
+    std::int64_t ByColumn = 0;
+    std::int64_t ByRow = 0;
+    // The left half: columns below width / 2.
+    std::int64_t LeftLoad = 0;
+    std::int64_t LeftByColumn = 0;
+    std::int64_t LeftByRow = 0;
+    // The highest loaded values of the front rows (below height / 2) and of the rear ones; 0 none.
+    std::uint8_t Front = 0;
+    std::uint8_t Rear = 0;
+};
+
+// The largest image the scan reads; 8-bit counts per column and 32-bit sums bound it.
+constexpr int kScanColumns = 256;
+constexpr int kScanRows = 255;
+
+// Vector lanes of 16 bytes on every processor; of 32 where the processor has them.
+enum class ScanLanes { Best, Narrow, Wide };
+bool WideLanesAvailable();
+
+// `width` x `height` bytes, row-major, both from 1 up to the bounds above. Wide lanes on a
+// processor without them read as narrow ones.
+ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold,
+                    ScanLanes lanes = ScanLanes::Best);
+
+} // namespace norv::engine

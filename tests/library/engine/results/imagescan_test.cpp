@@ -1,0 +1,85 @@
+// The one-pass image sums, in narrow and wide vector lanes, against a plain cell-by-cell reading.
+#include "library/engine/results/imagescan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace norv::engine;
+
+ImageScan Reference(const std::vector<std::uint8_t>& image, int w, int h, std::uint8_t threshold)
+{
+    ImageScan s;
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            const std::uint8_t v = image[std::size_t(r) * w + c];
+            if (v <= threshold)
+                continue;
+            ++s.Cells;
+            s.Load += v;
+            s.ByColumn += std::int64_t(v) * (c + 1);
+            s.ByRow += std::int64_t(v) * (r + 1);
+            if (c < w / 2) {
+                s.LeftLoad += v;
+                s.LeftByColumn += std::int64_t(v) * (c + 1);
+                s.LeftByRow += std::int64_t(v) * (r + 1);
+            }
+            std::uint8_t& top = r < h / 2 ? s.Front : s.Rear;
+            top = std::max(top, v);
+        }
+    }
+    return s;
+}
+
+void ExpectSame(const ImageScan& x, const ImageScan& y)
+{
+    EXPECT_EQ(x.Cells, y.Cells);
+    EXPECT_EQ(x.Load, y.Load);
+    EXPECT_EQ(x.ByColumn, y.ByColumn);
+    EXPECT_EQ(x.ByRow, y.ByRow);
+    EXPECT_EQ(x.LeftLoad, y.LeftLoad);
+    EXPECT_EQ(x.LeftByColumn, y.LeftByColumn);
+    EXPECT_EQ(x.LeftByRow, y.LeftByRow);
+    EXPECT_EQ(x.Front, y.Front);
+    EXPECT_EQ(x.Rear, y.Rear);
+}
+
+// Widths around the 16- and 32-column strips and the plates' sizes, heights around the 16-row
+// blocks and the front/rear split, up to the largest image read; sparse, dense and saturated
+// images, thresholds at both ends.
+TEST(ImageScan, NarrowAndWideLanesMatchACellByCellReading)
+{
+    std::vector<ScanLanes> lanes{ScanLanes::Narrow};
+    if (WideLanesAvailable())
+        lanes.push_back(ScanLanes::Wide);
+    const std::pair<int, int> sizes[] = {{1, 1},   {3, 2},   {15, 17}, {16, 16},  {17, 31},  {31, 33},
+                                         {32, 15}, {33, 48}, {47, 1},  {48, 48},  {49, 64},  {50, 7},
+                                         {63, 65}, {64, 64}, {96, 20}, {100, 254}, {256, 255}};
+    std::mt19937 random(5);
+    for (const int threshold : {0, 30, 254, 255}) {
+        for (auto [w, h] : sizes) {
+            std::vector<std::uint8_t> image(std::size_t(w) * h);
+            for (int fill = 0; fill < 4; ++fill) {
+                for (std::uint8_t& v : image) {
+                    switch (fill) {
+                    case 0: v = random() % 3 == 0 ? std::uint8_t(random()) : 0; break; // sparse
+                    case 1: v = std::uint8_t(random()); break;                         // dense
+                    case 2: v = std::uint8_t(252 + random() % 4); break;               // near the top
+                    default: v = 255; break;                                           // every sum at its largest
+                    }
+                }
+                const ImageScan expected = Reference(image, w, h, std::uint8_t(threshold));
+                for (const ScanLanes l : lanes) {
+                    SCOPED_TRACE(testing::Message() << w << "x" << h << " threshold " << threshold << " fill " << fill
+                                                    << (l == ScanLanes::Wide ? " wide" : " narrow"));
+                    ExpectSame(ScanImage(image.data(), w, h, std::uint8_t(threshold), l), expected);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
