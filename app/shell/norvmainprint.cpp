@@ -15,6 +15,7 @@
 #include "app/reports/cab.h"
 #include "app/reports/print.h"
 #include "app/reports/reportrender.h"
+#include "app/shell/docsdialog.h"
 #include "app/shell/norvmain.h"
 #include "app/widgets/toolpanel.h"
 #include "platform/ui/msgbox.h"
@@ -26,21 +27,22 @@
 
 namespace norv::app {
 
-namespace {
-QString caption() { return QCoreApplication::applicationName(); }
-
-// The picture dialog of the picture commands.
-QString choosePicture()
+QString ChooseDocsFile(const QString& extension, int filterMessage)
 {
     if (!F_Data)
         return {};
     TFileDial& dial = F_Data->SaveDial;
-    dial.DefaultExt = "jpg";
-    dial.Filter = Msg(64724);
+    dial.DefaultExt = extension;
+    dial.Filter = Msg(filterMessage);
     dial.FileName.clear();
     dial.InitialDir = DocsDir;
     return dial.Execute();
 }
+
+namespace {
+QString caption() { return QCoreApplication::applicationName(); }
+
+QString choosePicture() { return ChooseDocsFile("jpg", 64724); }
 
 void tellSaved(bool saved, const QString& error)
 {

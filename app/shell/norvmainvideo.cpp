@@ -9,6 +9,7 @@
 #include "app/exchange/linkexports.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/shell/docsdialog.h"
 #include "app/shell/norvmain.h"
 #include "platform/ui/msgbox.h"
 #include "platform/video/aviwriter.h"
@@ -19,29 +20,13 @@
 
 namespace norv::app {
 
-namespace {
-
-QString chooseVideo()
-{
-    if (!F_Data)
-        return {};
-    TFileDial& dial = F_Data->SaveDial;
-    dial.DefaultExt = "avi";
-    dial.Filter = Msg(64723);
-    dial.FileName.clear();
-    dial.InitialDir = DocsDir;
-    return dial.Execute();
-}
-
-} // namespace
-
 void TfmNorvMain::popExportVideoClick()
 {
     TMesures& m = *Mesures;
     const int s = m.CurSlot;
     if (s < 1 || s > 4 || m.Handle[std::size_t(s)] <= 0 || m.TypeMes[std::size_t(s)] == 'S')
         return;
-    const QString name = chooseVideo();
+    const QString name = ChooseDocsFile("avi", 64723);
     if (name.isEmpty())
         return;
     const char kind = m.TypeMes[std::size_t(s)];
