@@ -77,6 +77,7 @@ bool Table::open()
 {
     if (isOpen())
         return true;
+    rowQuery_.reset();
     db_ = db::open(databaseName_);
     if (!db_.isValid() || !db_.isOpen()) {
         setError(QString("Base de données introuvable : %1").arg(databaseName_));
@@ -140,6 +141,7 @@ void Table::close()
     buffer_.clear();
     pos_ = -1;
     eof_ = bof_ = true;
+    rowQuery_.reset();
     db_ = QSqlDatabase();
     if (wasOpen)
         for (Table* d : std::vector<Table*>(details_))
@@ -395,17 +397,38 @@ bool Table::loadCurrent()
     current_.clear();
     if (pos_ < 0 || pos_ >= int(rows_.size()))
         return false;
-    QSqlQuery q(db_);
-    q.prepare("SELECT * FROM " + quotedTable() + " WHERE rowid = ?");
-    q.addBindValue(rows_[pos_]);
-    if (!q.exec() || !q.next()) {
-        setError(q.lastError().text());
-        return false;
+    // Every move reads one row: the statement is prepared once per open and reset after each read,
+    // so that it holds no read snapshot between moves. A statement the connection has dropped
+    // meanwhile (closed, schema gone) is prepared afresh once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!rowQuery_) {
+            rowQuery_ = std::make_unique<QSqlQuery>(db_);
+            rowQuery_->setForwardOnly(true);
+            if (!rowQuery_->prepare("SELECT * FROM " + quotedTable() + " WHERE rowid = ?")) {
+                setError(rowQuery_->lastError().text());
+                rowQuery_.reset();
+                return false;
+            }
+        }
+        QSqlQuery& q = *rowQuery_;
+        q.bindValue(0, rows_[pos_]);
+        if (!q.exec()) {
+            setError(q.lastError().text());
+            rowQuery_.reset();
+            continue;
+        }
+        const bool found = q.next();
+        if (found) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                current_.insert(r.fieldName(i).toLower(), r.value(i));
+        } else {
+            setError(q.lastError().text());
+        }
+        q.finish();
+        return found;
     }
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        current_.insert(r.fieldName(i).toLower(), r.value(i));
-    return true;
+    return false;
 }
 
 bool Table::first()

@@ -8,12 +8,14 @@
 #include "schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -165,6 +167,7 @@ private:
     bool bof_ = true;
     QVariantMap current_;
     QVariantMap buffer_;
+    std::unique_ptr<QSqlQuery> rowQuery_; // reads the current row; reset after each read
 };
 
 } // namespace norv::db
