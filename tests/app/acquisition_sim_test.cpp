@@ -3,6 +3,7 @@
 // rows, load on the analysis page and draw a picture. Pictures of each step go to
 // build/test/walk/ for a person to look at.
 #include "appenv.h"
+#include "simprogram.h"
 
 #include "app/core/acqcontroller.h"
 #include "app/core/define.h"
@@ -58,28 +59,12 @@ int rowsOf(const QString& folder, const QString& table, const QString& field, in
 TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
 {
     norv::test::AppEnv env;
-    env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n");
-    QString error;
-    ASSERT_TRUE(seedDataFolder(env.dir(), "VHM48SNX", &error)) << error.toStdString();
-    norv::lib::SetProgramFolder(env.dir());
-    env.initDefine();
-    InitTheme();
-    LibraryApi real;
-    ScopedLibrary scoped(real);
-    auto data = std::make_unique<TF_Data>();
-    F_Data = data.get();
-    auto forms = std::make_unique<StartForms>();
-    ASSERT_TRUE(StartupOk);
-    fmNorvMain->resize(1280, 900);
-    norv::test::showMainWindow();
-    ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
+    norv::test::SimulatedProgram program(env);
+    ASSERT_NO_FATAL_FAILURE(program.Start("VHM48SNX"));
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     env.boxes.clear();
-
+    ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
     TF_Data& d = *F_Data;
-    ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "LEROY") && d.tPat.setValue("POIDS", "58") && d.tPat.post());
-    ASSERT_TRUE(d.tExa.append() && d.tExa.setValue("DATE_EXA", QDate::currentDate()) &&
-                d.tExa.setValue("Poids", "58") && d.tExa.post());
     TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
     fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
     fmNorvMain->PC_PAGEChange();
@@ -141,10 +126,4 @@ TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
         fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
         fmNorvMain->PC_PAGEChange();
     }
-    forms.reset();
-    F_Data = nullptr;
-    data.reset();
-    NBExit();
-    norv::link::gPlate->Close();
-    ClearTerminate();
 }

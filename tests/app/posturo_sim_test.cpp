@@ -1,6 +1,7 @@
 // A posturology recording on the radio board of a seeded folder, from the kind dialog through the
 // library's parameter dialog at its defaults to the analysis and graphs pages.
 #include "appenv.h"
+#include "simprogram.h"
 
 #include "app/core/acqcontroller.h"
 #include "app/core/define.h"
@@ -42,31 +43,14 @@ using namespace norv::app;
 TEST(PosturologyOnTheRadioBoard, TheDialogsDefaultsGiveTheirDurationAndRateAndTheGraphsFollowThePrint)
 {
     norv::test::AppEnv env;
-    env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n");
-    QString error;
-    ASSERT_TRUE(seedDataFolder(env.dir(), "BXEN15", &error)) << error.toStdString();
+    norv::test::SimulatedProgram program(env);
     // The seeded posturology settings with a shorter duration: 5 s at 40 Hz averaged by 50.
-    {
+    ASSERT_NO_FATAL_FAILURE(program.Start("BXEN15", std::nullopt, [&] {
         norv::IniFile ini(env.path("NORVBOX.INI"));
         ini.writeString("POSTURO", "Duration", "5");
-    }
-    norv::lib::SetProgramFolder(env.dir());
-    env.initDefine();
-    InitTheme();
-    LibraryApi real;
-    ScopedLibrary scoped(real);
-    auto data = std::make_unique<TF_Data>();
-    F_Data = data.get();
-    auto forms = std::make_unique<StartForms>();
-    ASSERT_TRUE(StartupOk);
-    fmNorvMain->resize(1280, 900);
-    norv::test::showMainWindow();
-    ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
-
+    }));
+    ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
     TF_Data& d = *F_Data;
-    ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "LEROY") && d.tPat.setValue("POIDS", "58") && d.tPat.post());
-    ASSERT_TRUE(d.tExa.append() && d.tExa.setValue("DATE_EXA", QDate::currentDate()) &&
-                d.tExa.setValue("Poids", "58") && d.tExa.post());
     TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
     fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
     fmNorvMain->PC_PAGEChange();
@@ -124,11 +108,4 @@ TEST(PosturologyOnTheRadioBoard, TheDialogsDefaultsGiveTheirDurationAndRateAndTh
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(graph.X.Line(1).points, expected);
     fmNorvMain->grab().save(norv::test::walkFolder() + "/posturo-deviation.png");
-
-    forms.reset();
-    F_Data = nullptr;
-    data.reset();
-    NBExit();
-    norv::link::gPlate->Close();
-    ClearTerminate();
 }

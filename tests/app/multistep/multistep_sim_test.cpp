@@ -3,6 +3,7 @@
 // measurements that the analysis page then shows. Pictures go to build/test/walk/ for a person to
 // look at.
 #include "appenv.h"
+#include "simprogram.h"
 
 #include "app/core/define.h"
 #include "app/core/library.h"
@@ -93,28 +94,9 @@ class OnTheSimulator : public ::testing::Test {
 protected:
     void start(const char* plate, int variant)
     {
-        QString error;
-        ASSERT_TRUE(seedDataFolder(env.dir(), plate, &error)) << error.toStdString();
-        env.write("qoral.INI",
-                  QString("[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n[Edition]\nVariant=%1\n").arg(variant).toUtf8());
-        norv::lib::SetProgramFolder(env.dir());
-        env.initDefine();
-        ASSERT_EQ(EditionState, variant);
-        InitTheme();
-        scoped = std::make_unique<ScopedLibrary>(real);
-        data = std::make_unique<TF_Data>();
-        F_Data = data.get();
-        forms = std::make_unique<StartForms>();
-        ASSERT_TRUE(StartupOk);
-        fmNorvMain->resize(1280, 900);
-        norv::test::showMainWindow();
-        ASSERT_TRUE(AcqEnabled) << env.boxes.join('|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(program.Start(plate, variant));
         fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
-        TF_Data& d = *F_Data;
-        ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "LEROY") && d.tPat.setValue("POIDS", "58") &&
-                    d.tPat.post());
-        ASSERT_TRUE(d.tExa.append() && d.tExa.setValue("DATE_EXA", QDate::currentDate()) &&
-                    d.tExa.setValue("Poids", "58") && d.tExa.post());
+        ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
         fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
         fmNorvMain->PC_PAGEChange();
         env.boxes.clear();
@@ -122,15 +104,7 @@ protected:
     void TearDown() override
     {
         TfmSaveMulti::Driver = nullptr;
-        forms.reset();
-        F_Data = nullptr;
-        data.reset();
-        NBExit();
-        if (norv::link::gPlate)
-            norv::link::gPlate->Close();
-        scoped.reset();
-        EditionState = 0;
-        ClearTerminate();
+        program.Stop();
     }
     // New on the acquisition page with the multi-step kind; returns once its window has closed.
     void runMultiStep()
@@ -158,10 +132,7 @@ protected:
     }
 
     norv::test::AppEnv env;
-    LibraryApi real;
-    std::unique_ptr<ScopedLibrary> scoped;
-    std::unique_ptr<TF_Data> data;
-    std::unique_ptr<StartForms> forms;
+    norv::test::SimulatedProgram program{env};
 };
 
 } // namespace
