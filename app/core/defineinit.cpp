@@ -5,7 +5,7 @@
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/units.h"
-#include "app/exchange/linkfolder.h"
+#include "app/core/folders.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"

@@ -3,6 +3,7 @@
 #include "platform/os/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -53,6 +54,23 @@ QString SizeText(qint64 size)
     QString s = QString::asprintf("%5.1f", mega ? double(size) / 1000 : double(size) / 1000000);
     s.replace('.', os::decimalSeparator());
     return s + (mega ? " Mo" : " Go");
+}
+
+bool MakePrivateFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+
+bool DatabaseSaturated(qint64 folderBytes)
+{
+    // More than 1900 units of 1 024 000 bytes, counted in 64 bits: a 32-bit count wraps past 2 GiB
+    // and would hide the largest folders.
+    return folderBytes > qint64(1900) * 1024000;
 }
 
 } // namespace norv::app

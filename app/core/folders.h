@@ -14,6 +14,12 @@ QString GetSpecialFolder(int id);
 // not begin with '.'.
 qint64 FolderSize(const QString& folder, bool recurse);
 
+// Makes the folder, owner only, when it is missing; false when it cannot be made.
+bool MakePrivateFolder(const QString& folder);
+
+// A data folder this big (bytes, its own files only) is about to fill the database.
+bool DatabaseSaturated(qint64 folderBytes);
+
 // "< 1 mo", "%5.1f Mo" or "%5.1f Go".
 QString SizeText(qint64 size);
 

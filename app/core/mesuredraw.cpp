@@ -40,7 +40,7 @@ int DrawSlot(QPainter& painter, const QRect& area, const TMesures& m, int slot)
     if (!m.IsLoaded(slot))
         return -1;
     const auto s = size_t(slot);
-    return DrawRecording(painter, area, m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s]);
+    return DrawRecording(painter, area, m.Slots[s].Handle, m.Slots[s].CurImage, m.Slots[s].FootSide, m.Slots[s].ViewMode);
 }
 
 } // namespace norv::app

@@ -1,7 +1,6 @@
 #include "app/core/mesures.h"
 
 #include "app/core/define.h"
-#include "app/core/mesurerow.h"
 #include "app/core/library.h"
 #include "app/core/textfloat.h"
 #include "platform/ui/msgbox.h"
@@ -78,8 +77,6 @@ void TMesures::recount()
     LoadedCount = std::uint8_t(n);
 }
 
-int TMesures::LoadMesure(int slot, int id) { return LoadMesure(slot, id, id < 1 ? MesureRow{} : CurrentMesureRow()); }
-
 int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
 {
     if (!valid(slot))
@@ -125,64 +122,64 @@ int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
     }
 
     // A slot that held half of a dynamic pair gives up the other half too.
-    if (IsLoaded(slot) && TypeMes[size_t(slot)] == 'D')
+    if (IsLoaded(slot) && Slots[size_t(slot)].TypeMes == 'D')
         UnloadSlot(slot);
     if (kind == 'D')
         makeRoomForPair(slot);
     ClearSlot(slot);
     const auto s = size_t(slot);
-    TypeMes[s] = kind;
-    Handle[s] = id;
-    NbImages[s] = lib.NbImg(id);
-    Duration[s] = lib.GetTime(id, NbImages[s]);
-    Frequency[s] = std::int16_t(lib.GetFreq(id));
+    Slots[s].TypeMes = kind;
+    Slots[s].Handle = id;
+    Slots[s].NbImages = lib.NbImg(id);
+    Slots[s].Duration = lib.GetTime(id, Slots[s].NbImages);
+    Slots[s].Frequency = std::int16_t(lib.GetFreq(id));
 
     if (kind == 'C') {
-        PostHandle[s] = row.vp;
-        NbImages[s] = NbImages[s] * Frequency[s] / 5;
-        Duration[s] = Duration[s] * Frequency[s] / 5;
-        CurImage5Hz[s] = NbImages[s] + 1;
-        CodeType[s] = row.codeType;
-        CondText[s] = row.condText;
+        Slots[s].PostHandle = row.vp;
+        Slots[s].NbImages = Slots[s].NbImages * Slots[s].Frequency / 5;
+        Slots[s].Duration = Slots[s].Duration * Slots[s].Frequency / 5;
+        Slots[s].CurImage5Hz = Slots[s].NbImages + 1;
+        Slots[s].CodeType = row.codeType;
+        Slots[s].CondText = row.condText;
         if (!row.situation.isEmpty())
-            EyesClosed[s] = std::uint8_t(row.situation.left(1).toInt());
-        TypePatient[s] = std::uint8_t(row.typePatient);
-        NormKey[s] = row.normKey;
+            Slots[s].EyesClosed = std::uint8_t(row.situation.left(1).toInt());
+        Slots[s].TypePatient = std::uint8_t(row.typePatient);
+        Slots[s].NormKey = row.normKey;
         LoadMultiPost();
     }
     if (kind == 'C' || kind == 'P')
         computePosturo(slot);
 
-    CurImage[s] = kind == 'S' ? 1 : kind == 'C' ? StepImage(slot) : NbImages[s] + 1;
-    ViewMode[s] = 1;
-    FootSide[s] = kind == 'D' ? 1 : 0;
-    PatName[s] = row.patName;
-    ExamDate[s] = row.examDate;
-    MesTime[s] = row.mesTime;
-    PatNote[s] = NoteText(row.patNote);
-    ExamNote[s] = NoteText(row.examNote);
-    MesNote[s] = NoteText(row.mesNote);
-    PkPat[s] = row.pkPat;
-    PkExa[s] = row.pkExa;
-    PkMes[s] = row.pkMes;
-    Pointure[s] = row.pointure;
-    IsoLevel1[s] = IsoPc1;
-    IsoLevel2[s] = IsoPc2;
-    IsoLevel3[s] = IsoPc3;
+    Slots[s].CurImage = kind == 'S' ? 1 : kind == 'C' ? StepImage(slot) : Slots[s].NbImages + 1;
+    Slots[s].ViewMode = 1;
+    Slots[s].FootSide = kind == 'D' ? 1 : 0;
+    Slots[s].PatName = row.patName;
+    Slots[s].ExamDate = row.examDate;
+    Slots[s].MesTime = row.mesTime;
+    Slots[s].PatNote = NoteText(row.patNote);
+    Slots[s].ExamNote = NoteText(row.examNote);
+    Slots[s].MesNote = NoteText(row.mesNote);
+    Slots[s].PkPat = row.pkPat;
+    Slots[s].PkExa = row.pkExa;
+    Slots[s].PkMes = row.pkMes;
+    Slots[s].Pointure = row.pointure;
+    Slots[s].IsoLevel1 = IsoPc1;
+    Slots[s].IsoLevel2 = IsoPc2;
+    Slots[s].IsoLevel3 = IsoPc3;
     const int rows = lib.GetConfiguration(51) & 0xFFFF;
-    PlateRows[s] = rows == 0 ? 1 : rows;
+    Slots[s].PlateRows = rows == 0 ? 1 : rows;
     if (Views.openChild)
         Views.openChild(slot);
 
     if (kind == 'D') {
         if (const int size = ShoeSize(row.pointure); size > 0)
             lib.SetPointure(size);
-        Cpei1[s] = lib.CalcCpei(id, 1);
-        Cpei2[s] = lib.CalcCpei(id, 2);
+        Slots[s].Cpei1 = lib.CalcCpei(id, 1);
+        Slots[s].Cpei2 = lib.CalcCpei(id, 2);
         lib.LoadData(id);
         const int pair = PairSlot(slot);
         CopySlot(pair, slot);
-        FootSide[size_t(pair)] = 2;
+        Slots[size_t(pair)].FootSide = 2;
         if (Views.openChild)
             Views.openChild(pair);
     }
@@ -198,22 +195,22 @@ int TMesures::ReloadDynamic()
     // A dynamic pair always fills slots 1 and 2 or 3 and 4.
     for (int slot : {1, 3}) {
         const auto s = size_t(slot);
-        if (!IsLoaded(slot) || TypeMes[s] != 'D')
+        if (!IsLoaded(slot) || Slots[s].TypeMes != 'D')
             continue;
         // The data module's current row may be another measurement by now.
         MesureRow row;
         row.type = "D";
-        row.patName = PatName[s];
-        row.examDate = ExamDate[s];
-        row.mesTime = MesTime[s];
-        row.patNote = PatNote[s];
-        row.examNote = ExamNote[s];
-        row.mesNote = MesNote[s];
-        row.pkPat = PkPat[s];
-        row.pkExa = PkExa[s];
-        row.pkMes = PkMes[s];
-        row.pointure = Pointure[s];
-        if (LoadMesure(slot, Handle[s], row) == Loaded)
+        row.patName = Slots[s].PatName;
+        row.examDate = Slots[s].ExamDate;
+        row.mesTime = Slots[s].MesTime;
+        row.patNote = Slots[s].PatNote;
+        row.examNote = Slots[s].ExamNote;
+        row.mesNote = Slots[s].MesNote;
+        row.pkPat = Slots[s].PkPat;
+        row.pkExa = Slots[s].PkExa;
+        row.pkMes = Slots[s].PkMes;
+        row.pointure = Slots[s].Pointure;
+        if (LoadMesure(slot, Slots[s].Handle, row) == Loaded)
             ++reloaded;
     }
     return reloaded;
@@ -241,17 +238,17 @@ void TMesures::computePosturo(int slot)
     LibraryApi& lib = Library();
     int r = -1;
     try {
-        r = TypeMes[s] == 'P' ? lib.ResultPost(Handle[s], PostResults[s].data())
-                              : lib.CalculPost(PostHandle[s], Views.baseReferential ? Views.baseReferential() : 0,
-                                               PostResults[s].data(), CalcResults[s].data());
+        r = Slots[s].TypeMes == 'P' ? lib.ResultPost(Slots[s].Handle, Slots[s].PostResults.data())
+                              : lib.CalculPost(Slots[s].PostHandle, Views.baseReferential ? Views.baseReferential() : 0,
+                                               Slots[s].PostResults.data(), Slots[s].CalcResults.data());
     } catch (...) {
         r = -1;
     }
     if (r >= 0)
         return;
     // Another measurement's figures must never pass for this one's.
-    PostResults[s].fill(0);
-    CalcResults[s].fill(0);
+    Slots[s].PostResults.fill(0);
+    Slots[s].CalcResults.fill(0);
     tell("Les résultats de posturologie de cette mesure n'ont pas pu être calculés.");
 }
 
@@ -259,7 +256,7 @@ void TMesures::UnloadSlot(int slot)
 {
     if (!valid(slot))
         return;
-    if (IsLoaded(slot) && TypeMes[size_t(slot)] == 'D')
+    if (IsLoaded(slot) && Slots[size_t(slot)].TypeMes == 'D')
         ClearSlot(PairSlot(slot));
     ClearSlot(slot);
     recount();
@@ -273,22 +270,24 @@ void TMesures::ClearSlot(int slot)
     if (!valid(slot))
         return;
     const auto s = size_t(slot);
-    const bool hadPost = PostHandle[s] != 0;
-    Handle[s] = PostHandle[s] = 0;
-    TypeMes[s] = 'S';
-    NbImages[s] = CurImage[s] = CurImage5Hz[s] = 1;
-    ViewMode[s] = 1;
-    FootSide[s] = 0;
-    for (auto* text : {&PatName, &ExamDate, &MesTime, &PatNote, &ExamNote, &MesNote, &CodeType, &CondText, &Pointure})
-        (*text)[s].clear();
-    Duration[s] = 0;
-    Frequency[s] = 0;
-    EyesClosed[s] = TypePatient[s] = 0;
-    NormKey[s] = PkPat[s] = PkExa[s] = PkMes[s] = PlateRows[s] = Cpei1[s] = Cpei2[s] = 0;
+    TSlot& c = Slots[s];
+    const bool hadPost = c.PostHandle != 0;
+    Slots[s].Handle = Slots[s].PostHandle = 0;
+    Slots[s].TypeMes = 'S';
+    Slots[s].NbImages = Slots[s].CurImage = Slots[s].CurImage5Hz = 1;
+    Slots[s].ViewMode = 1;
+    Slots[s].FootSide = 0;
+    for (QString* text : {&c.PatName, &c.ExamDate, &c.MesTime, &c.PatNote, &c.ExamNote, &c.MesNote, &c.CodeType,
+                          &c.CondText, &c.Pointure})
+        text->clear();
+    Slots[s].Duration = 0;
+    Slots[s].Frequency = 0;
+    Slots[s].EyesClosed = Slots[s].TypePatient = 0;
+    Slots[s].NormKey = Slots[s].PkPat = Slots[s].PkExa = Slots[s].PkMes = Slots[s].PlateRows = Slots[s].Cpei1 = Slots[s].Cpei2 = 0;
     for (int i : {0, 1, 2, 3, 5, 7, 9, 11, 12, 18, 19, 20, 21, 22, 23, 24, 25, 26, 29, 30, 31, 32, 33, 34, 35})
-        PostResults[s][size_t(i)] = 0;
+        Slots[s].PostResults[size_t(i)] = 0;
     for (int i = 2; i <= 5; ++i)
-        CalcResults[s][size_t(i)] = 0;
+        Slots[s].CalcResults[size_t(i)] = 0;
     if (Views.freeChild)
         Views.freeChild(slot);
     if (hadPost)
@@ -300,42 +299,17 @@ void TMesures::CopySlot(int target, int source)
     if (!valid(target) || !valid(source) || target == source)
         return;
     const auto t = size_t(target), s = size_t(source);
-    Handle[t] = Handle[s];
-    PostHandle[t] = PostHandle[s];
-    TypeMes[t] = TypeMes[s];
-    NbImages[t] = NbImages[s];
-    CurImage[t] = CurImage[s];
-    CurImage5Hz[t] = CurImage5Hz[s];
-    ViewMode[t] = ViewMode[s];
-    FootSide[t] = FootSide[s];
-    for (auto* text : {&PatName, &ExamDate, &MesTime, &PatNote, &ExamNote, &MesNote, &CodeType, &CondText, &Pointure})
-        (*text)[t] = (*text)[s];
-    Duration[t] = Duration[s];
-    Frequency[t] = Frequency[s];
-    EyesClosed[t] = EyesClosed[s];
-    TypePatient[t] = TypePatient[s];
-    NormKey[t] = NormKey[s];
-    PkPat[t] = PkPat[s];
-    PkExa[t] = PkExa[s];
-    PkMes[t] = PkMes[s];
-    IsoLevel1[t] = IsoLevel1[s];
-    IsoLevel2[t] = IsoLevel2[s];
-    IsoLevel3[t] = IsoLevel3[s];
-    PostResults[t] = PostResults[s];
-    CalcResults[t] = CalcResults[s];
-    PlateRows[t] = PlateRows[s];
-    Cpei1[t] = Cpei1[s];
-    Cpei2[t] = Cpei2[s];
-    if (TypeMes[t] == 'C' || TypeMes[s] == 'C')
+    Slots[t] = Slots[s];
+    if (Slots[t].TypeMes == 'C' || Slots[s].TypeMes == 'C')
         LoadMultiPost();
     recount();
 }
 
 void TMesures::copyImageToPair(int slot)
 {
-    if (TypeMes[size_t(slot)] != 'D')
+    if (Slots[size_t(slot)].TypeMes != 'D')
         return;
-    CurImage[size_t(PairSlot(slot))] = CurImage[size_t(slot)];
+    Slots[size_t(PairSlot(slot))].CurImage = Slots[size_t(slot)].CurImage;
 }
 
 void TMesures::FirstImage(int slot)
@@ -343,9 +317,9 @@ void TMesures::FirstImage(int slot)
     if (!valid(slot))
         return;
     const auto s = size_t(slot);
-    CurImage[s] = 1;
+    Slots[s].CurImage = 1;
     copyImageToPair(slot);
-    CurImage5Hz[s] = 1;
+    Slots[s].CurImage5Hz = 1;
     emit imageChanged(slot);
 }
 
@@ -354,13 +328,13 @@ void TMesures::PrevImage(int slot)
     if (!valid(slot))
         return;
     const auto s = size_t(slot);
-    if (TypeMes[s] == 'C') {
-        if (--CurImage5Hz[s] < 1)
-            CurImage5Hz[s] = NbImages[s] + 1;
-        CurImage[s] = StepImage(slot);
+    if (Slots[s].TypeMes == 'C') {
+        if (--Slots[s].CurImage5Hz < 1)
+            Slots[s].CurImage5Hz = Slots[s].NbImages + 1;
+        Slots[s].CurImage = StepImage(slot);
     } else {
-        if (--CurImage[s] < 1)
-            CurImage[s] = NbImages[s] + 1;
+        if (--Slots[s].CurImage < 1)
+            Slots[s].CurImage = Slots[s].NbImages + 1;
         copyImageToPair(slot);
     }
     emit imageChanged(slot);
@@ -371,13 +345,13 @@ void TMesures::NextImage(int slot)
     if (!valid(slot))
         return;
     const auto s = size_t(slot);
-    if (TypeMes[s] == 'C') {
-        if (++CurImage5Hz[s] > NbImages[s] + 1)
-            CurImage5Hz[s] = 1;
-        CurImage[s] = StepImage(slot);
+    if (Slots[s].TypeMes == 'C') {
+        if (++Slots[s].CurImage5Hz > Slots[s].NbImages + 1)
+            Slots[s].CurImage5Hz = 1;
+        Slots[s].CurImage = StepImage(slot);
     } else {
-        if (++CurImage[s] > NbImages[s] + 1)
-            CurImage[s] = 1;
+        if (++Slots[s].CurImage > Slots[s].NbImages + 1)
+            Slots[s].CurImage = 1;
         copyImageToPair(slot);
     }
     emit imageChanged(slot);
@@ -388,11 +362,11 @@ void TMesures::LastImage(int slot)
     if (!valid(slot))
         return;
     const auto s = size_t(slot);
-    if (TypeMes[s] == 'C') {
-        CurImage5Hz[s] = NbImages[s] + 1;
-        CurImage[s] = StepImage(slot);
+    if (Slots[s].TypeMes == 'C') {
+        Slots[s].CurImage5Hz = Slots[s].NbImages + 1;
+        Slots[s].CurImage = StepImage(slot);
     } else {
-        CurImage[s] = NbImages[s] + 1;
+        Slots[s].CurImage = Slots[s].NbImages + 1;
         copyImageToPair(slot);
     }
     emit imageChanged(slot);
@@ -403,29 +377,29 @@ int TMesures::StepImage(int slot) const
     if (!valid(slot))
         return 1;
     const auto s = size_t(slot);
-    const unsigned r = unsigned(std::max<int>(Frequency[s], 0)) / 5;
+    const unsigned r = unsigned(std::max<int>(Slots[s].Frequency, 0)) / 5;
     if (r <= 1)
-        return CurImage5Hz[s];
-    if (CurImage5Hz[s] == NbImages[s])
-        return int((unsigned(CurImage5Hz[s]) - 1) / r + 1);
-    return int(unsigned(CurImage5Hz[s]) / r + 1);
+        return Slots[s].CurImage5Hz;
+    if (Slots[s].CurImage5Hz == Slots[s].NbImages)
+        return int((unsigned(Slots[s].CurImage5Hz) - 1) / r + 1);
+    return int(unsigned(Slots[s].CurImage5Hz) / r + 1);
 }
 
 void TMesures::SetIsoLevels(int slot, std::uint8_t level1, std::uint8_t level2, std::uint8_t level3)
 {
     if (!valid(slot))
         return;
-    for (int target : {slot, TypeMes[size_t(slot)] == 'D' ? PairSlot(slot) : slot}) {
-        IsoLevel1[size_t(target)] = level1;
-        IsoLevel2[size_t(target)] = level2;
-        IsoLevel3[size_t(target)] = level3;
+    for (int target : {slot, Slots[size_t(slot)].TypeMes == 'D' ? PairSlot(slot) : slot}) {
+        Slots[size_t(target)].IsoLevel1 = level1;
+        Slots[size_t(target)].IsoLevel2 = level2;
+        Slots[size_t(target)].IsoLevel3 = level3;
     }
 }
 
 int TMesures::LoadMultiPost()
 {
     for (int slot = 1; slot <= 4; ++slot)
-        PostHandles[size_t(slot - 1)] = PostHandle[size_t(slot)];
+        PostHandles[size_t(slot - 1)] = Slots[size_t(slot)].PostHandle;
     if (!Library().PosturoLoadable())
         return 0;
     return Library().LoadMultiPost(PostHandles.data());
@@ -452,7 +426,7 @@ void TMesures::Redraw(int view)
         for (QWidget* box : {AnaBox, AnaBox2})
             if (box)
                 box->repaint();
-        if ((ViewMode[slot] == 1 || ViewMode[slot] == 5 || ViewMode[slot] == 6) && Views.paintColourScale)
+        if ((Slots[slot].ViewMode == 1 || Slots[slot].ViewMode == 5 || Slots[slot].ViewMode == 6) && Views.paintColourScale)
             Views.paintColourScale();
         break;
     case 6:
@@ -462,7 +436,7 @@ void TMesures::Redraw(int view)
     case 8:
         if (Views.paintCompareChild) {
             Views.paintCompareChild(CurSlot);
-            if (TypeMes[slot] == 'D' && CurSlot < 4)
+            if (Slots[slot].TypeMes == 'D' && CurSlot < 4)
                 Views.paintCompareChild(CurSlot + 1);
         }
         break;

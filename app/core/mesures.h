@@ -68,9 +68,9 @@ public:
     TMesures(QWidget* box1, QWidget* box2, QWidget* box3, QWidget* box4, QWidget* box5, QWidget* box6, QWidget* box7,
              QWidget* box8);
 
-    // Loads recording `id` of the data module's current rows into `slot`; an id below 1 frees
-    // the slot. A failed load leaves every slot as it was and tells why.
-    int LoadMesure(int slot, int id);
+    // Loads recording `id` into `slot`, with what `row` says of its measurement (the data
+    // module's current rows give it through `CurrentMesureRow`); an id below 1 frees the slot. A
+    // failed load leaves every slot as it was and tells why.
     int LoadMesure(int slot, int id, const MesureRow& row);
     // Empties a slot, and its pair for a dynamic measurement.
     void UnloadSlot(int slot);
@@ -84,7 +84,7 @@ public:
 
     // The slot of the other foot of a dynamic pair.
     static int PairSlot(int slot) { return slot % 2 == 1 ? slot + 1 : slot - 1; }
-    bool IsLoaded(int slot) const { return valid(slot) && Handle[size_t(slot)] != 0; }
+    bool IsLoaded(int slot) const { return valid(slot) && Slots[size_t(slot)].Handle != 0; }
     // The first free slot from `from` up to 4, or 0.
     int FirstFreeSlot(int from = 1) const;
     void SetCurSlot(int slot);
@@ -107,27 +107,35 @@ public:
 
     MesuresViews Views;
 
-    PerSlot<std::int32_t> Handle{};
-    PerSlot<std::int32_t> PostHandle{};
-    PerSlot<char> TypeMes{};
-    PerSlot<std::int32_t> NbImages{};
-    PerSlot<std::int32_t> CurImage{};
-    PerSlot<std::int32_t> CurImage5Hz{};
-    PerSlot<std::uint8_t> ViewMode{};
-    PerSlot<std::uint8_t> FootSide{};
-    PerSlot<QString> PatName, ExamDate, MesTime, PatNote, ExamNote, MesNote, CodeType;
-    PerSlot<std::int32_t> Duration{};
-    PerSlot<std::int16_t> Frequency{};
-    PerSlot<std::int32_t> PlateRows{};
-    PerSlot<std::int32_t> Cpei1{}, Cpei2{};
-    PerSlot<QString> CondText;
-    PerSlot<QString> Pointure; // the shoe size the measurement was loaded with, as typed
-    PerSlot<std::uint8_t> EyesClosed{}, TypePatient{};
-    PerSlot<std::int32_t> NormKey{}, PkPat{}, PkExa{}, PkMes{};
-    PerSlot<std::int32_t> PendingExa{}, PendingMes{};
-    PerSlot<std::uint8_t> IsoLevel1{}, IsoLevel2{}, IsoLevel3{};
-    PerSlot<std::array<float, 48>> PostResults{};
-    PerSlot<std::array<float, 46>> CalcResults{};
+    // What a slot holds of its measurement.
+    struct TSlot {
+        std::int32_t Handle = 0;
+        std::int32_t PostHandle = 0;
+        char TypeMes = 0;
+        std::int32_t NbImages = 0;
+        std::int32_t CurImage = 0;
+        std::int32_t CurImage5Hz = 0;
+        std::uint8_t ViewMode = 0;
+        std::uint8_t FootSide = 0;
+        QString PatName, ExamDate, MesTime, PatNote, ExamNote, MesNote, CodeType;
+        std::int32_t Duration = 0;
+        std::int16_t Frequency = 0;
+        std::int32_t PlateRows = 0;
+        std::int32_t Cpei1 = 0, Cpei2 = 0;
+        QString CondText;
+        QString Pointure; // the shoe size the measurement was loaded with, as typed
+        std::uint8_t EyesClosed = 0, TypePatient = 0;
+        std::int32_t NormKey = 0, PkPat = 0, PkExa = 0, PkMes = 0;
+        std::uint8_t IsoLevel1 = 0, IsoLevel2 = 0, IsoLevel3 = 0;
+        std::array<float, 48> PostResults{};
+        std::array<float, 46> CalcResults{};
+    };
+    // A coupled measurement waiting for its turn to load: its examination and row.
+    struct TPending {
+        std::int32_t Exa = 0, Mes = 0;
+    };
+    PerSlot<TSlot> Slots{};
+    PerSlot<TPending> Pending{};
     // Slots in use: a dynamic pair counts both of its slots, so that what is left to load is
     // 4 - LoadedCount.
     std::uint8_t LoadedCount = 0;

@@ -31,13 +31,13 @@ std::int32_t TNormes::NormeId(int slot) const
     if (!Model || slot < 1 || slot > 4 || !Table)
         return 0;
     const int base = BaseAna ? BaseAna() : -1;
-    std::int32_t key = Model->NormKey[std::size_t(slot)];
-    const QString cond = Model->CondText[std::size_t(slot)];
-    if (key == 0 && AppSettings().flag("Normes85") && Model->Frequency[std::size_t(slot)] == 5 &&
+    std::int32_t key = Model->Slots[std::size_t(slot)].NormKey;
+    const QString cond = Model->Slots[std::size_t(slot)].CondText;
+    if (key == 0 && AppSettings().flag("Normes85") && Model->Slots[std::size_t(slot)].Frequency == 5 &&
         base == kPolygonCentre && (cond == Msg(64926) || cond == Msg(64927))) {
         const QString name = QString("N85-%1-%2")
-                                 .arg(Model->TypePatient[std::size_t(slot)] == 1 ? "A" : "E")
-                                 .arg(Model->EyesClosed[std::size_t(slot)] != 0 ? "YF" : "YO");
+                                 .arg(Model->Slots[std::size_t(slot)].TypePatient == 1 ? "A" : "E")
+                                 .arg(Model->Slots[std::size_t(slot)].EyesClosed != 0 ? "YF" : "YO");
         if (Table->locate(QStringList{"NOM"}, QVariantList{name}, true))
             key = Table->value("PK_NORME").toInt();
     }

@@ -6,7 +6,7 @@
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/textfloat.h"
-#include "app/reports/print.h"
+#include "app/core/fieldtexts.h"
 
 #include <QDate>
 
@@ -54,7 +54,7 @@ void TF_Data::sPatDataChange()
     PatientDisplay d;
     d.profession = lookupName("Prof", "PK_PRO", tPat.value("FK_PRO"), "Nom");
     recupListeVilles();
-    d.ageText = TF_Print::AgeText(tPat.value("BIRTHDT").toDate());
+    d.ageText = AgeLabel(tPat.value("BIRTHDT").toDate(), QDate::currentDate());
     d.weightWarning = weightWarning(tPat.asString("POIDS"));
     d.author = lookupName("Users", "PK_USE", tPat.value("FK_USE"), "Nom");
     emit patientDisplayChanged(d);

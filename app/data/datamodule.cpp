@@ -4,7 +4,6 @@
 #include "app/core/messages.h"
 #include "app/core/terminate.h"
 #include "app/data/newdatabase.h"
-#include "app/dialogs/about.h"
 #include "platform/db/database.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
@@ -164,8 +163,6 @@ bool TF_Data::F_DataCreate()
 
     if (!db::open(DB).isOpen())
         throw std::runtime_error(QString("Base de données introuvable : %1").arg(DB).toStdString());
-    if (F_About)
-        F_About->Step(10);
     setUpDatasets();
     openTables();
     return true;

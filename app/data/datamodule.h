@@ -3,7 +3,7 @@
 // the patient file and of the recording storage, linked master to detail, the shared and statistics
 // queries, the delete cascades and the data-change handlers. The current rows of tPat, tExa and
 // tMes are the program's current patient, examination and measurement.
-#include "app/dialogs/filedial.h"
+#include "app/widgets/filedial.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 

@@ -3,10 +3,10 @@
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/mesuredraw.h"
-#include "app/core/mesurerow.h"
+#include "app/data/mesurerow.h"
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
-#include "app/core/stimulation.h"
+#include "app/data/stimulation.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/models/mesurelist.h"
@@ -461,8 +461,8 @@ bool TfmLoad::coupledExamination(int exam)
     }
     int i = 1;
     for (bool more = q.first(); more && i <= 4; more = q.next(), ++i) {
-        Model->PendingExa[size_t(i)] = exam;
-        Model->PendingMes[size_t(i)] = q.asInteger("PK_Mes");
+        Model->Pending[size_t(i)].Exa = exam;
+        Model->Pending[size_t(i)].Mes = q.asInteger("PK_Mes");
     }
     return true;
 }
@@ -486,8 +486,8 @@ bool TfmLoad::coupledSelection()
         }
     }
     for (int i = 0; i < n; ++i) {
-        Model->PendingExa[size_t(i + 1)] = F_Data->tExa.asInteger("PK_Exa");
-        Model->PendingMes[size_t(i + 1)] = mesures->Key(rows[i].row()).toInt();
+        Model->Pending[size_t(i + 1)].Exa = F_Data->tExa.asInteger("PK_Exa");
+        Model->Pending[size_t(i + 1)].Mes = mesures->Key(rows[i].row()).toInt();
     }
     return true;
 }
@@ -518,7 +518,7 @@ bool TfmLoad::FormClose(int result)
         return false;
     }
     // Only now that the close stands does the current slot let go of its measurement.
-    if (!compare && Model->TypeMes[Model->CurSlot] != 'C')
+    if (!compare && Model->Slots[Model->CurSlot].TypeMes != 'C')
         Model->UnloadSlot(Model->CurSlot);
     Timer->stop();
     db::Table& bilan = F_Data->tBilan;

@@ -10,9 +10,8 @@
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
-#include "app/shell/databasesize.h"
 #include "app/core/mesures.h"
-#include "app/shell/norvmain.h"
+#include "app/core/context.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
 
@@ -29,7 +28,9 @@
 
 namespace norv::app {
 
-TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent)
+int CurrentUserKey() { return fmOptions ? fmOptions->edUser->text().toInt() : 0; }
+
+TfmOptions::TfmOptions(const TContext* context, QWidget* parent) : QDialog(parent), context_(context)
 {
     setObjectName("fmOptions");
     setWindowTitle("Options de configuration");
@@ -50,8 +51,8 @@ TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent)
     ReadRadioVersions();
     if (!P_BXEN15->isHidden())
         ReadWifiParams();
-    if (EditionState == 1 && fmNorvMain)
-        ShowPlatformStatus(fmNorvMain->InitStatus);
+    if (EditionState == 1 && context_)
+        ShowPlatformStatus(context_->Plate.InitStatus);
     // A page change is refused while stimulation names are being edited.
     connect(PC_Page, &QTabWidget::currentChanged, this, [this](int index) {
         if (stimulations_->editing() && index != page_) {
@@ -90,8 +91,8 @@ int TfmOptions::ShowModal(int page)
 void TfmOptions::showEvent(QShowEvent* event)
 {
     fillStatistics();
-    const TMesures* model = fmNorvMain ? fmNorvMain->Mesures.get() : nullptr;
-    ShowThreshold(model && model->Handle[model->CurSlot] > 0);
+    const TMesures* model = context_ ? context_->Mesures : nullptr;
+    ShowThreshold(model && model->Slots[model->CurSlot].Handle > 0);
     QDialog::showEvent(event);
 }
 

@@ -2,6 +2,8 @@
 // The settings dialog: a view of the live settings (app/core/settings.h), page by page. There is no
 // OK or Cancel: each control writes its setting the moment the user changes it. Closing gives the
 // library the step phases and keeps the user chosen.
+#include "app/core/context.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -17,10 +19,15 @@ namespace norv::app {
 class PortScan;
 class StimulationNames;
 
+// The user of the session as the settings dialog holds it (0 without one); the exports read only
+// this user's rows when the settings filter by user.
+int CurrentUserKey();
+
 class TfmOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmOptions(QWidget* parent = nullptr);
+    // Without a context (tests), nothing of the measurements or the plate detection is shown.
+    explicit TfmOptions(const TContext* context = nullptr, QWidget* parent = nullptr);
     ~TfmOptions() override;
 
     // Opens the dialog modally on one of its pages (0 to 5) and returns at once; the menus that
@@ -69,6 +76,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The plate and the platform are the detection's until it ends: their commands wait (with a
+    // message).
+    bool plateBeingDetected() const { return context_ && RefusedWhileDetecting(*context_); }
+    const TContext* context_ = nullptr;
     QWidget* buildGeneral();
     QWidget* buildDatabase();
     QWidget* buildGraphs();

@@ -10,7 +10,7 @@
 #include "app/dialogs/optionsbind.h"
 #include "app/dialogs/optionscomm.h"
 #include "app/dialogs/portscan.h"
-#include "app/shell/norvmain.h"
+#include "app/core/context.h"
 #include "app/widgets/waitcursor.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
@@ -33,10 +33,6 @@
 
 namespace norv::app {
 
-namespace {
-// The plate and the platform are the detection's until it ends: their commands wait (with a message).
-bool plateBeingDetected() { return fmNorvMain && fmNorvMain->RefusedWhileDetecting(); }
-} // namespace
 
 namespace {
 
@@ -150,7 +146,7 @@ QWidget* TfmOptions::buildCommunication()
     result->setReadOnly(true);
     usbForm->addRow(ghostList);
     usbForm->addRow(result);
-    connect(ghostList, &QPushButton::clicked, this, [result] {
+    connect(ghostList, &QPushButton::clicked, this, [this, result] {
         if (plateBeingDetected())
             return;
         const int type = Library().GetPlateMeasure();

@@ -6,7 +6,7 @@
 #include "app/core/settings.h"
 #include "app/dialogs/options.h"
 #include "app/dialogs/optionsbind.h"
-#include "app/shell/norvmain.h"
+#include "app/core/context.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,7 +90,7 @@ QWidget* TfmOptions::buildGeneral()
                             radio(form, "OctCircle", "Elevée")})
         connect(b, &QRadioButton::clicked, this, [this, b](bool on) {
             // The loaded dynamic measurements take the new resolution at once.
-            TMesures* model = fmNorvMain ? fmNorvMain->Mesures.get() : nullptr;
+            TMesures* model = context_ ? context_->Mesures : nullptr;
             if (!on || !isVisible() || !AppSettings().flag(b->objectName()) || !model)
                 return;
             model->ReloadDynamic();

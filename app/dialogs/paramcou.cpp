@@ -3,7 +3,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/data/references.h"
-#include "app/editors/protocolrules.h"
+#include "app/core/protocolrules.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
 

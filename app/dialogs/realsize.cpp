@@ -4,7 +4,7 @@
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
-#include "app/shell/norvmain.h"
+#include "app/core/mesures.h"
 #include "app/widgets/radiogroup.h"
 #include "app/widgets/waitcursor.h"
 #include "platform/ui/msgbox.h"
@@ -274,15 +274,15 @@ void TfmRealSize::btPrintClick()
     btPrint->setEnabled(true);
 }
 
-int ShowRealSizeFraming(QWidget* parent, const RealSizeScan* scan)
+int ShowRealSizeFraming(QWidget* parent, const TMesures* mesures, const RealSizeScan* scan)
 {
     TfmRealSize dialog(parent);
     if (scan)
         dialog.Scan = *scan;
-    if (!scan && fmNorvMain && fmNorvMain->Mesures) {
-        const TMesures& m = *fmNorvMain->Mesures;
+    if (!scan && mesures) {
+        const TMesures& m = *mesures;
         const int slot = m.CurSlot;
-        dialog.Mesure = {m.Handle[slot], m.CurImage[slot], m.FootSide[slot], m.ViewMode[slot]};
+        dialog.Mesure = {m.Slots[slot].Handle, m.Slots[slot].CurImage, m.Slots[slot].FootSide, m.Slots[slot].ViewMode};
     }
     return dialog.ShowFraming(scan != nullptr);
 }

@@ -16,6 +16,7 @@ class QSpinBox;
 
 namespace norv::app {
 
+class TMesures;
 class TRadioGroup;
 
 // The scanner view's feet and overlay, for printing them rather than a measurement.
@@ -64,6 +65,6 @@ private:
 
 // The analysis page's entry: frames and prints the current measurement at real size, or the
 // scanner's feet when given.
-int ShowRealSizeFraming(QWidget* parent, const RealSizeScan* scan = nullptr);
+int ShowRealSizeFraming(QWidget* parent, const TMesures* mesures, const RealSizeScan* scan = nullptr);
 
 } // namespace norv::app

@@ -173,7 +173,7 @@ int Tfm3D::ShowModal(const QString* caption)
 {
     const int s = mesures_.CurSlot;
     setWindowTitle(caption ? *caption : QString());
-    const char kind = mesures_.TypeMes[std::size_t(s)];
+    const char kind = mesures_.Slots[std::size_t(s)].TypeMes;
     P_Anime->setVisible(kind != 'S');
     P_Ana_Dyn->setVisible(kind == 'D');
     if (kind == 'D') {
@@ -182,7 +182,7 @@ int Tfm3D::ShowModal(const QString* caption)
     }
     NoiseThreshold = std::uint8_t(Library().GetConfiguration(40) & 0xFF);
     if (caption)
-        Foot = mesures_.FootSide[std::size_t(s)];
+        Foot = mesures_.Slots[std::size_t(s)].FootSide;
     ArrangeForKind();
     BuildSurface();
     Ch3d->SetDepth(tbWidth->value());
@@ -198,8 +198,8 @@ int Tfm3D::ShowModal(const QString* caption)
 void Tfm3D::ArrangeForKind()
 {
     const int s = mesures_.CurSlot;
-    const char kind = mesures_.TypeMes[std::size_t(s)];
-    const bool wide = Library().Size(mesures_.Handle[std::size_t(s)]) == kBytesOfAWideImage;
+    const char kind = mesures_.Slots[std::size_t(s)].TypeMes;
+    const bool wide = Library().Size(mesures_.Slots[std::size_t(s)].Handle) == kBytesOfAWideImage;
     maximise_ = false;
     if (kind == 'T' || (kind == 'P' && wide)) {
         if (setting_.mainGeometry.isValid()) {
@@ -224,22 +224,22 @@ int Tfm3D::BuildSurface()
 {
     const std::size_t s = mesures_.CurSlot;
     LibraryApi& lib = Library();
-    const int handle = mesures_.Handle[s];
+    const int handle = mesures_.Slots[s].Handle;
     const int rows = lib.GetConfiguration(51) & 0xFFFF;
     const int size = std::max(0, lib.Size(handle));
     const int columns = rows > 0 ? size / rows : 0;
     std::vector<std::uint8_t> scratch(std::size_t(std::max(size, 1)));
-    if (lib.GetMatrix(handle, mesures_.CurImage[s], Foot, scratch.data()) < 0)
+    if (lib.GetMatrix(handle, mesures_.Slots[s].CurImage, Foot, scratch.data()) < 0)
         return -1;
 
-    if (mesures_.TypeMes[s] != 'S') {
-        const int image = mesures_.CurImage[s], count = mesures_.NbImages[s];
+    if (mesures_.Slots[s].TypeMes != 'S') {
+        const int image = mesures_.Slots[s].CurImage, count = mesures_.Slots[s].NbImages;
         if (image == count + 1) {
             L_nbImg->setText(QStringLiteral("G/%1").arg(count));
             L_Time->clear();
         } else {
             L_nbImg->setText(QStringLiteral("%1/%2").arg(image).arg(count));
-            const long long ms = count > 0 ? (long long)image * mesures_.Duration[s] / count : 0;
+            const long long ms = count > 0 ? (long long)image * mesures_.Slots[s].Duration / count : 0;
             L_Time->setText(QStringLiteral("%1 ms").arg(ms));
         }
     } else {
@@ -279,7 +279,7 @@ void Tfm3D::paintColourScale()
 {
     const QSize size(26, std::max(100, Ch3d->height()));
     pColor->setPixmap(QPixmap::fromImage(
-        DefaultReportLibrary().ColourScale(size, mesures_.ViewMode[std::size_t(mesures_.CurSlot)])));
+        DefaultReportLibrary().ColourScale(size, mesures_.Slots[std::size_t(mesures_.CurSlot)].ViewMode)));
 }
 
 void Tfm3D::B_AnimeClick(int tag)
@@ -329,8 +329,8 @@ void Tfm3D::B_PrintClick()
     B_Print->setEnabled(false);
     PrintToolReport(QStringLiteral("pp3D"), [this](Report& report) {
         const auto s = std::size_t(mesures_.CurSlot);
-        F_Print->Fill3D(report, mesures_.Handle[s], std::uint16_t(mesures_.CurImage[s]),
-                        std::uint8_t(mesures_.FootSide[s]));
+        F_Print->Fill3D(report, mesures_.Slots[s].Handle, std::uint16_t(mesures_.Slots[s].CurImage),
+                        std::uint8_t(mesures_.Slots[s].FootSide));
     });
     B_Print->setEnabled(true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The acquisition protocols editor: a protocol's code, duration, frequency, number of measurements
 // and, for each measurement, the eyes, the six stimulations and the norm.
-#include "app/editors/protocolrules.h"
+#include "app/core/protocolrules.h"
 
 #include <QDialog>
 #include <array>

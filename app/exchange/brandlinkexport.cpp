@@ -4,10 +4,10 @@
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
-#include "app/exchange/linkedprograms.h"
+#include "app/exports/linkedprograms.h"
 #include "app/exchange/linkexports.h"
-#include "app/exchange/linkfiles.h"
-#include "app/exchange/linkpatient.h"
+#include "app/exports/linkfiles.h"
+#include "app/exports/linkpatient.h"
 #include "app/data/datamodule.h"
 #include "app/exports/examexport.h"
 #include "app/exports/picture3d.h"
@@ -43,20 +43,20 @@ QString numbered(const QString& prefix, int image)
 bool savePictures(const TMesures& m, const QString& dir, QStringList& made)
 {
     const int s = m.CurSlot;
-    const char kind = m.TypeMes[s];
+    const char kind = m.Slots[s].TypeMes;
     bool ok = true;
     auto save = [&](int image, int foot, int w, int h, const QString& file) {
-        if (Library().SaveToFile(m.Handle[s], image, foot, m.ViewMode[s], w, h, file))
+        if (Library().SaveToFile(m.Slots[s].Handle, image, foot, m.Slots[s].ViewMode, w, h, file))
             made << QFileInfo(file).fileName();
         else
             ok = false;
     };
-    for (int i = 1; i <= m.NbImages[s]; ++i) {
+    for (int i = 1; i <= m.Slots[s].NbImages; ++i) {
         if (kind == 'D') {
             save(i, 2, 400, 400, numbered(dir + "DynRF_", i));
             save(i, 1, 400, 400, numbered(dir + "DynLF_", i));
         } else if (kind == 'P') {
-            const int w = Library().Size(m.Handle[s]) == 8192 ? 800 : 400;
+            const int w = Library().Size(m.Slots[s].Handle) == 8192 ? 800 : 400;
             save(i, 0, w, 400, numbered(dir + "Pos_", i));
         } else if (kind == 'T') {
             save(i, 0, 900, 300, numbered(dir + "Trk_", i));
@@ -154,7 +154,7 @@ TfmGraph* mainGraph()
 bool ExportForBrandLink(TF_Data& data, TMesures& m, TfmGraph* graph)
 {
     WaitCursor cursor;
-    const char kind = m.TypeMes[m.CurSlot];
+    const char kind = m.Slots[m.CurSlot].TypeMes;
     const QString report = reportFile(kind);
     const QString dir = ExtDir;
     const QString link = AppLinkFolder();

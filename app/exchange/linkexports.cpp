@@ -6,9 +6,9 @@
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
 #include "app/data/datamodule.h"
-#include "app/exchange/linkedprograms.h"
-#include "app/exchange/linkfiles.h"
-#include "app/exchange/linkpatient.h"
+#include "app/exports/linkedprograms.h"
+#include "app/exports/linkfiles.h"
+#include "app/exports/linkpatient.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
@@ -80,12 +80,12 @@ QString OutsidePictureName(char kind, int pkPat, int pkExa, int pkMes)
 bool SaveOutsidePicture(const TMesures& m, TF_Data& data)
 {
     const int s = m.CurSlot;
-    const char kind = m.TypeMes[s];
+    const char kind = m.Slots[s].TypeMes;
     const QString name = OutsidePictureName(kind, data.tPat.asInteger("PK_PAT"), data.tExa.asInteger("PK_Exa"),
                                             data.tMes.asInteger("PK_Mes"));
     const bool walkway = kind == 'T';
     QDir().mkpath(ExtDir);
-    if (!Library().SaveToFile(m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s], walkway ? 1200 : 500,
+    if (!Library().SaveToFile(m.Slots[s].Handle, m.Slots[s].CurImage, m.Slots[s].FootSide, m.Slots[s].ViewMode, walkway ? 1200 : 500,
                               walkway ? 400 : 500, name))
         return false;
     NoteMadeFiles(ExtDir, {QFileInfo(name).fileName()});

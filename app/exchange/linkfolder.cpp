@@ -142,15 +142,6 @@ bool PrivateFolder(const QString& folder)
     return ownFile(f, true);
 }
 
-bool MakePrivateFolder(const QString& folder)
-{
-    if (QFileInfo(folder).isDir())
-        return true;
-    if (!QDir().mkpath(folder))
-        return false;
-    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 QString RejectedPath(const QString& path) { return path + ".rejet"; }
 
 bool ReadLinkFolder(const QString& folder, TCouplingTarget& target)

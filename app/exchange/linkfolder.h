@@ -3,6 +3,7 @@
 // write that folder can create and delete patients, so the folder must be the user's own and
 // writable by nobody else, and each file is moved aside before it is applied: a crash leaves it
 // aside, neither applied twice nor lost.
+#include "app/core/folders.h"
 #include "app/exchange/applycommands.h"
 
 #include <QString>
@@ -11,8 +12,6 @@ namespace norv::app {
 
 // True when `folder` is a real folder (not a link) owned by this user that no one else may write.
 bool PrivateFolder(const QString& folder);
-// Makes the folder, owner only, when it is missing; false when it cannot be made.
-bool MakePrivateFolder(const QString& folder);
 
 // Reads and applies the folder's "EXCHANGE.TXT" and then "COUPLAGE.INI", deleting each after use;
 // true when a command was read. A folder that is not private is not read.

@@ -10,7 +10,7 @@
 #include "app/dialogs/typeform.h"
 #include "app/exchange/brandlinkexport.h"
 #include "app/exchange/linkexports.h"
-#include "app/exchange/linkfiles.h"
+#include "app/exports/linkfiles.h"
 #include "app/exports/examexport.h"
 #include "app/exports/examimport.h"
 #include "app/exports/kavtorexport.h"
@@ -42,8 +42,6 @@ ExamExport exporter(TF_Data& data)
 }
 
 } // namespace
-
-int CurrentUserKey() { return fmOptions ? fmOptions->edUser->text().toInt() : 0; }
 
 int KavtorKindOfRun(int acqKind, int editionState)
 {

@@ -34,7 +34,4 @@ int ExportExamsOfDay(int pkPat, const QDate& day, TF_Data& data);
 // The archives left in the link folder by a coupled program, imported and deleted.
 void ImportLinkArchives(TF_Data& data);
 
-// The users whose rows the exports may read: the current one when the settings filter by user.
-int CurrentUserKey();
-
 } // namespace norv::app

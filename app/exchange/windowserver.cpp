@@ -1,6 +1,6 @@
 #include "app/exchange/windowserver.h"
 
-#include "app/exchange/linkedprograms.h"
+#include "app/exports/linkedprograms.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

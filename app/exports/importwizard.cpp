@@ -4,8 +4,8 @@
 #include "app/core/messages.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
-#include "app/dialogs/filedial.h"
-#include "app/exchange/mainexports.h"
+#include "app/widgets/filedial.h"
+#include "app/dialogs/options.h"
 #include "app/exports/examimport.h"
 
 #include <QFileInfo>

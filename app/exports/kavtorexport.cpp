@@ -8,8 +8,8 @@
 #include "app/core/mesures.h"
 #include "app/data/datamodule.h"
 #include "app/exports/picture3d.h"
-#include "app/exchange/linkedprograms.h"
-#include "app/exchange/linkpatient.h"
+#include "app/exports/linkedprograms.h"
+#include "app/exports/linkpatient.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/paths.h"
 #include "platform/paint/picturefile.h"
@@ -146,7 +146,7 @@ int TKavtorExport::run(Kind kind)
 
     const QString word = kindWord(int(kind));
     const int s = mesures_.CurSlot;
-    QString time = timeCode(mesures_.MesTime[s]);
+    QString time = timeCode(mesures_.Slots[s].MesTime);
     if (time.isEmpty())
         time = "010203"; // the time the earlier product gave a dynamic export it could not read
     for (const ExportItem& item : cfg.items) {
@@ -179,7 +179,7 @@ void TKavtorExport::note(bool ok, const QString& file)
 void TKavtorExport::produce(Kind kind, const ExportItem& item, const QString& time)
 {
     const int s = mesures_.CurSlot;
-    const int handle = mesures_.Handle[s];
+    const int handle = mesures_.Slots[s].Handle;
     const QString& n = item.name;
     const QString b = base() + time;
     const QString ext = item.ext;
@@ -217,7 +217,7 @@ void TKavtorExport::produce(Kind kind, const ExportItem& item, const QString& ti
     case Kind::Dynamic:
         if (n == "dynamic carto" || n == "dynamic iso" || n == "dynamic impulse") {
             const QString letters = kindLetters(n, "dynamic");
-            const int maxImage = mesures_.NbImages[s] + 1;
+            const int maxImage = mesures_.Slots[s].NbImages + 1;
             int first = maxImage, last = maxImage;
             ImageRange(item.imgNumber, maxImage, first, last);
             for (int i = first; i <= last; ++i) {
@@ -246,7 +246,7 @@ void TKavtorExport::produce(Kind kind, const ExportItem& item, const QString& ti
     case Kind::Track:
         if (n == "track carto" || n == "track iso" || n == "track impulse") {
             const QString letters = kindLetters(n, "track");
-            save(mesures_.CurImage[s], mesures_.FootSide[s], viewOf(letters), 1200, 400,
+            save(mesures_.Slots[s].CurImage, mesures_.Slots[s].FootSide, viewOf(letters), 1200, 400,
                  b + "_TRK_" + letters + "." + ext);
         } else if (n == "track matrix") {
             matrix(b + "_TRKL_MAT." + ext, 1);
@@ -335,10 +335,10 @@ bool TKavtorExport::Save3DPicture(int foot, const QString& fileName)
 bool TKavtorExport::SaveVideo(int foot, const QString& fileName)
 {
     const int s = mesures_.CurSlot;
-    const char type = mesures_.TypeMes[s];
+    const char type = mesures_.Slots[s].TypeMes;
     if (type == 'C')
         return false;
-    const int handle = mesures_.Handle[s];
+    const int handle = mesures_.Slots[s].Handle;
     QSize size(500, 500);
     if (type == 'T')
         size = QSize(900, 300);
@@ -348,10 +348,10 @@ bool TKavtorExport::SaveVideo(int foot, const QString& fileName)
     if (work.isEmpty())
         return false;
     const QString frameFile = QDir(work).filePath("_system.bmp");
-    const int count = mesures_.NbImages[s] + 1;
+    const int count = mesures_.Slots[s].NbImages + 1;
 
     video::AviWriter writer;
-    if (!writer.open(fileName, size, mesures_.Frequency[s] * 1000)) {
+    if (!writer.open(fileName, size, mesures_.Slots[s].Frequency * 1000)) {
         DebugTrace("video " + fileName + ": " + writer.errorString());
         return false;
     }
@@ -364,7 +364,7 @@ bool TKavtorExport::SaveVideo(int foot, const QString& fileName)
     frame.fill(Qt::white);
     for (int i = 1; i <= count; ++i) {
         QFile::remove(frameFile);
-        Library().SaveToFile(handle, i, foot, mesures_.ViewMode[s], size.width(), size.height(), frameFile);
+        Library().SaveToFile(handle, i, foot, mesures_.Slots[s].ViewMode, size.width(), size.height(), frameFile);
         const QImage drawn(frameFile);
         if (!drawn.isNull())
             frame = drawn.size() == size ? drawn : drawn.scaled(size);

@@ -4,7 +4,7 @@
 #include "app/core/library.h"
 #include "app/core/mesures.h"
 #include "app/data/datamodule.h"
-#include "app/exchange/linkfiles.h"
+#include "app/exports/linkfiles.h"
 #include "platform/ini/inifile.h"
 
 #include <QDate>
@@ -38,7 +38,7 @@ QString ExportStabilograms(const QString& folder, const TMesures& m, TF_Data& d,
     for (int n = 1; n <= 4; ++n)
         if (shown(n)) {
             d.tPat.first();
-            d.tPat.locate("PK_PAT", m.PkPat[std::size_t(n)]);
+            d.tPat.locate("PK_PAT", m.Slots[std::size_t(n)].PkPat);
             break;
         }
     QDir().mkpath(folder);
@@ -72,17 +72,17 @@ QString ExportStabilograms(const QString& folder, const TMesures& m, TF_Data& d,
             continue;
         const std::size_t s = std::size_t(n);
         const QString sec = "Mesure" + QString::number(++section);
-        const QString file = name + "_" + QString::number(m.PkMes[s]) + ".dat";
-        put(sec, "Date", m.ExamDate[s] + "-" + m.MesTime[s]);
-        put(sec, "Frequence", QString::number(m.Frequency[s]));
-        put(sec, "Duree", QString::number(m.Duration[s]));
-        put(sec, "Situation", QString(m.CondText[s]).replace("\r\n", "-").replace('\r', '-').replace('\n', '-'));
-        put(sec, "Commentaire", m.MesNote[s]);
+        const QString file = name + "_" + QString::number(m.Slots[s].PkMes) + ".dat";
+        put(sec, "Date", m.Slots[s].ExamDate + "-" + m.Slots[s].MesTime);
+        put(sec, "Frequence", QString::number(m.Slots[s].Frequency));
+        put(sec, "Duree", QString::number(m.Slots[s].Duration));
+        put(sec, "Situation", QString(m.Slots[s].CondText).replace("\r\n", "-").replace('\r', '-').replace('\n', '-'));
+        put(sec, "Commentaire", m.Slots[s].MesNote);
         put(sec, "NomFichier", file);
-        const int count = std::max(0, m.NbImages[s]);
+        const int count = std::max(0, m.Slots[s].NbImages);
         std::vector<float> x(static_cast<std::size_t>(count)), y(static_cast<std::size_t>(count));
         if (count > 0)
-            Library().GraphPost(m.PostHandle[s], 0, base, x.data(), count * 4, y.data(), count * 4);
+            Library().GraphPost(m.Slots[s].PostHandle, 0, base, x.data(), count * 4, y.data(), count * 4);
         QByteArray bytes(count * 8, '\0');
         for (int i = 0; i < count; ++i) {
             qToLittleEndian<float>(x[std::size_t(i)], bytes.data() + i * 8);

@@ -15,6 +15,14 @@ TPage::TPage(const char* name, const QString& caption, QWidget* parent) : QWidge
     layout->setSpacing(0);
 }
 
+void TPage::Attach(TContext& context)
+{
+    if (context_)
+        return;
+    context_ = &context;
+    ContextAttached();
+}
+
 QVBoxLayout* TPage::Layout() const { return static_cast<QVBoxLayout*>(layout()); }
 
 void TPage::Dock(QWidget* form)

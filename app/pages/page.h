@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace norv::app {
 
 class TToolPanel;
+struct TContext;
 
 // What the frame hands the page it enters: the display switches' state and the current slot.
 struct PageEntry {
@@ -26,6 +27,11 @@ public:
     // `name`: the tab sheet's name; `caption`: its tab's text.
     TPage(const char* name, const QString& caption, QWidget* parent = nullptr);
 
+    // The program's context, handed once by whoever made the page, before it is first entered;
+    // the page wires its commands then.
+    void Attach(TContext& context);
+    bool Attached() const { return context_ != nullptr; }
+
     // Asked only when nothing else keeps the page; false keeps it.
     virtual bool CanLeave() { return true; }
     // The page is being left (the change may still be refused).
@@ -39,6 +45,10 @@ public:
     virtual TToolPanel* ToolPanel() const { return nullptr; }
 
 protected:
+    // Called once the context is there: the page connects its commands and what it listens to.
+    virtual void ContextAttached() {}
+    TContext& Ctx() const { return *context_; }
+
     // Tool panel on top, content below taking the rest.
     QVBoxLayout* Layout() const;
     // Puts a form under the page's tool panel.
@@ -48,6 +58,9 @@ protected:
     void EndLayout();
     // Sets the page's own display switches in the library.
     static void SetSwitches(const std::vector<SwitchSetting>& switches);
+
+private:
+    TContext* context_ = nullptr;
 };
 
 } // namespace norv::app

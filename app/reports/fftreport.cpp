@@ -1,7 +1,7 @@
 #include "app/reports/fftreport.h"
 
 #include "app/core/mesures.h"
-#include "app/pages/graphes/fftform.h"
+#include "app/tools/fft/fftform.h"
 #include "app/reports/reportformat.h"
 #include "app/widgets/stringgrid.h"
 
@@ -218,7 +218,7 @@ FftFacts FftFactsOf(TFftForm& form, const HeaderFacts& header)
         // An empty slot has nothing to identify.
         if (c.loaded) {
             const auto s = std::size_t(i);
-            c.stimu = FftStimuText(m->PatName[s], m->ExamDate[s], m->Duration[s], m->Frequency[s], m->CondText[s]);
+            c.stimu = FftStimuText(m->Slots[s].PatName, m->Slots[s].ExamDate, m->Slots[s].Duration, m->Slots[s].Frequency, m->Slots[s].CondText);
         }
     }
     f.type = form.cbType->currentText();

@@ -1,7 +1,7 @@
 #pragma once
 // "E-mail": one message to the patient, the prescriber or any address, with a report or a prepared
 // file attached, handed to the user's mail program, which sends it from the user's own account.
-#include "app/data/printfacts.h"
+#include "app/reports/printfacts.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -8,10 +8,10 @@
 #include "app/core/terminate.h"
 #include "app/core/units.h"
 #include "app/data/datamodule.h"
-#include "app/data/printfacts.h"
+#include "app/reports/printfacts.h"
 #include "app/dialogs/view3d.h"
 #include "app/reports/cab.h"
-#include "app/reports/fieldtexts.h"
+#include "app/core/fieldtexts.h"
 #include "app/reports/posturoreport.h"
 #include "app/reports/preview.h"
 #include "app/reports/print2.h"
@@ -157,9 +157,9 @@ void TF_Print::FillPosturo(Report& report, const PrintSlots& loaded, const TMesu
     if (mesures) {
         const TMesures& m = *mesures;
         const int s = loaded.curSlot >= 1 && loaded.curSlot <= 4 ? loaded.curSlot : 1;
-        if (m.Handle[std::size_t(s)] == f.slot.handle) {
-            f.results = m.PostResults[std::size_t(s)];
-            f.durationMs = m.Duration[std::size_t(s)];
+        if (m.Slots[std::size_t(s)].Handle == f.slot.handle) {
+            f.results = m.Slots[std::size_t(s)].PostResults;
+            f.durationMs = m.Slots[std::size_t(s)].Duration;
         }
     }
     app::FillPosturo(report, f, *Library);

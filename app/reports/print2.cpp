@@ -4,7 +4,7 @@
 #include "app/core/mesures.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analysepage.h"
-#include "app/pages/walk/spaciotemp.h"
+#include "app/tools/walk/spaciotemp.h"
 #include "app/reports/ludetailreport.h"
 #include "app/reports/print.h"
 #include "app/reports/reportlibrary.h"

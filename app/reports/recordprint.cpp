@@ -4,7 +4,7 @@
 #include "app/core/settings.h"
 #include "app/core/units.h"
 #include "app/data/datamodule.h"
-#include "app/data/printfacts.h"
+#include "app/reports/printfacts.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/patient/patientpage.h"

@@ -1,6 +1,6 @@
 #include "app/reports/recordreports.h"
 
-#include "app/reports/fieldtexts.h"
+#include "app/core/fieldtexts.h"
 
 #include <QFont>
 #include <QFontMetricsF>

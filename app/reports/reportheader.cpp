@@ -1,7 +1,7 @@
 #include "app/reports/reportheader.h"
 
 #include "app/core/define.h"
-#include "app/reports/fieldtexts.h"
+#include "app/core/fieldtexts.h"
 
 namespace norv::app {
 

@@ -1,8 +1,8 @@
 #include "app/reports/zonereport.h"
 
 #include "app/core/capture.h"
-#include "app/pages/zones/analzone.h"
-#include "app/pages/zones/zonechart.h"
+#include "app/tools/zones/analzone.h"
+#include "app/tools/zones/zonechart.h"
 #include "app/widgets/paintbox.h"
 
 namespace norv::app {

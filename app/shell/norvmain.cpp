@@ -10,6 +10,7 @@
 #include "app/core/theme.h"
 #include "app/core/uiscale.h"
 #include "app/core/units.h"
+#include "app/widgets/pagecontrol.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/about.h"
 #include "app/dialogs/acqprompt.h"
@@ -24,6 +25,8 @@
 #include "app/exchange/remotecontrol.h"
 #include "app/pages/patient/patientrecord.h"
 #include "app/core/mesures.h"
+#include "app/core/notifier.h"
+#include "app/pages/page.h"
 #include "app/shell/shutdown.h"
 #include "app/widgets/paintbox.h"
 #include "platform/os/paths.h"
@@ -44,6 +47,16 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("TfmNorvMain");
     setWindowTitle(QCoreApplication::applicationName());
+    notifier_ = new TNotifier(this);
+    ctx_.Notifier = notifier_;
+    ctx_.Window = this;
+    ctx_.Data = F_Data;
+    connect(notifier_, &TNotifier::showAllPages, this, &TfmNorvMain::ShowAllTabs);
+    connect(notifier_, &TNotifier::showPage, this, [this](int page) {
+        PC_PAGE->SetActivePage(page);
+        PC_PAGEChange();
+    });
+    connect(notifier_, &TNotifier::plateTestAsked, this, &TfmNorvMain::B_Mes_TestClick);
     const double s = UiScale(this);
     resize(Scaled(1132, s), Scaled(768, s));
     buildMenus();
@@ -63,6 +76,7 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
 
     window_ = std::make_unique<winmsg::Window>(
         this, [this](std::uint32_t msg, winmsg::Param w, winmsg::Param l) { return WndProc(msg, w, l); });
+    ctx_.WindowHandle = Handle();
     FormCreate();
     ApplyFormTexts(this);
 }
@@ -102,15 +116,15 @@ void TfmNorvMain::FormCreate()
     // 3 to 7, 9), the others (bits 0, 1).
     const int flags = EditionState == 1 ? 1027 : EditionState == 3 ? 763 : 3;
     // The plate is looked for once the window shows (DetectPlate), not before it exists.
-    InitStatus = Library().Init(Handle(), AliasName, flags | kDetectPlateLater);
+    ctx_.Plate.InitStatus = Library().Init(Handle(), AliasName, flags | kDetectPlateLater);
     FillUnitTexts(Library().GetUnitPressure(), Library().GetMesureSystem());
     AcqEnabled = true;
     if (F_About)
         F_About->Step(10);
 
     TakePlateStatus();
-    if (InitStatus < 0) {
-        ui::messageBox(Msg(65068) + QString::number(InitStatus), QCoreApplication::applicationName(),
+    if (ctx_.Plate.InitStatus < 0) {
+        ui::messageBox(Msg(65068) + QString::number(ctx_.Plate.InitStatus), QCoreApplication::applicationName(),
                        ui::Buttons::Ok, ui::Icon::Error);
         StartupOk = false;
         RequestTerminate();
@@ -118,7 +132,7 @@ void TfmNorvMain::FormCreate()
     }
     plateAcqEnabled_ = AcqEnabled;
     AcqEnabled = false;
-    plateDetection_ = PlateDetection::Pending;
+    setPlateDetection(PlateDetection::Pending);
 
     IdleTicks = 0;
     FirstShow = true;
@@ -131,13 +145,16 @@ void TfmNorvMain::FormCreate()
         F_Data->tStimu.last();
     TPaintBox* box = TS_Mesure->pbDessin1;
     Mesures = std::make_unique<TMesures>(box, box, box, box, box, box, box, box);
+    ctx_.Mesures = Mesures.get();
+    for (TPage* page : pages_)
+        page->Attach(ctx_);
     if (Normes) {
         Normes->Model = Mesures.get();
         Normes->Table = F_Data ? &F_Data->tNorme : nullptr;
     }
-    PanX = 0;
-    PanY = 0;
-    ZoomFactor = 1.0f;
+    ctx_.Display.PanX = 0;
+    ctx_.Display.PanY = 0;
+    ctx_.Display.ZoomFactor = 1.0f;
     if (EditionState == 1) {
         paramCou_ = std::make_unique<TfmParamCou>();
         fmParamCou = paramCou_.get();
@@ -150,14 +167,14 @@ void TfmNorvMain::FormCreate()
     connectMesures();
     connectTools();
     connectAnalyses();
-    AcqTalonSwitch = 1;
-    AcqPosSwitch = 0;
-    AnaTalonSwitch = 1;
-    AnaPosSwitch = 0;
+    ctx_.Display.AcqTalonSwitch = 1;
+    ctx_.Display.AcqPosSwitch = 0;
+    ctx_.Display.AnaTalonSwitch = 1;
+    ctx_.Display.AnaPosSwitch = 0;
     Library().Config(15, 1);
     SavedShortDate = ShortDateFormat;
     SetupShortDate();
-    ScanBitmap = QImage();
+    ctx_.ScanBitmap = QImage();
     ZipDllMissing = false;
     if (BrandId == 7)
         ZipFileName = os::join(os::join(AppDir, "link"), "patient.zip");

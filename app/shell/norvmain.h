@@ -8,6 +8,9 @@
 //
 // Pages and state are public: the commands, the views and the window messages of the program use
 // them in place, by the names the pages give them.
+#include "app/core/context.h"
+#include "app/core/pageindex.h"
+
 #include <QImage>
 #include <QMainWindow>
 #include <QVariant>
@@ -39,6 +42,7 @@ class TExamenPage;
 class TGraphesPage;
 class TInterpretationPage;
 class TMesures;
+class TNotifier;
 class TPage;
 class TPageControl;
 class TPatientPage;
@@ -61,10 +65,7 @@ class TfmNorvMain : public QMainWindow {
     Q_OBJECT
 public:
     // Index of each page in `PC_PAGE` (the value kept in `CurView` of `Mesures`).
-    enum Page {
-        PageAccueil, PageAgenda, PagePatient, PageExamen, PageMesure, PageDetail, PageSeq,
-        PageGraph, PageCompare, PageResSeq, PageRapport, PageVideo, PageCourrier, PageCount
-    };
+    using enum PageIndex;
 
     explicit TfmNorvMain(QWidget* parent = nullptr);
     ~TfmNorvMain() override;
@@ -116,7 +117,7 @@ public:
     void B_Mes_TestClick();
     // The plate is looked for once the window shows (from the event loop, so that the window is
     // drawn and answers meanwhile); until it is found or not, acquisitions wait.
-    bool PlateDetecting() const { return plateDetection_ != PlateDetection::Done; }
+    bool PlateDetecting() const { return ctx_.Plate.Detecting; }
     void DetectPlate();
     // A command that needs the plate, while it is being looked for: a message, and true.
     bool RefusedWhileDetecting();
@@ -203,26 +204,19 @@ public:
     // last pressed right foot, once, else the slot's own; -1 without a recording.
     int PictureFoot();
 
+    // What the pages, tool windows, dialogs and reports work with; the frame makes it and hands it
+    // down.
+    TContext& Context() { return ctx_; }
+    TNotifier& Notifier() { return *notifier_; }
+
     // State.
     std::unique_ptr<TMesures> Mesures;
-    std::int32_t InitStatus = 0;
     std::int32_t IdleTicks = 0;
     bool TestRunning = false;
     bool FirstShow = false;
     bool ZipDllMissing = false;
     bool ImageSavePending = false;
     bool Closing = false;
-    bool NewRecord = false;
-    bool CtrlClick = false;
-    std::uint8_t AcqTalonSwitch = 1;
-    std::uint8_t AcqPosSwitch = 0;
-    std::uint8_t AnaTalonSwitch = 1;
-    std::uint8_t AnaPosSwitch = 0;
-    bool DisplaySwitch24 = true;
-    std::int16_t PanX = 0;
-    std::int16_t PanY = 0;
-    float ZoomFactor = 1.0f;
-    QImage ScanBitmap;
     // Brand 7 keeps the patient archive for coupled programs here.
     QString ZipFileName;
 
@@ -297,6 +291,11 @@ protected:
 private:
     enum class PlateDetection { Pending, Running, Done };
     PlateDetection plateDetection_ = PlateDetection::Done;
+    void setPlateDetection(PlateDetection state)
+    {
+        plateDetection_ = state;
+        ctx_.Plate.Detecting = state != PlateDetection::Done;
+    }
     bool plateAcqEnabled_ = false; // acquisitions as the library's start left them
     // The library results that leave the program without acquisitions: their message and status.
     void TakePlateStatus();
@@ -369,6 +368,8 @@ private:
     int compareFondHeight() const;
     void layoutClient();
 
+    TContext ctx_;
+    TNotifier* notifier_ = nullptr;
     std::unique_ptr<winmsg::Window> window_;
     std::unique_ptr<TfmMsgBox> msgBox_;
     std::unique_ptr<TfmParamCou> paramCou_;

@@ -113,7 +113,7 @@ void TfmNorvMain::AcqNewClick()
     const auto refuse = [this](int message) {
         if (message)
             tell(message);
-        NewRecord = false;
+        ctx_.NewRecord = false;
         if (fmType)
             fmType->RemoteStart = 0;
     };
@@ -142,8 +142,8 @@ void TfmNorvMain::AcqNewClick()
         LibraryApi& lib = Library();
         lib.Config(9, 1);
         lib.Config(12, 0);
-        lib.Config(22, AcqTalonSwitch);
-        lib.Config(23, AcqPosSwitch);
+        lib.Config(22, ctx_.Display.AcqTalonSwitch);
+        lib.Config(23, ctx_.Display.AcqPosSwitch);
         lib.Config(18, 0);
 
         if (acqKind_ == TfmType::KindMulti)
@@ -243,7 +243,7 @@ void TfmNorvMain::acqEnd()
     page->ShowLive(false);
     SetAcquisitionMode(false);
     Mesures->Redraw(Mesures->CurView);
-    NewRecord = false;
+    ctx_.NewRecord = false;
     if (fmType)
         fmType->RemoteStart = 0;
 }
@@ -266,7 +266,7 @@ void TfmNorvMain::B_Mes_CancelClick()
         acqCancelled_ = true;
         Acq->Cancel();
     }
-    NewRecord = false;
+    ctx_.NewRecord = false;
     TAcquisitionPage* page = TS_Mesure;
     if (page->B_Mes_Zoom->isEnabled()) {
         FormResize();

@@ -11,7 +11,7 @@
 #include "app/core/mesures.h"
 #include "app/core/newmesure.h"
 #include "app/core/settings.h"
-#include "app/core/stimulation.h"
+#include "app/data/stimulation.h"
 #include "app/core/textfloat.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/acqprompt.h"
@@ -130,8 +130,8 @@ int TfmNorvMain::CoupledProtocol()
             id = 0;
             break;
         }
-        m.PendingExa[size_t(n)] = d.tExa.asInteger("PK_Exa");
-        m.PendingMes[size_t(n)] = pk;
+        m.Pending[size_t(n)].Exa = d.tExa.asInteger("PK_Exa");
+        m.Pending[size_t(n)].Mes = pk;
         if (!d.tPosturo.isEmpty() && d.tPosturo.edit()) {
             d.tPosturo.setValue("FK_Norm", protocol.value(QString("FK_NORM_%1").arg(n)));
             d.tPosturo.setValue("FK_Stimu", stimulus);
@@ -152,8 +152,8 @@ int TfmNorvMain::CoupledProtocol()
     }
     if (id > 0) {
         for (int n = 1; n <= count; ++n) {
-            m.PkExa[size_t(n)] = m.PendingExa[size_t(n)];
-            m.PkMes[size_t(n)] = m.PendingMes[size_t(n)];
+            m.Slots[size_t(n)].PkExa = m.Pending[size_t(n)].Exa;
+            m.Slots[size_t(n)].PkMes = m.Pending[size_t(n)].Mes;
         }
         LoadCurrentMesure(std::uint8_t(count));
     }

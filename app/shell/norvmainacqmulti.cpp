@@ -4,9 +4,9 @@
 
 #include "app/core/define.h"
 #include "app/pages/acquisition/acquisitionpage.h"
-#include "app/pages/multistep/multitrack.h"
-#include "app/pages/multistep/xacqdyn.h"
-#include "app/pages/walk/butterfly.h"
+#include "app/tools/multistep/multitrack.h"
+#include "app/tools/multistep/xacqdyn.h"
+#include "app/tools/walk/butterfly.h"
 
 #include <QPlainTextEdit>
 

@@ -43,8 +43,8 @@ void TfmNorvMain::connectAnalysis()
 {
     TAnalysePage* ana = TS_Detail;
     ana->Frame.resetPanZoom = [this] {
-        PanX = PanY = 0;
-        ZoomFactor = 1.0f;
+        ctx_.Display.PanX = ctx_.Display.PanY = 0;
+        ctx_.Display.ZoomFactor = 1.0f;
     };
     ana->Frame.updateControls = [this] { UpdateAnalysisControls(); };
     ana->Frame.showCurrentMesure = [this] { ShowCurrentMesure(); };
@@ -52,17 +52,17 @@ void TfmNorvMain::connectAnalysis()
     ana->Frame.setAnimation = [this](bool on) { SetAnimation(on); };
     ana->Frame.redrawActivePage = [this] { RedrawActivePage(); };
     ana->Frame.measureStarted = [this] { ImageSavePending = true; };
-    ana->Frame.talonChanged = [this](bool on) { AnaTalonSwitch = on ? 1 : 0; };
-    ana->Frame.posChanged = [this](bool on) { AnaPosSwitch = on ? 1 : 0; };
+    ana->Frame.talonChanged = [this](bool on) { ctx_.Display.AnaTalonSwitch = on ? 1 : 0; };
+    ana->Frame.posChanged = [this](bool on) { ctx_.Display.AnaPosSwitch = on ? 1 : 0; };
     const TComparaisonPage* comp = TS_Compare;
     ana->SetCompareBoxes({comp->cbMaxLineS, comp->cbGaitLineS, comp->cbMaxLineD, comp->cbGaitLineD, comp->cbPhase2,
                           comp->cbPos2, comp->cbTalon2});
 
     TfmAnalyse* view = ana->fmAnalyse;
-    view->Frame.zoomFactor = [this] { return ZoomFactor; };
-    view->Frame.pan = [this] { return QPoint(PanX, PanY); };
+    view->Frame.zoomFactor = [this] { return ctx_.Display.ZoomFactor; };
+    view->Frame.pan = [this] { return QPoint(ctx_.Display.PanX, ctx_.Display.PanY); };
     view->Frame.closing = [this] { return Closing; };
-    view->Frame.newRecord = [this] { return NewRecord; };
+    view->Frame.newRecord = [this] { return ctx_.NewRecord; };
     view->Frame.weight = [] { return currentField(&TF_Data::tExa, "Poids"); };
     view->Frame.dominantFoot = [] { return currentField(&TF_Data::tPat, "PIED"); };
     view->Frame.sex = [] { return currentField(&TF_Data::tPat, "SEXE"); };
@@ -164,12 +164,12 @@ void TfmNorvMain::popConverDClick()
         return;
     SetAnimation(false);
     const auto s = size_t(Mesures->CurSlot);
-    if (!Mesures->IsLoaded(Mesures->CurSlot) || Mesures->TypeMes[s] != 'T')
+    if (!Mesures->IsLoaded(Mesures->CurSlot) || Mesures->Slots[s].TypeMes != 'T')
         return;
     // The new measurement joins the walk's own examination.
-    F_Data->tPat.locate("PK_PAT", Mesures->PkPat[s]);
-    F_Data->tExa.locate("PK_Exa", Mesures->PkExa[s]);
-    if (ConvertWalkToDynamic(Mesures->Handle[s], F_Data->tMes, CurrentUser(), AppSettings().flag("AutoRotate")) > 0)
+    F_Data->tPat.locate("PK_PAT", Mesures->Slots[s].PkPat);
+    F_Data->tExa.locate("PK_Exa", Mesures->Slots[s].PkExa);
+    if (ConvertWalkToDynamic(Mesures->Slots[s].Handle, F_Data->tMes, CurrentUser(), AppSettings().flag("AutoRotate")) > 0)
         TS_Mesure->RefreshMesures();
 }
 

@@ -8,8 +8,8 @@
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/graphes/graph.h"
 #include "app/pages/graphes/graphespage.h"
-#include "app/pages/walk/butterfly.h"
-#include "app/pages/walk/spaciotemp.h"
+#include "app/tools/walk/butterfly.h"
+#include "app/tools/walk/spaciotemp.h"
 #include "app/widgets/pagecontrol.h"
 
 #include <QAction>
@@ -64,7 +64,7 @@ void TfmNorvMain::B_Ana_ButClick()
 
 void TfmNorvMain::B_SpacioTempClick(int tag)
 {
-    if (!Mesures || Mesures->TypeMes[Mesures->CurSlot] != 'T')
+    if (!Mesures || Mesures->Slots[Mesures->CurSlot].TypeMes != 'T')
         return;
     const bool animating = timerAnime->isActive();
     timerAnime->stop();

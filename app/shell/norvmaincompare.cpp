@@ -10,11 +10,11 @@
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
-#include "app/pages/comparaison/calculs.h"
+#include "app/tools/compgrids/calculs.h"
 #include "app/pages/comparaison/compare.h"
 #include "app/pages/comparaison/comparaisonpage.h"
-#include "app/pages/comparaison/podocomp.h"
-#include "app/pages/comparaison/postcomp.h"
+#include "app/tools/compgrids/podocomp.h"
+#include "app/tools/compgrids/postcomp.h"
 #include "app/reports/print.h"
 #include "app/widgets/pagecontrol.h"
 #include "app/widgets/toolpanel.h"
@@ -119,7 +119,7 @@ CompGridHost TfmNorvMain::compGridHost()
             F_Print->Deliver(std::move(report));
     };
     host.referential = [this] { return TS_Detail->fmAnaDravo->cbBaseAna->currentIndex(); };
-    host.switch24 = [this] { return DisplaySwitch24; };
+    host.switch24 = [this] { return ctx_.Display.DisplaySwitch24; };
     host.gaitLine = [this] { return TS_Detail->cbGaitLine->isChecked(); };
     host.maxLine = [this] { return TS_Detail->cbMaxLine->isChecked(); };
     host.examWeight = [](int pkExa) {
@@ -136,8 +136,8 @@ void TfmNorvMain::B_PostCompClick()
 {
     SetAnimation(false);
     TMesures& m = *Mesures;
-    if (ResultLight && m.TypeMes[1] == 'P') {
-        const int r = Library().PostComp(MesureTitle(1), MesureTitle(2), m.Handle[1], m.Handle[2]);
+    if (ResultLight && m.Slots[1].TypeMes == 'P') {
+        const int r = Library().PostComp(MesureTitle(1), MesureTitle(2), m.Slots[1].Handle, m.Slots[2].Handle);
         if (r < 0 || r == 255)
             ui::messageBox(QString::fromUtf8("Les mesures 1 et 2 doivent être deux mesures posturologiques "
                                              "enregistrées pour être comparées."),

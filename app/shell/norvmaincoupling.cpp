@@ -12,7 +12,7 @@
 #include "app/exports/stabilograms.h"
 #include "app/pages/graphes/graph.h"
 #include "app/pages/graphes/graphespage.h"
-#include "app/exchange/linkedprograms.h"
+#include "app/exports/linkedprograms.h"
 #include "app/exchange/remotecontrol.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/analysepage.h"
@@ -66,7 +66,7 @@ void TfmNorvMain::connectCoupling()
     connect(ana->b_export, &QToolButton::clicked, this, [this, ana] {
         ana->b_export->setEnabled(false);
         ExportForInterpretation(*F_Data);
-        const int kind = KavtorKindOfSlot(Mesures->TypeMes[Mesures->CurSlot]);
+        const int kind = KavtorKindOfSlot(Mesures->Slots[Mesures->CurSlot].TypeMes);
         if (BrandId != 20 && kind >= 0 && QFileInfo::exists(FileInFolder(AppDir, "exportcfg.xml")))
             ExportKavtorLayout(kind, *Mesures, *F_Data);
         ana->b_export->setEnabled(true);

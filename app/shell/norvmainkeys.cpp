@@ -74,24 +74,24 @@ void TfmNorvMain::watchInput()
 
 void TfmNorvMain::FormKeyDown(QKeyEvent* event)
 {
-    CtrlClick = event->modifiers() & Qt::ControlModifier;
-    if (!Mesures || Mesures->CurView != PageDetail || !CtrlClick || event->key() != Qt::Key_C)
+    ctx_.CtrlClick = event->modifiers() & Qt::ControlModifier;
+    if (!Mesures || Mesures->CurView != PageDetail || !ctx_.CtrlClick || event->key() != Qt::Key_C)
         return;
     const int slot = Mesures->CurSlot;
     if (!Mesures->IsLoaded(slot))
         return;
     // A coupled slot is the coupling view's drawing of every shown slot, in the print colours.
-    if (Mesures->TypeMes[slot] == 'C') {
+    if (Mesures->Slots[slot].TypeMes == 'C') {
         QGuiApplication::clipboard()->setImage(TS_Detail->fmAnaDravo->Picture(slot, {500, 500}, true));
         return;
     }
-    Library().CopyToClipBoard(Mesures->Handle[slot], Mesures->CurImage[slot], Mesures->FootSide[slot],
-                              Mesures->ViewMode[slot], 500, 500);
+    Library().CopyToClipBoard(Mesures->Slots[slot].Handle, Mesures->Slots[slot].CurImage, Mesures->Slots[slot].FootSide,
+                              Mesures->Slots[slot].ViewMode, 500, 500);
 }
 
 void TfmNorvMain::FormKeyUp(QKeyEvent* event)
 {
-    CtrlClick = event->modifiers() & Qt::ControlModifier;
+    ctx_.CtrlClick = event->modifiers() & Qt::ControlModifier;
     if (!Mesures)
         return;
     const int page = Mesures->CurView;
@@ -114,12 +114,12 @@ void TfmNorvMain::FormKeyPress(QChar key)
         value = !value;
         Library().Config(number, value ? 1 : 0);
     };
-    switch (CharacterKey(page, key, Mesures->ViewMode[slot], Mesures->TypeMes[slot] == 'C')) {
+    switch (CharacterKey(page, key, Mesures->Slots[slot].ViewMode, Mesures->Slots[slot].TypeMes == 'C')) {
     case CharKey::None: break;
-    case CharKey::Switch24: flip(DisplaySwitch24, 24); break;
+    case CharKey::Switch24: flip(ctx_.Display.DisplaySwitch24, 24); break;
     case CharKey::ShowCG: flip(ShowCG, 17); break;
-    case CharKey::Talon: flip(acquisition ? AcqTalonSwitch : AnaTalonSwitch, 22); break;
-    case CharKey::Pos: flip(acquisition ? AcqPosSwitch : AnaPosSwitch, 23); break;
+    case CharKey::Talon: flip(acquisition ? ctx_.Display.AcqTalonSwitch : ctx_.Display.AnaTalonSwitch, 22); break;
+    case CharKey::Pos: flip(acquisition ? ctx_.Display.AcqPosSwitch : ctx_.Display.AnaPosSwitch, 23); break;
     case CharKey::Sample: AppSettings().set("Sample", !AppSettings().flag("Sample")); break;
     case CharKey::StatoPodo:
         if (auto* box = findChild<QCheckBox*>("cbStatoPodo")) {

@@ -66,8 +66,8 @@ void TfmNorvMain::LoadLocatedMesure()
         // A coupled row loads through the pending list, which only a fresh series fills.
         for (int slot = 1; slot <= 4; ++slot)
             Mesures->UnloadSlot(slot);
-        Mesures->PendingExa[1] = F_Data->tMes.asInteger("FK_Exa");
-        Mesures->PendingMes[1] = F_Data->tMes.asInteger("PK_Mes");
+        Mesures->Pending[1].Exa = F_Data->tMes.asInteger("FK_Exa");
+        Mesures->Pending[1].Mes = F_Data->tMes.asInteger("PK_Mes");
     }
     LoadCurrentMesure(1);
 }

@@ -52,16 +52,16 @@ PageEntry TfmNorvMain::pageEntry(int page) const
     const auto slot = size_t(Mesures->CurSlot);
     PageEntry e;
     e.switches.page = page;
-    e.switches.kind = Mesures->TypeMes[slot];
+    e.switches.kind = Mesures->Slots[slot].TypeMes;
     e.switches.variant = EditionState;
-    e.switches.acqTalon = AcqTalonSwitch;
-    e.switches.acqPos = AcqPosSwitch;
-    e.switches.anaTalon = AnaTalonSwitch;
-    e.switches.anaPos = AnaPosSwitch;
+    e.switches.acqTalon = ctx_.Display.AcqTalonSwitch;
+    e.switches.acqPos = ctx_.Display.AcqPosSwitch;
+    e.switches.anaTalon = ctx_.Display.AnaTalonSwitch;
+    e.switches.anaPos = ctx_.Display.AnaPosSwitch;
     e.switches.phase = TS_Detail->cbPhase->isChecked();
     e.switches.gaitLine = TS_Detail->cbGaitLine->isChecked();
     e.switches.maxLine = TS_Detail->cbMaxLine->isChecked();
-    e.slotLoaded = Mesures->Handle[slot] != 0;
+    e.slotLoaded = Mesures->Slots[slot].Handle != 0;
     e.twoFeet = TS_Detail->B_Twice->isChecked();
     return e;
 }
@@ -74,9 +74,9 @@ void TfmNorvMain::PC_PAGEChange()
     const auto slot = size_t(Mesures->CurSlot);
 
     if (F_Iso)
-        F_Iso->setVisible((page == PageDetail || page == PageCompare) && Mesures->ViewMode[slot] == 2);
+        F_Iso->setVisible((page == PageDetail || page == PageCompare) && Mesures->Slots[slot].ViewMode == 2);
     SetAnimation(false);
-    DisplaySwitch24 = LegendSwitchOn(page);
+    ctx_.Display.DisplaySwitch24 = LegendSwitchOn(page);
     const PageEntry entry = pageEntry(page);
     for (const auto& [number, value] : CommonSwitches(entry.switches))
         Library().Config(number, value);

@@ -53,7 +53,7 @@ void tellSaved(bool saved, const QString& error)
 AttachChoice attachChoiceOf(const TfmNorvMain& main)
 {
     const TMesures& m = *main.Mesures;
-    const char kind = m.TypeMes[std::size_t(m.CurSlot)];
+    const char kind = m.Slots[std::size_t(m.CurSlot)].TypeMes;
     return ChooseAttachment(main.PrintPopupTag, kind, kind == 'D' && main.TS_Detail->B_Twice->isChecked());
 }
 } // namespace
@@ -72,12 +72,12 @@ void TfmNorvMain::B_Ana_PrintClick()
         ana->TB_Analyse->setFocus();
         QCoreApplication::processEvents();
     }
-    const bool realSize = CtrlClick || (QApplication::keyboardModifiers() & Qt::ControlModifier);
-    CtrlClick = false;
-    const bool bothFeet = Mesures->TypeMes[Mesures->CurSlot] == 'D' && ana->B_Twice->isChecked();
+    const bool realSize = ctx_.CtrlClick || (QApplication::keyboardModifiers() & Qt::ControlModifier);
+    ctx_.CtrlClick = false;
+    const bool bothFeet = Mesures->Slots[Mesures->CurSlot].TypeMes == 'D' && ana->B_Twice->isChecked();
     // With the control key the picture is framed and printed at its real size.
     if (realSize && !bothFeet)
-        ShowRealSizeFraming(this);
+        ShowRealSizeFraming(this, Mesures.get());
     else if (bothFeet)
         F_Print->PrintMesures(0);
     else
@@ -93,7 +93,7 @@ void TfmNorvMain::B_Ana_PrintDownClick(QToolButton* sender)
     if (!Mesures)
         return;
     const int tag = sender->property("tag").toInt();
-    const char kind = Mesures->TypeMes[Mesures->CurSlot];
+    const char kind = Mesures->Slots[Mesures->CurSlot].TypeMes;
     // Only the dynamic specific report exists among the specific reports.
     popPrintSpecific->setVisible(tag == 1 && kind != 'T');
     popPrintSpecific->setEnabled(kind == 'D');
@@ -127,9 +127,9 @@ int TfmNorvMain::PictureFoot()
         return -1;
     SetAnimation(false);
     const auto s = size_t(Mesures->CurSlot);
-    if (Mesures->TypeMes[s] == 'D' && TS_Detail->fmAnaDyn->TakeRightFootClicked())
+    if (Mesures->Slots[s].TypeMes == 'D' && TS_Detail->fmAnaDyn->TakeRightFootClicked())
         return 2;
-    return Mesures->FootSide[s];
+    return Mesures->Slots[s].FootSide;
 }
 
 void TfmNorvMain::PopCopieMesClick()
@@ -176,7 +176,7 @@ void TfmNorvMain::popRealSizeClick()
     const int plateType = Library().GetPlateMeasure();
     const QSize size = RealSize(int(std::uint32_t(Library().GetConfiguration(57)) >> 16), plateType);
     const QImage picture =
-        Library().Picture(m.Handle[s], m.CurImage[s], foot, m.ViewMode[s], size.width(), size.height());
+        Library().Picture(m.Slots[s].Handle, m.Slots[s].CurImage, foot, m.Slots[s].ViewMode, size.width(), size.height());
     QString error;
     tellSaved(SavePicture(picture, name, &error), error);
 }

@@ -58,9 +58,9 @@ private:
     bool was_;
 };
 
-bool heldInSlot(const TMesures::PerSlot<std::int32_t>& keys, int key)
+bool heldInSlot(const TMesures& m, std::int32_t TMesures::TSlot::*field, int key)
 {
-    return std::find(keys.begin() + 1, keys.end(), key) != keys.end();
+    return std::any_of(m.Slots.begin() + 1, m.Slots.end(), [&](const TMesures::TSlot& s) { return s.*field == key; });
 }
 } // namespace
 
@@ -76,10 +76,10 @@ void TfmNorvMain::connectRecords()
     if (!F_Data)
         return;
     PatientRecord = std::make_unique<TPatientRecord>(*F_Data, *TS_Patient);
-    PatientRecord->InUse = [this](int key) { return heldInSlot(Mesures->PkPat, key); };
+    PatientRecord->InUse = [this](int key) { return heldInSlot(*Mesures, &TMesures::TSlot::PkPat, key); };
     PatientRecord->LinkOn = [] { return fmOptions && fmOptions->Link->isChecked(); };
     ExamenRecord = std::make_unique<TExamenRecord>(*F_Data, *TS_Examen);
-    ExamenRecord->InUse = [this](int key) { return heldInSlot(Mesures->PkExa, key); };
+    ExamenRecord->InUse = [this](int key) { return heldInSlot(*Mesures, &TMesures::TSlot::PkExa, key); };
     TExamenPage* exa = TS_Examen;
     connect(exa->B_Exa_New, &QToolButton::clicked, this, [this] { B_NewClick(); });
     connect(exa->B_Exa_Modif, &QToolButton::clicked, this, [this] { B_ModifClick(); });
@@ -150,7 +150,7 @@ void TfmNorvMain::connectRecordPrint(QToolButton* button, const char* report, vo
 
 void TfmNorvMain::B_NewClick()
 {
-    NewRecord = true;
+    ctx_.NewRecord = true;
     guarded([&] {
         switch (Mesures->CurView) {
         case PagePatient: PatientRecord->New(CurrentUser()); break;
@@ -163,7 +163,7 @@ void TfmNorvMain::B_NewClick()
 
 void TfmNorvMain::B_ModifClick()
 {
-    NewRecord = false;
+    ctx_.NewRecord = false;
     guarded([&] {
         if (Mesures->CurView == PagePatient)
             PatientRecord->Modify();
@@ -176,7 +176,7 @@ void TfmNorvMain::B_ValidClick()
 {
     if (Mesures->CurView == PageExamen) {
         TS_Examen->TB_Examen->setFocus();
-        if (ExamenRecord->Validate() && NewRecord && AcqEnabled) {
+        if (ExamenRecord->Validate() && ctx_.NewRecord && AcqEnabled) {
             LoadCurrentMesure(1);
             ExamenRecord->CopyToPatient();
         }
@@ -184,7 +184,7 @@ void TfmNorvMain::B_ValidClick()
     }
     if (Mesures->CurView != PagePatient)
         return;
-    const TPatientRecord::Result r = PatientRecord->Validate(NewRecord);
+    const TPatientRecord::Result r = PatientRecord->Validate(ctx_.NewRecord);
     if (r != TPatientRecord::Result::Refused)
         NotifyCompanion(r == TPatientRecord::Result::Added ? 'A' : 'M');
     if (r != TPatientRecord::Result::Added)
@@ -200,9 +200,9 @@ void TfmNorvMain::B_ValidClick()
 void TfmNorvMain::B_CancelClick()
 {
     if (Mesures->CurView == PagePatient)
-        PatientRecord->Cancel(NewRecord);
+        PatientRecord->Cancel(ctx_.NewRecord);
     else if (Mesures->CurView == PageExamen)
-        ExamenRecord->Cancel(NewRecord);
+        ExamenRecord->Cancel(ctx_.NewRecord);
 }
 
 void TfmNorvMain::B_DeleteClick(int tag)
@@ -238,8 +238,8 @@ void TfmNorvMain::deleteMesure(const QVariant& key)
         ui::messageBox(Msg(64934) + QCoreApplication::applicationName(), QCoreApplication::applicationName());
     // The slot lets go of the measurement whatever the answer.
     for (int slot = 1; slot <= 4; ++slot)
-        if (Mesures->PkMes[slot] == key.toInt()) {
-            Mesures->PkMes[slot] = 0;
+        if (Mesures->Slots[slot].PkMes == key.toInt()) {
+            Mesures->Slots[slot].PkMes = 0;
             break;
         }
     if (outside || !Confirmed(Msg(65031)))

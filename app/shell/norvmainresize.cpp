@@ -57,10 +57,10 @@ void TfmNorvMain::FormResize()
     const auto slot = size_t(Mesures->CurSlot);
     DrawingAreaInput in;
     in.window = QSize(W, H);
-    in.kind = Mesures->TypeMes[slot];
-    in.slotEmpty = Mesures->Handle[slot] == 0;
+    in.kind = Mesures->Slots[slot].TypeMes;
+    in.slotEmpty = Mesures->Slots[slot].Handle == 0;
     in.variant = EditionState;
-    in.bytesPerImage = Mesures->Handle[slot] != 0 ? Library().Size(Mesures->Handle[slot]) : 0;
+    in.bytesPerImage = Mesures->Slots[slot].Handle != 0 ? Library().Size(Mesures->Slots[slot].Handle) : 0;
     in.scale = s;
     TS_Mesure->Relayout(in, W);
 

@@ -38,7 +38,6 @@
 #include "app/pages/rapport/rapportpage.h"
 #include "app/pages/video/video.h"
 #include "app/pages/video/videopage.h"
-#include "app/shell/databasesize.h"
 #include "app/core/mesures.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ini/inifile.h"
@@ -279,7 +278,7 @@ void TfmNorvMain::ApplyPlateStatus()
     const QString caption = QCoreApplication::applicationName();
     // Posturology variant: a platform whose load-cell calibration changed allows acquisitions only
     // when the settings say so.
-    if (EditionState == 1 && InitStatus == 2) {
+    if (EditionState == 1 && ctx_.Plate.InitStatus == 2) {
         if (checked(fmOptions ? fmOptions->AcqPossible : nullptr)) {
             AcqEnabled = true;
         } else {
@@ -302,7 +301,7 @@ void TfmNorvMain::ApplyPlateStatus()
     // The plate tests stay with the radio electronics, which a test can find switched on later.
     enablePlateControls(true);
     TAcquisitionPage* acq = TS_Mesure;
-    if (radioPanelHidden() || InitStatus == 9) {
+    if (radioPanelHidden() || ctx_.Plate.InitStatus == 9) {
         acq->B_Mes_Test->setEnabled(AcqEnabled);
         acq->B_Podoscope->setEnabled(AcqEnabled);
         TS_Accueil->fmAccueil->B_Test->setEnabled(AcqEnabled);

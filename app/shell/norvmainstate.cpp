@@ -7,6 +7,7 @@
 #include "app/core/library.h"
 #include "app/core/mesuredraw.h"
 #include "app/core/mesures.h"
+#include "app/data/mesurerow.h"
 #include "app/core/messages.h"
 #include "app/core/settings.h"
 #include "app/data/datamodule.h"
@@ -58,8 +59,8 @@ void TfmNorvMain::LoadCurrentMesure(std::uint8_t count)
         return;
     TMesures& m = *Mesures;
     db::Table& mes = F_Data->tMes;
-    PanX = PanY = 0;
-    ZoomFactor = 1.0f;
+    ctx_.Display.PanX = ctx_.Display.PanY = 0;
+    ctx_.Display.ZoomFactor = 1.0f;
 
     const bool compare = m.CurView == PageCompare;
     const QString type = mes.isEmpty() ? QString() : mes.asString("Type");
@@ -72,11 +73,11 @@ void TfmNorvMain::LoadCurrentMesure(std::uint8_t count)
                 m.UnloadSlot(slot);
         }
         if (!mes.isEmpty())
-            m.LoadMesure(m.CurSlot, mes.asInteger("FK_Dat"));
+            m.LoadMesure(m.CurSlot, mes.asInteger("FK_Dat"), CurrentMesureRow());
     } else if (compare) {
         if (m.IsLoaded(m.CurSlot) && m.CurSlot < 4)
             m.SetCurSlot(m.CurSlot + 1);
-        m.LoadMesure(m.CurSlot, mes.asInteger("FK_Dat"));
+        m.LoadMesure(m.CurSlot, mes.asInteger("FK_Dat"), CurrentMesureRow());
     } else {
         // The i-th pending measurement goes to the first free slot after the one before it.
         int from = 1;
@@ -84,17 +85,17 @@ void TfmNorvMain::LoadCurrentMesure(std::uint8_t count)
             const int slot = m.FirstFreeSlot(from);
             if (slot == 0)
                 break;
-            if (!mes.locate("PK_Mes", m.PendingMes[size_t(i)]))
+            if (!mes.locate("PK_Mes", m.Pending[size_t(i)].Mes))
                 continue;
-            if (m.LoadMesure(slot, mes.asInteger("FK_Dat")) == TMesures::Loaded)
+            if (m.LoadMesure(slot, mes.asInteger("FK_Dat"), CurrentMesureRow()) == TMesures::Loaded)
                 m.SetCurSlot(slot);
             from = slot + 1;
         }
     }
 
     const auto s = size_t(m.CurSlot);
-    const char kind = m.TypeMes[s];
-    const int layout = m.Handle[s] != 0 && Library().Size(m.Handle[s]) == 8192 ? 1 : kind == 'T' ? 2 : 0;
+    const char kind = m.Slots[s].TypeMes;
+    const int layout = m.Slots[s].Handle != 0 && Library().Size(m.Slots[s].Handle) == 8192 ? 1 : kind == 'T' ? 2 : 0;
     if (kind != m.LastType || layout != m.LastLayout)
         m.ResizeViews(layout != m.LastLayout);
     m.LastType = kind;
@@ -139,22 +140,22 @@ void TfmNorvMain::ShowCurrentMesure()
         return;
     TMesures& m = *Mesures;
     const auto s = size_t(m.CurSlot);
-    if (F_Data && m.IsLoaded(m.CurSlot) && (F_Data->tMes.isEmpty() || F_Data->tMes.asInteger("PK_Mes") != m.PkMes[s])) {
-        F_Data->tPat.locate("PK_PAT", m.PkPat[s]);
-        F_Data->tExa.locate("PK_Exa", m.PkExa[s]);
-        F_Data->tMes.locate("PK_Mes", m.PkMes[s]);
+    if (F_Data && m.IsLoaded(m.CurSlot) && (F_Data->tMes.isEmpty() || F_Data->tMes.asInteger("PK_Mes") != m.Slots[s].PkMes)) {
+        F_Data->tPat.locate("PK_PAT", m.Slots[s].PkPat);
+        F_Data->tExa.locate("PK_Exa", m.Slots[s].PkExa);
+        F_Data->tMes.locate("PK_Mes", m.Slots[s].PkMes);
     }
     if (m.CurView != PageDetail) {
-        PanX = PanY = 0;
-        ZoomFactor = 1.0f;
+        ctx_.Display.PanX = ctx_.Display.PanY = 0;
+        ctx_.Display.ZoomFactor = 1.0f;
     }
     RedrawActivePage();
 
-    const char kind = m.TypeMes[s];
+    const char kind = m.Slots[s].TypeMes;
     switch (m.CurView) {
     case PageMesure:
         TS_Mesure->RefreshMesures();
-        TS_Mesure->ed_Note->setPlainText(m.MesNote[s]);
+        TS_Mesure->ed_Note->setPlainText(m.Slots[s].MesNote);
         break;
     case PageDetail: {
         TAnalysePage* ana = TS_Detail;
@@ -200,7 +201,7 @@ void TfmNorvMain::ShowCurrentMesure()
         setWindowTitle(title);
     else
         setWindowTitle(title + " - " + MesureTitle(m.CurSlot));
-    if (m.Frequency[size_t(m.CurSlot)] != 0)
+    if (m.Slots[size_t(m.CurSlot)].Frequency != 0)
         timerAnime->setInterval(animationInterval());
     UpdateAnalysisControls();
 }
@@ -209,7 +210,7 @@ QString TfmNorvMain::MesureTitle(int slot) const
 {
     if (Mesures && Mesures->CurView > 3 && Mesures->IsLoaded(slot)) {
         const auto s = size_t(slot);
-        return Mesures->PatName[s] + " - " + Mesures->ExamDate[s] + " - " + Mesures->MesTime[s];
+        return Mesures->Slots[s].PatName + " - " + Mesures->Slots[s].ExamDate + " - " + Mesures->Slots[s].MesTime;
     }
     if (!F_Data)
         return QString();
@@ -225,10 +226,10 @@ void TfmNorvMain::UpdateAnalysisControls()
     TAnalysePage* ana = TS_Detail;
 
     AnalysisState st;
-    st.kind = m.TypeMes[slot];
+    st.kind = m.Slots[slot].TypeMes;
     st.loaded = m.IsLoaded(m.CurSlot);
-    st.viewMode = m.ViewMode[slot];
-    st.footSide = m.FootSide[slot];
+    st.viewMode = m.Slots[slot].ViewMode;
+    st.footSide = m.Slots[slot].FootSide;
     st.variant = EditionState;
     st.brand = BrandId;
     st.expert = Expert;
@@ -238,7 +239,7 @@ void TfmNorvMain::UpdateAnalysisControls()
     st.sampleShown = AppSettings().flag("Sample");
     st.exportConfigFile = QFileInfo::exists(AppDir + "exportcfg.xml");
     for (int s = 1; s <= 4; ++s)
-        st.slotKinds[size_t(s - 1)] = m.IsLoaded(s) ? m.TypeMes[size_t(s)] : 0;
+        st.slotKinds[size_t(s - 1)] = m.IsLoaded(s) ? m.Slots[size_t(s)].TypeMes : 0;
     const AnalysisControls c = ComputeAnalysisControls(st);
 
     if (c.applyTimeV) {
@@ -316,7 +317,7 @@ void TfmNorvMain::updateRecordButtons()
 
 int TfmNorvMain::animationInterval() const
 {
-    const int frequency = Mesures->Frequency[size_t(Mesures->CurSlot)];
+    const int frequency = Mesures->Slots[size_t(Mesures->CurSlot)].Frequency;
     const QScreen* s = screen();
     return AnimationInterval(frequency, TS_Detail->tbSpeed->value(), s ? s->refreshRate() : 60.0);
 }
@@ -373,7 +374,7 @@ void TfmNorvMain::SyncSpeedBars(QSlider* bar)
 {
     const bool running = timerAnime->isActive();
     timerAnime->stop();
-    if (Mesures && Mesures->Frequency[size_t(Mesures->CurSlot)] != 0)
+    if (Mesures && Mesures->Slots[size_t(Mesures->CurSlot)].Frequency != 0)
         timerAnime->setInterval(animationInterval());
     for (QSlider* other : {TS_Detail->tbSpeed, TS_Detail->fmAnaLumbo->tbSpeed})
         if (other != bar) {
@@ -432,10 +433,10 @@ void TfmNorvMain::saveMeasuredImage()
 {
     TMesures& m = *Mesures;
     const auto s = size_t(m.CurSlot);
-    const QString suffix = m.FootSide[s] == 1 ? "L.bmp" : m.FootSide[s] == 2 ? "R.bmp" : ".bmp";
+    const QString suffix = m.Slots[s].FootSide == 1 ? "L.bmp" : m.Slots[s].FootSide == 2 ? "R.bmp" : ".bmp";
     const QString name = F_Data->tMes.asString("PK_Mes") + suffix;
     // At the picture's own size: the file export would stretch it to the plate's real size.
-    const QImage picture = Library().Picture(m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s], 1000, 1000);
+    const QImage picture = Library().Picture(m.Slots[s].Handle, m.Slots[s].CurImage, m.Slots[s].FootSide, m.Slots[s].ViewMode, 1000, 1000);
     if (picture.isNull() || !SavePicture(picture, AttachedDir + name))
         ui::messageBox("L'image de la mesure n'a pas pu être enregistrée.", QCoreApplication::applicationName());
     else if (!DocumentRegistered(name) && AddDocument(name) != 1)

@@ -37,16 +37,16 @@ void TfmNorvMain::connectTools()
     host.leftFootDown = [this] { return TS_Detail->B_LeftFoot->isChecked(); };
     host.rightFootDown = [this] { return TS_Detail->B_RightFoot->isChecked(); };
     host.closing = [this] { return Closing; };
-    host.takeCtrlClick = [this] { return std::exchange(CtrlClick, false); };
+    host.takeCtrlClick = [this] { return std::exchange(ctx_.CtrlClick, false); };
     host.examWeight = [] { return F_Data ? F_Data->tPat.asString("POIDS") : QString(); };
     host.dominantFoot = [] { return F_Data ? F_Data->tPat.asString("PIED") : QString(); };
-    host.newRecord = [this] { return NewRecord; };
+    host.newRecord = [this] { return ctx_.NewRecord; };
     dravo->SetModel(Mesures.get());
     // The graph page's slot buttons select as the view's do.
     for (int n = 1; n <= 4; ++n)
         if (QToolButton* b = TS_Graph->fmGraph->B_Graph[std::size_t(n)])
             connect(b, &QToolButton::clicked, dravo, [this, dravo, n] {
-                const char kind = Mesures->TypeMes[std::size_t(Mesures->CurSlot)];
+                const char kind = Mesures->Slots[std::size_t(Mesures->CurSlot)].TypeMes;
                 if (kind == 'C' || kind == 'D')
                     dravo->B_MesClick(n);
             });
@@ -77,7 +77,7 @@ void TfmNorvMain::B_BarGraphClick()
 
 void TfmNorvMain::B_3D_DetClick()
 {
-    if (!Mesures || Mesures->Handle[Mesures->CurSlot] <= 0)
+    if (!Mesures || Mesures->Slots[Mesures->CurSlot].Handle <= 0)
         return;
     SetAnimation(false);
     View3DSetting setting;

@@ -3,8 +3,8 @@
 // (0), except the validate and cancel of a running acquisition, which only steer the library.
 #include "app/shell/norvmain.h"
 
-#include "app/pages/multistep/multitrack.h"
-#include "app/pages/multistep/xacqdyn.h"
+#include "app/tools/multistep/multitrack.h"
+#include "app/tools/multistep/xacqdyn.h"
 
 #include "app/core/acqcontroller.h"
 #include "app/core/debugtrace.h"
@@ -22,8 +22,8 @@
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
-#include "app/pages/multistep/multitrack.h"
-#include "app/pages/multistep/xacqdyn.h"
+#include "app/tools/multistep/multitrack.h"
+#include "app/tools/multistep/xacqdyn.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
 #include "platform/winmsg/winmsg.h"

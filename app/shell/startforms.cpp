@@ -19,11 +19,11 @@
 #include "app/pages/agenda/rdv.h"
 #include "app/pages/agenda/rech.h"
 #include "app/pages/analyse/anal12zone.h"
-#include "app/pages/comparaison/calculs.h"
+#include "app/tools/compgrids/calculs.h"
 #include "app/pages/analyse/derks.h"
-#include "app/pages/graphes/infosfft.h"
+#include "app/tools/fft/infosfft.h"
 #include "app/pages/analyse/iso.h"
-#include "app/pages/graphes/picsfft.h"
+#include "app/tools/fft/picsfft.h"
 #include "app/pages/analyse/selblueprint.h"
 #include "app/pages/courrier/paramsmtp.h"
 #include "app/reports/cab.h"
@@ -41,10 +41,10 @@ void step()
 }
 } // namespace
 
-template <class T>
-void StartForms::create(T*& global)
+template <class T, class... Args>
+void StartForms::create(T*& global, Args&&... args)
 {
-    auto form = std::make_unique<T>();
+    auto form = std::make_unique<T>(std::forward<Args>(args)...);
     global = form.get();
     forms_.push_back(std::move(form));
     clear_.push_back([&global] { global = nullptr; });
@@ -63,7 +63,7 @@ StartForms::StartForms()
     create(fmLoad);
     step();
     create(F_Iso);
-    create(fmOptions);
+    create(fmOptions, &fmNorvMain->Context());
     step();
     create(frmAnal12Zone);
     create(fmInputPhrase);

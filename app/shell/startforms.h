@@ -22,8 +22,8 @@ public:
     int Count() const { return int(forms_.size()); }
 
 private:
-    template <class T>
-    void create(T*& global);
+    template <class T, class... Args>
+    void create(T*& global, Args&&... args);
 
     std::vector<std::unique_ptr<QObject>> forms_;
     std::vector<std::function<void()>> clear_;

@@ -84,6 +84,7 @@ int RunProgram(const StartupOptions& options)
             RequestTerminate();
         }
         if (!TerminateRequested() && F_Data->IsConnected()) {
+            F_About->Step(10);
             F_About->Step(15);
             login.make();
             const int logged = LoginRequired ? fmLogin->ShowModal(0) : 1;

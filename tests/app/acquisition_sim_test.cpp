@@ -118,7 +118,7 @@ TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
         EXPECT_EQ(d.tMes.asInteger("FK_Dat"), recording);
         EXPECT_EQ(rowsOf(env.path("DATA"), "Data", "ID_Acq", recording), 1);
         EXPECT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageDetail);
-        EXPECT_EQ(fmNorvMain->Mesures->Handle[1], recording);
+        EXPECT_EQ(fmNorvMain->Mesures->Slots[1].Handle, recording);
         QCoreApplication::processEvents();
         const QImage shown = fmNorvMain->Mesures->AnaBox->grab().toImage();
         EXPECT_TRUE(drawn(shown));

@@ -15,7 +15,7 @@
 #include "app/dialogs/acqprompt.h"
 #include "app/dialogs/paramcou.h"
 #include "app/dialogs/typeform.h"
-#include "app/pages/multistep/xacqdyn.h"
+#include "app/tools/multistep/xacqdyn.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
@@ -249,7 +249,7 @@ TEST_F(Acquisition, StaticAndDynamicThroughTheButtonsEndAsRowsShownOnTheAnalysis
         EXPECT_FALSE(page().B_Pause->isEnabled());
         EXPECT_TRUE(page().B_Mes_New->isEnabled());
         EXPECT_FALSE(page().pbLive->isVisible());
-        EXPECT_FALSE(fmNorvMain->NewRecord);
+        EXPECT_FALSE(fmNorvMain->Context().NewRecord);
         EXPECT_EQ(env.boxes, c.boxes);
         TearDown();
     }

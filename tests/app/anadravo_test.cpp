@@ -153,10 +153,10 @@ protected:
         // Two coupled measurements in slots 1 and 2, a dynamic pair in 3 and 4.
         const char kinds[] = {0, 'C', 'C', 'D', 'D'};
         for (int n = 1; n <= 4; ++n) {
-            m.TypeMes[std::size_t(n)] = kinds[n];
-            m.Handle[std::size_t(n)] = 10 + n;
-            m.PostHandle[std::size_t(n)] = n <= 2 ? 20 + n : 0;
-            m.CurImage5Hz[std::size_t(n)] = n;
+            m.Slots[std::size_t(n)].TypeMes = kinds[n];
+            m.Slots[std::size_t(n)].Handle = 10 + n;
+            m.Slots[std::size_t(n)].PostHandle = n <= 2 ? 20 + n : 0;
+            m.Slots[std::size_t(n)].CurImage5Hz = n;
         }
         m.LoadedCount = 4;
         m.CurSlot = 1;
@@ -235,14 +235,14 @@ TEST_F(CouplingView, TheCoupledResultsFollowTheViewsReferential)
 
 TEST_F(CouplingView, ResultsShowTheCurrentSlotsValues)
 {
-    auto& r = m.PostResults[1];
+    auto& r = m.Slots[1].PostResults;
     r[36] = float(3.14159265358979 / 4); // the sway angle in radians
     const double cgLength = 123.456;
     std::memcpy(&r[42], &cgLength, sizeof cgLength);
-    m.CalcResults[1][0] = 12.345f;
-    m.Duration[1] = 25600;
-    m.Frequency[1] = 40;
-    m.CodeType[1] = "P1";
+    m.Slots[1].CalcResults[0] = 12.345f;
+    m.Slots[1].Duration = 25600;
+    m.Slots[1].Frequency = 40;
+    m.Slots[1].CodeType = "P1";
     view.ShowResults();
     EXPECT_EQ(view.lSwayIdx->text(), "45.00");
     EXPECT_EQ(view.lLong_CG->text(), "123.5 " + UnitLength);
@@ -273,7 +273,7 @@ TEST_F(CouplingView, UnloadingAllDeclinedChangesNothing)
     view.Host.takeCtrlClick = [] { return true; };
     env.confirmAnswer = norv::ui::Cancel;
     view.UnloadMesures();
-    EXPECT_EQ(m.Handle[1], 11);
+    EXPECT_EQ(m.Slots[1].Handle, 11);
     EXPECT_EQ(lib.multiPosts, 0) << "not even the library's posturology list";
     EXPECT_EQ(shows, 0);
 
@@ -281,7 +281,7 @@ TEST_F(CouplingView, UnloadingAllDeclinedChangesNothing)
     env.confirmAnswer = norv::ui::Ok;
     m.CurSlot = 2;
     view.UnloadMesures();
-    EXPECT_EQ(m.Handle[2], 0);
+    EXPECT_EQ(m.Slots[2].Handle, 0);
     EXPECT_EQ(m.CurSlot, 1);
     EXPECT_GT(lib.multiPosts, 0);
 }
@@ -308,7 +308,7 @@ TEST_F(CouplingView, DividingLineDroppedGivesItsPercentAndCentresAgain)
 TEST_F(CouplingView, SlotButtonsOfADynamicPairSelectTheirFirstSlot)
 {
     // With a dynamic measurement current, button 2 stands for slot 3 (the second pair's first foot).
-    m.TypeMes[1] = m.TypeMes[2] = 'D';
+    m.Slots[1].TypeMes = m.Slots[2].TypeMes = 'D';
     const struct {
         char kind; // of slots 1 and 2
         int current, button, selected;
@@ -318,15 +318,15 @@ TEST_F(CouplingView, SlotButtonsOfADynamicPairSelectTheirFirstSlot)
         {'C', 1, 2, 2},
     };
     for (const auto& c : cases) {
-        m.TypeMes[1] = m.TypeMes[2] = c.kind;
+        m.Slots[1].TypeMes = m.Slots[2].TypeMes = c.kind;
         view.UpdateSlotButtons(false);
         m.CurSlot = std::uint8_t(c.current);
         view.B_MesClick(c.button);
         EXPECT_EQ(m.CurSlot, c.selected) << c.kind << " button " << c.button;
     }
     // A dynamic slot that is not loaded is not selected.
-    m.TypeMes[1] = m.TypeMes[2] = 'D';
-    m.Handle[3] = 0;
+    m.Slots[1].TypeMes = m.Slots[2].TypeMes = 'D';
+    m.Slots[3].Handle = 0;
     m.CurSlot = 1;
     view.B_MesClick(2);
     EXPECT_EQ(m.CurSlot, 1);
@@ -353,12 +353,12 @@ TEST_F(CouplingView, TheNoteIsKeptOnLeavingItUnlessANewRecordWaits)
     };
     view.ed_Note->setPlainText("Appui externe");
     leave();
-    EXPECT_TRUE(m.MesNote[1].isEmpty());
+    EXPECT_TRUE(m.Slots[1].MesNote.isEmpty());
     EXPECT_EQ(env.boxes.size(), 1) << "the user is told to validate first";
 
     pending = false;
     leave();
-    EXPECT_EQ(m.MesNote[1], "Appui externe");
+    EXPECT_EQ(m.Slots[1].MesNote, "Appui externe");
 
     // A note longer than the static view's is cut to it.
     view.ed_Note->setPlainText(QString(250, 'x'));

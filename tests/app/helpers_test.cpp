@@ -5,7 +5,7 @@
 #include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/folders.h"
-#include "app/core/stimulation.h"
+#include "app/data/stimulation.h"
 #include "app/core/textfloat.h"
 #include "app/data/newdatabase.h"
 #include "platform/db/database.h"

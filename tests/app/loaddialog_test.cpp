@@ -172,8 +172,8 @@ struct LoadDialog : ::testing::Test {
     // A slot that holds something, as far as the dialog can tell.
     void occupy(int slot) const
     {
-        model().Handle[size_t(slot)] = 90 + slot;
-        model().TypeMes[size_t(slot)] = 'S';
+        model().Slots[size_t(slot)].Handle = 90 + slot;
+        model().Slots[size_t(slot)].TypeMes = 'S';
         model().LoadedCount = std::uint8_t(model().LoadedCount + 1);
     }
     void selectMesures(const std::set<int>& rows) const
@@ -198,10 +198,10 @@ TEST_F(LoadDialog, AnExaminationOfCoupledMeasurementsLoadsThemAllWhenTheyFit)
     ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", c1));
     EXPECT_TRUE(fmLoad->FormClose(QDialog::Accepted));
     EXPECT_EQ(fmLoad->LoadCount, 3);
-    EXPECT_EQ(model().PendingMes[1], c1);
-    EXPECT_EQ(model().PendingMes[2], c2);
-    EXPECT_EQ(model().PendingMes[3], c3);
-    EXPECT_EQ(model().PendingExa[3], 1);
+    EXPECT_EQ(model().Pending[1].Mes, c1);
+    EXPECT_EQ(model().Pending[2].Mes, c2);
+    EXPECT_EQ(model().Pending[3].Mes, c3);
+    EXPECT_EQ(model().Pending[3].Exa, 1);
     EXPECT_EQ(bilans(), 1) << "the examination gets its record";
 
     // Two slots in use leave room for two only: refused, and the current slot keeps its measurement.
@@ -233,12 +233,12 @@ TEST_F(LoadDialog, SelectedMeasurementsMustAllBeCoupledAndFit)
     EXPECT_TRUE(model().IsLoaded(1));
 
     selectMesures({2, 3});
-    model().Handle[3] = 0; // two slots in use with these two: four
+    model().Slots[3].Handle = 0; // two slots in use with these two: four
     model().LoadedCount = 1;
     EXPECT_TRUE(fmLoad->FormClose(QDialog::Accepted));
     EXPECT_EQ(fmLoad->LoadCount, 2);
-    EXPECT_EQ(model().PendingMes[1], fmLoad->mesures->Key(2).toInt());
-    EXPECT_EQ(model().PendingMes[2], fmLoad->mesures->Key(3).toInt());
+    EXPECT_EQ(model().Pending[1].Mes, fmLoad->mesures->Key(2).toInt());
+    EXPECT_EQ(model().Pending[2].Mes, fmLoad->mesures->Key(3).toInt());
 }
 
 TEST_F(LoadDialog, OutsideMeasurementsAndCancelAndTheCurrentSlot)
@@ -309,7 +309,7 @@ TEST_F(LoadDialog, StoredStaticAndDynamicRecordingsOpenAndDraw)
         TfmLoad::Driver = nullptr;
         EXPECT_GT(drawn(fmLoad->pbMes), 2u) << "preview of " << key;
         ASSERT_TRUE(model().IsLoaded(1)) << key;
-        EXPECT_EQ(model().PkMes[1], key);
+        EXPECT_EQ(model().Slots[1].PkMes, key);
         EXPECT_EQ(model().CurView, TfmNorvMain::PageDetail);
         TAnalysePage* ana = fmNorvMain->TS_Detail;
         QWidget* box = key == stat ? static_cast<QWidget*>(ana->fmAnalyse->pbDessin2)
@@ -320,20 +320,20 @@ TEST_F(LoadDialog, StoredStaticAndDynamicRecordingsOpenAndDraw)
     EXPECT_TRUE(fmNorvMain->PC_PAGE->TabVisible(TfmNorvMain::PageRapport));
     EXPECT_FALSE(fmNorvMain->PC_PAGE->TabVisible(TfmNorvMain::PageSeq));
     // The dynamic measurement fills its pair, and steps and plays.
-    EXPECT_EQ(model().Handle[2], model().Handle[1]);
+    EXPECT_EQ(model().Slots[2].Handle, model().Slots[1].Handle);
     TAnalysePage* ana = fmNorvMain->TS_Detail;
     EXPECT_TRUE(ana->B_Ana_Img_Suiv->isEnabled());
-    const int last = model().CurImage[1];
+    const int last = model().Slots[1].CurImage;
     ana->B_Ana_Img_Suiv->click();
-    EXPECT_EQ(model().CurImage[1], 1);
+    EXPECT_EQ(model().Slots[1].CurImage, 1);
     ana->B_Ana_Prem_Img->click();
     ana->B_Ana_Anime->click();
     EXPECT_TRUE(fmNorvMain->timerAnime->isActive());
-    EXPECT_TRUE(waitFor([this] { return model().CurImage[1] > 1; }));
-    EXPECT_GT(model().CurImage[1], 1);
+    EXPECT_TRUE(waitFor([this] { return model().Slots[1].CurImage > 1; }));
+    EXPECT_GT(model().Slots[1].CurImage, 1);
     ana->B_Ana_Anime->click();
     EXPECT_FALSE(fmNorvMain->timerAnime->isActive());
-    EXPECT_LE(last, model().NbImages[1] + 1);
+    EXPECT_LE(last, model().Slots[1].NbImages + 1);
 }
 
 } // namespace
@@ -363,15 +363,15 @@ TEST_F(LoadDialog, TheAcquisitionPageListsTheExaminationsMeasurementsAndLoadsOnA
 
     // A coupled row of an earlier session loads too, though no series of this session is pending.
     emit acq->dbgMesures->doubleClicked(acq->mesures->index(acq->mesures->RowOfKey(coupled), 1));
-    EXPECT_EQ(model().PkMes[1], coupled);
-    EXPECT_EQ(model().TypeMes[1], 'C');
+    EXPECT_EQ(model().Slots[1].PkMes, coupled);
+    EXPECT_EQ(model().Slots[1].TypeMes, 'C');
 
     EXPECT_TRUE(acq->B_Mes_Del->isEnabled());
     const int row = acq->mesures->RowOfKey(dyn);
     emit acq->dbgMesures->doubleClicked(acq->mesures->index(row, 1));
-    EXPECT_EQ(model().PkMes[1], dyn);
-    EXPECT_EQ(model().TypeMes[2], 'D');
-    EXPECT_EQ(model().CurImage[1], 11) << "a dynamic measurement opens on its maximum image";
+    EXPECT_EQ(model().Slots[1].PkMes, dyn);
+    EXPECT_EQ(model().Slots[2].TypeMes, 'D');
+    EXPECT_EQ(model().Slots[1].CurImage, 11) << "a dynamic measurement opens on its maximum image";
     EXPECT_TRUE(fmNorvMain->windowTitle().contains("DURAND"));
 }
 

@@ -171,22 +171,22 @@ TEST_F(MainMenu, CharactersFlipTheSwitchesOfTheirPage)
     env.library.switches.clear();
     onPage(TfmNorvMain::PageMesure);
     fmNorvMain->FormKeyPress('-');
-    EXPECT_EQ(fmNorvMain->AcqTalonSwitch, 0);
-    EXPECT_EQ(fmNorvMain->AnaTalonSwitch, 1);
+    EXPECT_EQ(fmNorvMain->Context().Display.AcqTalonSwitch, 0);
+    EXPECT_EQ(fmNorvMain->Context().Display.AnaTalonSwitch, 1);
     onPage(TfmNorvMain::PageCompare);
     fmNorvMain->FormKeyPress('-');
     fmNorvMain->FormKeyPress('-');
-    EXPECT_EQ(fmNorvMain->AcqTalonSwitch, 0);
-    EXPECT_EQ(fmNorvMain->AnaTalonSwitch, 1);
+    EXPECT_EQ(fmNorvMain->Context().Display.AcqTalonSwitch, 0);
+    EXPECT_EQ(fmNorvMain->Context().Display.AnaTalonSwitch, 1);
     EXPECT_EQ(env.library.switches, (QList<QPair<int, int>>{{22, 0}, {22, 0}, {22, 1}}));
 
     // "." follows the colour legend setting only in the views that have one.
     const bool legend = AppSettings().flag("Sample");
     onPage(TfmNorvMain::PageDetail);
-    fmNorvMain->Mesures->ViewMode[fmNorvMain->Mesures->CurSlot] = 2;
+    fmNorvMain->Mesures->Slots[fmNorvMain->Mesures->CurSlot].ViewMode = 2;
     fmNorvMain->FormKeyPress('.');
     EXPECT_EQ(AppSettings().flag("Sample"), legend);
-    fmNorvMain->Mesures->ViewMode[fmNorvMain->Mesures->CurSlot] = 1;
+    fmNorvMain->Mesures->Slots[fmNorvMain->Mesures->CurSlot].ViewMode = 1;
     fmNorvMain->FormKeyPress('.');
     EXPECT_EQ(AppSettings().flag("Sample"), !legend);
 }

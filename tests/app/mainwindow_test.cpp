@@ -23,7 +23,7 @@
 #include "app/pages/patient/patientlayout.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/video/videopage.h"
-#include "app/shell/databasesize.h"
+#include "app/core/folders.h"
 #include "app/core/mesures.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
@@ -136,7 +136,7 @@ TEST_F(MainWindow, LibraryStartByVariantAndResult)
         EXPECT_EQ(env.boxes, c.box.isEmpty() ? QStringList{} : QStringList{c.box});
         EXPECT_EQ(StartupOk, c.runs);
         EXPECT_EQ(TerminateRequested(), !c.runs);
-        EXPECT_EQ(fmNorvMain->InitStatus, c.status);
+        EXPECT_EQ(fmNorvMain->Context().Plate.InitStatus, c.status);
         if (c.runs) {
             EXPECT_EQ(AcqEnabled, c.acquisitions);
             EXPECT_NE(fmOptions, nullptr); // every start-up form exists
@@ -328,8 +328,8 @@ TEST_F(MainWindow, DisplaySwitchesByPageAndKind)
     // The window hands them to the library when the user enters a page, from its own state.
     start();
     showWithTabs();
-    fmNorvMain->Mesures->TypeMes[1] = 'D';
-    fmNorvMain->AcqTalonSwitch = 0;
+    fmNorvMain->Mesures->Slots[1].TypeMes = 'D';
+    fmNorvMain->Context().Display.AcqTalonSwitch = 0;
     fmNorvMain->TS_Detail->cbGaitLine->setChecked(true);
     for (int p : {TfmNorvMain::PageDetail, TfmNorvMain::PageMesure, TfmNorvMain::PageCompare}) {
         SCOPED_TRACE(p);
@@ -344,7 +344,7 @@ TEST_F(MainWindow, DisplaySwitchesByPageAndKind)
         for (const auto& [n, v] : PageSwitches(s))
             expected << qMakePair(n, v);
         EXPECT_EQ(env.library.switches, expected);
-        EXPECT_EQ(fmNorvMain->DisplaySwitch24, p != TfmNorvMain::PageDetail);
+        EXPECT_EQ(fmNorvMain->Context().Display.DisplaySwitch24, p != TfmNorvMain::PageDetail);
         EXPECT_EQ(fmNorvMain->TS_Compare->TB_CompVert->isHidden(), p != TfmNorvMain::PageCompare);
     }
     // The comparison page leaves the frame below its tool panel to the comparison windows.
@@ -357,14 +357,14 @@ TEST_F(MainWindow, IsoWindowOnTheAnalysisAndComparisonPagesInIsoMode)
 {
     start();
     showWithTabs();
-    fmNorvMain->Mesures->ViewMode[1] = 2;
+    fmNorvMain->Mesures->Slots[1].ViewMode = 2;
     choose(TfmNorvMain::PageDetail);
     EXPECT_TRUE(F_Iso->isVisible());
     choose(TfmNorvMain::PageMesure);
     EXPECT_FALSE(F_Iso->isVisible());
     choose(TfmNorvMain::PageCompare);
     EXPECT_TRUE(F_Iso->isVisible());
-    fmNorvMain->Mesures->ViewMode[1] = 1;
+    fmNorvMain->Mesures->Slots[1].ViewMode = 1;
     choose(TfmNorvMain::PageDetail);
     EXPECT_FALSE(F_Iso->isVisible());
 }
@@ -528,8 +528,8 @@ TEST_F(MainWindow, ResolutionButtonsReloadTheDynamicMeasurementsWhileTheDialogIs
     const ScopedLibrary scoped(lib);
     TMesures& m = *fmNorvMain->Mesures;
     for (int slot : {1, 2, 3}) {
-        m.Handle[size_t(slot)] = 10 + (slot + 1) / 2;
-        m.TypeMes[size_t(slot)] = slot <= 2 ? 'D' : 'S';
+        m.Slots[size_t(slot)].Handle = 10 + (slot + 1) / 2;
+        m.Slots[size_t(slot)].TypeMes = slot <= 2 ? 'D' : 'S';
     }
     auto click = [](const char* button) {
         auto* b = qobject_cast<QRadioButton*>(fmOptions->control(button));
@@ -542,8 +542,8 @@ TEST_F(MainWindow, ResolutionButtonsReloadTheDynamicMeasurementsWhileTheDialogIs
     fmOptions->show();
     click("Normal");
     EXPECT_EQ(lib.ids, QList<int>{11}) << "the dynamic pair only";
-    EXPECT_EQ(m.Handle[1], 11);
-    EXPECT_EQ(m.TypeMes[2], 'D');
+    EXPECT_EQ(m.Slots[1].Handle, 11);
+    EXPECT_EQ(m.Slots[2].TypeMes, 'D');
     click("Normal"); // already chosen
     EXPECT_EQ(lib.ids.size(), 1);
     fmOptions->hide();

@@ -2,7 +2,7 @@
 // model through the library itself: the result blocks come back filled.
 #include "appenv.h"
 
-#include "app/core/mesurerow.h"
+#include "app/data/mesurerow.h"
 #include "app/core/mesures.h"
 #include "library/face/lifecycle.h"
 #include "norvbox.h"
@@ -132,19 +132,19 @@ TEST_F(StoredPosturo, CoupledAndPlateRecordingsOpenWithTheirResults)
     TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
     ASSERT_EQ(m.LoadMesure(2, coupled, row("C", series)), TMesures::Loaded) << env.boxes.join('|').toStdString();
-    EXPECT_EQ(m.TypeMes[2], 'C');
+    EXPECT_EQ(m.Slots[2].TypeMes, 'C');
     EXPECT_EQ(m.PostHandles[1], series);
-    EXPECT_GT(m.PostResults[2][0], 0.0f) << "path length";
-    EXPECT_GT(m.PostResults[2][1], 0.0f) << "surface";
-    EXPECT_NE(m.PostResults[2][11], 0.0f) << "mean X";
+    EXPECT_GT(m.Slots[2].PostResults[0], 0.0f) << "path length";
+    EXPECT_GT(m.Slots[2].PostResults[1], 0.0f) << "surface";
+    EXPECT_NE(m.Slots[2].PostResults[11], 0.0f) << "mean X";
     float spectrum = 0;
-    for (float v : m.CalcResults[2])
+    for (float v : m.Slots[2].CalcResults)
         spectrum += std::fabs(v);
     EXPECT_GT(spectrum, 0.0f);
 
     ASSERT_EQ(m.LoadMesure(1, plate, row("P")), TMesures::Loaded) << env.boxes.join('|').toStdString();
-    EXPECT_GT(m.PostResults[1][0], 0.0f) << "the print's path";
-    EXPECT_GT(m.PostResults[1][6], 0.0f) << "lateral range";
+    EXPECT_GT(m.Slots[1].PostResults[0], 0.0f) << "the print's path";
+    EXPECT_GT(m.Slots[1].PostResults[6], 0.0f) << "lateral range";
 
     // A series with a value beyond what a platform measures is refused; slot 2 keeps its own.
     QByteArray wild = SwayingSamples(40);

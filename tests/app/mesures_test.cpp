@@ -75,7 +75,7 @@ protected:
     {
         std::array<char, 5> k{};
         for (int s = 1; s <= 4; ++s)
-            k[size_t(s)] = m.IsLoaded(s) ? m.TypeMes[size_t(s)] : '-';
+            k[size_t(s)] = m.IsLoaded(s) ? m.Slots[size_t(s)].TypeMes : '-';
         return k;
     }
 
@@ -91,12 +91,12 @@ TEST_F(Mesures, ADynamicMeasurementFillsItsPairAndMovesTheOccupant)
     ASSERT_EQ(m.LoadMesure(3, 13, row("S", 3)), 1);
     ASSERT_EQ(m.LoadMesure(1, 11, row("D", 1)), 1);
     EXPECT_EQ(kinds(), (std::array<char, 5>{0, 'D', 'D', 'S', 'S'}));
-    EXPECT_EQ(m.PkMes[4], 2) << "slot 2 went to slot 4";
-    EXPECT_EQ(m.Handle[1], 11);
-    EXPECT_EQ(m.Handle[2], 11);
-    EXPECT_EQ(m.FootSide[1], 1);
-    EXPECT_EQ(m.FootSide[2], 2);
-    EXPECT_EQ(m.Cpei1[2], 101);
+    EXPECT_EQ(m.Slots[4].PkMes, 2) << "slot 2 went to slot 4";
+    EXPECT_EQ(m.Slots[1].Handle, 11);
+    EXPECT_EQ(m.Slots[2].Handle, 11);
+    EXPECT_EQ(m.Slots[1].FootSide, 1);
+    EXPECT_EQ(m.Slots[2].FootSide, 2);
+    EXPECT_EQ(m.Slots[2].Cpei1, 101);
     EXPECT_EQ(m.LoadedCount, 4);
     EXPECT_EQ(lib.pointure, 42);
 
@@ -105,9 +105,9 @@ TEST_F(Mesures, ADynamicMeasurementFillsItsPairAndMovesTheOccupant)
     for (int s : {2, 3, 4})
         ASSERT_EQ(full.LoadMesure(s, 10 + s, row("S", s)), 1);
     ASSERT_EQ(full.LoadMesure(1, 11, row("D")), 1);
-    EXPECT_EQ(full.PkMes[3], 3);
-    EXPECT_EQ(full.PkMes[4], 4);
-    EXPECT_EQ(full.TypeMes[2], 'D');
+    EXPECT_EQ(full.Slots[3].PkMes, 3);
+    EXPECT_EQ(full.Slots[4].PkMes, 4);
+    EXPECT_EQ(full.Slots[2].TypeMes, 'D');
     EXPECT_EQ(full.LoadedCount, 4);
 
     // Unloading either foot frees the pair.
@@ -123,14 +123,14 @@ TEST_F(Mesures, AFailedLoadLeavesEverySlotAsItWas)
     ASSERT_EQ(m.LoadMesure(1, 11, row("S", 1)), 1);
     EXPECT_EQ(m.LoadMesure(1, 99, row("D", 9)), TMesures::LoadFailed);
     EXPECT_EQ(kinds(), (std::array<char, 5>{0, 'S', 'S', '-', '-'}));
-    EXPECT_EQ(m.PkMes[1], 1);
-    EXPECT_EQ(m.PkMes[2], 2);
+    EXPECT_EQ(m.Slots[1].PkMes, 1);
+    EXPECT_EQ(m.Slots[2].PkMes, 2);
     EXPECT_EQ(env.boxes.last(), "Erreur LoadData : -1");
 
     // Kinds the library cannot load yet are refused before anything changes.
     EXPECT_EQ(m.LoadMesure(1, 11, row("C")), TMesures::KindNotLoadable);
-    EXPECT_EQ(m.TypeMes[1], 'S');
-    EXPECT_EQ(m.PkMes[1], 1);
+    EXPECT_EQ(m.Slots[1].TypeMes, 'S');
+    EXPECT_EQ(m.Slots[1].PkMes, 1);
 }
 
 TEST_F(Mesures, DynamicMeasurementsReloadFromTheirOwnSlots)
@@ -148,11 +148,11 @@ TEST_F(Mesures, DynamicMeasurementsReloadFromTheirOwnSlots)
     EXPECT_EQ(kinds(), (std::array<char, 5>{0, 'D', 'D', 'S', '-'}));
     EXPECT_EQ(lib.pointure, 38);
     for (int slot : {1, 2}) {
-        EXPECT_EQ(m.PatName[size_t(slot)], "Durand");
-        EXPECT_EQ(m.PkMes[size_t(slot)], 5);
-        EXPECT_EQ(m.Handle[size_t(slot)], 11);
+        EXPECT_EQ(m.Slots[size_t(slot)].PatName, "Durand");
+        EXPECT_EQ(m.Slots[size_t(slot)].PkMes, 5);
+        EXPECT_EQ(m.Slots[size_t(slot)].Handle, 11);
     }
-    EXPECT_EQ(m.FootSide[2], 2);
+    EXPECT_EQ(m.Slots[2].FootSide, 2);
 
     // Both pairs reload; one whose recording no longer loads stays as it was.
     ASSERT_EQ(m.LoadMesure(3, 14, row("D", 4)), 1);
@@ -161,8 +161,8 @@ TEST_F(Mesures, DynamicMeasurementsReloadFromTheirOwnSlots)
     EXPECT_EQ(m.ReloadDynamic(), 1);
     EXPECT_EQ(lib.loads, (QList<int>{11, 14, 14}));
     EXPECT_EQ(kinds(), (std::array<char, 5>{0, 'D', 'D', 'D', 'D'}));
-    EXPECT_EQ(m.PkMes[1], 5);
-    EXPECT_EQ(m.Handle[4], 14);
+    EXPECT_EQ(m.Slots[1].PkMes, 5);
+    EXPECT_EQ(m.Slots[4].Handle, 14);
     EXPECT_EQ(m.LoadedCount, 4);
 }
 
@@ -189,48 +189,48 @@ TEST_F(Mesures, SteppingWrapsBothWaysAndKeepsThePairTogether)
 {
     lib.recordings[11].images = 5;
     ASSERT_EQ(m.LoadMesure(3, 11, row("D")), 1);
-    EXPECT_EQ(m.CurImage[3], 6) << "a dynamic load shows the maximum image";
+    EXPECT_EQ(m.Slots[3].CurImage, 6) << "a dynamic load shows the maximum image";
     m.NextImage(3);
-    EXPECT_EQ(m.CurImage[3], 1);
-    EXPECT_EQ(m.CurImage[4], 1);
+    EXPECT_EQ(m.Slots[3].CurImage, 1);
+    EXPECT_EQ(m.Slots[4].CurImage, 1);
     m.PrevImage(4);
-    EXPECT_EQ(m.CurImage[4], 6);
-    EXPECT_EQ(m.CurImage[3], 6);
+    EXPECT_EQ(m.Slots[4].CurImage, 6);
+    EXPECT_EQ(m.Slots[3].CurImage, 6);
     m.FirstImage(3);
     m.PrevImage(3);
-    EXPECT_EQ(m.CurImage[3], 6);
+    EXPECT_EQ(m.Slots[3].CurImage, 6);
     m.LastImage(4);
     m.NextImage(4);
-    EXPECT_EQ(m.CurImage[3], 1);
+    EXPECT_EQ(m.Slots[3].CurImage, 1);
 
     ASSERT_EQ(m.LoadMesure(1, 12, row("S")), 1);
-    EXPECT_EQ(m.CurImage[1], 1);
+    EXPECT_EQ(m.Slots[1].CurImage, 1);
     m.SetIsoLevels(3, 80, 60, 40);
-    EXPECT_EQ(m.IsoLevel1[4], 80);
-    EXPECT_EQ(m.IsoLevel3[4], 40);
+    EXPECT_EQ(m.Slots[4].IsoLevel1, 80);
+    EXPECT_EQ(m.Slots[4].IsoLevel3, 40);
 }
 
 TEST_F(Mesures, CoupledStepsShowTheImageOfTheirTime)
 {
-    m.TypeMes[2] = 'C';
-    m.Frequency[2] = 20;
-    m.NbImages[2] = 400;
+    m.Slots[2].TypeMes = 'C';
+    m.Slots[2].Frequency = 20;
+    m.Slots[2].NbImages = 400;
     const std::pair<int, int> cases[] = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {400, 100}, {401, 101}};
     for (auto [step, image] : cases) {
-        m.CurImage5Hz[2] = step;
+        m.Slots[2].CurImage5Hz = step;
         EXPECT_EQ(m.StepImage(2), image) << step;
     }
-    m.Frequency[2] = 5;
-    m.CurImage5Hz[2] = 17;
+    m.Slots[2].Frequency = 5;
+    m.Slots[2].CurImage5Hz = 17;
     EXPECT_EQ(m.StepImage(2), 17);
 
-    m.Frequency[2] = 20;
-    m.CurImage5Hz[2] = 401;
+    m.Slots[2].Frequency = 20;
+    m.Slots[2].CurImage5Hz = 401;
     m.NextImage(2);
-    EXPECT_EQ(m.CurImage5Hz[2], 1);
-    EXPECT_EQ(m.CurImage[2], 1);
+    EXPECT_EQ(m.Slots[2].CurImage5Hz, 1);
+    EXPECT_EQ(m.Slots[2].CurImage, 1);
     m.PrevImage(2);
-    EXPECT_EQ(m.CurImage5Hz[2], 401);
+    EXPECT_EQ(m.Slots[2].CurImage5Hz, 401);
 }
 
 TEST_F(Mesures, CoupledLoadsKeepTheHandlesAndDropResultsThatFailed)
@@ -244,11 +244,11 @@ TEST_F(Mesures, CoupledLoadsKeepTheHandlesAndDropResultsThatFailed)
     r.completeHeight = [&] { return asked = true; };
     ASSERT_EQ(m.LoadMesure(1, 20, r), 1);
     EXPECT_TRUE(asked);
-    EXPECT_EQ(m.NbImages[1], 400);
-    EXPECT_EQ(m.CurImage5Hz[1], 401);
-    EXPECT_EQ(m.CurImage[1], 101);
-    EXPECT_EQ(m.EyesClosed[1], 1);
-    EXPECT_EQ(m.PostResults[1][4], 7);
+    EXPECT_EQ(m.Slots[1].NbImages, 400);
+    EXPECT_EQ(m.Slots[1].CurImage5Hz, 401);
+    EXPECT_EQ(m.Slots[1].CurImage, 101);
+    EXPECT_EQ(m.Slots[1].EyesClosed, 1);
+    EXPECT_EQ(m.Slots[1].PostResults[4], 7);
     EXPECT_EQ(m.PostHandles[0], 77);
     ASSERT_FALSE(lib.multiPosts.isEmpty());
     EXPECT_EQ(lib.multiPosts.last(), (QList<int>{77, 0, 0, 0}));
@@ -256,8 +256,8 @@ TEST_F(Mesures, CoupledLoadsKeepTheHandlesAndDropResultsThatFailed)
     // A computation that fails leaves no figures of the slot's former measurement behind.
     lib.calculResult = -1;
     ASSERT_EQ(m.LoadMesure(1, 20, r), 1);
-    EXPECT_EQ(m.PostResults[1][4], 0);
-    EXPECT_EQ(m.CalcResults[1][10], 0);
+    EXPECT_EQ(m.Slots[1].PostResults[4], 0);
+    EXPECT_EQ(m.Slots[1].CalcResults[10], 0);
     EXPECT_TRUE(env.boxes.last().contains("posturologie"));
 
     // A series the library refuses leaves the slot, and the library's slots, as they were.
@@ -265,7 +265,7 @@ TEST_F(Mesures, CoupledLoadsKeepTheHandlesAndDropResultsThatFailed)
     r.vp = 78;
     EXPECT_EQ(m.LoadMesure(1, 20, r), TMesures::PostLoadFailed);
     EXPECT_EQ(env.boxes.last(), "Erreur LoadDataPost : -2");
-    EXPECT_EQ(m.PostHandle[1], 77);
+    EXPECT_EQ(m.Slots[1].PostHandle, 77);
     EXPECT_EQ(lib.multiPosts.last(), (QList<int>{77, 0, 0, 0}));
     r.vp = 77;
 
@@ -273,7 +273,7 @@ TEST_F(Mesures, CoupledLoadsKeepTheHandlesAndDropResultsThatFailed)
     r.completeHeight = [] { return false; };
     ASSERT_EQ(m.LoadMesure(2, 12, row("S")), 1);
     EXPECT_EQ(m.LoadMesure(2, 20, r), TMesures::NoHeight);
-    EXPECT_EQ(m.TypeMes[2], 'S');
+    EXPECT_EQ(m.Slots[2].TypeMes, 'S');
     m.UnloadSlot(1);
     EXPECT_EQ(lib.multiPosts.last(), (QList<int>{0, 0, 0, 0}));
 }

@@ -36,10 +36,10 @@ struct Normes : ::testing::Test {
         normes.Table = table.get();
         normes.BaseAna = [this] { return base; };
         // Slot 1: adult, eyes closed, 5 Hz, no norm of its own.
-        model.Frequency[1] = 5;
-        model.TypePatient[1] = 1;
-        model.EyesClosed[1] = 1;
-        model.CondText[1] = "Yeux Fermés";
+        model.Slots[1].Frequency = 5;
+        model.Slots[1].TypePatient = 1;
+        model.Slots[1].EyesClosed = 1;
+        model.Slots[1].CondText = "Yeux Fermés";
     }
     int add(const QString& name, double low, double high)
     {
@@ -65,11 +65,11 @@ TEST_F(Normes, TheDefault85NormsAndWhenTheyApply)
     base = 2; // another analysis base: no 85 norm
     EXPECT_EQ(normes.NormeId(1), 0);
     base = 3;
-    model.NormKey[1] = adultClosed; // its own key, an 85 norm, still needs the polygon base
+    model.Slots[1].NormKey = adultClosed; // its own key, an 85 norm, still needs the polygon base
     base = 1;
     EXPECT_EQ(normes.NormeId(1), 0);
     base = 3;
-    model.NormKey[1] = 0;
+    model.Slots[1].NormKey = 0;
 
     struct Case {
         const char* what;
@@ -82,17 +82,17 @@ TEST_F(Normes, TheDefault85NormsAndWhenTheyApply)
                          {"85 norms off", 5, "Yeux Fermés", false}};
     for (const Case& c : none) {
         SCOPED_TRACE(c.what);
-        model.Frequency[1] = std::int16_t(c.frequency);
-        model.CondText[1] = c.cond;
+        model.Slots[1].Frequency = std::int16_t(c.frequency);
+        model.Slots[1].CondText = c.cond;
         AppSettings().set("Normes85", c.normes85);
         EXPECT_EQ(normes.NormeId(1), 0);
         EXPECT_TRUE(normes.InNorm(1, 5, 1e6f));
         EXPECT_EQ(normes.NormText(1, 5), "");
     }
     AppSettings().set("Normes85", true);
-    model.Frequency[1] = 5;
-    model.CondText[1] = "Yeux Ouverts";
-    model.TypePatient[1] = 0; // a child: no such norm in the table
+    model.Slots[1].Frequency = 5;
+    model.Slots[1].CondText = "Yeux Ouverts";
+    model.Slots[1].TypePatient = 0; // a child: no such norm in the table
     EXPECT_EQ(normes.NormeId(1), 0);
 }
 
@@ -113,12 +113,12 @@ TEST_F(Normes, BoundsOfAParameter)
     EXPECT_EQ(normes.NormText(1, 12), "");
     EXPECT_EQ(normes.NormText(1, 9), "(1.50 > 0.00 < 0.00)");
 
-    model.NormKey[2] = own;
+    model.Slots[2].NormKey = own;
     EXPECT_EQ(normes.NormeId(2), own); // a norm of its own does not depend on the base
     base = 0;
     EXPECT_EQ(normes.NormeId(2), own);
     EXPECT_TRUE(normes.InNorm(2, 5, 123.0f));
-    model.NormKey[3] = 9999; // a key with no row
+    model.Slots[3].NormKey = 9999; // a key with no row
     EXPECT_TRUE(normes.InNorm(3, 5, 123.0f));
     EXPECT_EQ(normes.NormText(3, 5), "");
 }

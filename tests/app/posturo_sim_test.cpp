@@ -86,7 +86,7 @@ TEST(PosturologyOnTheRadioBoard, TheDialogsDefaultsGiveTheirDurationAndRateAndTh
 
     // The analysis page's variances are the trace's standard deviations, in lengths.
     TfmAnalyse& view = *fmNorvMain->TS_Detail->fmAnalyse;
-    const auto& r = fmNorvMain->Mesures->PostResults[std::size_t(fmNorvMain->Mesures->CurSlot)];
+    const auto& r = fmNorvMain->Mesures->Slots[std::size_t(fmNorvMain->Mesures->CurSlot)].PostResults;
     const QString f = Library().PathFormat();
     EXPECT_EQ(view.edLatType->text(), FormatValue(f, r[5]) + ' ' + UnitLength);
     EXPECT_EQ(view.edAntType->text(), FormatValue(f, r[9]) + ' ' + UnitLength);

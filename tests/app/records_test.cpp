@@ -288,12 +288,12 @@ TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTh
     start();
     ASSERT_TRUE(goTo("DURAND"));
     const int key = F_Data->tPat.asInteger("PK_PAT");
-    fmNorvMain->Mesures->PkPat[3] = key;
+    fmNorvMain->Mesures->Slots[3].PkPat = key;
     page()->B_Pat_Del->click();
     EXPECT_EQ(env.boxes, QStringList{kInUse}); // refused before the question
     EXPECT_EQ(count("select count(*) from Patient"), 2);
 
-    fmNorvMain->Mesures->PkPat[3] = 0;
+    fmNorvMain->Mesures->Slots[3].PkPat = 0;
     CompanionLink = true;
     LinkPath = env.dir();
     const QString out = env.path("ExchangeOut.txt");
@@ -411,12 +411,12 @@ TEST_F(Records, ExaminationDeleteIsRefusedForOutsideMeasurementsAndLoadedExamina
         ASSERT_TRUE(mes.open() && mes.locate("Type", "W") && mes.deleteRecord());
     }
     F_Data->tMes.refresh();
-    fmNorvMain->Mesures->PkExa[2] = key;
+    fmNorvMain->Mesures->Slots[2].PkExa = key;
     exam()->B_Exa_Del->click();
     EXPECT_EQ(env.boxes, QStringList{kInUse});
 
     env.boxes.clear();
-    fmNorvMain->Mesures->PkExa[2] = 0;
+    fmNorvMain->Mesures->Slots[2].PkExa = 0;
     exam()->B_Exa_Del->click();
     EXPECT_EQ(env.boxes, QStringList{"Voulez-vous supprimer cet examen et les mesures associées ?"});
     EXPECT_EQ(count("select count(*) from Examen"), 0);
@@ -434,12 +434,12 @@ TEST_F(Records, MeasurementDeleteFreesItsSlotWhateverTheAnswer)
     F_Data->tMes.refresh();
     ASSERT_FALSE(F_Data->tMes.isEmpty());
     const int key = F_Data->tMes.asInteger("PK_Mes");
-    fmNorvMain->Mesures->PkMes[2] = key;
+    fmNorvMain->Mesures->Slots[2].PkMes = key;
 
     env.confirmAnswer = norv::ui::Cancel;
     fmNorvMain->B_DeleteClick(4);
     EXPECT_EQ(env.boxes, QStringList{"Voulez-vous supprimer cette mesure ?"});
-    EXPECT_EQ(fmNorvMain->Mesures->PkMes[2], 0);
+    EXPECT_EQ(fmNorvMain->Mesures->Slots[2].PkMes, 0);
     EXPECT_EQ(count("select count(*) from Mesure"), 1);
 
     env.confirmAnswer = norv::ui::Ok;

@@ -120,12 +120,12 @@ protected:
     {
         lib = std::make_unique<norv::app::ScopedLibrary>(plate);
         m.CurSlot = 1;
-        m.Handle[1] = 5;
-        m.TypeMes[1] = 'D';
-        m.NbImages[1] = 40;
-        m.CurImage[1] = 10;
-        m.Duration[1] = 2000;
-        m.FootSide[1] = 2;
+        m.Slots[1].Handle = 5;
+        m.Slots[1].TypeMes = 'D';
+        m.Slots[1].NbImages = 40;
+        m.Slots[1].CurImage = 10;
+        m.Slots[1].Duration = 2000;
+        m.Slots[1].FootSide = 2;
     }
 
     norv::test::AppEnv env;
@@ -186,7 +186,7 @@ TEST_F(View3D, AnimationKeepsTheMeshAndTurnsANonSquareGridInsideIt)
     const int builds = view.Ch3d->MeshBuilds();
     plate.image = {10, 20, 30, 40, 50, 60};
     view.tmAnimTimer();
-    EXPECT_EQ(m.CurImage[1], 11);
+    EXPECT_EQ(m.Slots[1].CurImage, 11);
     EXPECT_EQ(view.Ch3d->MeshBuilds(), builds) << "a new image of the same size keeps the mesh";
 
     view.B_RotRight->click();
@@ -205,7 +205,7 @@ TEST_F(View3D, AnimationKeepsTheMeshAndTurnsANonSquareGridInsideIt)
 
 TEST_F(View3D, AWalkwayOpensWideWithAShortDepthRange)
 {
-    m.TypeMes[1] = 'T';
+    m.Slots[1].TypeMes = 'T';
     Tfm3D view(m, {});
     view.ShowModal(nullptr);
     EXPECT_EQ(view.tbWidth->maximum(), 15);

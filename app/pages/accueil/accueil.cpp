@@ -1,8 +1,8 @@
 #include "app/pages/accueil/accueil.h"
 
 #include "app/core/uiscale.h"
-#include "app/shell/norvmain.h"
-#include "app/widgets/pagecontrol.h"
+#include "app/core/notifier.h"
+#include "app/core/pageindex.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -40,14 +40,13 @@ TfmAccueil::TfmAccueil(QWidget* parent) : QWidget(parent)
 
 void TfmAccueil::B_AgendaClick(QPushButton* sender)
 {
-    if (!fmNorvMain || !sender)
+    if (!Notifier || !sender)
         return;
     const int page = sender->property("Tag").toInt();
-    fmNorvMain->ShowAllTabs();
-    fmNorvMain->PC_PAGE->SetActivePage(page);
-    fmNorvMain->PC_PAGEChange();
-    if (page == 4)
-        fmNorvMain->B_Mes_TestClick();
+    emit Notifier->showAllPages();
+    emit Notifier->showPage(page);
+    if (page == PageMesure)
+        emit Notifier->plateTestAsked();
 }
 
 void TfmAccueil::EnableNewsScroll(bool) {}

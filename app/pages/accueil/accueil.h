@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace norv::app {
 
+class TNotifier;
+
 class TfmAccueil : public QWidget {
 public:
     explicit TfmAccueil(QWidget* parent = nullptr);
@@ -19,6 +21,8 @@ public:
     // Starts or stops the news scrolling.
     void EnableNewsScroll(bool on);
 
+    // Where the buttons' page changes go; none until the page has its context.
+    TNotifier* Notifier = nullptr;
     // The news panel is in use.
     bool NewsInUse = false;
 

@@ -1,6 +1,7 @@
 #include "app/pages/accueil/accueilpage.h"
 
 #include "app/pages/accueil/accueil.h"
+#include "app/core/context.h"
 
 namespace norv::app {
 
@@ -10,6 +11,8 @@ TAccueilPage::TAccueilPage(QWidget* parent) : TPage("TS_Accueil", "Accueil", par
     Dock(fmAccueil);
     EndLayout();
 }
+
+void TAccueilPage::ContextAttached() { fmAccueil->Notifier = Ctx().Notifier; }
 
 void TAccueilPage::Leave() { fmAccueil->EnableNewsScroll(false); }
 

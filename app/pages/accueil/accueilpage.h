@@ -15,6 +15,9 @@ public:
     void Enter(const PageEntry& entry) override;
 
     TfmAccueil* fmAccueil = nullptr;
+
+protected:
+    void ContextAttached() override;
 };
 
 } // namespace norv::app

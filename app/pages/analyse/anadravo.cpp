@@ -408,9 +408,9 @@ void TfmAnaDravo::DrawMesures(int slot, bool all, bool print)
     std::array<DravoSlot, 5> held{};
     for (int n = 1; n <= 4; ++n) {
         DravoSlot& d = held[std::size_t(n)];
-        d.loaded = m.Handle[std::size_t(n)] > 0;
+        d.loaded = m.Slots[std::size_t(n)].Handle > 0;
         d.shown = SlotShown(n);
-        d.curImage5Hz = m.CurImage5Hz[std::size_t(n)];
+        d.curImage5Hz = m.Slots[std::size_t(n)].CurImage5Hz;
         d.norm = Normes ? Normes->NormeId(n) : 0;
     }
     const auto trace = [&](int n) {
@@ -420,19 +420,19 @@ void TfmAnaDravo::DrawMesures(int slot, bool all, bool print)
     arrays_ = DravoSlotArrays(held, slot, all, trace, tool, arrays_);
     const auto cur = std::size_t(m.CurSlot);
     lib.DrawMultiCG(arrays_.images.data(), arrays_.colours.data(), arrays_.tools.data(), arrays_.norms.data(),
-                    m.Handle[cur], Zoom.panX, Zoom.panY, float(Zoom.factor), Referential(), print ? 1 : 0);
+                    m.Slots[cur].Handle, Zoom.panX, Zoom.panY, float(Zoom.factor), Referential(), print ? 1 : 0);
 
     const auto s = std::size_t(slot >= 1 && slot <= 4 ? slot : m.CurSlot);
-    if ((cbPied->isChecked() || m.CurView == kSequencePage) && m.Handle[s] > 0) {
+    if ((cbPied->isChecked() || m.CurView == kSequencePage) && m.Slots[s].Handle > 0) {
         if (Referential() == kPlatformCentre)
-            lib.Center(m.Handle[s], 0);
-        if (m.ViewMode[s] == kIsoView) {
-            lib.IsoSetPc(m.IsoLevel1[s], m.IsoLevel2[s], m.IsoLevel3[s]);
+            lib.Center(m.Slots[s].Handle, 0);
+        if (m.Slots[s].ViewMode == kIsoView) {
+            lib.IsoSetPc(m.Slots[s].IsoLevel1, m.Slots[s].IsoLevel2, m.Slots[s].IsoLevel3);
             lib.Config(14, settings.flag("BordIso"));
-        } else if (m.ViewMode[s] == kTraceView) {
+        } else if (m.Slots[s].ViewMode == kTraceView) {
             lib.Config(14, 1);
         }
-        lib.Draw(m.Handle[s], m.CurImage[s], 0, m.ViewMode[s]);
+        lib.Draw(m.Slots[s].Handle, m.Slots[s].CurImage, 0, m.Slots[s].ViewMode);
     }
 }
 
@@ -477,8 +477,8 @@ void TfmAnaDravo::ShowResults()
     const TMesures& m = *model_;
     const int slot = m.CurSlot;
     const auto s = std::size_t(slot);
-    const auto& r = m.PostResults[s];
-    const auto& c = m.CalcResults[s];
+    const auto& r = m.Slots[s].PostResults;
+    const auto& c = m.Slots[s].CalcResults;
 
     const auto fixed = [](double v, int decimals) { return FormatValue(QString("%.%1f").arg(decimals), v); };
     const auto unit = [](const QString& text, const QString& u) { return text + ' ' + u; };
@@ -511,22 +511,22 @@ void TfmAnaDravo::ShowResults()
         normed[k]->setStyleSheet(within ? QStringLiteral("color: black;") : QStringLiteral("color: red;"));
     }
 
-    eType->setText(m.CodeType[s]);
-    eDuration->setText(FloatText(float(m.Duration[s] / 1000.0)));
-    eFrequence->setText(QString::number(m.Frequency[s]));
-    lSituation->setText(m.CondText[s]);
+    eType->setText(m.Slots[s].CodeType);
+    eDuration->setText(FloatText(float(m.Slots[s].Duration / 1000.0)));
+    eFrequence->setText(QString::number(m.Slots[s].Frequency));
+    lSituation->setText(m.Slots[s].CondText);
     if (!ed_Note->hasFocus())
-        ed_Note->ShowNote(m.MesNote[s]);
+        ed_Note->ShowNote(m.Slots[s].MesNote);
 
     ReportLibrary& results = DefaultReportLibrary();
     NBResultRec total{};
-    results.Result(m.Handle[s], m.CurImage[s], 0, total);
+    results.Result(m.Slots[s].Handle, m.Slots[s].CurImage, 0, total);
     T_SurfaceT->setText(FormatValue(results.SurfFormat(), total.surface));
     T_PMax->setText(FormatValue(results.PressureFormat(), total.maxPressure));
     T_PMoy->setText(FormatValue(results.PressureFormat(), total.meanPressure));
     showZones();
     if (pColor->height() > 0)
-        pColor->setPixmap(QPixmap::fromImage(results.ColourScale(pColor->size(), m.ViewMode[s])));
+        pColor->setPixmap(QPixmap::fromImage(results.ColourScale(pColor->size(), m.Slots[s].ViewMode)));
 }
 
 void TfmAnaDravo::showZones()
@@ -544,7 +544,7 @@ void TfmAnaDravo::showZones()
     for (int foot = 1; foot <= 2; ++foot) {
         std::array<QLineEdit*, 9>& z = foot == 1 ? ZonesG : ZonesD;
         NBRepartRec top{}, bottom{};
-        results.ResultRepart(m.Handle[s], m.CurImage[s], foot, m.LinePos, top, bottom);
+        results.ResultRepart(m.Slots[s].Handle, m.Slots[s].CurImage, foot, m.LinePos, top, bottom);
         const NBRepartRec* parts[] = {&top, &bottom};
         for (int half = 0; half < 2; ++half) {
             z[std::size_t(half * 3)]->setText(FormatValue(surface, parts[half]->surface));
@@ -576,7 +576,7 @@ void TfmAnaDravo::UpdateSlotButtons(bool keepHidden)
     const TMesures& m = *model_;
     for (int n = 1; n <= 4; ++n) {
         const auto s = std::size_t(n);
-        const bool coupled = m.TypeMes[s] == 'C' && m.Handle[s] > 0;
+        const bool coupled = m.Slots[s].TypeMes == 'C' && m.Slots[s].Handle > 0;
         B_Ana[s]->setVisible(coupled);
         if (!coupled) {
             P_Ana[s]->hide();
@@ -589,9 +589,9 @@ void TfmAnaDravo::UpdateSlotButtons(bool keepHidden)
         QPalette palette = P_Ana[s]->palette();
         palette.setColor(QPalette::Window, fromWindows(AppSettings().colour(QString("shLigne%1").arg(n))));
         P_Ana[s]->setPalette(palette);
-        const QString hint = m.PatName[s] + " - " + m.ExamDate[s] + " - " + m.MesTime[s] + " - " +
-                             FloatText(float(m.Duration[s] / 1000.0)) + "s - " + QString::number(m.Frequency[s]) +
-                             "Hz\r" + m.CondText[s];
+        const QString hint = m.Slots[s].PatName + " - " + m.Slots[s].ExamDate + " - " + m.Slots[s].MesTime + " - " +
+                             FloatText(float(m.Slots[s].Duration / 1000.0)) + "s - " + QString::number(m.Slots[s].Frequency) +
+                             "Hz\r" + m.Slots[s].CondText;
         B_Ana[s]->setToolTip(hint);
         P_Ana[s]->setToolTip(hint);
     }
@@ -605,10 +605,10 @@ void TfmAnaDravo::B_MesClick(int button)
 {
     if (!model_)
         return;
-    const char kind = model_->TypeMes[std::size_t(std::clamp(int(model_->CurSlot), 1, 4))];
+    const char kind = model_->Slots[std::size_t(std::clamp(int(model_->CurSlot), 1, 4))].TypeMes;
     const int slot = DravoClickedSlot(button, kind);
     // A dynamic pair's buttons are shown while their measurement is loaded.
-    const bool shown = kind == 'D' ? model_->IsLoaded(slot) && model_->TypeMes[std::size_t(slot)] == 'D'
+    const bool shown = kind == 'D' ? model_->IsLoaded(slot) && model_->Slots[std::size_t(slot)].TypeMes == 'D'
                                    : SlotShown(slot);
     if (!shown) {
         // A hidden slot is not selected: its button goes back up.
@@ -626,7 +626,7 @@ void TfmAnaDravo::B_MesRightClick(int slot)
     if (!model_ || slot < 1 || slot > 4)
         return;
     const auto s = std::size_t(slot);
-    if (model_->TypeMes[s] != 'C' || model_->Handle[s] <= 0)
+    if (model_->Slots[s].TypeMes != 'C' || model_->Slots[s].Handle <= 0)
         return;
     shown_[s] = !shown_[s];
     P_Ana[s]->setVisible(shown_[s]);
@@ -647,8 +647,8 @@ void TfmAnaDravo::recalculate(int base)
     LibraryApi& lib = Library();
     for (int n = 1; n <= 4; ++n) {
         const auto s = std::size_t(n);
-        if (m.PostHandle[s] > 0)
-            lib.CalculPost(m.PostHandle[s], base, m.PostResults[s].data(), m.CalcResults[s].data());
+        if (m.Slots[s].PostHandle > 0)
+            lib.CalculPost(m.Slots[s].PostHandle, base, m.Slots[s].PostResults.data(), m.Slots[s].CalcResults.data());
     }
 }
 
@@ -694,7 +694,7 @@ void TfmAnaDravo::UnloadMesures()
         m.UnloadSlot(m.CurSlot);
         int next = 1;
         for (int n = 1; n <= 4; ++n)
-            if (m.Handle[std::size_t(n)] != 0) {
+            if (m.Slots[std::size_t(n)].Handle != 0) {
                 next = n;
                 break;
             }
@@ -719,7 +719,7 @@ void TfmAnaDravo::pbDessin2MouseDown(QWidget* sender, Qt::MouseButton button, in
         return;
     const TMesures& m = *model_;
     const auto s = std::size_t(m.CurSlot);
-    const bool traces = m.ViewMode[s] == kTraceView && (m.TypeMes[s] == 'C' || m.TypeMes[s] == 'P');
+    const bool traces = m.Slots[s].ViewMode == kTraceView && (m.Slots[s].TypeMes == 'C' || m.Slots[s].TypeMes == 'P');
     const auto which = button == Qt::LeftButton    ? TDravoGesture::Button::Left
                        : button == Qt::RightButton ? TDravoGesture::Button::Right
                                                    : TDravoGesture::Button::Middle;
@@ -752,8 +752,8 @@ void TfmAnaDravo::pbDessin2MouseMove(QWidget* sender, int x, int y)
         return;
     LibraryApi& lib = Library();
     lib.MesureMove(x + sender->x(), y + sender->y());
-    const float v = lib.GetValue(m.Handle[s], m.CurImage[s], m.FootSide[s], x, y);
-    const char kind = m.TypeMes[s];
+    const float v = lib.GetValue(m.Slots[s].Handle, m.Slots[s].CurImage, m.Slots[s].FootSide, x, y);
+    const char kind = m.Slots[s].TypeMes;
     QLineEdit* field = kind == 'C' ? edVal : kind == 'T' ? WalkwayCursor : StaticCursor;
     if (!field)
         return;
@@ -778,10 +778,10 @@ void TfmAnaDravo::pbDessin2MouseUp(QWidget* sender)
     }
     TMesures& m = *model_;
     if (end == TDravoGesture::End::Zoomed && Gesture.LastSpan() != 0) {
-        if (m.TypeMes[std::size_t(m.CurSlot)] == 'C')
+        if (m.Slots[std::size_t(m.CurSlot)].TypeMes == 'C')
             for (int n = 1; n <= 4; ++n)
-                if (m.TypeMes[std::size_t(n)] == 'C')
-                    m.ViewMode[std::size_t(n)] = kTraceView;
+                if (m.Slots[std::size_t(n)].TypeMes == 'C')
+                    m.Slots[std::size_t(n)].ViewMode = kTraceView;
         sender->update();
     }
     const bool unzoomed = Zoom.factor == 1.0;
@@ -888,7 +888,7 @@ void TfmAnaDravo::layoutDrawing()
     const int side = std::max(0, std::min(pDessin2->width(), pDessin2->height()));
     pbDessin2->setGeometry((pDessin2->width() - side) / 2, 0, side, side);
     placeLine();
-    if (model_ && model_->IsLoaded(model_->CurSlot) && model_->TypeMes[std::size_t(model_->CurSlot)] == 'C')
+    if (model_ && model_->IsLoaded(model_->CurSlot) && model_->Slots[std::size_t(model_->CurSlot)].TypeMes == 'C')
         ShowResults();
 }
 

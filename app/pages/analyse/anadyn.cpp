@@ -54,7 +54,7 @@ TfmAnaDyn::TfmAnaDyn(QWidget* parent) : QWidget(parent)
         paint::PaintBox surface;
         surface.resize(box->size());
         Library().ColorSample(int(surface.handle()), box->width(), box->height(),
-                              mesures_->ViewMode[size_t(mesures_->CurSlot)]);
+                              mesures_->Slots[size_t(mesures_->CurSlot)].ViewMode);
         painter.drawImage(0, 0, surface.image());
     };
 
@@ -172,7 +172,7 @@ void TfmAnaDyn::ShowCPEI()
         return;
     const auto s = size_t(mesures_->CurSlot);
     const bool man = CpeiMan(Frame.sex ? Frame.sex() : QString());
-    const int values[] = {mesures_->Cpei1[s], mesures_->Cpei2[s]};
+    const int values[] = {mesures_->Slots[s].Cpei1, mesures_->Slots[s].Cpei2};
     DynFoot* feet[] = {&Left, &Right};
     for (int k = 0; k < 2; ++k) {
         DynFoot& f = *feet[k];
@@ -212,13 +212,13 @@ void TfmAnaDyn::ShowResults()
             break;
         const auto s = size_t(slot);
         float r[3] = {};
-        lib.Result(m.Handle[s], m.CurImage[s], m.FootSide[s], r);
+        lib.Result(m.Slots[s].Handle, m.Slots[s].CurImage, m.Slots[s].FootSide, r);
         feet[k]->surf->setText(FormatValue(surf, r[0]));
         feet[k]->pMax->setText(FormatValue(pres, r[1]));
         feet[k]->pMoy->setText(FormatValue(pres, r[2]));
     }
     if (!ed_Note->hasFocus())
-        ed_Note->ShowNote(m.MesNote[size_t(m.CurSlot)]);
+        ed_Note->ShowNote(m.Slots[size_t(m.CurSlot)].MesNote);
 }
 
 void TfmAnaDyn::SetUnitLabels()

@@ -237,11 +237,11 @@ TfmAnaLumbo::TfmAnaLumbo(QWidget* parent) : QWidget(parent)
 
 bool TfmAnaLumbo::walkShown() const
 {
-    return mesures_ && mesures_->IsLoaded(mesures_->CurSlot) && mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'T';
+    return mesures_ && mesures_->IsLoaded(mesures_->CurSlot) && mesures_->Slots[size_t(mesures_->CurSlot)].TypeMes == 'T';
 }
 
 int TfmAnaLumbo::slot() const { return mesures_ ? mesures_->CurSlot : 1; }
-int TfmAnaLumbo::handle() const { return mesures_ ? mesures_->Handle[size_t(mesures_->CurSlot)] : 0; }
+int TfmAnaLumbo::handle() const { return mesures_ ? mesures_->Slots[size_t(mesures_->CurSlot)].Handle : 0; }
 
 void TfmAnaLumbo::SetUnitLabel(const QString& unit) { lbl_edVal->setText(unit); }
 
@@ -273,7 +273,7 @@ void TfmAnaLumbo::UpdateStepButtons()
     }
     pZoom->hide();
     tbZoom->setValue(tbZoom->minimum());
-    ed_Note->ShowNote(mesures_->MesNote[size_t(slot())]);
+    ed_Note->ShowNote(mesures_->Slots[size_t(slot())].MesNote);
     BuildForceChart();
     pbBGraph->update();
 }
@@ -321,7 +321,7 @@ void TfmAnaLumbo::BuildForceChart()
     }
 
     // Surface and pressures of the first three steps at the walk's last image.
-    const int images = mesures_->NbImages[size_t(slot())];
+    const int images = mesures_->Slots[size_t(slot())].NbImages;
     for (int s = 0; s < 3; ++s) {
         float surface = 0, mean = 0, max = 0;
         if (lib.ResultLUItems(h, images, s, records) >= 1 && !records.empty()) {
@@ -342,9 +342,9 @@ void TfmAnaLumbo::NumImageChanged()
         return;
     const auto s = size_t(slot());
     TrackBar1->setProperty("tag", 1);
-    TrackBar1->setValue(TrackPosition(mesures_->CurImage[s], mesures_->NbImages[s]));
+    TrackBar1->setValue(TrackPosition(mesures_->Slots[s].CurImage, mesures_->Slots[s].NbImages));
     TrackBar1->setProperty("tag", 0);
-    Chart1->Marked = mesures_->CurImage[s] <= mesures_->NbImages[s] ? mesures_->CurImage[s] : 0;
+    Chart1->Marked = mesures_->Slots[s].CurImage <= mesures_->Slots[s].NbImages ? mesures_->Slots[s].CurImage : 0;
     Chart1->viewport()->update();
     mesures_->Redraw(mesures_->CurView);
 }
@@ -353,8 +353,8 @@ void TfmAnaLumbo::TrackBar1Change(bool byHand)
 {
     if (byHand && walkShown()) {
         const auto s = size_t(slot());
-        mesures_->CurImage[s] = ImageAtTrack(TrackBar1->value(), mesures_->NbImages[s]);
-        Chart1->Marked = mesures_->CurImage[s] <= mesures_->NbImages[s] ? mesures_->CurImage[s] : 0;
+        mesures_->Slots[s].CurImage = ImageAtTrack(TrackBar1->value(), mesures_->Slots[s].NbImages);
+        Chart1->Marked = mesures_->Slots[s].CurImage <= mesures_->Slots[s].NbImages ? mesures_->Slots[s].CurImage : 0;
         emit mesures_->imageChanged(slot());
         pbTrack->repaint();
     }

@@ -278,7 +278,7 @@ TfmAnalyse::TfmAnalyse(QWidget* parent) : QWidget(parent)
             paint::PaintBox surface;
             surface.resize(box->size());
             Library().ColorSample(int(surface.handle()), box->width(), box->height(),
-                                  mesures_->ViewMode[size_t(mesures_->CurSlot)]);
+                                  mesures_->Slots[size_t(mesures_->CurSlot)].ViewMode);
             return surface.image();
         }();
         painter.drawImage(0, 0, scale);
@@ -292,13 +292,13 @@ int TfmAnalyse::DrawMesure(QPainter& painter, const QRect& area, int slot, bool 
         return -1;
     TMesures& m = *mesures_;
     const auto s = size_t(slot);
-    const char kind = m.TypeMes[s];
+    const char kind = m.Slots[s].TypeMes;
     const float zoom = Frame.zoomFactor ? Frame.zoomFactor() : 1.0f;
     if (!print) {
         pLigne->setVisible(kind != 'D' && zoom == 1.0f);
         pHauteur->setVisible(pLigne->isVisible());
     }
-    return DrawRecording(painter, area, m.Handle[s], m.CurImage[s], m.FootSide[s], m.ViewMode[s], [&] {
+    return DrawRecording(painter, area, m.Slots[s].Handle, m.Slots[s].CurImage, m.Slots[s].FootSide, m.Slots[s].ViewMode, [&] {
         LibraryApi& lib = Library();
         const Settings& settings = AppSettings();
         lib.SetOutilsDraw(0, float(LinePercent()) / 100.0f);
@@ -307,10 +307,10 @@ int TfmAnalyse::DrawMesure(QPainter& painter, const QRect& area, int slot, bool 
                                                {25, 105}, {26, 106}, {31, 111}, {32, 112}, {33, 113}};
         for (auto [shape, code] : colours)
             lib.SetColor(code, int(settings.colour(prefix + QString::number(shape))));
-        if (m.ViewMode[s] == 2) {
-            lib.IsoSetPc(m.IsoLevel1[s], m.IsoLevel2[s], m.IsoLevel3[s]);
+        if (m.Slots[s].ViewMode == 2) {
+            lib.IsoSetPc(m.Slots[s].IsoLevel1, m.Slots[s].IsoLevel2, m.Slots[s].IsoLevel3);
             lib.Config(14, settings.flag("BordIso"));
-        } else if (m.ViewMode[s] == 3) {
+        } else if (m.Slots[s].ViewMode == 3) {
             lib.Config(14, 1);
         }
         if (frmAnal12Zone && frmAnal12Zone->isVisible()) {
@@ -324,7 +324,7 @@ int TfmAnalyse::DrawMesure(QPainter& painter, const QRect& area, int slot, bool 
             lib.Config(sw, 1);
         if (kind == 'P' || kind == 'C') {
             const QPoint pan = Frame.pan ? Frame.pan() : QPoint();
-            lib.DrawCG(m.Handle[s], m.CurImage[s], pan.x(), pan.y(), zoom, print);
+            lib.DrawCG(m.Slots[s].Handle, m.Slots[s].CurImage, pan.x(), pan.y(), zoom, print);
         }
         lib.Config(17, 1);
         lib.Config(21, 1);
@@ -407,7 +407,7 @@ void TfmAnalyse::ShowResults()
     TMesures& m = *mesures_;
     const int slot = m.CurSlot;
     const auto s = size_t(slot);
-    const char kind = m.TypeMes[s];
+    const char kind = m.Slots[s].TypeMes;
     LibraryApi& lib = Library();
     const QString surf = lib.SurfFormat();
     const QString pres = lib.PressureFormat();
@@ -418,13 +418,13 @@ void TfmAnalyse::ShowResults()
     P_CalculsCpei->setVisible(kind == 'D');
     P_DataPosturo->setVisible(kind == 'P');
     if (!ed_Note->hasFocus())
-        ed_Note->ShowNote(m.MesNote[s]);
+        ed_Note->ShowNote(m.Slots[s].MesNote);
     if (!m.IsLoaded(slot))
         return;
 
-    const int handle = m.Handle[s];
+    const int handle = m.Slots[s].Handle;
     float r[3] = {};
-    if (lib.Result(handle, m.CurImage[s], m.FootSide[s], r) > 0) {
+    if (lib.Result(handle, m.Slots[s].CurImage, m.Slots[s].FootSide, r) > 0) {
         T_SurfaceT->setText(FormatValue(surf, r[0]));
         T_PMax->setText(FormatValue(pres, r[1]));
         T_PMoy->setText(FormatValue(pres, r[2]));
@@ -435,7 +435,7 @@ void TfmAnalyse::ShowResults()
     if (kind == 'D') {
         QString value, valueHint, name, nameHint;
         if (Frame.cpei)
-            Frame.cpei(m.FootSide[s] == 1 ? 1 : 2, value, valueHint, name, nameHint);
+            Frame.cpei(m.Slots[s].FootSide == 1 ? 1 : 2, value, valueHint, name, nameHint);
         ed_Cpei->setText(value);
         ed_Cpei->setToolTip(valueHint);
         lbl_Cpei->setText(name);
@@ -458,7 +458,7 @@ void TfmAnalyse::fillFoot(FootZones& z, int slot, int foot, float weight)
     const auto s = size_t(slot);
     const QString surf = Library().SurfFormat();
     float top[3] = {}, bottom[3] = {};
-    Library().ResultRepart(m.Handle[s], m.CurImage[s], foot, m.LinePos, top, bottom);
+    Library().ResultRepart(m.Slots[s].Handle, m.Slots[s].CurImage, foot, m.LinePos, top, bottom);
     const auto share = [](float v) { return FormatValue("%5.0f", v); };
     z.surfTop->setText(FormatValue(surf, top[0]));
     z.loadTop->setText(share(top[1]));
@@ -506,7 +506,7 @@ void TfmAnalyse::showArch(int recording)
 
 void TfmAnalyse::showPosturo(int slot)
 {
-    const auto& r = mesures_->PostResults[size_t(slot)];
+    const auto& r = mesures_->Slots[size_t(slot)].PostResults;
     const QString f = Library().PathFormat();
     const auto put = [&](QLineEdit* e, double v, const QString& unit) {
         e->setText(unit.isEmpty() ? FormatValue(f, v) : FormatValue(f, v) + ' ' + unit);
@@ -528,7 +528,7 @@ void TfmAnalyse::showPosturo(int slot)
     put(edEnvArea, envelope, UnitSmallArea);
     put(edRectArea, r[15], UnitSmallArea);
     put(edRMSArea, r[16], UnitSmallArea);
-    edLengthTime->setText(ratio(length, mesures_->Duration[size_t(slot)] / 1000.0, f, UnitSpeed));
+    edLengthTime->setText(ratio(length, mesures_->Slots[size_t(slot)].Duration / 1000.0, f, UnitSpeed));
     edLES->setText(ratio(length, envelope, f, " 1/" + UnitLength));
 }
 
@@ -555,11 +555,11 @@ void TfmAnalyse::frameStored(const std::function<void(int foot)>& change, int fo
     lib.MesureClear();
     change(foot);
     lib.SaveModif();
-    if (m.TypeMes[s] == 'D' && AppSettings().flag("DynGlo"))
-        lib.LoadData(m.Handle[s]);
+    if (m.Slots[s].TypeMes == 'D' && AppSettings().flag("DynGlo"))
+        lib.LoadData(m.Slots[s].Handle);
     m.Redraw(m.CurView);
-    if (m.TypeMes[s] == 'P')
-        lib.ResultPost(m.Handle[s], m.PostResults[s].data());
+    if (m.Slots[s].TypeMes == 'P')
+        lib.ResultPost(m.Slots[s].Handle, m.Slots[s].PostResults.data());
     if (m.CurView == 5)
         ShowResults();
 }
@@ -568,7 +568,7 @@ void TfmAnalyse::Frame_Move(int tag)
 {
     if (!mesures_ || tag < 0 || tag > 5)
         return;
-    const bool dynamic = mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'D';
+    const bool dynamic = mesures_->Slots[size_t(mesures_->CurSlot)].TypeMes == 'D';
     frameStored(
         [tag](int foot) {
             LibraryApi& lib = Library();
@@ -586,8 +586,8 @@ void TfmAnalyse::Frame_Center()
 {
     if (!mesures_)
         return;
-    const bool dynamic = mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'D';
-    const int handle = mesures_->Handle[size_t(mesures_->CurSlot)];
+    const bool dynamic = mesures_->Slots[size_t(mesures_->CurSlot)].TypeMes == 'D';
+    const int handle = mesures_->Slots[size_t(mesures_->CurSlot)].Handle;
     frameStored([handle](int foot) { Library().Center(handle, foot); },
                 dynamic ? (RightFoot && RightFoot->isChecked() ? 2 : 1) : 0);
 }
@@ -602,7 +602,7 @@ void TfmAnalyse::tbZoomChange(int position)
     int low = offset & 0xFFFF;
     if (mesures_) {
         const auto s = size_t(mesures_->CurSlot);
-        if (mesures_->TypeMes[s] == 'P' && lib.Size(mesures_->Handle[s]) == 8192)
+        if (mesures_->Slots[s].TypeMes == 'P' && lib.Size(mesures_->Slots[s].Handle) == 8192)
             low = (std::uint16_t(offset)) >> 1;
     }
     lib.SetConfiguration(42, int((std::uint32_t(offset & 0xFFFF) << 16) | std::uint32_t(low)));
@@ -656,7 +656,7 @@ void TfmAnalyse::layoutDrawing()
         w = h;
     if (mesures_) {
         const auto s = size_t(mesures_->CurSlot);
-        if (mesures_->TypeMes[s] == 'P' && Library().Size(mesures_->Handle[s]) == 8192) {
+        if (mesures_->Slots[s].TypeMes == 'P' && Library().Size(mesures_->Slots[s].Handle) == 8192) {
             w = std::min(width() - kInfoWidth - 2 * kPodoWidth - kColourWidth - 45, 2 * h);
             h = w / 2;
         }

@@ -239,7 +239,7 @@ void TAnalysePage::redraw()
 
 bool TAnalysePage::showsBothFeet() const
 {
-    return mesures_ && mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'D' && B_Twice->isChecked();
+    return mesures_ && mesures_->Slots[size_t(mesures_->CurSlot)].TypeMes == 'D' && B_Twice->isChecked();
 }
 
 void TAnalysePage::ViewModeClick(int tag)
@@ -256,11 +256,11 @@ void TAnalysePage::ViewModeClick(int tag)
         lib.Config(14, AppSettings().flag("BordIso"));
     if (tag != 3 && Frame.resetPanZoom)
         Frame.resetPanZoom();
-    else if (tag == 3 && m.TypeMes[s] == 'P')
+    else if (tag == 3 && m.Slots[s].TypeMes == 'P')
         lib.Config(14, 1); // the posturology panel's contour box, ticked
-    m.ViewMode[s] = std::uint8_t(tag == 50 ? 5 : tag);
-    if (m.TypeMes[s] == 'D')
-        m.ViewMode[size_t(TMesures::PairSlot(slot))] = m.ViewMode[s];
+    m.Slots[s].ViewMode = std::uint8_t(tag == 50 ? 5 : tag);
+    if (m.Slots[s].TypeMes == 'D')
+        m.Slots[size_t(TMesures::PairSlot(slot))].ViewMode = m.Slots[s].ViewMode;
     if (tag == 50)
         fmAnaDyn->StartRisk();
     else
@@ -287,7 +287,7 @@ void TAnalysePage::SelectFootSlot()
     if (!mesures_)
         return;
     TMesures& m = *mesures_;
-    if (m.TypeMes[size_t(m.CurSlot)] == 'D') {
+    if (m.Slots[size_t(m.CurSlot)].TypeMes == 'D') {
         const int first = m.CurSlot <= 2 ? 1 : 3;
         if (B_LeftFoot->isChecked())
             m.SetCurSlot(first);
@@ -327,13 +327,13 @@ void TAnalysePage::NavigeClick(int tag)
     };
     if (Frame.setAnimation)
         Frame.setAnimation(false);
-    if (m.CurView == kView && m.TypeMes[size_t(m.CurSlot)] == 'C') {
+    if (m.CurView == kView && m.Slots[size_t(m.CurSlot)].TypeMes == 'C') {
         for (int slot = 1; slot <= 4; ++slot)
             step(slot);
         m.Redraw(m.CurView);
     } else {
         step(m.CurSlot);
-        if (m.TypeMes[size_t(m.CurSlot)] == 'T')
+        if (m.Slots[size_t(m.CurSlot)].TypeMes == 'T')
             fmAnaLumbo->NumImageChanged();
         else
             m.Redraw(m.CurView);
@@ -349,14 +349,14 @@ void TAnalysePage::AnimationTick()
         return;
     TMesures& m = *mesures_;
     const auto cur = size_t(m.CurSlot);
-    if (m.TypeMes[cur] == 'C') {
+    if (m.Slots[cur].TypeMes == 'C') {
         for (int slot = 1; slot <= 4; ++slot)
-            if (m.Frequency[size_t(slot)] == m.Frequency[cur])
+            if (m.Slots[size_t(slot)].Frequency == m.Slots[cur].Frequency)
                 m.NextImage(slot);
     } else {
         m.NextImage(m.CurSlot);
     }
-    if (m.TypeMes[cur] == 'T') {
+    if (m.Slots[cur].TypeMes == 'T') {
         fmAnaLumbo->NumImageChanged();
         return;
     }
@@ -377,7 +377,7 @@ void TAnalysePage::ZoomClick()
     if (Frame.resetPanZoom)
         Frame.resetPanZoom();
     redraw();
-    if (mesures_ && mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'T')
+    if (mesures_ && mesures_->Slots[size_t(mesures_->CurSlot)].TypeMes == 'T')
         fmAnaLumbo->tbZoom->setValue(fmAnaLumbo->tbZoom->minimum());
 }
 
@@ -410,14 +410,14 @@ void TAnalysePage::SyncMaxLine(QCheckBox* sender)
     if (!mesures_ || !sender)
         return;
     const auto s = size_t(mesures_->CurSlot);
-    const char kind = mesures_->TypeMes[s];
+    const char kind = mesures_->Slots[s].TypeMes;
     if (sender == cbMaxLine)
         setQuietly(kind == 'S' ? compare_.cbMaxLineS : compare_.cbMaxLineD, sender->isChecked());
     else
         setQuietly(cbMaxLine, sender->isChecked());
     LibraryApi& lib = Library();
     if (kind != 'T')
-        lib.Center(mesures_->Handle[s], 0);
+        lib.Center(mesures_->Slots[s].Handle, 0);
     if (kind == 'S' && cbMaxLine->isChecked() && cbGaitLine->isChecked()) {
         setQuietly(cbGaitLine, false);
         setQuietly(compare_.cbGaitLineS, false);
@@ -431,7 +431,7 @@ void TAnalysePage::SyncGaitLine(QCheckBox* sender)
 {
     if (!mesures_ || !sender)
         return;
-    const char kind = mesures_->TypeMes[size_t(mesures_->CurSlot)];
+    const char kind = mesures_->Slots[size_t(mesures_->CurSlot)].TypeMes;
     if (sender == cbGaitLine)
         setQuietly(kind == 'S' ? compare_.cbGaitLineS : compare_.cbGaitLineD, sender->isChecked());
     else
@@ -486,7 +486,7 @@ void TAnalysePage::SetMeasuringAllowed(bool allowed)
 void TAnalysePage::updateMeasuringTool()
 {
     // Each view measures only its drawing at its own scale.
-    const bool walk = mesures_ && mesures_->TypeMes[size_t(mesures_->CurSlot)] == 'T';
+    const bool walk = mesures_ && mesures_->Slots[size_t(mesures_->CurSlot)].TypeMes == 'T';
     const bool unzoomed = walk ? walkUnzoomed_ : fmAnalyse->tbZoom->value() == fmAnalyse->tbZoom->minimum();
     const bool offered = measuringAllowed_ && unzoomed && MeasuringWindow() != 0;
     sbtMesure->setEnabled(offered);

@@ -79,7 +79,7 @@ void TF_Iso::showEvent(QShowEvent* event)
     loaded_ = false;
     if (mesures_) {
         const auto s = size_t(mesures_->CurSlot);
-        levels_.level = {mesures_->IsoLevel1[s], mesures_->IsoLevel2[s], mesures_->IsoLevel3[s]};
+        levels_.level = {mesures_->Slots[s].IsoLevel1, mesures_->Slots[s].IsoLevel2, mesures_->Slots[s].IsoLevel3};
     }
     showLevels();
     modified_ = false;

@@ -22,18 +22,18 @@ bool SaveMesureNote(TMesures& m, int slot, const QString& text, bool newRecordPe
     const auto s = size_t(slot);
     if (F_Data) {
         db::Table mes(F_Data->DB, "Mesure.DB");
-        if (!mes.open() || !mes.locate("PK_Mes", m.PkMes[s]) || !mes.edit() || !mes.setValue("Note", text) ||
+        if (!mes.open() || !mes.locate("PK_Mes", m.Slots[s].PkMes) || !mes.edit() || !mes.setValue("Note", text) ||
             !mes.post()) {
             ui::messageBox("La note de la mesure n'a pas pu être enregistrée.", caption, ui::Buttons::Ok,
                            ui::Icon::Error);
             return false;
         }
-        if (!F_Data->tMes.isEmpty() && F_Data->tMes.asInteger("PK_Mes") == m.PkMes[s])
+        if (!F_Data->tMes.isEmpty() && F_Data->tMes.asInteger("PK_Mes") == m.Slots[s].PkMes)
             F_Data->tMes.refresh();
     }
-    m.MesNote[s] = text;
-    if (m.TypeMes[s] == 'D')
-        m.MesNote[size_t(TMesures::PairSlot(slot))] = text;
+    m.Slots[s].MesNote = text;
+    if (m.Slots[s].TypeMes == 'D')
+        m.Slots[size_t(TMesures::PairSlot(slot))].MesNote = text;
     return true;
 }
 

@@ -26,8 +26,8 @@ QImage SlotPicture(const TMesures& m, int slot, int foot)
     if (!m.IsLoaded(slot))
         return {};
     const auto s = size_t(slot);
-    const QSize size = PictureSize(m.TypeMes[s], Library().GetPlateMeasure());
-    return Library().Picture(m.Handle[s], m.CurImage[s], foot != 0 ? foot : m.FootSide[s], m.ViewMode[s],
+    const QSize size = PictureSize(m.Slots[s].TypeMes, Library().GetPlateMeasure());
+    return Library().Picture(m.Slots[s].Handle, m.Slots[s].CurImage, foot != 0 ? foot : m.Slots[s].FootSide, m.Slots[s].ViewMode,
                              size.width(), size.height());
 }
 

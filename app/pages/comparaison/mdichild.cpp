@@ -6,7 +6,7 @@
 #include "app/core/theme.h"
 #include "app/core/units.h"
 #include "app/pages/comparaison/compare.h"
-#include "app/pages/comparaison/mesureinfo.h"
+#include "app/core/mesureinfo.h"
 #include "app/pages/comparaison/tiling.h"
 #include "app/reports/reportformat.h"
 #include "app/widgets/paintbox.h"
@@ -99,7 +99,7 @@ TMDIChild::TMDIChild(TfmCompare* frame, int slot) : frame_(frame)
     ShowMesureInfo();
     SetUnitLabels();
     const TMesures* m = frame_->Model();
-    const char kind = m ? m->TypeMes[std::size_t(slot)] : 'S';
+    const char kind = m ? m->Slots[std::size_t(slot)].TypeMes : 'S';
     P_Podo->setVisible(kind != 'T' && frame_->ChildCount() <= 2);
     if (frame_->Host.popMesure)
         popup_ = frame_->Host.popMesure();
@@ -134,8 +134,8 @@ void TMDIChild::FormResize()
     Panel1->setGeometry(rect());
     // The Part's sizes are those of the whole window, borders included.
     const QWidget* outer = parentWidget() ? parentWidget() : this;
-    const int bytes = m.Handle[s] != 0 ? Library().Size(m.Handle[s]) : 0;
-    const ChildPicture p = ChildPictureLayout(outer->size(), m.TypeMes[s], bytes, frame_->ChildCount());
+    const int bytes = m.Slots[s].Handle != 0 ? Library().Size(m.Slots[s].Handle) : 0;
+    const ChildPicture p = ChildPictureLayout(outer->size(), m.Slots[s].TypeMes, bytes, frame_->ChildCount());
     P_Podo->setVisible(p.resultPanel);
     P_Podo->setGeometry(0, 0, width(), 33);
     const int left = 100;
@@ -153,13 +153,13 @@ void TMDIChild::pbDessinPaint(QPainter& painter)
     const TMesures& m = *frame_->Model();
     const auto s = std::size_t(tag_);
     SH_Select->setVisible(tag_ == m.CurSlot);
-    if (m.Handle[s] > 0 && frame_->Host.lineSwitches) {
-        const auto [gait, max] = frame_->Host.lineSwitches(m.TypeMes[s]);
+    if (m.Slots[s].Handle > 0 && frame_->Host.lineSwitches) {
+        const auto [gait, max] = frame_->Host.lineSwitches(m.Slots[s].TypeMes);
         Library().Config(9, gait ? 1 : 0);
         Library().Config(12, max ? 1 : 0);
     }
     painter.fillRect(pbDessin->rect(), Qt::black);
-    if (m.Handle[s] > 0 && frame_->Host.drawSlot)
+    if (m.Slots[s].Handle > 0 && frame_->Host.drawSlot)
         frame_->Host.drawSlot(painter, pbDessin->rect(), tag_);
     ShowResults();
 }
@@ -170,11 +170,11 @@ void TMDIChild::ShowResults()
     if (!m)
         return;
     const auto s = std::size_t(tag_);
-    if (m->TypeMes[s] == 'T' || m->Handle[s] <= 0)
+    if (m->Slots[s].TypeMes == 'T' || m->Slots[s].Handle <= 0)
         return;
     float values[3] = {};
     LibraryApi& lib = Library();
-    if (lib.Result(m->Handle[s], m->CurImage[s], m->FootSide[s], values) < 0)
+    if (lib.Result(m->Slots[s].Handle, m->Slots[s].CurImage, m->Slots[s].FootSide, values) < 0)
         return;
     ed_Surf->setText(FormatValue(lib.SurfFormat(), values[0]));
     const QString pressure = lib.PressureFormat();
@@ -188,16 +188,16 @@ void TMDIChild::FormActivate()
     if (!m || m->CurView != 8 || (frame_->Host.closing && frame_->Host.closing()) || tag_ == m->CurSlot)
         return;
     const int cur = m->CurSlot;
-    if (m->TypeMes[std::size_t(cur)] == 'D' && (cur - 1) / 2 == (tag_ - 1) / 2)
+    if (m->Slots[std::size_t(cur)].TypeMes == 'D' && (cur - 1) / 2 == (tag_ - 1) / 2)
         return;
     int slot = tag_;
     SH_Select->show();
-    if (m->TypeMes[std::size_t(slot)] == 'D' && slot % 2 == 0)
+    if (m->Slots[std::size_t(slot)].TypeMes == 'D' && slot % 2 == 0)
         slot -= 1;
     m->SetCurSlot(slot);
     const auto s = std::size_t(slot);
-    const char kind = m->TypeMes[s];
-    const int bytes = m->Handle[s] != 0 ? Library().Size(m->Handle[s]) : 0;
+    const char kind = m->Slots[s].TypeMes;
+    const int bytes = m->Slots[s].Handle != 0 ? Library().Size(m->Slots[s].Handle) : 0;
     const int layout = kind == 'T' ? (bytes == 8192 ? 1 : 2) : kind == 'P' ? (bytes == 8192 ? 1 : 0) : 0;
     if (kind != m->LastType || layout != m->LastLayout) {
         m->ResizeViews(layout != m->LastLayout);

@@ -458,7 +458,7 @@ void TfmGraph::writeSettings() const
 
 char TfmGraph::kind() const
 {
-    return Mesures && Mesures->CurSlot >= 1 && Mesures->CurSlot <= 4 ? Mesures->TypeMes[Mesures->CurSlot] : '\0';
+    return Mesures && Mesures->CurSlot >= 1 && Mesures->CurSlot <= 4 ? Mesures->Slots[Mesures->CurSlot].TypeMes : '\0';
 }
 
 int TfmGraph::curSlot() const { return Mesures ? Mesures->CurSlot : 1; }
@@ -508,8 +508,8 @@ void TfmGraph::UpdateSlotButtons()
     const TMesures& m = *Mesures;
     const char k = kind();
     auto show = [&](int button, int slot) {
-        const QString hint = QStringList{m.PatName[std::size_t(slot)], m.ExamDate[std::size_t(slot)],
-                                         m.MesTime[std::size_t(slot)]}
+        const QString hint = QStringList{m.Slots[std::size_t(slot)].PatName, m.Slots[std::size_t(slot)].ExamDate,
+                                         m.Slots[std::size_t(slot)].MesTime}
                                  .join(" - ");
         for (QWidget* w : {static_cast<QWidget*>(B_Graph[std::size_t(button)]), P_Graph[std::size_t(button)]})
             if (w) {
@@ -520,17 +520,17 @@ void TfmGraph::UpdateSlotButtons()
     int chosen = 1;
     if (k == 'T') {
         for (int n = 1; n <= 4; ++n)
-            if (m.TypeMes[std::size_t(n)] == 'T' && m.IsLoaded(n)) {
+            if (m.Slots[std::size_t(n)].TypeMes == 'T' && m.IsLoaded(n)) {
                 show(n, n);
                 if (n <= 2)
-                    DynHandles[std::size_t(n)] = m.Handle[std::size_t(n)];
+                    DynHandles[std::size_t(n)] = m.Slots[std::size_t(n)].Handle;
             }
         chosen = m.CurSlot;
     } else if (k == 'D') {
         for (auto [button, slot] : {std::pair{1, 1}, std::pair{2, 3}})
-            if (m.TypeMes[std::size_t(slot)] == 'D' && m.IsLoaded(slot)) {
+            if (m.Slots[std::size_t(slot)].TypeMes == 'D' && m.IsLoaded(slot)) {
                 show(button, slot);
-                DynHandles[std::size_t(button)] = m.Handle[std::size_t(slot)];
+                DynHandles[std::size_t(button)] = m.Slots[std::size_t(slot)].Handle;
             }
         chosen = m.CurSlot <= 2 ? 1 : 2;
     } else {
@@ -854,9 +854,9 @@ void TfmGraph::FillGraph(Report& report)
 {
     const int slot = curSlot();
     if (Mesures && slot >= 1 && slot <= 4)
-        report.setText("Titre", QStringList{Mesures->PatName[std::size_t(slot)],
-                                            Mesures->ExamDate[std::size_t(slot)],
-                                            Mesures->MesTime[std::size_t(slot)]}
+        report.setText("Titre", QStringList{Mesures->Slots[std::size_t(slot)].PatName,
+                                            Mesures->Slots[std::size_t(slot)].ExamDate,
+                                            Mesures->Slots[std::size_t(slot)].MesTime}
                                     .join(" - "));
     const bool top = grX->isVisibleTo(this), bottom = grY->isVisibleTo(this);
     report.setVisible("grX", top);

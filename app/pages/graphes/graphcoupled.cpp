@@ -1,7 +1,7 @@
 // The graphs of coupled captures that are not time curves: histograms of the centre-of-pressure
 // positions, the sector histogram, the spectra and the correlations, all computed by the library.
 #include "app/pages/graphes/graph.h"
-#include "app/pages/graphes/infosfft.h"
+#include "app/tools/fft/infosfft.h"
 
 #include "app/core/library.h"
 #include "app/core/messages.h"
@@ -49,10 +49,10 @@ void TfmGraph::BuildHistogramGraph(int slot)
     const int kind = cbMoy->isChecked() ? 6 : 1;
     for (int i = 1; i <= 4; ++i) {
         const QColor colour = colourOf(i);
-        if ((slot != 255 && slot != i) || !colour.isValid() || m.NbImages[std::size_t(i)] == 0)
+        if ((slot != 255 && slot != i) || !colour.isValid() || m.Slots[std::size_t(i)].NbImages == 0)
             continue;
         std::vector<std::uint16_t> x(kHistogramBins), y(kHistogramBins);
-        if (Library().GraphPost(m.PostHandle[std::size_t(i)], kind, cbBaseGraph->currentIndex(), x.data(),
+        if (Library().GraphPost(m.Slots[std::size_t(i)].PostHandle, kind, cbBaseGraph->currentIndex(), x.data(),
                                 kHistogramBins * 2, y.data(), kHistogramBins * 2) < 0)
             continue;
         TSeriesData &sx = X.Line(i), &sy = Y.Line(i);
@@ -76,10 +76,10 @@ void TfmGraph::BuildSectorHistogram()
         // Arrays of a slot not fetched are cleared, so no old figure is drawn for it.
         SectorX[std::size_t(i)].fill(0);
         SectorY[std::size_t(i)].fill(0);
-        if (!SlotColor || !SlotColor(i, 0).isValid() || m.NbImages[std::size_t(i)] == 0)
+        if (!SlotColor || !SlotColor(i, 0).isValid() || m.Slots[std::size_t(i)].NbImages == 0)
             continue;
         float x[37] = {}, y[37] = {};
-        if (Library().GraphPost(m.PostHandle[std::size_t(i)], 2, cbBaseGraph->currentIndex(), x, sizeof x, y,
+        if (Library().GraphPost(m.Slots[std::size_t(i)].PostHandle, 2, cbBaseGraph->currentIndex(), x, sizeof x, y,
                                 sizeof y) < 0)
             continue;
         for (std::size_t j = 0; j < 37; ++j) {
@@ -97,7 +97,7 @@ void TfmGraph::BuildFftGraph(int slot, int type, int window)
     const TMesures& m = *Mesures;
     X.title = Msg(65048) + " - " + Msg(65049);
     Y.title = Msg(65048) + " - " + Msg(65050);
-    const double bottomMax = m.Frequency[std::size_t(curSlot())] == 40 ? 16 : 2;
+    const double bottomMax = m.Slots[std::size_t(curSlot())].Frequency == 40 ? 16 : 2;
     settingsAxis(X.left, "FFT_XAuto", "FFT_Xmin", "FFT_XMax", nullptr);
     settingsAxis(Y.left, "FFT_YAuto", "FFT_YMin", "FFT_YMax", nullptr);
     for (TChartData* d : {&X, &Y}) {
@@ -110,11 +110,11 @@ void TfmGraph::BuildFftGraph(int slot, int type, int window)
     double last = 0;
     for (int i = 1; i <= 4; ++i) {
         const QColor colour = colourOf(i);
-        const int n = m.NbImages[std::size_t(i)];
+        const int n = m.Slots[std::size_t(i)].NbImages;
         if ((slot != 255 && slot != i) || !colour.isValid() || n == 0)
             continue;
         std::vector<float> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
-        if (Library().GraphPost(m.PostHandle[std::size_t(i)], 3, cbBaseGraph->currentIndex(), x.data(), n * 4,
+        if (Library().GraphPost(m.Slots[std::size_t(i)].PostHandle, 3, cbBaseGraph->currentIndex(), x.data(), n * 4,
                                 y.data(), n * 4) < 0)
             continue;
         const bool bars = cbRaies->isChecked();
@@ -122,7 +122,7 @@ void TfmGraph::BuildFftGraph(int slot, int type, int window)
         TSeriesData& sy = bars ? Y.Bar(i) : Y.Line(i);
         sx.active = sy.active = true;
         sx.colour = sy.colour = colour;
-        const double df = double(m.Frequency[std::size_t(i)]) / n;
+        const double df = double(m.Slots[std::size_t(i)].Frequency) / n;
         if (i == curSlot() && fmInfosFFT) {
             fmInfosFFT->Attach(Mesures);
             fmInfosFFT->ComputeBands(i, x, sgFFT_X, df);
@@ -154,12 +154,12 @@ void TfmGraph::BuildAutoCorrelationGraph(int slot)
     const TMesures& m = *Mesures;
     for (int i = 1; i <= 4; ++i) {
         const QColor colour = colourOf(i);
-        const int n = m.NbImages[std::size_t(i)];
-        const double frequency = m.Frequency[std::size_t(i)];
+        const int n = m.Slots[std::size_t(i)].NbImages;
+        const double frequency = m.Slots[std::size_t(i)].Frequency;
         if ((slot != 255 && slot != i) || !colour.isValid() || frequency == 0 || n <= 0)
             continue;
         std::vector<float> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
-        if (Library().GraphPost(m.PostHandle[std::size_t(i)], 4, cbBaseGraph->currentIndex(), x.data(), n * 4,
+        if (Library().GraphPost(m.Slots[std::size_t(i)].PostHandle, 4, cbBaseGraph->currentIndex(), x.data(), n * 4,
                                 y.data(), n * 4) < 0)
             continue;
         TSeriesData &sx = X.Line(i), &sy = Y.Line(i);
@@ -183,11 +183,11 @@ void TfmGraph::BuildInterCorrelationGraph(int slot)
     const TMesures& m = *Mesures;
     for (int i = 1; i <= 4; ++i) {
         const QColor colour = colourOf(i);
-        const int n = m.NbImages[std::size_t(i)];
-        if ((slot != 255 && slot != i) || !colour.isValid() || m.Frequency[std::size_t(i)] == 0 || n <= 0)
+        const int n = m.Slots[std::size_t(i)].NbImages;
+        if ((slot != 255 && slot != i) || !colour.isValid() || m.Slots[std::size_t(i)].Frequency == 0 || n <= 0)
             continue;
         std::vector<float> r(static_cast<std::size_t>(n));
-        if (Library().GraphPost(m.PostHandle[std::size_t(i)], 5, cbBaseGraph->currentIndex(), r.data(), n * 4,
+        if (Library().GraphPost(m.Slots[std::size_t(i)].PostHandle, 5, cbBaseGraph->currentIndex(), r.data(), n * 4,
                                 nullptr, 0) < 0)
             continue;
         TSeriesData& s = X.Line(i);
@@ -217,9 +217,9 @@ void TfmGraph::cbTypeChange()
     Library().SetParamFFT(type, window);
     if (Mesures)
         for (int i = 1; i <= 4; ++i)
-            Library().CalculPost(Mesures->PostHandle[std::size_t(i)], cbBaseGraph->currentIndex(),
-                                 Mesures->PostResults[std::size_t(i)].data(),
-                                 Mesures->CalcResults[std::size_t(i)].data());
+            Library().CalculPost(Mesures->Slots[std::size_t(i)].PostHandle, cbBaseGraph->currentIndex(),
+                                 Mesures->Slots[std::size_t(i)].PostResults.data(),
+                                 Mesures->Slots[std::size_t(i)].CalcResults.data());
     Render();
     UpdatePanels();
 }

@@ -300,7 +300,7 @@ void TfmGraph::SetPhaseTime(int foot, int image)
     if (image <= 1 || !Mesures)
         return;
     const int slot = curSlot();
-    const int handle = Mesures->Handle[std::size_t(slot)];
+    const int handle = Mesures->Slots[std::size_t(slot)].Handle;
     int m[4] = {};
     Library().GetTimeDyn(handle, foot, m);
     if (m[3] > 0)
@@ -310,7 +310,7 @@ void TfmGraph::SetPhaseTime(int foot, int image)
         m[1] = image;
     } else if (m[2] <= 0) {
         m[2] = image;
-        m[3] = Mesures->NbImages[std::size_t(slot)];
+        m[3] = Mesures->Slots[std::size_t(slot)].NbImages;
     }
     SortPhaseTimes(m);
     for (int k = 0; k < 4; ++k)
@@ -323,7 +323,7 @@ void TfmGraph::RazClick(int foot)
     if (!Mesures)
         return;
     for (int k = 1; k <= 4; ++k)
-        Library().SetTimeDyn(Mesures->Handle[std::size_t(curSlot())], foot, k, -1);
+        Library().SetTimeDyn(Mesures->Slots[std::size_t(curSlot())].Handle, foot, k, -1);
     ShowPhases();
 }
 
@@ -332,7 +332,7 @@ QString TfmGraph::PhaseText(int value, float delay) const
     if (value <= 0)
         return {};
     if (cbPC->isChecked()) {
-        const int images = Mesures ? Mesures->NbImages[std::size_t(curSlot())] : 0;
+        const int images = Mesures ? Mesures->Slots[std::size_t(curSlot())].NbImages : 0;
         return images > 0 ? QLocale().toString(double(value) / images * 100, 'f', 1) + " %" : QString();
     }
     return QString::number(std::lrint(value * double(delay))) + " ms";
@@ -340,9 +340,9 @@ QString TfmGraph::PhaseText(int value, float delay) const
 
 void TfmGraph::ShowPhases()
 {
-    if (!Mesures || Mesures->NbImages[std::size_t(curSlot())] <= 0)
+    if (!Mesures || Mesures->Slots[std::size_t(curSlot())].NbImages <= 0)
         return;
-    const int handle = Mesures->Handle[std::size_t(curSlot())];
+    const int handle = Mesures->Slots[std::size_t(curSlot())].Handle;
     const float delay = Library().GetDelaiImage(handle);
     Library().GetTimeDyn(handle, 1, PhaseTimesLeft);
     Library().GetTimeDyn(handle, 2, PhaseTimesRight);

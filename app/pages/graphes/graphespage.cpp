@@ -80,7 +80,7 @@ void TGraphesPage::Follow(TMesures& mesures)
             return;
         fmGraph->UpdateSlotButtons();
         fmGraph->Rebuild();
-        updateKelvButton(mesures_->TypeMes[mesures_->CurSlot] == 'C');
+        updateKelvButton(mesures_->Slots[mesures_->CurSlot].TypeMes == 'C');
     };
     connect(&mesures, &TMesures::slotsChanged, this, rebuild);
     connect(&mesures, &TMesures::currentSlotChanged, this, rebuild);
@@ -91,7 +91,7 @@ void TGraphesPage::updateKelvButton(bool coupled)
     B_Graph_Kelv->setVisible(coupled);
     bool all40 = mesures_ && mesures_->LoadedCount >= 1;
     for (int n = 1; all40 && n <= mesures_->LoadedCount; ++n)
-        all40 = mesures_->Frequency[std::size_t(n)] == 40;
+        all40 = mesures_->Slots[std::size_t(n)].Frequency == 40;
     B_Graph_Kelv->setEnabled(all40);
 }
 

@@ -1,12 +1,12 @@
 // The graphs page's side of the spectrum band and peak windows, its own band grids over the
 // spectrum charts, and the seven-zone analysis it opens.
 #include "app/pages/graphes/graph.h"
-#include "app/pages/graphes/infosfft.h"
-#include "app/pages/graphes/picsfft.h"
+#include "app/tools/fft/infosfft.h"
+#include "app/tools/fft/picsfft.h"
 
 #include "app/core/library.h"
 #include "app/core/mesures.h"
-#include "app/pages/zones/analzone.h"
+#include "app/tools/zones/analzone.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -117,7 +117,7 @@ void TfmGraph::drawOptionLines(QPainter& painter, TGraphChart& chart)
             const QColor colour = k == 'C' ? colourOf(i) : (i == curSlot() ? colourOf(i) : QColor());
             if (!colour.isValid())
                 continue;
-            const std::array<float, 48>& r = Mesures->PostResults[std::size_t(i)];
+            const std::array<float, 48>& r = Mesures->Slots[std::size_t(i)].PostResults;
             const float origin = top ? DevOriginX : DevOriginY;
             const float mean = r[top ? 11 : 12], low = r[top ? 20 : 21], high = r[top ? 18 : 19],
                         sd = r[top ? 22 : 23];
@@ -146,7 +146,7 @@ void TfmGraph::drawOptionLines(QPainter& painter, TGraphChart& chart)
     db::Table& norms = F_Data->tNorme;
     for (int i = 1; i <= 4; ++i) {
         const QColor colour = colourOf(i);
-        if (!colour.isValid() || !norms.locate("PK_Norme", Mesures->NormKey[std::size_t(i)]))
+        if (!colour.isValid() || !norms.locate("PK_Norme", Mesures->Slots[std::size_t(i)].NormKey))
             continue;
         painter.setPen(QPen(colour, 1, Qt::DashDotDotLine));
         for (const char* field : {top ? "XMoy_Min" : "YMoy_Min", top ? "XMoy_Max" : "YMoy_Max"}) {
@@ -168,7 +168,7 @@ void TfmGraph::drawLimitLines(QPainter& painter, TGraphChart& chart)
     for (float limit : {CutStart, CutEnd}) {
         if (limit == 0)
             continue;
-        const double t = rbImg->isChecked() ? limit * Mesures->Frequency[std::size_t(curSlot())] : limit;
+        const double t = rbImg->isChecked() ? limit * Mesures->Slots[std::size_t(curSlot())].Frequency : limit;
         if (sideways)
             horizontal(painter, plot, chart.ScenePoint(QPointF(0, t), 0).y());
         else
@@ -240,7 +240,7 @@ void TfmGraph::drawPhaseLines(QPainter& painter, TGraphChart& chart)
         return;
     const int* times = chart.Tag == 0 ? PhaseTimesLeft : PhaseTimesRight;
     const QRectF plot = chart.PlotArea();
-    const double frequency = Mesures->Frequency[std::size_t(curSlot())];
+    const double frequency = Mesures->Slots[std::size_t(curSlot())].Frequency;
     for (int k = 0; k < 4; ++k) {
         if (times[k] <= 0)
             continue;
@@ -267,7 +267,7 @@ void TfmGraph::ChartPressed(TGraphChart& chart, Qt::MouseButton button, QPoint v
     if (button == Qt::LeftButton && k == 'C' && rgGraph->ItemIndex() == 0) {
         const QPointF v = chart.ValueAt(viewPoint, 0);
         double value = top && AppSettings().integer("sens") == 1 ? v.y() : v.x();
-        const double frequency = Mesures->Frequency[std::size_t(slot)];
+        const double frequency = Mesures->Slots[std::size_t(slot)].Frequency;
         if (rbImg->isChecked() && frequency != 0)
             value /= frequency;
         if (cbDeb->isChecked())
@@ -281,7 +281,7 @@ void TfmGraph::ChartPressed(TGraphChart& chart, Qt::MouseButton button, QPoint v
     if (k == 'D') {
         const QPointF v = chart.ValueAt(viewPoint, 0);
         if (v.y() < 2) {
-            const double frequency = Mesures->Frequency[std::size_t(slot)];
+            const double frequency = Mesures->Slots[std::size_t(slot)].Frequency;
             const double image = rbImg->isChecked() ? v.x() : v.x() * frequency / 1000;
             SetPhaseTime(top ? 1 : 2, int(std::nearbyint(image)));
         }

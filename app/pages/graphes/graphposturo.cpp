@@ -8,7 +8,7 @@
 #include "app/core/settings.h"
 #include "app/core/textfloat.h"
 #include "app/core/units.h"
-#include "app/pages/graphes/utilfft.h"
+#include "app/tools/fft/utilfft.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,12 +67,12 @@ void TfmGraph::BuildStabilogramGraph(int slot)
     const bool vertical = verticalSense();
     for (int i = 1; i <= 4; ++i) {
         const QColor colour = colourOf(i);
-        const double frequency = m.Frequency[std::size_t(i)];
+        const double frequency = m.Slots[std::size_t(i)].Frequency;
         if ((slot != 255 && slot != i) || !colour.isValid() || frequency == 0)
             continue;
-        const int n = m.NbImages[std::size_t(i)];
+        const int n = m.Slots[std::size_t(i)].NbImages;
         std::vector<float> x(std::size_t(std::max(n, 0))), y(x.size());
-        if (n <= 0 || Library().GraphPost(m.PostHandle[std::size_t(i)], 0, cbBaseGraph->currentIndex(), x.data(),
+        if (n <= 0 || Library().GraphPost(m.Slots[std::size_t(i)].PostHandle, 0, cbBaseGraph->currentIndex(), x.data(),
                                           n * 4, y.data(), n * 4) < 0)
             continue;
         TSeriesData &sx = X.Line(i), &sy = Y.Line(i);
@@ -100,15 +100,15 @@ void TfmGraph::BuildDeviationGraph()
     TSeriesData &sx = X.Line(1), &sy = Y.Line(1);
     sx.active = sy.active = true;
     sx.colour = sy.colour = colour;
-    const int handle = m.Handle[std::size_t(slot)];
-    const double frequency = m.Frequency[std::size_t(slot)];
+    const int handle = m.Slots[std::size_t(slot)].Handle;
+    const double frequency = m.Slots[std::size_t(slot)].Frequency;
     // An image without a centre of pressure (nobody on the plate yet, or past the recording) has
     // no point; the origin is the first image that has one.
     LibraryApi& lib = Library();
     DevOriginX = DevOriginY = 0;
     bool origin = false;
     const bool vertical = verticalSense();
-    for (int i = 0; i < m.NbImages[std::size_t(slot)]; ++i) {
+    for (int i = 0; i < m.Slots[std::size_t(slot)].NbImages; ++i) {
         float x = 0, y = 0;
         if (lib.GetCgCoord(handle, i + 1, 0, x, y) != 1)
             continue;
@@ -136,10 +136,10 @@ void TfmGraph::BuildInstabilityGraph()
     TSeriesData& s = X.Line(1);
     s.active = true;
     s.colour = colourOf(slot);
-    const int n = m.NbImages[std::size_t(slot)];
+    const int n = m.Slots[std::size_t(slot)].NbImages;
     std::vector<float> values(std::size_t(std::max(n, 0)));
-    const double frequency = m.Frequency[std::size_t(slot)];
-    if (n > 0 && Library().InstabilitePost(m.Handle[std::size_t(slot)], values.data(), n) >= 0)
+    const double frequency = m.Slots[std::size_t(slot)].Frequency;
+    if (n > 0 && Library().InstabilitePost(m.Slots[std::size_t(slot)].Handle, values.data(), n) >= 0)
         for (int i = 0; i < n; ++i)
             s.Add(rbImg->isChecked() || frequency == 0 ? i + 1 : (i + 1) / frequency, values[std::size_t(i)]);
     X.trend.active = true;
@@ -155,8 +155,8 @@ void TfmGraph::BuildPosturoSpectrumGraph()
     const TMesures& m = *Mesures;
     const int slot = curSlot();
     const QColor colour = colourOf(slot);
-    const int handle = m.Handle[std::size_t(slot)];
-    const double frequency = m.Frequency[std::size_t(slot)];
+    const int handle = m.Slots[std::size_t(slot)].Handle;
+    const double frequency = m.Slots[std::size_t(slot)].Frequency;
     // The time between two samples of the curve, which the frequency axis is built on.
     const float period = frequency > 0 ? float(1.0 / frequency) : 0.0f;
     for (int axis = 1; axis <= 2; ++axis) {
@@ -189,7 +189,7 @@ void TfmGraph::ShowPosturoValues()
     const int slot = curSlot();
     if (slot < 1 || slot > 4)
         return;
-    const std::array<float, 48>& r = Mesures->PostResults[std::size_t(slot)];
+    const std::array<float, 48>& r = Mesures->Slots[std::size_t(slot)].PostResults;
     const QString format = Library().PathFieldFormat();
     const QByteArray pattern = format.contains('%') ? format.toLatin1() : QByteArray("%.2f");
     auto fmt = [&](float v) { return QString::asprintf(pattern.constData(), double(v)); };
@@ -231,20 +231,20 @@ void TfmGraph::LimitClick(int tag)
     TMesures& m = *Mesures;
     const int slot = curSlot();
     if (CutStart != 0 && CutEnd == 0)
-        CutEnd = m.Duration[std::size_t(slot)] / 1000.0f;
+        CutEnd = m.Slots[std::size_t(slot)].Duration / 1000.0f;
     if (CutEnd != 0 && CutEnd < CutStart)
         std::swap(CutStart, CutEnd);
     Library().CutPosturo(CutStart, CutEnd);
     for (int i = 1; i <= 4; ++i) {
-        Library().CalculPost(m.PostHandle[std::size_t(i)], cbBaseGraph->currentIndex(),
-                             m.PostResults[std::size_t(i)].data(), m.CalcResults[std::size_t(i)].data());
+        Library().CalculPost(m.Slots[std::size_t(i)].PostHandle, cbBaseGraph->currentIndex(),
+                             m.Slots[std::size_t(i)].PostResults.data(), m.Slots[std::size_t(i)].CalcResults.data());
         if (!m.IsLoaded(i))
             continue;
-        m.NbImages[std::size_t(i)] = Library().NbImg(m.Handle[std::size_t(i)]);
+        m.Slots[std::size_t(i)].NbImages = Library().NbImg(m.Slots[std::size_t(i)].Handle);
         if (CutStart != 0 || CutEnd != 0) {
-            const int kept = int(std::nearbyint((CutEnd - CutStart) * m.Frequency[std::size_t(i)]));
-            if (kept < m.NbImages[std::size_t(i)])
-                m.NbImages[std::size_t(i)] = kept;
+            const int kept = int(std::nearbyint((CutEnd - CutStart) * m.Slots[std::size_t(i)].Frequency));
+            if (kept < m.Slots[std::size_t(i)].NbImages)
+                m.Slots[std::size_t(i)].NbImages = kept;
         }
     }
     if (ShowCurrentMesure)
@@ -258,9 +258,9 @@ void TfmGraph::cbBaseGraphChange()
     Library().ManageGlobalFoot(0);
     if (Mesures)
         for (int i = 1; i <= 4; ++i)
-            Library().CalculPost(Mesures->PostHandle[std::size_t(i)], cbBaseGraph->currentIndex(),
-                                 Mesures->PostResults[std::size_t(i)].data(),
-                                 Mesures->CalcResults[std::size_t(i)].data());
+            Library().CalculPost(Mesures->Slots[std::size_t(i)].PostHandle, cbBaseGraph->currentIndex(),
+                                 Mesures->Slots[std::size_t(i)].PostResults.data(),
+                                 Mesures->Slots[std::size_t(i)].CalcResults.data());
     if (SetBaseAna)
         SetBaseAna(cbBaseGraph->currentIndex());
     rgGraphClick(false);

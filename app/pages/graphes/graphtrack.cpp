@@ -27,9 +27,9 @@ void TfmGraph::BuildTrackGraph()
     const int choice = rgTrack->ItemIndex();
     const int field = choice == 0 ? 5 : choice == 1 ? 0 : choice == 2 ? 2 : 1;
     for (int i = 1; i <= 4; ++i) {
-        if (m.TypeMes[std::size_t(i)] != 'T')
+        if (m.Slots[std::size_t(i)].TypeMes != 'T')
             continue;
-        const int handle = m.Handle[std::size_t(i)];
+        const int handle = m.Slots[std::size_t(i)].Handle;
         const QColor colour = colourOf(i);
         if (handle <= 0 || !colour.isValid())
             continue;
@@ -86,7 +86,7 @@ void TfmGraph::rgTrackClick(bool user)
     const int choice = rgTrack->ItemIndex();
     X.bottom.title = Y.bottom.title = rbImg->isChecked() ? Msg(64867) : Msg(65052);
     int firstFoot = 1;
-    if (!Mesures || Library().GetSummaryLU(Mesures->Handle[std::size_t(curSlot())], firstFoot) < 0)
+    if (!Mesures || Library().GetSummaryLU(Mesures->Slots[std::size_t(curSlot())].Handle, firstFoot) < 0)
         firstFoot = 1;
     const QString left = " - " + Msg(64870), right = " - " + Msg(64871);
     const QString top = firstFoot == 1 ? left : right, bottom = firstFoot == 1 ? right : left;

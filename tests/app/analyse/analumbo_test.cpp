@@ -71,10 +71,10 @@ struct Lumbo : ::testing::Test {
         view.Attach(&m);
         view.Frame.measuringToolAllowed = [this](bool on) { toolAllowed << on; };
         m.CurView = 5;
-        m.Handle[1] = 77;
-        m.TypeMes[1] = 'T';
-        m.NbImages[1] = 200;
-        m.CurImage[1] = 201;
+        m.Slots[1].Handle = 77;
+        m.Slots[1].TypeMes = 'T';
+        m.Slots[1].NbImages = 200;
+        m.Slots[1].CurImage = 201;
         view.resize(1200, 800);
         view.show();
     }
@@ -155,17 +155,17 @@ TEST(LumboRules, StepIndicatorsAndCurves)
 
 TEST_F(Lumbo, AnimationMovesTheBarWithoutMovingTheImageAndAHandMoveDoes)
 {
-    m.CurImage[1] = 101;
+    m.Slots[1].CurImage = 101;
     view.NumImageChanged();
     EXPECT_EQ(view.TrackBar1->value(), 50);
-    EXPECT_EQ(m.CurImage[1], 101);
+    EXPECT_EQ(m.Slots[1].CurImage, 101);
     view.TrackBar1->setValue(25);
-    EXPECT_EQ(m.CurImage[1], 51);
+    EXPECT_EQ(m.Slots[1].CurImage, 51);
     EXPECT_EQ(view.Chart1->Marked, 51);
 
     // No images: the bar at 0; the maximum image marks no point.
-    m.NbImages[1] = 0;
-    m.CurImage[1] = 1;
+    m.Slots[1].NbImages = 0;
+    m.Slots[1].CurImage = 1;
     view.NumImageChanged();
     EXPECT_EQ(view.TrackBar1->value(), 0);
     EXPECT_EQ(view.Chart1->Marked, 0);
@@ -199,7 +199,7 @@ TEST_F(Lumbo, ChartGridAndStepsOfAWalk)
     const int built = walk.curveCalls;
     view.BuildForceChart();
     EXPECT_EQ(walk.curveCalls, built);
-    m.Handle[1] = 78;
+    m.Slots[1].Handle = 78;
     view.BuildForceChart();
     EXPECT_EQ(walk.curveCalls, built + 2);
 }
@@ -208,14 +208,14 @@ TEST_F(Lumbo, AFailingLibraryLeavesWhatItCouldBuild)
 {
     // Two steps: the third indicator stays off and its column at 0.
     walk.steps = 2;
-    m.Handle[1] = 79; // the view built the first walk's chart when it was shown
+    m.Slots[1].Handle = 79; // the view built the first walk's chart when it was shown
     view.UpdateStepButtons();
     EXPECT_FALSE(view.sb[2]->isEnabled());
     EXPECT_EQ(cell(0, 3), "0");
     EXPECT_EQ(cell(0, 2), "101");
 
     // No curve: no series, the chart built again next time; no summary: indicators unchanged.
-    m.Handle[1] = 90;
+    m.Slots[1].Handle = 90;
     walk.curves = -1;
     walk.summary = -1;
     view.UpdateStepButtons();
@@ -226,7 +226,7 @@ TEST_F(Lumbo, AFailingLibraryLeavesWhatItCouldBuild)
 
     // Not a walk: nothing asked.
     const int asked = walk.summaries;
-    m.TypeMes[1] = 'D';
+    m.Slots[1].TypeMes = 'D';
     view.UpdateStepButtons();
     EXPECT_EQ(walk.summaries, asked);
 }

@@ -37,12 +37,12 @@ struct Page : ::testing::Test {
     void load(int slot, char kind, int images = 10)
     {
         const auto s = size_t(slot);
-        m.Handle[s] = 100 + slot;
-        m.TypeMes[s] = kind;
-        m.NbImages[s] = images;
-        m.CurImage[s] = m.CurImage5Hz[s] = 1;
-        m.ViewMode[s] = 1;
-        m.Frequency[s] = 50;
+        m.Slots[s].Handle = 100 + slot;
+        m.Slots[s].TypeMes = kind;
+        m.Slots[s].NbImages = images;
+        m.Slots[s].CurImage = m.Slots[s].CurImage5Hz = 1;
+        m.Slots[s].ViewMode = 1;
+        m.Slots[s].Frequency = 50;
     }
     int lastSwitch(int number) const
     {
@@ -60,14 +60,14 @@ TEST_F(Page, RiskThenImpulse)
     load(1, 'D');
     load(2, 'D');
     page.ViewModeClick(50);
-    EXPECT_EQ(m.ViewMode[1], 5);
-    EXPECT_EQ(m.ViewMode[2], 5) << "the other foot of the pair";
+    EXPECT_EQ(m.Slots[1].ViewMode, 5);
+    EXPECT_EQ(m.Slots[2].ViewMode, 5) << "the other foot of the pair";
     EXPECT_EQ(lastSwitch(30), 1);
     EXPECT_EQ(lastSwitch(31), 1);
     EXPECT_TRUE(page.fmAnaDyn->TimerDanger->isActive());
 
     page.ViewModeClick(5);
-    EXPECT_EQ(m.ViewMode[1], 5);
+    EXPECT_EQ(m.Slots[1].ViewMode, 5);
     EXPECT_EQ(lastSwitch(30), 0);
     EXPECT_EQ(lastSwitch(31), 0);
     EXPECT_FALSE(page.fmAnaDyn->TimerDanger->isActive());
@@ -99,8 +99,8 @@ TEST_F(Page, ViewModesPerKind)
         m.CurSlot = std::uint8_t(c.slot);
         panZoomResets = 0;
         page.ViewModeClick(c.tag);
-        EXPECT_EQ(m.ViewMode[size_t(c.slot)], c.mode);
-        EXPECT_EQ(m.ViewMode[size_t(TMesures::PairSlot(c.slot))], c.pairMode);
+        EXPECT_EQ(m.Slots[size_t(c.slot)].ViewMode, c.mode);
+        EXPECT_EQ(m.Slots[size_t(TMesures::PairSlot(c.slot))].ViewMode, c.pairMode);
         EXPECT_EQ(panZoomResets, c.panZoomReset ? 1 : 0) << "centres of pressure keep the zoom";
     }
 }
@@ -128,7 +128,7 @@ TEST_F(Page, SteppingPerKind)
         page.NavigeClick(c.tag);
         for (int s = 1; s <= 4; ++s) {
             const auto i = size_t(s);
-            EXPECT_EQ(c.kind == 'C' ? m.CurImage5Hz[i] : m.CurImage[i], c.images[i - 1]) << "slot " << s;
+            EXPECT_EQ(c.kind == 'C' ? m.Slots[i].CurImage5Hz : m.Slots[i].CurImage, c.images[i - 1]) << "slot " << s;
         }
         EXPECT_EQ(shown, 1);
     }
@@ -327,8 +327,8 @@ TEST_F(Page, DynamicPanelsShowTheirWholeResultsAboveTheFeet)
 {
     load(1, 'D');
     load(2, 'D');
-    m.Cpei1[1] = -3000; // the longest class names
-    m.Cpei2[1] = 5000;
+    m.Slots[1].Cpei1 = -3000; // the longest class names
+    m.Slots[1].Cpei2 = 5000;
     TfmAnaDyn* dyn = page.fmAnaDyn;
     page.show();
     dyn->show();

@@ -69,10 +69,10 @@ TEST_F(Recorded, StaticViewShowsTheLibrarysResults)
     ASSERT_TRUE(view->isVisibleTo(ana));
     TMesures& m = model();
     ASSERT_TRUE(m.IsLoaded(1));
-    const int handle = m.Handle[1], image = m.CurImage[1];
+    const int handle = m.Slots[1].Handle, image = m.Slots[1].CurImage;
 
     NBResultRec r{};
-    ASSERT_GT(NBResult(handle, image, m.FootSide[1], &r), 0);
+    ASSERT_GT(NBResult(handle, image, m.Slots[1].FootSide, &r), 0);
     EXPECT_GT(r.surface, 0.0f) << "the simulated plate was pressed";
     const QString surf = formatOf(NBGetSurfFormat), pres = formatOf(NBGetPressureFormat);
     EXPECT_EQ(view->T_SurfaceT->text(), FormatValue(surf, r.surface));
@@ -128,34 +128,34 @@ TEST_F(Recorded, DynamicPanelShowsBothFeetWithTheirCpeiAndSteps)
     TfmAnaDyn* dyn = ana->fmAnaDyn;
     TMesures& m = model();
     ASSERT_TRUE(dyn->isVisibleTo(ana));
-    ASSERT_EQ(m.Handle[2], m.Handle[1]);
+    ASSERT_EQ(m.Slots[2].Handle, m.Slots[1].Handle);
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         const DynFoot& f = k == 0 ? dyn->Left : dyn->Right;
-        const int cpei = k == 0 ? m.Cpei1[1] : m.Cpei2[1];
+        const int cpei = k == 0 ? m.Slots[1].Cpei1 : m.Slots[1].Cpei2;
         const CpeiClass cls = ClassifyCpei(cpei, true);
         EXPECT_EQ(f.cpei->text(), CpeiText(cpei));
         EXPECT_EQ(f.cpeiName->text(), CpeiName(cls).toUpper());
         EXPECT_EQ(f.cpeiName->toolTip(), CpeiHint(cls, true));
         NBResultRec r{};
-        NBResult(m.Handle[size_t(1 + k)], m.CurImage[size_t(1 + k)], m.FootSide[size_t(1 + k)], &r);
+        NBResult(m.Slots[size_t(1 + k)].Handle, m.Slots[size_t(1 + k)].CurImage, m.Slots[size_t(1 + k)].FootSide, &r);
         EXPECT_EQ(f.surf->text(), FormatValue(formatOf(NBGetSurfFormat), r.surface));
     }
     screenshot("analyse_dynamic");
 
     // Stepping and play move both feet and refresh their results.
     ana->B_Ana_Prem_Img->click();
-    ASSERT_EQ(m.CurImage[1], 1);
+    ASSERT_EQ(m.Slots[1].CurImage, 1);
     ana->B_Ana_Img_Suiv->click();
-    EXPECT_EQ(m.CurImage[1], 2);
-    EXPECT_EQ(m.CurImage[2], 2);
+    EXPECT_EQ(m.Slots[1].CurImage, 2);
+    EXPECT_EQ(m.Slots[2].CurImage, 2);
     ana->B_Ana_Anime->click();
     EXPECT_TRUE(fmNorvMain->timerAnime->isActive());
-    EXPECT_TRUE(norv::test::waitFor([&] { return m.CurImage[1] > 3; }));
+    EXPECT_TRUE(norv::test::waitFor([&] { return m.Slots[1].CurImage > 3; }));
     ana->B_Ana_Anime->click();
     EXPECT_FALSE(fmNorvMain->timerAnime->isActive());
     NBResultRec r{};
-    NBResult(m.Handle[1], m.CurImage[1], m.FootSide[1], &r);
+    NBResult(m.Slots[1].Handle, m.Slots[1].CurImage, m.Slots[1].FootSide, &r);
     EXPECT_EQ(dyn->Left.surf->text(), FormatValue(formatOf(NBGetSurfFormat), r.surface));
 
     // One foot in the static view, with the CPEI of that foot.
@@ -190,16 +190,16 @@ TEST_F(Recorded, TheNoteGoesToItsOwnMeasurement)
     };
     EXPECT_EQ(noteOf(first), "Appui externe");
     EXPECT_EQ(noteOf(second), "");
-    EXPECT_EQ(model().MesNote[1], "Appui externe");
+    EXPECT_EQ(model().Slots[1].MesNote, "Appui externe");
 
     // While a new record is pending the note waits, and the user is told.
-    fmNorvMain->NewRecord = true;
+    fmNorvMain->Context().NewRecord = true;
     view->ed_Note->setPlainText("Plus tard");
     QCoreApplication::sendEvent(view->ed_Note, &out);
     EXPECT_EQ(noteOf(first), "Appui externe");
     EXPECT_TRUE(env.boxes.last().contains("validation"));
     EXPECT_TRUE(view->ed_Note->Modified);
-    fmNorvMain->NewRecord = false;
+    fmNorvMain->Context().NewRecord = false;
     QCoreApplication::sendEvent(view->ed_Note, &out);
     EXPECT_EQ(noteOf(first), "Plus tard");
 }
@@ -209,7 +209,7 @@ TEST_F(Recorded, FramingAsksBeforeRewritingTheRecording)
     start();
     open(record("S"));
     TfmAnalyse* view = fmNorvMain->TS_Detail->fmAnalyse;
-    const int id = model().Handle[1];
+    const int id = model().Slots[1].Handle;
     const QByteArray before = storedImages(folder, id);
     ASSERT_FALSE(before.isEmpty());
     env.confirmAnswer = norv::ui::No;
@@ -284,7 +284,7 @@ TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDis
     // The next measurement loaded from the list, as the load dialog does.
     ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", dynamic));
     fmNorvMain->LoadCurrentMesure(1);
-    ASSERT_EQ(model().TypeMes[1], 'D');
+    ASSERT_EQ(model().Slots[1].TypeMes, 'D');
     EXPECT_TRUE(ana->B_Ana_Scan->isHidden());
     EXPECT_TRUE(comp->cbMaxLineS->isHidden());
     EXPECT_FALSE(comp->cbGaitLineD->isHidden());
@@ -302,7 +302,7 @@ TEST_F(Recorded, ADynamicMeasurementExportsBothFeetAsVideos)
 {
     start();
     open(record("D"));
-    ASSERT_EQ(model().TypeMes[1], 'D');
+    ASSERT_EQ(model().Slots[1].TypeMes, 'D');
     const QString chosen = env.path("pas.avi");
     QTimer::singleShot(0, [chosen] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -312,7 +312,7 @@ TEST_F(Recorded, ADynamicMeasurementExportsBothFeetAsVideos)
     });
     fmNorvMain->popExportVideo->trigger();
     EXPECT_EQ(env.boxes.last(), "Opération réussie...");
-    const bool left = model().FootSide[1] == 1;
+    const bool left = model().Slots[1].FootSide == 1;
     for (const char* foot : {"_L.avi", "_R.avi"}) {
         QFile f(env.path(QString("pas") + foot));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << foot;
@@ -320,7 +320,7 @@ TEST_F(Recorded, ADynamicMeasurementExportsBothFeetAsVideos)
         EXPECT_TRUE(head.startsWith("RIFF") && head.endsWith("AVI ")) << foot;
         // One frame per image and the global image, each named in the stream and in the index.
         f.seek(0);
-        const int frames = model().NbImages[left == (foot[1] == 'L') ? 1 : 2] + 1;
+        const int frames = model().Slots[left == (foot[1] == 'L') ? 1 : 2].NbImages + 1;
         EXPECT_EQ(f.readAll().count("00dc"), 2 * frames) << foot;
     }
     EXPECT_FALSE(QFile::exists(chosen)) << "a dynamic step is written as its two feet";
@@ -345,7 +345,7 @@ TEST_F(Recorded, BothFeetFollowTheImageShown)
     }
     const auto global = pictures();
     ana->B_Ana_Prem_Img->click();
-    ASSERT_EQ(model().CurImage[1], 1);
+    ASSERT_EQ(model().Slots[1].CurImage, 1);
     const auto first = pictures();
     EXPECT_NE(first.first, global.first) << "the left foot shows its first image";
     EXPECT_NE(first.second, global.second) << "the right foot too";

@@ -73,8 +73,8 @@ TEST(IsoWindow, WritesEverySlotAndTheDefaultsOnlyAfterAChange)
     AppDir = env.dir();
     IsoPc1 = 75, IsoPc2 = 50, IsoPc3 = 0; // the defaults read at start
     TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    m.Handle[1] = m.Handle[2] = 7;
-    m.TypeMes[1] = m.TypeMes[2] = 'D';
+    m.Slots[1].Handle = m.Slots[2].Handle = 7;
+    m.Slots[1].TypeMes = m.Slots[2].TypeMes = 'D';
     TF_Iso iso;
     iso.Attach(&m);
     iso.show();
@@ -87,8 +87,8 @@ TEST(IsoWindow, WritesEverySlotAndTheDefaultsOnlyAfterAChange)
     EXPECT_EQ(iso.eIso[0]->text(), "100");
     for (int slot : {1, 2, 3, 4}) {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(m.IsoLevel1[size_t(slot)], 100);
-        EXPECT_EQ(m.IsoLevel2[size_t(slot)], 30);
+        EXPECT_EQ(m.Slots[size_t(slot)].IsoLevel1, 100);
+        EXPECT_EQ(m.Slots[size_t(slot)].IsoLevel2, 30);
     }
     iso.close();
     const norv::IniFile ini(LibrarySettingsPath());
@@ -98,8 +98,8 @@ TEST(IsoWindow, WritesEverySlotAndTheDefaultsOnlyAfterAChange)
     iso.show();
     EXPECT_EQ(iso.eIso[0]->text(), "100") << "a showing takes the current slot's levels";
     iso.btnDefault->click();
-    EXPECT_EQ(m.IsoLevel1[1], 75);
-    EXPECT_EQ(m.IsoLevel2[1], 50);
-    EXPECT_EQ(m.IsoLevel3[1], 0);
+    EXPECT_EQ(m.Slots[1].IsoLevel1, 75);
+    EXPECT_EQ(m.Slots[1].IsoLevel2, 50);
+    EXPECT_EQ(m.Slots[1].IsoLevel3, 0);
     AppDir = oldDir;
 }

@@ -62,7 +62,7 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
     start();
     const int key = recordWalk();
     open(key);
-    ASSERT_EQ(model().TypeMes[1], 'T');
+    ASSERT_EQ(model().Slots[1].TypeMes, 'T');
     EXPECT_TRUE(env.boxes.isEmpty()) << qPrintable(env.boxes.join("\n"));
     TfmAnaLumbo& v = view();
     ASSERT_TRUE(v.isVisible());
@@ -91,10 +91,10 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
 
     // Stepping moves the position bar; the zoom draws the overview.
     app::fmNorvMain->TS_Detail->NavigeClick(1);
-    EXPECT_EQ(model().CurImage[1], 1);
+    EXPECT_EQ(model().Slots[1].CurImage, 1);
     EXPECT_EQ(v.TrackBar1->value(), 0);
     v.TrackBar1->setValue(50);
-    EXPECT_EQ(model().CurImage[1], model().NbImages[1] / 2 + 1);
+    EXPECT_EQ(model().Slots[1].CurImage, model().Slots[1].NbImages / 2 + 1);
     v.tbZoom->setValue(300);
     EXPECT_TRUE(drawn(v.pbZoom->grab().toImage()));
     screenshot("walkway-zoom");
@@ -116,7 +116,7 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
     // Already on the analysis page: the table stays where it is.
     ASSERT_TRUE(d.tMes.locate("PK_Mes", converted));
     app::fmNorvMain->LoadCurrentMesure(1);
-    EXPECT_EQ(model().TypeMes[1], 'D');
+    EXPECT_EQ(model().Slots[1].TypeMes, 'D');
     EXPECT_TRUE(env.boxes.size() == 1) << qPrintable(env.boxes.join("\n"));
     EXPECT_FALSE(view().isVisible());
     EXPECT_FALSE(spatioTemporal());

@@ -4,8 +4,8 @@
 
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
-#include "app/pages/zones/analzone.h"
-#include "app/pages/zones/zonechart.h"
+#include "app/tools/zones/analzone.h"
+#include "app/tools/zones/zonechart.h"
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
 #include "app/reports/zonereport.h"

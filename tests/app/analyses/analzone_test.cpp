@@ -4,8 +4,8 @@
 #include "appenv.h"
 
 #include "app/core/mesures.h"
-#include "app/pages/zones/analzone.h"
-#include "app/pages/zones/zonechart.h"
+#include "app/tools/zones/analzone.h"
+#include "app/tools/zones/zonechart.h"
 #include "app/widgets/paintbox.h"
 
 #include <QCoreApplication>
@@ -44,12 +44,12 @@ class SevenZones : public ::testing::Test {
 protected:
     SevenZones()
     {
-        m.Handle[1] = m.Handle[2] = 7;
-        m.TypeMes[1] = m.TypeMes[2] = 'D';
-        m.PlateRows[1] = 48;
+        m.Slots[1].Handle = m.Slots[2].Handle = 7;
+        m.Slots[1].TypeMes = m.Slots[2].TypeMes = 'D';
+        m.Slots[1].PlateRows = 48;
         m.CurSlot = 1;
-        m.CurImage[1] = 4;
-        m.FootSide[1] = 1;
+        m.Slots[1].CurImage = 4;
+        m.Slots[1].FootSide = 1;
     }
     norv::test::AppEnv env;
     ZoneLibrary library;
@@ -86,8 +86,8 @@ TEST_F(SevenZones, CurvesGiveEachZoneItsShareOfTheLargestFootForce)
     // Painting the feet leaves the slot's own image and foot as they were.
     w.PBLeft->repaint();
     w.PBRight->repaint();
-    EXPECT_EQ(m.CurImage[1], 4);
-    EXPECT_EQ(m.FootSide[1], 1);
+    EXPECT_EQ(m.Slots[1].CurImage, 4);
+    EXPECT_EQ(m.Slots[1].FootSide, 1);
     const QString out = QDir(QCoreApplication::applicationDirPath()).filePath("analyses");
     QDir().mkpath(out);
     w.grab().save(QDir(out).filePath("sevenzones.png"));

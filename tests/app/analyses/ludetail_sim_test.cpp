@@ -23,11 +23,11 @@ TEST_F(SimulatedWalkReport, TheDetailReportPrintsTheWalkItsCurvesAndItsParameter
     const int id = NBCreate(1, 70.0f, &video, 1, 0);
     ASSERT_GT(id, 0) << env.boxes.join('|').toStdString();
     TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    m.Handle[1] = id;
-    m.TypeMes[1] = 'T';
-    m.NbImages[1] = NBNbImg(id);
-    m.CurImage[1] = 1;
-    m.ViewMode[1] = 1;
+    m.Slots[1].Handle = id;
+    m.Slots[1].TypeMes = 'T';
+    m.Slots[1].NbImages = NBNbImg(id);
+    m.Slots[1].CurImage = 1;
+    m.Slots[1].ViewMode = 1;
     m.CurSlot = 1;
 
     TfmAnaLumbo view;
@@ -59,7 +59,7 @@ TEST_F(SimulatedWalkReport, TheDetailReportPrintsTheWalkItsCurvesAndItsParameter
     page.save(QDir(norv::test::walkFolder()).filePath("ludetail_report.png"));
 
     // Outside the scale view modes the scale's end labels are hidden.
-    m.ViewMode[1] = 2;
+    m.Slots[1].ViewMode = 2;
     Report iso = *MakeReport("ppLUDetail");
     TF_Print2().PrepareLUDetailReport(iso, m, &view);
     EXPECT_FALSE(iso.shown(iso.item("ppDyn1Plus")));

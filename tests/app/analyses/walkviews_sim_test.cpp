@@ -3,8 +3,8 @@
 #include "simlibrary.h"
 
 #include "app/core/mesures.h"
-#include "app/pages/walk/butterfly.h"
-#include "app/pages/walk/spaciotemp.h"
+#include "app/tools/walk/butterfly.h"
+#include "app/tools/walk/spaciotemp.h"
 #include "app/reports/butterflyreport.h"
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
@@ -28,10 +28,10 @@ protected:
         std::uint16_t video = 0;
         const int id = NBCreate(1, 70.0f, &video, 1, 0);
         EXPECT_GT(id, 0) << env.boxes.join('|').toStdString();
-        m.Handle[1] = id;
-        m.TypeMes[1] = 'T';
-        m.NbImages[1] = NBNbImg(id);
-        m.PatName[1] = "LEROY";
+        m.Slots[1].Handle = id;
+        m.Slots[1].TypeMes = 'T';
+        m.Slots[1].NbImages = NBNbImg(id);
+        m.Slots[1].PatName = "LEROY";
         m.CurSlot = 1;
         std::uint8_t first = 0;
         std::int32_t count = 0;
@@ -85,7 +85,7 @@ TEST_F(SimulatedWalks, TheButterflyFollowsTheStepsOfAStoredWalk)
     record(2, m, steps);
     TfmButterfly b(m, true);
     EXPECT_TRUE(b.Walkway);
-    EXPECT_EQ(b.ImageCount, m.NbImages[1]);
+    EXPECT_EQ(b.ImageCount, m.Slots[1].NbImages);
     ASSERT_EQ(int(b.States.size()), b.ImageCount);
     ASSERT_GE(b.StepStarts.size(), 2u);
     EXPECT_TRUE(b.B_Ana_Last_Img->isHidden()); // a walk has no global image

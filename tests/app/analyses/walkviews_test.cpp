@@ -3,8 +3,8 @@
 #include "appenv.h"
 
 #include "app/core/mesures.h"
-#include "app/pages/walk/butterfly.h"
-#include "app/pages/walk/spaciotemp.h"
+#include "app/tools/walk/butterfly.h"
+#include "app/tools/walk/spaciotemp.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/stringgrid.h"
 
@@ -63,9 +63,9 @@ protected:
     void walk(int slot)
     {
         const auto s = std::size_t(slot);
-        m.Handle[s] = 30 + slot;
-        m.TypeMes[s] = 'T';
-        m.PatName[s] = "MARTIN";
+        m.Slots[s].Handle = 30 + slot;
+        m.Slots[s].TypeMes = 'T';
+        m.Slots[s].PatName = "MARTIN";
     }
     norv::test::AppEnv env;
     WalkLibrary library;
@@ -165,8 +165,8 @@ TEST(Butterfly, DrawingPlaceForEachKind)
 
 TEST_F(WalkWindows, ImageButtonsWrapAndTheGlobalImageFollowsTheLast)
 {
-    m.Handle[1] = 9;
-    m.TypeMes[1] = 'D';
+    m.Slots[1].Handle = 9;
+    m.Slots[1].TypeMes = 'D';
     TfmButterfly b(m, true);
     EXPECT_EQ(b.ImageCount, 12);
     EXPECT_FALSE(b.B_Ana_Last_Img->isHidden());

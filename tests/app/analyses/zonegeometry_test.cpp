@@ -1,6 +1,6 @@
 // The seven zones of a foot: default frames, handle bounds, the borders a handle drags along, the
 // snap to the sensor grid and the zones' cells.
-#include "app/pages/zones/zonegeometry.h"
+#include "app/tools/zones/zonegeometry.h"
 
 #include <gtest/gtest.h>
 

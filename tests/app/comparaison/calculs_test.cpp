@@ -5,7 +5,7 @@
 #include "app/core/define.h"
 #include "app/core/mesures.h"
 #include "app/data/datamodule.h"
-#include "app/pages/comparaison/calculs.h"
+#include "app/tools/compgrids/calculs.h"
 #include "platform/db/table.h"
 
 #include <QLabel>
@@ -46,7 +46,7 @@ struct Calculs : ::testing::Test {
         form = std::make_unique<TfmCalculs>();
         form->SetModel(&m);
         form->Database = F_Data->DB;
-        form->Host.normeId = [this](int slot) { return m.NormKey[size_t(slot)]; };
+        form->Host.normeId = [this](int slot) { return m.Slots[size_t(slot)].NormKey; };
         form->Host.applyFilter = [this](int kind) { filters << kind; };
     }
     void TearDown() override
@@ -68,14 +68,14 @@ struct Calculs : ::testing::Test {
     void load(int slot, char kind, int pkPat)
     {
         const auto s = size_t(slot);
-        m.Handle[s] = 20 + slot;
-        m.TypeMes[s] = kind;
-        m.PkPat[s] = pkPat;
-        m.ExamDate[s] = "02/03/2026";
-        m.MesTime[s] = "09:30:00";
-        m.Duration[s] = 25600;
-        m.Frequency[s] = 5;
-        m.CondText[s] = "Yeux ouverts";
+        m.Slots[s].Handle = 20 + slot;
+        m.Slots[s].TypeMes = kind;
+        m.Slots[s].PkPat = pkPat;
+        m.Slots[s].ExamDate = "02/03/2026";
+        m.Slots[s].MesTime = "09:30:00";
+        m.Slots[s].Duration = 25600;
+        m.Slots[s].Frequency = 5;
+        m.Slots[s].CondText = "Yeux ouverts";
     }
 };
 
@@ -123,14 +123,14 @@ TEST_F(Calculs, ValuesNormAndDegrees)
 {
     load(1, 'C', martin);
     m.CurSlot = 1;
-    auto& post = m.PostResults[1];
+    auto& post = m.Slots[1].PostResults;
     post[1] = 123.46f;
     post[25] = 1.005f;
     post[29] = float(std::numbers::pi / 4);
     post[31] = 12.34f;
-    m.CalcResults[1][3] = 0.5f;
-    m.CalcResults[1][4] = 2.5f;
-    m.NormKey[1] = norme;
+    m.Slots[1].CalcResults[3] = 0.5f;
+    m.Slots[1].CalcResults[4] = 2.5f;
+    m.Slots[1].NormKey = norme;
     form->FormShow();
     EXPECT_EQ(cell(form->sgVal, 0, 0), "Valeur");
     EXPECT_EQ(cell(form->sgVal, 1, 0), "123.5");
@@ -145,7 +145,7 @@ TEST_F(Calculs, ValuesNormAndDegrees)
 
     // Without a norm, or with a key gone from the table: every norm cell and the name empty.
     for (int key : {0, 4242}) {
-        m.NormKey[1] = key;
+        m.Slots[1].NormKey = key;
         form->ShowSlot();
         for (int r = 1; r <= 9; ++r)
             for (int c = 0; c < 3; ++c)

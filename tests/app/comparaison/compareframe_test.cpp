@@ -5,7 +5,7 @@
 #include "app/core/mesures.h"
 #include "app/pages/comparaison/compare.h"
 #include "app/pages/comparaison/mdichild.h"
-#include "app/pages/comparaison/mesureinfo.h"
+#include "app/core/mesureinfo.h"
 #include "app/pages/comparaison/tiling.h"
 #include "app/widgets/paintbox.h"
 
@@ -64,17 +64,17 @@ TEST(MesureInfo, KindNamesAndTextBlock)
     EXPECT_EQ(text, "Lumbra");
 
     TMesures m(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    m.Handle[1] = m.Handle[2] = 5;
+    m.Slots[1].Handle = m.Slots[2].Handle = 5;
     for (int s : {1, 2}) {
-        m.PatName[size_t(s)] = "DUPONT Jean";
-        m.ExamDate[size_t(s)] = "12/03/2026";
-        m.MesTime[size_t(s)] = "10:15:00";
-        m.MesNote[size_t(s)] = "note";
+        m.Slots[size_t(s)].PatName = "DUPONT Jean";
+        m.Slots[size_t(s)].ExamDate = "12/03/2026";
+        m.Slots[size_t(s)].MesTime = "10:15:00";
+        m.Slots[size_t(s)].MesNote = "note";
     }
-    m.TypeMes[1] = 'S';
-    m.TypeMes[2] = 'D';
-    m.Duration[2] = 5000;
-    m.Frequency[2] = 100;
+    m.Slots[1].TypeMes = 'S';
+    m.Slots[2].TypeMes = 'D';
+    m.Slots[2].Duration = 5000;
+    m.Slots[2].Frequency = 100;
     EXPECT_EQ(MesureInfoText(m, 1), "Statique\rDUPONT Jean\r12/03/2026\r10:15:00\rnote");
     EXPECT_EQ(MesureInfoText(m, 2), "Dynamique\rDUPONT Jean\r12/03/2026\r10:15:00 - 5s - 100Hz\r\rnote");
 }
@@ -98,9 +98,9 @@ struct Frame : ::testing::Test {
     void load(int slot, char kind)
     {
         const auto s = size_t(slot);
-        m.Handle[s] = 10 + slot;
-        m.TypeMes[s] = kind;
-        m.PatName[s] = QString("Patient %1").arg(slot);
+        m.Slots[s].Handle = 10 + slot;
+        m.Slots[s].TypeMes = kind;
+        m.Slots[s].PatName = QString("Patient %1").arg(slot);
         ++m.LoadedCount;
         frame.OpenChild(slot);
     }

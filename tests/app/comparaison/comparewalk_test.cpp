@@ -6,7 +6,7 @@
 #include "app/pages/comparaison/compare.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/comparaison/mdichild.h"
-#include "app/pages/comparaison/podocomp.h"
+#include "app/tools/compgrids/podocomp.h"
 #include "app/reports/reportrender.h"
 
 #include <QApplication>
@@ -48,7 +48,7 @@ TEST_F(Recorded, FourMeasurementsComparedInWindowsAndGrids)
     for (int slot = 1; slot <= 4; ++slot) {
         app::TMDIChild* child = frame.FindChild(slot);
         ASSERT_NE(child, nullptr);
-        EXPECT_GT(model().Handle[size_t(slot)], 0);
+        EXPECT_GT(model().Slots[size_t(slot)].Handle, 0);
         EXPECT_TRUE(child->lStimu->text().startsWith("Statique\n"));
     }
     // A 2 x 2 grid in slot order.

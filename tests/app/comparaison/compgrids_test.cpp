@@ -4,8 +4,8 @@
 
 #include "app/core/mesures.h"
 #include "app/core/units.h"
-#include "app/pages/comparaison/podocomp.h"
-#include "app/pages/comparaison/postcomp.h"
+#include "app/tools/compgrids/podocomp.h"
+#include "app/tools/compgrids/postcomp.h"
 #include "app/reports/reportrender.h"
 
 #include <QApplication>
@@ -87,9 +87,9 @@ struct Grids : ::testing::Test {
     void load(int slot, char kind, std::array<float, 3> surfLenSpeed = {100, 400, 8})
     {
         const auto s = size_t(slot);
-        m.Handle[s] = 10 + slot;
-        m.TypeMes[s] = kind;
-        auto& r = m.PostResults[s];
+        m.Slots[s].Handle = 10 + slot;
+        m.Slots[s].TypeMes = kind;
+        auto& r = m.Slots[s].PostResults;
         r[1] = surfLenSpeed[0];
         r[0] = surfLenSpeed[1];
         r[2] = surfLenSpeed[2];
@@ -135,8 +135,8 @@ TEST_F(Grids, CoupledFirstAndPosturologySecondEachUnderItsOwnHeaders)
 {
     load(1, 'C');
     load(2, 'P');
-    m.CondText[1] = "Yeux ouverts\rMousse";
-    m.CondText[2] = "Yeux fermés";
+    m.Slots[1].CondText = "Yeux ouverts\rMousse";
+    m.Slots[2].CondText = "Yeux fermés";
     TfmPostComp w(m, host);
     w.Fill();
     EXPECT_EQ(w.Label[0]->text(), "1 : Titre 1 - Yeux ouverts - Mousse");
@@ -177,7 +177,7 @@ TEST_F(Grids, PrintsOfTwoAndFourMeasurementsToPdf)
     for (int count : {2, 4}) {
         TMesures& model = m;
         for (int s = 1; s <= 4; ++s)
-            model.Handle[size_t(s)] = 0;
+            model.Slots[size_t(s)].Handle = 0;
         for (int s = 1; s <= count; ++s)
             load(s, 'P');
         TfmPostComp post(model, host);
@@ -208,7 +208,7 @@ TEST_F(Grids, FootPressureRowsByKindAndClipboardOfTwoMeasurements)
 {
     load(1, 'S');
     load(2, 'D');
-    m.CurImage[1] = m.CurImage[2] = 1;
+    m.Slots[1].CurImage = m.Slots[2].CurImage = 1;
     lib.repart[1] = {12.25f, 12.5f, 40.4f, 30, 13.5f, 59.6f};
     host.examWeight = [](int) { return QString("70"); };
     TfmPodoComp w(m, host);
@@ -240,7 +240,7 @@ TEST_F(Grids, FootPressureRowsByKindAndClipboardOfTwoMeasurements)
 TEST_F(Grids, CentringForTheComparisonLeavesTheRecordingAsStoredAndPrintRestoresSwitches)
 {
     load(1, 'C');
-    m.CurImage[1] = 1;
+    m.Slots[1].CurImage = 1;
     host.referential = [] { return 4; };
     host.switch24 = [] { return true; };
     host.gaitLine = [] { return true; };

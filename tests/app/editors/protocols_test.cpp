@@ -10,7 +10,7 @@
 #include "app/editors/datagrid.h"
 #include "app/editors/keyfilter.h"
 #include "app/editors/normeseditor.h"
-#include "app/editors/protocolrules.h"
+#include "app/core/protocolrules.h"
 #include "app/editors/typeseditor.h"
 
 #include <QCheckBox>

@@ -8,8 +8,8 @@
 #include "app/core/mesures.h"
 #include "app/exchange/brandlinkexport.h"
 #include "app/exchange/linkexports.h"
-#include "app/exchange/linkfiles.h"
-#include "app/exchange/linkpatient.h"
+#include "app/exports/linkfiles.h"
+#include "app/exports/linkpatient.h"
 #include "app/pages/graphes/graph.h"
 #include "app/reports/print.h"
 #include "app/reports/reportlibrary.h"
@@ -211,9 +211,9 @@ TEST_F(LinkData, BrandExportOfADynamicMeasurement)
     ImgExt = ".bmp";
     TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     m.CurSlot = 1;
-    m.TypeMes[1] = 'D';
-    m.NbImages[1] = 2;
-    m.Handle[1] = 7;
+    m.Slots[1].TypeMes = 'D';
+    m.Slots[1].NbImages = 2;
+    m.Slots[1].Handle = 7;
     // Files left by an earlier export go; a file of another program stays.
     norv::test::writeFile(ExtDir + "DynRF_0009.bmp", "old");
     NoteMadeFiles(ExtDir, {"DynRF_0009.bmp"});
@@ -274,9 +274,9 @@ TEST_F(LinkData, BrandExportWritesTheReportOfEachKindAndTheForcesGraphOfADynamic
         TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
         m.CurSlot = 1;
         for (int s : {1, 2}) {
-            m.TypeMes[std::size_t(s)] = c.kind;
-            m.NbImages[std::size_t(s)] = 1;
-            m.Handle[std::size_t(s)] = 7;
+            m.Slots[std::size_t(s)].TypeMes = c.kind;
+            m.Slots[std::size_t(s)].NbImages = 1;
+            m.Slots[std::size_t(s)].Handle = 7;
         }
         TfmGraph graph;
         graph.Attach(&m);

@@ -7,7 +7,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/options.h"
-#include "app/exchange/linkedprograms.h"
+#include "app/exports/linkedprograms.h"
 #include "app/exchange/remotecontrol.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/shell/norvmain.h"

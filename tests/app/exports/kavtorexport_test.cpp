@@ -4,7 +4,7 @@
 
 #include "app/core/define.h"
 #include "app/core/mesures.h"
-#include "app/exchange/linkedprograms.h"
+#include "app/exports/linkedprograms.h"
 #include "app/exports/exportcfg.h"
 #include "app/exports/kavtorexport.h"
 #include "platform/ini/inifile.h"
@@ -64,10 +64,10 @@ struct KavtorExport : ::testing::Test {
         LinkPath = env.path("dest") + "/";
         QDir().mkpath(env.path("dest"));
         m.CurSlot = 1;
-        m.Handle[1] = 5;
-        m.TypeMes[1] = 'D';
-        m.NbImages[1] = 20;
-        m.MesTime[1] = "09:05:30";
+        m.Slots[1].Handle = 5;
+        m.Slots[1].TypeMes = 'D';
+        m.Slots[1].NbImages = 20;
+        m.Slots[1].MesTime = "09:05:30";
         record.pkPat = 57;
         record.nom = "DURAND";
         record.prenom = "Anne";
@@ -184,7 +184,7 @@ TEST_F(KavtorExport, PatientFileAndDatedFolders)
 
 TEST_F(KavtorExport, StaticAndTrackItems)
 {
-    m.TypeMes[1] = 'S';
+    m.Slots[1].TypeMes = 'S';
     config("<configuration><delete>root</delete></configuration>" +
            item("static carto", "<file_ext>jpg</file_ext><x_res>1600</x_res><y_res>300</y_res>") +
            item("static apd", "") + item("static matrix", "<file_ext>csv</file_ext>") + item("track carto", ""));
@@ -195,8 +195,8 @@ TEST_F(KavtorExport, StaticAndTrackItems)
 
     lib.calls.clear();
     lib.switches.clear();
-    m.CurImage[1] = 3;
-    m.FootSide[1] = 2;
+    m.Slots[1].CurImage = 3;
+    m.Slots[1].FootSide = 2;
     config(item("track iso", "<file_ext>bmp</file_ext><x_res>800</x_res>") + item("static carto", ""));
     exporter().ExportTrack();
     EXPECT_EQ(lib.calls, QStringList{"save 3 2 2 1200x400"});

@@ -74,7 +74,7 @@ TEST_F(KavtorVideo, DynamicRecordingGivesOneVideoPerFootWithAFramePerImage)
     row.mesTime = "09:05:30";
     ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
     m.CurSlot = 1;
-    ASSERT_GT(m.NbImages[1], 0);
+    ASSERT_GT(m.Slots[1].NbImages, 0);
 
     const QString dest = env.path("dest");
     QDir().mkpath(dest);
@@ -84,7 +84,7 @@ TEST_F(KavtorVideo, DynamicRecordingGivesOneVideoPerFootWithAFramePerImage)
     e.VideoPauseMs = 0;
     e.ExportDynamic();
     EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name), (QStringList{"090530_VL.avi", "090530_VR.avi"}));
-    const int frames = m.NbImages[1] + 1;
+    const int frames = m.Slots[1].NbImages + 1;
     EXPECT_EQ(framesOf(dest + "/090530_VL.avi"), std::make_pair(frames, frames));
     EXPECT_EQ(framesOf(dest + "/090530_VR.avi"), std::make_pair(frames, frames));
     EXPECT_EQ(e.Written.size(), 2);
@@ -99,7 +99,7 @@ TEST_F(KavtorVideo, DynamicRecordingGivesOneVideoPerFootWithAFramePerImage)
     // A coupled capture gives no video.
     QDir(dest).removeRecursively();
     QDir().mkpath(dest);
-    m.TypeMes[1] = 'C';
+    m.Slots[1].TypeMes = 'C';
     e.ExportDynamic();
     EXPECT_TRUE(QDir(dest).entryList(QDir::Files).isEmpty());
 }

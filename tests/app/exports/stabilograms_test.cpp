@@ -56,13 +56,13 @@ TEST(Stabilograms, ShownSlotsInOrderAndInterleavedSamples)
     ScopedLibrary scoped(lib);
     TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     for (int n : {1, 3}) {
-        m.PkPat[n] = data.tPat.asInteger("PK_PAT");
-        m.PkMes[n] = 100 + n;
-        m.PostHandle[n] = n;
-        m.NbImages[n] = 1500;
-        m.Frequency[n] = 40;
-        m.CondText[n] = "Yeux ouverts\rMousse";
-        m.MesNote[n] = "note\r\nsuite";
+        m.Slots[n].PkPat = data.tPat.asInteger("PK_PAT");
+        m.Slots[n].PkMes = 100 + n;
+        m.Slots[n].PostHandle = n;
+        m.Slots[n].NbImages = 1500;
+        m.Slots[n].Frequency = 40;
+        m.Slots[n].CondText = "Yeux ouverts\rMousse";
+        m.Slots[n].MesNote = "note\r\nsuite";
     }
     const QString folder = env.path("import");
     norv::test::writeFile(folder + "/Patient.ini", "[Mesure3]\nNomFichier=old.dat\n");

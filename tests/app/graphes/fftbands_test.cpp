@@ -4,9 +4,9 @@
 
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
-#include "app/pages/graphes/fftbands.h"
-#include "app/pages/graphes/infosfft.h"
-#include "app/pages/graphes/picsfft.h"
+#include "app/tools/fft/fftbands.h"
+#include "app/tools/fft/infosfft.h"
+#include "app/tools/fft/picsfft.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,15 +144,15 @@ protected:
     void coupled(int slot, char kind = 'C')
     {
         const auto s = std::size_t(slot);
-        m.Handle[s] = 10 + slot;
-        m.PostHandle[s] = 20 + slot;
-        m.TypeMes[s] = kind;
-        m.NbImages[s] = 160;
-        m.Frequency[s] = 20;
-        m.Duration[s] = 8000;
-        m.PatName[s] = "DUPONT";
+        m.Slots[s].Handle = 10 + slot;
+        m.Slots[s].PostHandle = 20 + slot;
+        m.Slots[s].TypeMes = kind;
+        m.Slots[s].NbImages = 160;
+        m.Slots[s].Frequency = 20;
+        m.Slots[s].Duration = 8000;
+        m.Slots[s].PatName = "DUPONT";
         for (std::size_t i = 1; i <= 10; ++i)
-            m.CalcResults[s][24 + 2 * i] = float(i);
+            m.Slots[s].CalcResults[24 + 2 * i] = float(i);
     }
     norv::test::AppEnv env;
     SpectrumLibrary library;
@@ -200,11 +200,11 @@ TEST_F(FftWindows, EachSlotKindFillsOrEmptiesItsColumn)
     // A loaded coupled slot without images leaves the band column as it was.
     coupled(1);
     bands.Refresh();
-    m.NbImages[1] = 0;
+    m.Slots[1].NbImages = 0;
     bands.AfficheInfos(1, 1);
     EXPECT_EQ(bands.GridX(1)->Cell(1, 1), dec("8.00"));
     // Captions stay when a column empties.
-    m.Handle[1] = 0;
+    m.Slots[1].Handle = 0;
     bands.AfficheInfos(1, 1);
     EXPECT_TRUE(bands.GridX(1)->Cell(1, 1).isEmpty());
     EXPECT_EQ(bands.GridX(1)->Cell(0, 3), "RMS");

@@ -7,8 +7,8 @@
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
 #include "app/pages/graphes/graph.h"
-#include "app/pages/graphes/infosfft.h"
-#include "app/pages/graphes/picsfft.h"
+#include "app/tools/fft/infosfft.h"
+#include "app/tools/fft/picsfft.h"
 #include "app/reports/fftreport.h"
 #include "app/reports/posturoreport.h"
 #include "app/reports/reportlibrary.h"
@@ -199,8 +199,8 @@ TEST_F(SimulatedGraphs, SpectrumReportsPrintTheBandsAndPeaksOfCoupledCaptures)
     for (int slot : {1, 2}) {
         ASSERT_EQ(m.LoadMesure(slot, coupled[slot - 1], row("C", seriesOf(coupled[slot - 1]))), TMesures::Loaded)
             << env.boxes.join('|').toStdString();
-        m.PatName[std::size_t(slot)] = "MARTIN";
-        m.ExamDate[std::size_t(slot)] = "14/03/2024";
+        m.Slots[std::size_t(slot)].PatName = "MARTIN";
+        m.Slots[std::size_t(slot)].ExamDate = "14/03/2024";
     }
     m.CurSlot = 1;
     form.rgGraph->SetItemIndex(3);
@@ -225,9 +225,9 @@ TEST_F(SimulatedGraphs, SpectrumReportsPrintTheBandsAndPeaksOfCoupledCaptures)
     FillFFT(fft, 200, FftFactsOf(bands, header));
     EXPECT_EQ(fft.item("ppStimu201").text,
               QString("MARTIN-14/03/2024-%1s-%2Hz\n%3")
-                  .arg(FormatValue("%f", m.Duration[1] / 1000.0))
-                  .arg(m.Frequency[1])
-                  .arg(m.CondText[1]));
+                  .arg(FormatValue("%f", m.Slots[1].Duration / 1000.0))
+                  .arg(m.Slots[1].Frequency)
+                  .arg(m.Slots[1].CondText));
     EXPECT_TRUE(fft.item("ppStimu202").text.startsWith("MARTIN-"));
     for (int slot : {1, 2})
         for (int r = 0; r < 5; ++r)
@@ -252,7 +252,7 @@ TEST_F(SimulatedGraphs, SpectrumReportsPrintTheBandsAndPeaksOfCoupledCaptures)
     // Peaks of four loaded slots: the eight spectrum pictures.
     for (int slot : {3, 4}) {
         ASSERT_EQ(m.LoadMesure(slot, coupled[slot - 3], row("C", seriesOf(coupled[slot - 3]))), TMesures::Loaded);
-        m.PatName[std::size_t(slot)] = "MARTIN";
+        m.Slots[std::size_t(slot)].PatName = "MARTIN";
     }
     TfmPicsFFT peaks;
     host(peaks);
@@ -298,8 +298,8 @@ TEST_F(SimulatedGraphs, PosturologyReportPrintsTheFootprintAndTheIndicesOfARecor
     f.unitSpeed = "mm/s";
     f.unitPerLength = "1/mm";
     f.pathFormat = real.PathFieldFormat();
-    f.results = m.PostResults[1];
-    f.durationMs = m.Duration[1];
+    f.results = m.Slots[1].PostResults;
+    f.durationMs = m.Slots[1].Duration;
     ASSERT_GT(f.results[0], 0.0f) << "the path length";
 
     for (bool extended : {false, true}) {

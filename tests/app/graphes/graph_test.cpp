@@ -125,12 +125,12 @@ protected:
     }
     void load(int slot, char kind, int handle, int images, int frequency = 50)
     {
-        m.Handle[std::size_t(slot)] = handle;
-        m.PostHandle[std::size_t(slot)] = handle + 100;
-        m.TypeMes[std::size_t(slot)] = kind;
-        m.NbImages[std::size_t(slot)] = images;
-        m.Frequency[std::size_t(slot)] = std::int16_t(frequency);
-        m.Duration[std::size_t(slot)] = images * 1000 / frequency;
+        m.Slots[std::size_t(slot)].Handle = handle;
+        m.Slots[std::size_t(slot)].PostHandle = handle + 100;
+        m.Slots[std::size_t(slot)].TypeMes = kind;
+        m.Slots[std::size_t(slot)].NbImages = images;
+        m.Slots[std::size_t(slot)].Frequency = std::int16_t(frequency);
+        m.Slots[std::size_t(slot)].Duration = images * 1000 / frequency;
         lib.images[handle] = images;
         ++m.LoadedCount;
     }
@@ -161,15 +161,15 @@ TEST_F(Graphs, LimitsOfAnalysisAreCompletedSwappedAndCutTheSlots)
         form.CutEnd = c.end;
         form.LimitClick(0);
         EXPECT_EQ(lib.cuts.last(), qMakePair(c.keptStart, c.keptEnd));
-        EXPECT_EQ(m.NbImages[1], c.images1);
-        EXPECT_EQ(m.NbImages[2], c.images2) << "never more than the recording";
+        EXPECT_EQ(m.Slots[1].NbImages, c.images1);
+        EXPECT_EQ(m.Slots[2].NbImages, c.images2) << "never more than the recording";
         EXPECT_FALSE(form.B_Limit_OK->isEnabled());
         EXPECT_FALSE(form.cbDeb->isEnabled());
     }
     // "Annuler" gives the whole recordings back.
     form.LimitClick(1);
     EXPECT_EQ(lib.cuts.last(), qMakePair(0.0f, 0.0f));
-    EXPECT_EQ(m.NbImages[1], 200);
+    EXPECT_EQ(m.Slots[1].NbImages, 200);
     EXPECT_TRUE(form.B_Limit_OK->isEnabled());
     // Without a limit nothing happens.
     const auto before = lib.cuts.size();

@@ -1,6 +1,6 @@
 // The spectrum computation: the transform and power spectrum against known signals, and the
 // posturology pipeline's frequency axis, length limit and constant curve.
-#include "app/pages/graphes/utilfft.h"
+#include "app/tools/fft/utilfft.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Report numbers, the texts completed while a report prints, and which report a print makes.
-#include "app/reports/fieldtexts.h"
+#include "app/core/fieldtexts.h"
 #include "app/reports/printdispatch.h"
 #include "app/reports/reportformat.h"
 #include "app/reports/reportset.h"

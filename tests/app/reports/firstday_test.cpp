@@ -152,7 +152,7 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
     ASSERT_GT(recorded, 0) << page.TB_AcquiCaption->text().toStdString();
     TMesures& m = *fmNorvMain->Mesures;
     ASSERT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageDetail);
-    ASSERT_EQ(m.TypeMes[std::size_t(m.CurSlot)], 'S');
+    ASSERT_EQ(m.Slots[std::size_t(m.CurSlot)].TypeMes, 'S');
     EXPECT_TRUE(drawn(m.AnaBox->grab().toImage()));
 
     // The analysis page's print: the preview, then its print button to a PDF file.
@@ -216,9 +216,9 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
     EXPECT_EQ(asked, (QStringList{"Attente pied gauche", "L'acquisition est-elle correcte ?", "Attente pied droit",
                                   "L'acquisition est-elle correcte ?"}));
     EXPECT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageDetail);
-    EXPECT_EQ(m.TypeMes[1], 'D');
-    EXPECT_EQ(m.Handle[1], recorded);
-    EXPECT_EQ(m.Handle[2], recorded);
+    EXPECT_EQ(m.Slots[1].TypeMes, 'D');
+    EXPECT_EQ(m.Slots[1].Handle, recorded);
+    EXPECT_EQ(m.Slots[2].Handle, recorded);
     EXPECT_TRUE(drawn(fmNorvMain->grab().toImage()));
 
     answerer.reset();

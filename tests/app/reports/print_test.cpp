@@ -6,7 +6,7 @@
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
-#include "app/data/printfacts.h"
+#include "app/reports/printfacts.h"
 #include "app/dialogs/toolprint.h"
 #include "app/pages/graphes/graph.h"
 #include "app/reports/cab.h"
