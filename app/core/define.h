@@ -14,6 +14,27 @@ namespace norv::app {
 // Product variant (0 to 4, 15) and brand of this build, fixed before the main window exists.
 inline std::int16_t EditionState = 0;
 inline std::uint8_t BrandId = 0;
+
+// The product variants.
+constexpr std::int16_t kVariantStandard = 0;
+constexpr std::int16_t kVariantPosturo = 1;       // coupled posturology, its norms and protocols
+constexpr std::int16_t kVariantWalkway = 2;       // the walkway, drawn three times as wide as high
+constexpr std::int16_t kVariantCompact = 3;       // four steps a foot; shoe size, height, weight optional
+constexpr std::int16_t kVariantShortWalkway = 4;  // the walkway, drawn twice as wide as high
+constexpr std::int16_t kVariantPlatformOff = 15;  // the platform must be switched on again after a sleep
+// Either walkway variant.
+inline bool WalkwayVariant() { return EditionState == kVariantWalkway || EditionState == kVariantShortWalkway; }
+
+// The brands whose installations behave apart from the default one.
+constexpr std::uint8_t kBrandDefault = 0;
+constexpr std::uint8_t kBrandExpiringUsers = 1;   // users expire; a new one after 90 days
+constexpr std::uint8_t kBrandAutoReport = 2;      // the automatic report; averaged statics by default
+constexpr std::uint8_t kBrandBirthDateOptional = 4; // a blank birth date stands for the unknown one
+constexpr std::uint8_t kBrandZipArchive = 7;      // the coupled program's patient archive and videos
+constexpr std::uint8_t kBrandTwoZones = 12;       // the zone button opens the fore/rear-foot view
+constexpr std::uint8_t kBrandAveragedStatic = 17; // averaged statics by default
+constexpr std::uint8_t kBrandNoLinkExport = 20;   // no exports for the interpretation programs
+constexpr std::uint8_t kBrandPharmacy = 44;       // the pharmacy's identification, e-mail and import file
 inline bool ShowExportButton = false;
 
 // Folders and names.
