@@ -28,9 +28,7 @@ bool PlateHasLoadCells()
     return link::gPlate && (link::gPlate->PlateType == link::kTypeBxen15 || link::gPlate->PlateType == 17);
 }
 
-namespace {
-
-const engine::DriftPlatform* DriftFigures()
+const engine::DriftPlatform* PlatformDriftFigures()
 {
     static engine::DriftPlatform figures;
     if (!gPlatePosturo)
@@ -44,7 +42,7 @@ const engine::DriftPlatform* DriftFigures()
     return &figures;
 }
 
-QByteArray LoadCellPairs(const std::uint8_t* loadCells, int count)
+QByteArray PlatformLoadCellPairs(const std::uint8_t* loadCells, int count)
 {
     if (!gPlatePosturo || count <= 0)
         return {};
@@ -59,13 +57,6 @@ QByteArray LoadCellPairs(const std::uint8_t* loadCells, int count)
     return QByteArray(reinterpret_cast<const char*>(pairs.data()), qsizetype(pairs.size() * sizeof(posturo::CgPoint)));
 }
 
-} // namespace
-
-void InstallPlatformHooks()
-{
-    engine::DriftHooks::Platform = &DriftFigures;
-    engine::CoupledHooks::LoadCellPairs = &LoadCellPairs;
-}
 
 int TakePlateCoefficients()
 {

@@ -138,9 +138,6 @@ QImage Blank(const engine::TDrawRect& rect)
     return picture;
 }
 
-[[maybe_unused]] const bool gHooksInstalled =
-    (engine::TraceHooks::Trace = &posturo::DrawCGTrace, engine::TraceHooks::Norm = &posturo::DrawCGNorm, true);
-
 } // namespace
 
 std::optional<NormArea> ReadNorm(std::int32_t key)

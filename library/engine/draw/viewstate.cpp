@@ -2,7 +2,6 @@
 
 #include "drawbuffers.h"
 #include "library/engine/recording/acqui.h"
-#include "library/engine/storage/storagehooks.h"
 
 #include <mutex>
 #include <unordered_map>
@@ -24,7 +23,9 @@ Views& views()
     return *all;
 }
 
-void forget(const TAcqui& acqui)
+} // namespace
+
+void ForgetViewOf(const TAcqui& acqui)
 {
     Views& v = views();
     std::unique_ptr<TViewState> gone;
@@ -38,12 +39,7 @@ void forget(const TAcqui& acqui)
     }
 }
 
-void resetFraming(TAcqui& acqui) { ViewOf(acqui).ResetFraming(); }
-
-[[maybe_unused]] const bool gInstalled =
-    (TAcqui::ForgetView = &forget, StorageHooks::RecordingLoaded = &resetFraming, true);
-
-} // namespace
+void ResetFramingOf(TAcqui& acqui) { ViewOf(acqui).ResetFraming(); }
 
 void TViewState::ResetFraming()
 {

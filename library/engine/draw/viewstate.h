@@ -49,5 +49,9 @@ struct TViewState {
 
 // The view of a recording object, made on first use.
 TViewState& ViewOf(const TAcqui& acqui);
+// Drops the view of a recording object that goes away (TAcqui::ForgetView).
+void ForgetViewOf(const TAcqui& acqui);
+// A recording was loaded into the object: its view starts whole again (StorageHooks::RecordingLoaded).
+void ResetFramingOf(TAcqui& acqui);
 
 } // namespace norv::engine
