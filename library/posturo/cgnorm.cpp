@@ -8,6 +8,7 @@
 #include "library/engine/draw/drawbuffers.h"
 #include "library/engine/draw/drawlater.h"
 #include "library/engine/draw/drawview.h"
+#include "library/engine/storage/recordingaccess.h"
 #include "library/engine/draw/palette.h"
 #include "library/engine/draw/viewstate.h"
 #include "library/engine/recording/acqui.h"

@@ -4,6 +4,7 @@
 #include "drawbuffers.h"
 #include "drawlinks.h"
 #include "drawview.h"
+#include "library/engine/storage/recordingaccess.h"
 #include "palette.h"
 #include "library/base/config.h"
 #include "library/base/globals.h"

@@ -6,7 +6,7 @@
 // Image layout: one unsigned byte per sensor, DimImage = NbCapX x NbCapY bytes, row-major (row r,
 // column c at r x NbCapX + c). The image stream `Images` is one contiguous buffer: the images, then
 // the maximum images of the kind (MaxImageCount). Image numbers here are 0-based.
-#include "library/engine/results/results.h"
+#include "results.h"
 #include "library/link/plate.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 #include "library/base/config.h"
 #include "library/base/settings.h"
 #include "platform/ui/msgbox.h"
-#include "results.h"
+#include "library/engine/recording/results.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "calcresults.h"
 #include "library/engine/recording/acqui.h"
-#include "results.h"
+#include "library/engine/recording/results.h"
 
 namespace norv::engine {
 
