@@ -294,7 +294,7 @@ int Exit()
     gInitAllowed = 1;
     int result = 1;
     try {
-        if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15 && link::gPlate->SleepAndDisconnect() < 0)
+        if (link::gPlate && link::gPlate->Sleeps() && link::gPlate->SleepAndDisconnect() < 0)
             result = -9;
         gProgress.reset();
         gMsgBox.reset();

@@ -25,7 +25,7 @@ namespace norv::lib {
 
 bool PlateHasLoadCells()
 {
-    return link::gPlate && (link::gPlate->PlateType == link::kTypeBxen15 || link::gPlate->PlateType == 17);
+    return link::gPlate && link::CarriesLoadCells(link::gPlate->PlateType);
 }
 
 const engine::DriftPlatform* PlatformDriftFigures()
@@ -109,7 +109,7 @@ int32_t NBTestPFVide(void)
         [&]() -> int32_t {
             if (!gPlatePosturo)
                 return -1;
-            if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15) {
+            if (link::gPlate && link::gPlate->HasLoadCells()) {
                 int values[4] = {};
                 link::gPlate->MeasureEmptyPlate(values);
                 gPlatePosturo->SetOffsets(values[0], values[1], values[2]);
@@ -128,7 +128,7 @@ int32_t NBReadCoefCalibration(NBCoefRec* coefficients)
                 return -1;
             auto& platform = *gPlatePosturo;
             int result;
-            if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15) {
+            if (link::gPlate && link::gPlate->HasLoadCells()) {
                 result = TakePlateCoefficients();
             } else {
                 if (gPosturoMode)

@@ -69,7 +69,7 @@ int SlotSum(const IniFile& ini)
 bool PlateMayDrift(const TAcqui& a)
 {
     const int type = a.Plate.PlateType;
-    return (type == link::kTypeSnx4848s || type == link::kTypeVhm48Snx) && link::gPlate &&
+    return link::HasSnxSensors(type) && link::gPlate &&
            link::gPlate->PlateType == type;
 }
 
