@@ -21,6 +21,19 @@ constexpr int kTypeK40 = 16;
 // Electronics code of the multiplexer electronics.
 constexpr int kSnxElectronicsCode = 68;
 
+// Stored plate types of recordings, whose plate may not be connected: the geometry and drawing
+// rules of a model.
+// The walkway (LUMBRA).
+constexpr bool IsWalkway(int type) { return type == kTypeLumbra; }
+// The ORNEL128 posturology plate: turned and mirrored whole, drawn twice as wide, no axis lines on
+// its last image.
+constexpr bool IsOrnel128(int type) { return type == kTypeOrnel128; }
+// The 48 x 48 SNX sensor mat, behind the multiplexer or a VHM48SNX board: its cells drift and
+// leave ghosts.
+constexpr bool HasSnxSensors(int type) { return type == kTypeSnx4848s || type == kTypeVhm48Snx; }
+// The models that carry the posturology load cells in the plate (15 and 17).
+constexpr bool CarriesLoadCells(int type) { return type == kTypeBxen15 || type == 17; }
+
 // The VHM boards behind the driver (the walkway board is the driver's too, with its own requests).
 constexpr bool IsDriverBoard(int type) { return type == kTypeVhm48Snx || type == kTypeVhm40Pcb || type == kTypeVhm64Pcb; }
 // The radio boards, on USB or Wi-Fi.

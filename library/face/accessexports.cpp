@@ -11,6 +11,7 @@
 #include "library/base/globals.h"
 #include "library/base/liblog.h"
 #include "library/engine/storage/recordingaccess.h"
+#include "library/engine/draw/viewstate.h"
 
 #include <QString>
 #include <cstring>

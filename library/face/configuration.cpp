@@ -111,7 +111,7 @@ int SetConfiguration(std::int32_t codeArg, std::int32_t value)
         }
         return 1;
     case 47:
-        if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15) {
+        if (link::gPlate && link::gPlate->Sleeps()) {
             DebugOut(" set sleep mode");
             return link::gPlate->GoToSleep();
         }

@@ -1,6 +1,6 @@
 #include "hostlist.h"
 
-#include "library/engine/results/results.h"
+#include "library/engine/recording/results.h"
 
 #include <climits>
 #include <cstdlib>

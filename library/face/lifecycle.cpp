@@ -25,6 +25,7 @@
 #include "sim/simulatedplate.h"
 #include "sim/simulatedplatform.h"
 #include "library/face/posturoplatform.h"
+#include "library/face/hooks.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -70,13 +71,10 @@ int InitPosturoPlatform(int result)
     return answer == 2 ? 2 : -6;
 }
 
-// The load steps run with the library's own initialisation. The unload steps run as an ELF
-// destructor, which comes before the destructors of the library's static objects (the objects it
-// frees among them), whatever order the linker gave their files.
-struct LibraryUnits {
-    LibraryUnits() { LibraryLoad(); }
-};
-LibraryUnits gUnits;
+// The load steps run as an ELF constructor, with the library's own initialisation. The unload
+// steps run as an ELF destructor, which comes before the destructors of the library's static
+// objects (the objects it frees among them), whatever order the linker gave their files.
+__attribute__((constructor)) void onLibraryLoad() { LibraryLoad(); }
 __attribute__((destructor)) void onLibraryUnload() { LibraryUnload(); }
 } // namespace
 
@@ -85,10 +83,7 @@ void LibraryLoad()
     if (gLoaded)
         return;
     gLoaded = true;
-    // The lower floors reach what lies above them through these.
-    SettingsHooks::SelectPlate = &SelectPlate;
-    gPlateFactsSource = &ConfiguredPlateFacts;
-    InstallPlatformHooks();
+    InstallHooks();
     gHPCounter = std::make_unique<THPCounter>();
     link::gPlate = std::make_unique<link::TPlate>();
     gDrawWnd = winmsg::kNoWindow;
@@ -299,7 +294,7 @@ int Exit()
     gInitAllowed = 1;
     int result = 1;
     try {
-        if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15 && link::gPlate->SleepAndDisconnect() < 0)
+        if (link::gPlate && link::gPlate->Sleeps() && link::gPlate->SleepAndDisconnect() < 0)
             result = -9;
         gProgress.reset();
         gMsgBox.reset();

@@ -24,8 +24,8 @@ using namespace norv::lib;
 
 namespace {
 
-// An open radio board on Wi-Fi parameters: gPlate open and of type 15.
-bool openRadioPlate() { return link::gPlate && link::gPlate->Opened && link::gPlate->PlateType == link::kTypeBxen15; }
+// An open radio board that keeps Wi-Fi parameters.
+bool openRadioPlate() { return link::gPlate && link::gPlate->Opened && link::gPlate->HasWifiSettings(); }
 
 } // namespace
 
@@ -72,8 +72,7 @@ int32_t NBBuildGhostList(void)
             link::PlateUse use;
             if (!use)
                 return link::kPlateBusy;
-            const int type = link::gPlate ? link::gPlate->PlateType : 0;
-            if (type != link::kTypeSnx4848s && type != link::kTypeVhm48Snx)
+            if (!link::gPlate || !link::HasSnxSensors(link::gPlate->PlateType))
                 return -1;
             return link::gPlate->BuildGhostList();
         },

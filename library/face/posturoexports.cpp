@@ -25,12 +25,10 @@ namespace norv::lib {
 
 bool PlateHasLoadCells()
 {
-    return link::gPlate && (link::gPlate->PlateType == link::kTypeBxen15 || link::gPlate->PlateType == 17);
+    return link::gPlate && link::CarriesLoadCells(link::gPlate->PlateType);
 }
 
-namespace {
-
-const engine::DriftPlatform* DriftFigures()
+const engine::DriftPlatform* PlatformDriftFigures()
 {
     static engine::DriftPlatform figures;
     if (!gPlatePosturo)
@@ -44,7 +42,7 @@ const engine::DriftPlatform* DriftFigures()
     return &figures;
 }
 
-QByteArray LoadCellPairs(const std::uint8_t* loadCells, int count)
+QByteArray PlatformLoadCellPairs(const std::uint8_t* loadCells, int count)
 {
     if (!gPlatePosturo || count <= 0)
         return {};
@@ -59,13 +57,6 @@ QByteArray LoadCellPairs(const std::uint8_t* loadCells, int count)
     return QByteArray(reinterpret_cast<const char*>(pairs.data()), qsizetype(pairs.size() * sizeof(posturo::CgPoint)));
 }
 
-} // namespace
-
-void InstallPlatformHooks()
-{
-    engine::DriftHooks::Platform = &DriftFigures;
-    engine::CoupledHooks::LoadCellPairs = &LoadCellPairs;
-}
 
 int TakePlateCoefficients()
 {
@@ -118,7 +109,7 @@ int32_t NBTestPFVide(void)
         [&]() -> int32_t {
             if (!gPlatePosturo)
                 return -1;
-            if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15) {
+            if (link::gPlate && link::gPlate->HasLoadCells()) {
                 int values[4] = {};
                 link::gPlate->MeasureEmptyPlate(values);
                 gPlatePosturo->SetOffsets(values[0], values[1], values[2]);
@@ -137,7 +128,7 @@ int32_t NBReadCoefCalibration(NBCoefRec* coefficients)
                 return -1;
             auto& platform = *gPlatePosturo;
             int result;
-            if (link::gPlate && link::gPlate->PlateType == link::kTypeBxen15) {
+            if (link::gPlate && link::gPlate->HasLoadCells()) {
                 result = TakePlateCoefficients();
             } else {
                 if (gPosturoMode)

@@ -95,7 +95,7 @@ int32_t NBStartAcqContinue(void)
         [&]() -> int32_t {
             if (!link::gPlate)
                 return -6;
-            if (link::gPlate->PlateType == link::kTypeLumbra)
+            if (link::gPlate->WalkwayBoard())
                 return walkway::StartContinuous();
             return link::gPlate->StartAcquisition(100, 0, false, 0) < 0 ? -6 : 1;
         },
@@ -122,10 +122,9 @@ int32_t NBStopAcqContinue(void)
         [&]() -> int32_t {
             if (!link::gPlate)
                 return 1;
-            const int type = link::gPlate->PlateType;
-            if (type == link::kTypeLumbra)
+            if (link::gPlate->WalkwayBoard())
                 link::gPlate->InitAcqui();
-            else if (type == link::kTypeSnx4848s || link::IsRadioBoard(type))
+            else if (link::gPlate->StopsAfterRun())
                 link::gPlate->StopAcquisition();
             return 1;
         },

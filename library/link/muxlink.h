@@ -29,6 +29,8 @@ public:
     int StartAcquisition(TPlate& plate, int frequency, int kind, bool loadCells, int imageCount) const override;
     int StopAcquisition(TPlate& plate) const override;
     bool SearchesGhosts() const override { return true; }
+    bool RunsThroughSteps() const override { return true; }
+    bool StopsAfterRun() const override { return true; }
 
     // The latest picture as a 48 x 48 image (CellCount bytes written): 1; -1 not open; -3 not
     // running.

@@ -164,6 +164,17 @@ double TPlate::RowToCm(double row) const
 }
 
 const TPlateLink& TPlate::Link() const { return LinkOf(PlateType); }
+bool TPlate::PacedByReads() const { return Link().PacedByReads(); }
+bool TPlate::RecordsOnBoard() const { return Link().RecordsOnBoard(); }
+bool TPlate::SendsFramesUnasked() const { return Link().SendsFramesUnasked(); }
+bool TPlate::RunsThroughSteps() const { return Link().RunsThroughSteps(); }
+bool TPlate::StopsAfterRun() const { return Link().StopsAfterRun(); }
+bool TPlate::WalkwayBoard() const { return Link().WalkwayBoard(); }
+bool TPlate::HasLoadCells() const { return Link().HasLoadCells(*this); }
+bool TPlate::Sleeps() const { return Link().Sleeps(*this); }
+bool TPlate::HasWifiSettings() const { return Link().HasWifiSettings(*this); }
+bool TPlate::OnWifi() const { return Link().OnWifi(*this); }
+bool TPlate::CountsDownload() const { return Link().CountsDownload(*this); }
 
 int TPlate::OpenDriverBoard() { return TVhmLink::OpenDriverBoard(*this); }
 int TPlate::Close() { return Link().Close(*this); }

@@ -114,6 +114,20 @@ public:
 
     // The link of the plate's family.
     const TPlateLink& Link() const;
+    // The link's answers about the electronics (platelink.h).
+    bool PacedByReads() const;
+    bool RecordsOnBoard() const;
+    bool SendsFramesUnasked() const;
+    bool RunsThroughSteps() const;
+    bool StopsAfterRun() const;
+    bool WalkwayBoard() const;
+    bool HasLoadCells() const;
+    bool Sleeps() const;
+    bool HasWifiSettings() const;
+    bool OnWifi() const;
+    bool CountsDownload() const;
+    // The model's images carry no noise to cut before a foot is found (the HM40).
+    bool UsesNoiseThreshold() const { return PlateType != kTypeHm40; }
 
     // Opens the driver board on Handle: its matrix size, else 0 or less.
     int OpenDriverBoard();

@@ -69,6 +69,35 @@ public:
     virtual int MeasureEmptyPlate(int values[4]) const { return -1; }
     virtual int SetWifiParams(const QByteArray& name, int channel) const { return -1; }
     virtual int ReadWifiParams(TPlate& plate) const { return -1; }
+
+    // What the runs ask of the electronics, in place of telling the families apart.
+    // Each read asks the board for one image, so the reads set the pace (driver boards).
+    virtual bool PacedByReads() const { return false; }
+    // The board records a foot or a sequence in its own memory and the run downloads it afterwards
+    // (radio boards); no continuous acquisition is started for it.
+    virtual bool RecordsOnBoard() const { return false; }
+    // Frames arrive unasked and a read gives the newest one received, which may be missing or
+    // partial right after a start (radio boards).
+    virtual bool SendsFramesUnasked() const { return false; }
+    // One continuous acquisition runs through all the steps of a walk: the first step starts it and
+    // none stops it (the multiplexer).
+    virtual bool RunsThroughSteps() const { return false; }
+    // A started acquisition is to be stopped when a continuous read or a failed run ends (the
+    // multiplexer and the radio boards).
+    virtual bool StopsAfterRun() const { return false; }
+    // The walkway board, whose runs, continuous mode and live reading are the walkway floor's.
+    virtual bool WalkwayBoard() const { return false; }
+    // The board carries the posturology load cells: they are recorded with the images, measured
+    // empty and calibrated on the board.
+    virtual bool HasLoadCells(const TPlate& plate) const { return false; }
+    // The board sleeps on request and leaves its network when the library closes.
+    virtual bool Sleeps(const TPlate& plate) const { return false; }
+    // The board keeps a Wi-Fi network name and channel.
+    virtual bool HasWifiSettings(const TPlate& plate) const { return false; }
+    // The board is reached over Wi-Fi now, where missed frames are no sign of a lost plate.
+    virtual bool OnWifi(const TPlate& plate) const { return false; }
+    // The download of a sequence shows a running count while it lasts.
+    virtual bool CountsDownload(const TPlate& plate) const { return false; }
 };
 
 // The link of a plate type (any value: types without electronics get the link that opens nothing).

@@ -87,6 +87,11 @@ int radioFrequency(const TBXEN15& link, int frequency)
 
 } // namespace
 
+bool TRadioLink::OnWifi(const TPlate& plate) const
+{
+    return plate.PlateType == kTypeBxen15 && gBXEN15 && gBXEN15->IsWifi;
+}
+
 int TRadioLink::Prepare(int interfaceKind) const
 {
     // A link of an earlier start closes with its object.

@@ -27,6 +27,16 @@ public:
     int MeasureEmptyPlate(int values[4]) const override;
     int SetWifiParams(const QByteArray& name, int channel) const override;
     int ReadWifiParams(TPlate& plate) const override;
+    bool RecordsOnBoard() const override { return true; }
+    bool SendsFramesUnasked() const override { return true; }
+    bool StopsAfterRun() const override { return true; }
+    // The BXEN15 carries the load cells, sleeps, has Wi-Fi and counts its downloads; the K40 does
+    // none of these.
+    bool HasLoadCells(const TPlate& plate) const override { return plate.PlateType == kTypeBxen15; }
+    bool Sleeps(const TPlate& plate) const override { return plate.PlateType == kTypeBxen15; }
+    bool HasWifiSettings(const TPlate& plate) const override { return plate.PlateType == kTypeBxen15; }
+    bool OnWifi(const TPlate& plate) const override;
+    bool CountsDownload(const TPlate& plate) const override { return plate.PlateType == kTypeBxen15; }
 
 private:
     int detectUsb(TPlate& plate, db::Table& plates) const;

@@ -15,6 +15,7 @@ public:
     int TriggerScan(TPlate& plate) const override;
     int DrainImages(TPlate& plate) const override;
     int ScanSpeed() const override { return 100; }
+    bool PacedByReads() const override { return true; }
     int ReadBoardByte(TPlate& plate, int which) const override;
     int ReadBoardThreshold(TPlate& plate) const override;
     int ReadIdentBlock(TPlate& plate, std::uint8_t* destination) const override;

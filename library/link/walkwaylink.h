@@ -13,6 +13,7 @@ public:
     int Presence(TPlate& plate, const DetectControl& control) const override { return 1; }
     int Close(TPlate& plate) const override;
     int ReadIdentBlock(TPlate& plate, std::uint8_t* destination) const override;
+    bool WalkwayBoard() const override { return true; }
 };
 
 } // namespace norv::link

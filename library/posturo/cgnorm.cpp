@@ -8,6 +8,7 @@
 #include "library/engine/draw/drawbuffers.h"
 #include "library/engine/draw/drawlater.h"
 #include "library/engine/draw/drawview.h"
+#include "library/engine/storage/recordingaccess.h"
 #include "library/engine/draw/palette.h"
 #include "library/engine/draw/viewstate.h"
 #include "library/engine/recording/acqui.h"
@@ -137,9 +138,6 @@ QImage Blank(const engine::TDrawRect& rect)
     picture.fill(engine::gPalette ? engine::gPalette->Rgb(engine::kColBackground) : qRgb(0, 0, 0));
     return picture;
 }
-
-[[maybe_unused]] const bool gHooksInstalled =
-    (engine::TraceHooks::Trace = &posturo::DrawCGTrace, engine::TraceHooks::Norm = &posturo::DrawCGNorm, true);
 
 } // namespace
 

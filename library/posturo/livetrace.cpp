@@ -50,7 +50,4 @@ bool DrawLiveTrace(engine::TAcqui& a, double yRef, float* swayLat, float* swayAP
     return true;
 }
 
-[[maybe_unused]] const bool gLiveInstalled =
-    (engine::TraceHooks::Place = &LivePlacement, engine::TraceHooks::Live = &DrawLiveTrace, true);
-
 } // namespace norv::posturo

@@ -4,7 +4,6 @@
 #include "library/base/settings.h"
 #include "library/engine/recording/acqui.h"
 #include "library/engine/run/acqrunview.h"
-#include "library/engine/storage/storagehooks.h"
 #include "platform/db/table.h"
 #include "posturofilter.h"
 #include "posturosway.h"
@@ -33,15 +32,13 @@ void EmptySlot(engine::TAcqui& a, int k)
 
 void LoadFailed() { engine::ClearView(lib::gDrawWnd, engine::gDrawRect); }
 
+} // namespace
+
 void ConvertSeries(const engine::TAcqui& acqui, const QByteArray& series, QByteArray& curves, double height,
                    int frequency)
 {
     CalcSway(series, curves, LayoutOf(acqui), height, frequency);
 }
-
-[[maybe_unused]] const bool gConvertInstalled = (engine::StorageHooks::ConvertSeries = &ConvertSeries, true);
-
-} // namespace
 
 int SlotOf(const engine::TAcqui& acqui, std::int32_t id)
 {

@@ -2,6 +2,7 @@
 // The posturology slots of the recording object and the working series cut from them: loading
 // and emptying slots from Posturo.db, filtering them, the cut points, and the copy of a slot's cut
 // part into PostSamples (platform series) and ForceSamples (its centre of gravity).
+#include <QByteArray>
 #include <cstdint>
 
 namespace norv::db {
@@ -28,5 +29,9 @@ int CutPosturo(float start, float end);
 void CopyCutPart(engine::TAcqui& acqui, int slot);
 // The whole stored series of slot `slot` into PostSamples.
 void CopyWholeSlot(engine::TAcqui& acqui, int slot);
+// A stored series converted into its curves, for a patient `height` metres tall sampled at
+// `frequency` Hz (StorageHooks::ConvertSeries).
+void ConvertSeries(const engine::TAcqui& acqui, const QByteArray& series, QByteArray& curves, double height,
+                   int frequency);
 
 } // namespace norv::posturo

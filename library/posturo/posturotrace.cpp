@@ -3,7 +3,7 @@
 #include "library/base/config.h"
 #include "library/engine/recording/acqui.h"
 #include "library/engine/recording/plategeometry.h"
-#include "library/engine/results/reallist.h"
+#include "library/engine/recording/reallist.h"
 
 #include <algorithm>
 #include <cmath>

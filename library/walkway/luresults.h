@@ -4,7 +4,7 @@
 //
 // Image layout: nbCapX columns (along the walk) by nbCapY rows (across it), one byte a sensor,
 // row-major. Rows above the median row carry the left foot, rows below it the right foot.
-#include "library/engine/results/results.h"
+#include "library/engine/recording/results.h"
 #include "library/walkway/imgres.h"
 
 #include <array>

@@ -11,6 +11,7 @@
 #include "library/engine/draw/drawbuffers.h"
 #include "library/engine/draw/drawstate.h"
 #include "library/engine/draw/drawview.h"
+#include "library/engine/storage/recordingaccess.h"
 #include "library/engine/draw/isolevels.h"
 #include "library/engine/draw/palette.h"
 #include "library/engine/draw/viewstate.h"

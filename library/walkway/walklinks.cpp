@@ -1,17 +1,16 @@
-// The walkway's entries in the floors below it: the create export's run on the walkway board, the
-// load of a stored walk, the pressure of a walkway sensor, the steps the matrix exports cut and the
-// overlays of a walkway image.
+#include "walklinks.h"
+
 #include "library/walkway/acquilu.h"
+#include "library/walkway/imgres.h"
 #include "library/walkway/walkdetails.h"
 #include "library/walkway/walkdraw.h"
 #include "library/walkway/walkrun.h"
+#include "library/base/config.h"
 
 #include "library/engine/draw/viewstate.h"
 #include "library/engine/draw/overlays.h"
 
 #include "library/engine/export/walkwaysteps.h"
-#include "library/engine/run/acqrun.h"
-#include "library/engine/storage/storagehooks.h"
 
 namespace norv::walkway {
 
@@ -27,6 +26,8 @@ TAcquiLU& Analysed(const engine::TAcqui& a)
     gAcquiLU->Calculate();
     return *gAcquiLU;
 }
+
+} // namespace
 
 void WalkwayLoaded(engine::TAcqui& a) { Analysed(a); }
 
@@ -62,12 +63,20 @@ int WalkwayFootPicture(engine::TAcqui& a, int step)
     return DrawLUFoot(a.ID_Acq, a.NbImages + 1, step, kFootPressure, kToSystemFile);
 }
 
-[[maybe_unused]] const bool gInstalled =
-    (engine::StorageHooks::WalkwayLoaded = &WalkwayLoaded, engine::StorageHooks::WalkwayValueFactor = &WalkwayValueFactor,
-     engine::exportlinks::WalkwaySteps = &WalkwaySteps,
-     engine::exportlinks::WalkwayFootPicture = &WalkwayFootPicture, engine::WalkwayRun = &WalkwayRun,
-     engine::gWalkwayOverlayHook = &WalkwayDetails, true);
-
-} // namespace
+bool WalkwayZone(const engine::TAcqui& a, int firstColumn, int lastColumn, int firstRow, int lastRow, double* surface,
+                 double* maxPressure)
+{
+    const std::uint8_t* image = a.Image(a.WalkImage);
+    if (!image || !gAcquiLU)
+        return false;
+    const CellGeometry plate{a.Plate.NbCapX, a.Plate.NbCapY, a.Plate.DimCapX, a.Plate.DimCapY};
+    auto bounds = [&](int v) { return StepBounds{v, -1, -1, -1}; };
+    TImgRes r;
+    r.Compute(image, plate, a.Poids, bounds(firstRow), bounds(lastRow), bounds(firstColumn), bounds(lastColumn));
+    const int reference = gAcquiLU->LuResults.RefLoad;
+    *surface = r.Surface;
+    *maxPressure = reference ? r.MaxPressure * lib::gUnitFactorPressure / reference : 0.0;
+    return true;
+}
 
 } // namespace norv::walkway

@@ -1,6 +1,6 @@
 # Keeps the library's and the program's floors in order: a file includes its own room and the rooms
-# below it, never a room beside or above it; the program reaches the library through its C header
-# only.
+# below it, never a room beside or above it, and the same holds among the engine's rooms; the
+# program reaches the library through its C header only.
 # Run: cmake -DROOT=<checkout> -P check_layers.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
@@ -15,10 +15,30 @@ set(rank_posturo 3)
 set(rank_walkway 3)
 set(rank_face 4)
 
+# The engine's rooms in their own order, kept the same way inside the engine.
+set(rank_engine_recording 0)
+set(rank_engine_storage 1)
+set(rank_engine_results 2)
+set(rank_engine_draw 3)
+set(rank_engine_mesure 4)
+set(rank_engine_transform 4)
+set(rank_engine_drift 4)
+set(rank_engine_export 4)
+set(rank_engine_run 5)
+
 # The room of a path below the root ("library/<room>/..."), or "" for anything else.
 function(room_of path out)
   set(room "")
   if(path MATCHES "^library/([^/]+)/")
+    set(room ${CMAKE_MATCH_1})
+  endif()
+  set(${out} "${room}" PARENT_SCOPE)
+endfunction()
+
+# The engine's room of a path ("library/engine/<room>/..."), or "" for a file beside the rooms.
+function(engine_room_of path out)
+  set(room "")
+  if(path MATCHES "^library/engine/([^/]+)/")
     set(room ${CMAKE_MATCH_1})
   endif()
   set(${out} "${room}" PARENT_SCOPE)
@@ -57,10 +77,25 @@ foreach(file ${library_files})
     list(APPEND faults "${file}: room '${own}' has no floor in check_layers.cmake")
     continue()
   endif()
+  if(own STREQUAL "engine")
+    engine_room_of(${file} own_engine)
+    if(NOT DEFINED rank_engine_${own_engine})
+      list(APPEND faults "${file}: engine room '${own_engine}' has no rank in check_layers.cmake")
+      continue()
+    endif()
+  endif()
   includes_of(${file} names)
   foreach(name ${names})
     resolve_include(${file} ${name} target)
     room_of("${target}" used)
+    if(used STREQUAL "engine" AND own STREQUAL "engine")
+      engine_room_of("${target}" used_engine)
+      if(NOT used_engine STREQUAL own_engine AND
+         (NOT DEFINED rank_engine_${used_engine} OR NOT rank_engine_${used_engine} LESS rank_engine_${own_engine}))
+        list(APPEND faults "${file} includes ${target}: engine/${own_engine} may not use engine/${used_engine}")
+      endif()
+      continue()
+    endif()
     if(used STREQUAL "" OR used STREQUAL own)
       continue()
     endif()

@@ -5,7 +5,7 @@
 #include "library/engine/recording/acqui.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
-#include "library/engine/results/results.h"
+#include "library/engine/recording/results.h"
 
 #include <algorithm>
 

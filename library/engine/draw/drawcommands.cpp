@@ -2,9 +2,9 @@
 
 #include "library/engine/recording/acqui.h"
 #include "drawbuffers.h"
-#include "library/engine/mesure/mesuretool.h"
 #include "drawlinks.h"
 #include "drawview.h"
+#include "library/engine/storage/recordingaccess.h"
 #include "palette.h"
 #include "library/base/config.h"
 #include "library/base/globals.h"
@@ -119,8 +119,8 @@ void InitDraw(std::int32_t handle, int top, int left, int bottom, int right)
         return;
     lib::gDrawWnd = handle;
     gDrawRect = {left, top, right, bottom};
-    if (!lib::gPosturoMode)
-        SetMesureArea(left, top, right, bottom);
+    if (!lib::gPosturoMode && drawlinks::DrawAreaChanged)
+        drawlinks::DrawAreaChanged(left, top, right, bottom);
     if (gAcqui)
         ViewOf(*gAcqui).NormOverlay = 0;
 }
@@ -148,7 +148,7 @@ int Draw(std::int32_t id, int image, int foot, int view)
         return -5;
     int index = 0, style = 1;
     if (ViewIndex(a, n, false, &index, &style) &&
-        DrawView(a, lib::gDrawWnd, index, view, style, gDrawRect, ToolMarks()) == DrawOutcome::Empty)
+        DrawView(a, lib::gDrawWnd, index, view, style, gDrawRect, drawlinks::ToolMarks ? drawlinks::ToolMarks() : nullptr) == DrawOutcome::Empty)
         return -3;
     return 1;
 }

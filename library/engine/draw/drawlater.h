@@ -16,7 +16,7 @@ void DrawCGTrace(TAcqui& acqui, QImage& target, int postSample, const TDrawRect&
 // The slot traces with their norm areas over a coupled view.
 void DrawCGNorm(TAcqui& acqui, QImage& target, const TDrawRect& rect, int labelStyle);
 
-// The posturology floor draws the two above; it installs them when the library loads.
+// The posturology floor draws the two above; they are set when the library loads (face/hooks.cpp).
 struct TraceHooks {
     using TraceFn = void (*)(TAcqui&, QImage&, int, const TDrawRect&, int);
     using NormFn = void (*)(TAcqui&, QImage&, const TDrawRect&, int);

@@ -1,12 +1,14 @@
 #pragma once
-// What the drawings need from the recording storage and the per-image results, reached through
-// pointers that those modules install when the library loads. Until one is installed the drawing
-// that needs it behaves as on a recording that cannot be loaded or has no results.
+// What the drawings need from the recording storage, the per-image results and the measuring tool,
+// reached through pointers that the library's face installs when the library loads
+// (library/face/hooks.cpp). Until one is installed the drawing that needs it behaves as on a
+// recording that cannot be loaded or has no results.
 #include <cstdint>
 
 namespace norv::engine {
 
 class TAcqui;
+class TMesures;
 
 namespace drawlinks {
 
@@ -24,6 +26,12 @@ inline constinit ZoneOfFn ZoneOf = nullptr;
 // when the image has no load.
 using CoPOfFn = bool (*)(const TAcqui& acqui, int index, double* column, double* row);
 inline constinit CoPOfFn CoPOf = nullptr;
+// The measuring tool's marks to draw over the views; null when there is no tool.
+using ToolMarksFn = const TMesures* (*)();
+inline constinit ToolMarksFn ToolMarks = nullptr;
+// The drawing area of the host's window changed (InitDraw): the measuring tool measures in it.
+using DrawAreaChangedFn = void (*)(int left, int top, int right, int bottom);
+inline constinit DrawAreaChangedFn DrawAreaChanged = nullptr;
 
 } // namespace drawlinks
 

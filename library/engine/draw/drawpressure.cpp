@@ -6,7 +6,6 @@
 #include "drawview.h"
 #include "library/engine/recording/imageutils.h"
 #include "palette.h"
-#include "library/engine/storage/storagehooks.h"
 #include "library/base/config.h"
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
@@ -17,9 +16,6 @@
 namespace norv::engine {
 
 namespace {
-
-// Loads and image changes of the storage module prepare the underlays through this entry.
-[[maybe_unused]] const bool gPrepareInstalled = (StorageHooks::PrepareGlobalImages = &PrepareGlobalImages, true);
 
 // Clears the part (0, 0, w, h) of the target.
 void FillArea(const PixelTarget& t, int w, int h, QRgb colour)

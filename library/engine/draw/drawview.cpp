@@ -170,26 +170,4 @@ DrawOutcome DrawView(TAcqui& a, std::int32_t handle, int index, int view, int la
     return drawn ? DrawOutcome::Delivered : DrawOutcome::Empty;
 }
 
-bool CheckImageNumber(const TAcqui& a, int& number, const QString& caller)
-{
-    const QString sep = QStringLiteral("\n\r");
-    if (!a.Valid) {
-        ui::messageBox(QStringLiteral("Acqui not loaded : %1").arg(number) + sep + "Function         :" + caller + sep +
-                           "Acqui ID         :" + QString::number(a.ID_Acq) + sep +
-                           "Acqui Type       :" + QString::number(a.TypeAcq) + sep +
-                           "Acqui NbImg      :" + QString::number(a.NbImages),
-                       QStringLiteral("NorvBox"), ui::Buttons::Ok, ui::Icon::Warning);
-        return false;
-    }
-    if (ImageNumberAccepted(a, number))
-        return true;
-    ui::messageBox(QStringLiteral("Invalid img nr : %1").arg(number) + sep + "Function       :" + caller + sep +
-                       "Acqui ID       :" + QString::number(a.ID_Acq) + sep +
-                       "Acqui type     :" + QString::number(a.TypeAcq) + sep +
-                       "Acqui NbImg    :" + QString::number(a.NbImages),
-                   QStringLiteral("NorvBox"), ui::Buttons::Ok, ui::Icon::Warning);
-    number = 1;
-    return false;
-}
-
 } // namespace norv::engine

@@ -24,10 +24,6 @@ enum class DrawOutcome { Nothing, Delivered, OutputFailed, Empty };
 DrawOutcome DrawView(TAcqui& acqui, std::int32_t handle, int index, int view, int labelStyle, const TDrawRect& rect,
                      const TMesures* marks);
 
-// Whether a 1-based image number is valid for the recording; shows the box of the failure and
-// then sets the number to 1 (a loaded recording) or leaves it (a recording not loaded).
-bool CheckImageNumber(const TAcqui& acqui, int& number, const QString& caller);
-
 // --- the views; each is false when it had nothing to draw ---
 bool DrawPressure(TAcqui& acqui, QImage& target, int index, int labelStyle, const TDrawRect& rect,
                   const TMesures* marks);

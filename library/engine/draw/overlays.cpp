@@ -73,7 +73,7 @@ void HeelRows(OverlayFrame& f)
     f.heelLeft = f.heelRight = 0;
     const TResults* first = ResultsOf(a, 0);
     const bool kind = a.TypeAcq == kAcqStatic || a.TypeAcq == kAcqPosturo || a.TypeAcq == kAcqFrame;
-    if (a.Plate.PlateType == link::kTypeLumbra && kind && first && first->CoP.Valid) {
+    if (link::IsWalkway(a.Plate.PlateType) && kind && first && first->CoP.Valid) {
         const std::uint8_t* image = a.Image(0);
         if (!image)
             return;

@@ -18,8 +18,8 @@ class TMesures;
 void DrawOverlays(TAcqui& acqui, QImage& target, int index, const TDrawRect& rect, int labelStyle,
                   const TMesures* marks, std::vector<OverlayOp>* journal = nullptr);
 
-// Walkway recordings hand their overlays to the walkway's own details drawing, installed here by
-// the walkway when the library loads. False when there is no walkway recording to draw.
+// Walkway recordings hand their overlays to the walkway's own details drawing, set when the
+// library loads (face/hooks.cpp). False when there is no walkway recording to draw.
 using WalkwayOverlayFn = bool (*)(TAcqui& acqui, QImage& target, int index, const TDrawRect& rect,
                                   const TMesures* marks);
 inline constinit WalkwayOverlayFn gWalkwayOverlayHook = nullptr;

@@ -49,5 +49,14 @@ struct TViewState {
 
 // The view of a recording object, made on first use.
 TViewState& ViewOf(const TAcqui& acqui);
+// Drops the view of a recording object that goes away (TAcqui::ForgetView).
+void ForgetViewOf(const TAcqui& acqui);
+// A recording was loaded into the object: its view starts whole again (StorageHooks::RecordingLoaded).
+void ResetFramingOf(TAcqui& acqui);
+
+// The pressure at a pixel of a drawing of drawWidth x drawHeight, through the view's zoom and pan:
+// -5 for an image number refused by CheckImageNumber (which shows its box), -1 outside the grid,
+// else the host's pressure unit (0 for an empty cell).
+float ValueAtPixel(const TAcqui& acqui, int n, int foot, int x, int y, int drawWidth, int drawHeight);
 
 } // namespace norv::engine

@@ -5,7 +5,6 @@
 #include "library/base/globals.h"
 #include "library/base/platetypes.h"
 #include "library/base/settings.h"
-#include "library/engine/storage/storagehooks.h"
 #include "library/engine/recording/acqui.h"
 #include "library/link/plate.h"
 #include "platform/ini/inifile.h"
@@ -70,7 +69,7 @@ int SlotSum(const IniFile& ini)
 bool PlateMayDrift(const TAcqui& a)
 {
     const int type = a.Plate.PlateType;
-    return (type == link::kTypeSnx4848s || type == link::kTypeVhm48Snx) && link::gPlate &&
+    return link::HasSnxSensors(type) && link::gPlate &&
            link::gPlate->PlateType == type;
 }
 
@@ -153,13 +152,6 @@ bool CompensationDecision(TAcqui& a, std::int32_t rowI1)
     return true;
 }
 
-namespace {
-
 void LogDriftZero(TAcqui& a) { LogDrift(a, 0, 0, 0, 0); }
-
-[[maybe_unused]] const bool gDriftInstalled =
-    (StorageHooks::CompensationDecision = &CompensationDecision, StorageHooks::LogDriftZero = &LogDriftZero, true);
-
-} // namespace
 
 } // namespace norv::engine

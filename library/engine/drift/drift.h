@@ -44,6 +44,8 @@ ChannelFigures ChannelStats(const TAcqui& a, const DriftPlatform& platform, int 
 void CheckDrift(TAcqui& a, bool log);
 // Counts the recording in the log and, for a coupled recording, appends its data line.
 bool LogDrift(const TAcqui& a, float xPost, float yPost, float xPodo, float yPodo);
+// A log line with zero coordinates (StorageHooks::LogDriftZero).
+void LogDriftZero(TAcqui& a);
 
 // Replaces one line of the log; nothing when the log does not exist.
 bool SetDriftLogLine(int line, const QString& text);

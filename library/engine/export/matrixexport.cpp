@@ -209,7 +209,7 @@ int ExportMatrixDyn(TAcqui& a, int format)
         break;
     case kAcqPosturo:
         code = matrix("Pos", 0);
-        pictures = picture("Pos.bmp", n + 1, 0, a.Plate.PlateType == link::kTypeOrnel128 ? 800 : 400, 400);
+        pictures = picture("Pos.bmp", n + 1, 0, link::IsOrnel128(a.Plate.PlateType) ? 800 : 400, 400);
         break;
     case kAcqCoupled:
         code = matrix("Dravo", 0);

@@ -1,6 +1,7 @@
 #pragma once
 // The steps of a walkway recording and the pictures of its feet, as the walkway floor finds and
-// draws them: installed by it when the library loads. Until then a walkway recording has no steps and its exports are refused.
+// draws them, set when the library loads (face/hooks.cpp). Until then a walkway recording has no
+// steps and its exports are refused.
 #include <cstdint>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include "library/base/globals.h"
 #include "library/engine/recording/acqui.h"
 #include "library/engine/storage/recordingaccess.h"
+#include "library/engine/draw/viewstate.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <algorithm>

@@ -32,7 +32,8 @@ constexpr std::uint32_t kMsgMarksChanged = 32530;
 constexpr std::uint32_t kMsgToolClosed = 32541;
 
 // A zone of a walkway recording (0-based cells, inclusive): surface in cm², maximum pressure in the
-// host's unit; false when the walkway has no results to measure against. Installed by the walkway.
+// host's unit; false when the walkway has no results to measure against. The walkway's, set when the
+// library loads (face/hooks.cpp).
 using WalkwayZoneFn = bool (*)(const TAcqui& acqui, int firstColumn, int lastColumn, int firstRow, int lastRow,
                                double* surface, double* maxPressure);
 inline constinit WalkwayZoneFn gWalkwayZoneHook = nullptr;

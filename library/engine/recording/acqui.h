@@ -6,7 +6,7 @@
 // Image layout: one unsigned byte per sensor, DimImage = NbCapX x NbCapY bytes, row-major (row r,
 // column c at r x NbCapX + c). The image stream `Images` is one contiguous buffer: the images, then
 // the maximum images of the kind (MaxImageCount). Image numbers here are 0-based.
-#include "library/engine/results/results.h"
+#include "results.h"
 #include "library/link/plate.h"
 
 #include <QByteArray>
@@ -109,9 +109,8 @@ public:
     // Slot streams that exist (two per created slot).
     int SlotStreamCount() const;
 
-    // Runs after the images changed, to rebuild the per-image results; installed by the results
-    // module. Shared by every recording object; a plain pointer, so it is set before any static
-    // object of the library runs.
+    // Runs after the images changed, to rebuild the per-image results (the results room). Shared
+    // by every recording object; a plain pointer, set when the library loads (face/hooks.cpp).
     using ResultsHookFn = void (*)(TAcqui&);
     static inline constinit ResultsHookFn ResultsHook = nullptr;
     // Runs when a recording object goes, so that the drawing drops its view of it.

@@ -150,7 +150,7 @@ int TAcqui::RotateFoot(int foot, int direction)
 
 int TAcqui::Rotate180()
 {
-    if (TypeAcq != kAcqPosturo || Plate.PlateType != link::kTypeOrnel128 || !GeometryOk())
+    if (TypeAcq != kAcqPosturo || !link::IsOrnel128(Plate.PlateType) || !GeometryOk())
         return -1;
     const int w = Plate.NbCapX;
     const int h = Plate.NbCapY;
@@ -166,7 +166,7 @@ int TAcqui::Rotate180()
 
 int TAcqui::MirrorHorizontal()
 {
-    if (TypeAcq != kAcqPosturo || Plate.PlateType != link::kTypeOrnel128 || !GeometryOk())
+    if (TypeAcq != kAcqPosturo || !link::IsOrnel128(Plate.PlateType) || !GeometryOk())
         return -1;
     const int w = Plate.NbCapX;
     const int h = Plate.NbCapY;

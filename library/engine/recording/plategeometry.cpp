@@ -1,6 +1,6 @@
 #include "plategeometry.h"
 
-#include "library/engine/results/reallist.h"
+#include "reallist.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include "library/base/config.h"
 #include "library/base/settings.h"
 #include "platform/ui/msgbox.h"
-#include "results.h"
+#include "library/engine/recording/results.h"
 
 #include <algorithm>
 #include <array>
@@ -97,7 +97,8 @@ int CalcResults(TAcqui& a)
             a.Results[std::size_t(count - 2)].CalcAxisLines(count - 2);
         }
         const int plateType = a.Plate.PlateType;
-        if (a.TypeAcq != kAcqStatic && a.TypeAcq != kAcqFrame && plateType != link::kTypeLumbra && plateType != link::kTypeOrnel128 && count > 0)
+        if (a.TypeAcq != kAcqStatic && a.TypeAcq != kAcqFrame && !link::IsWalkway(plateType) && !link::IsOrnel128(plateType) &&
+            count > 0)
             a.Results[std::size_t(count - 1)].CalcAxisLines(count - 1);
         if (a.MaxLoadSum == 0)
             a.MaxLoadSum = 1;

@@ -3,7 +3,7 @@
 // class of a static print, the gait line, the centre-of-pressure excursion index (CPEI) and the
 // ten-zone map of the maxima. Side 1 is the left half of the image, side 2 the right half; inner
 // means towards the middle of the plate.
-#include "results.h"
+#include "library/engine/recording/results.h"
 
 #include <array>
 #include <cstdint>

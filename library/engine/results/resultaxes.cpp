@@ -2,7 +2,7 @@
 // perpendiculars, the foot width across an axis and the angle between two axes.
 #include "library/engine/recording/acqui.h"
 #include "library/base/settings.h"
-#include "results.h"
+#include "library/engine/recording/results.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,15 +1,12 @@
-// What the results module gives the modules that cannot depend on it: the rebuild after an image
-// change, the trimming that a load of a dynamic recording runs, and the zone rule and centres of
-// pressure that the drawings read. Installed when the library loads.
-#include "library/engine/recording/acqui.h"
+#include "resultlinks.h"
+
 #include "calcresults.h"
-#include "library/engine/draw/drawlinks.h"
-#include "results.h"
-#include "library/engine/storage/storagehooks.h"
+#include "library/engine/recording/acqui.h"
+#include "library/engine/recording/results.h"
 
 namespace norv::engine {
 
-namespace {
+void RebuildResults(TAcqui& a) { CalcResults(a); }
 
 int ZoneOfImage(const TAcqui& a, int index, int foot, double column, double row)
 {
@@ -27,18 +24,5 @@ bool CoPOfImage(const TAcqui& a, int index, double* column, double* row)
     *row = p.Row;
     return true;
 }
-
-struct Install {
-    Install()
-    {
-        TAcqui::ResultsHook = [](TAcqui& a) { CalcResults(a); };
-        StorageHooks::TrimDynamic = &TrimDynamic;
-        drawlinks::ZoneOf = &ZoneOfImage;
-        drawlinks::CoPOf = &CoPOfImage;
-    }
-};
-const Install gInstall;
-
-} // namespace
 
 } // namespace norv::engine

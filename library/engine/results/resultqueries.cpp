@@ -1,11 +1,10 @@
 #include "resultqueries.h"
 
 #include "calcresults.h"
-#include "results.h"
+#include "library/engine/recording/results.h"
 #include "library/base/config.h"
 #include "library/base/settings.h"
 #include "library/engine/recording/acqui.h"
-#include "library/engine/draw/drawview.h"
 #include "library/engine/storage/recordingaccess.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // the loaded recording, or compute a temporary results object for a half, a rectangle or zones of
 // one image, and give the values in the host's units. Image numbers are 1-based; a part is 0 the
 // whole plate, 1 the left half, 2 the right half (a foot for dynamic recordings).
-#include "results.h"
+#include "library/engine/recording/results.h"
 
 #include <array>
 #include <cstdint>

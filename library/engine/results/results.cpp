@@ -1,5 +1,5 @@
 // Regions and centres of pressure of one image.
-#include "results.h"
+#include "library/engine/recording/results.h"
 
 #include "imagescan.h"
 #include "library/engine/recording/acqui.h"

@@ -3,7 +3,7 @@
 #include "library/engine/recording/acqui.h"
 #include "library/base/config.h"
 #include "library/base/settings.h"
-#include "results.h"
+#include "library/engine/recording/results.h"
 
 #include <algorithm>
 #include <cmath>

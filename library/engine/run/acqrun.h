@@ -46,8 +46,8 @@ int CreatePlatformRecording(int durationMs, int frequency, bool test);
 // and row, cells above the noise threshold) and the percentages of its load in the left and right
 // halves; 1, or -1 without a frame. No load gives zeros.
 int ReadPodoCentre(float& x, float& y, float& left, float& right);
-// The run on the walkway board, which records a whole acquisition in its own memory; installed by
-// the walkway floor. Its result is NBCreate's.
+// The run on the walkway board, which records a whole acquisition in its own memory; the
+// walkway floor's, set when the library loads (face/hooks.cpp). Its result is NBCreate's.
 using WalkwayRunFn = int (*)(int mode, std::uint16_t* videoFlag, bool skipDialog, float weight);
 inline constinit WalkwayRunFn WalkwayRun = nullptr;
 

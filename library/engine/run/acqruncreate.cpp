@@ -20,7 +20,6 @@
 #include "library/forms/libforms.h"
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
-#include "library/link/bxen15.h"
 #include "library/link/plate.h"
 #include "library/link/pump.h"
 #include "platform/db/table.h"
@@ -61,18 +60,13 @@ private:
     link::TPlate& plate_;
 };
 
-bool WifiRadio(const link::TPlate& plate)
-{
-    return plate.PlateType == link::kTypeBxen15 && link::gBXEN15 && link::gBXEN15->IsWifi;
-}
-
 // Live frames until the operator validates or cancels, or the plate stops answering. True when
 // validated.
 bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight)
 {
-    const bool radio = link::IsRadioBoard(plate.PlateType);
-    const int pause = radio ? kRadioPreviewPauseMs : kPreviewPauseMs;
-    if (radio)
+    const bool unasked = plate.SendsFramesUnasked();
+    const int pause = unasked ? kRadioPreviewPauseMs : kPreviewPauseMs;
+    if (unasked)
         a.Images = QByteArray(plate.CellCount, '\0');
     ReadPlatForm(a, plate, kRunFrame, 1, 0, 0);
     a.VP = 0;
@@ -96,7 +90,7 @@ bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight)
                 lastFrame = a.Images;
             else if (lastFrame.size() == a.Images.size())
                 a.Images = lastFrame;
-            if (failed > kMaxFailedFrames && !WifiRadio(plate)) {
+            if (failed > kMaxFailedFrames && !plate.OnWifi()) {
                 lib::LogLine("NBCreate : la plaque ne répond plus");
                 lib::gCancel = 1;
             }
@@ -238,7 +232,7 @@ int RecordCoupled(TAcqui& a, link::TPlate& plate)
     StorageWrite unit({&lib::gMain->TAcq, &lib::gMain->TPosturo});
     if (!unit.ok())
         return kRunFailed;
-    if (plate.PlateType != link::kTypeBxen15)
+    if (!plate.HasLoadCells())
         ImportCoupledData(a);
     a.ScaleToMax(255);
     a.VP = a.SavePosturoToTable(lib::gMain->TPosturo);
@@ -278,7 +272,7 @@ int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog,
     a.VideoSync = 0;
     a.ConfirmPrompts = noDialog ? 0 : 1;
 
-    if (plate.PlateType == link::kTypeLumbra) {
+    if (plate.WalkwayBoard()) {
         if (!WalkwayRun) {
             lib::LogLine("NBCreate : acquisition sur tapis non disponible");
             return kRunRefused;

@@ -22,7 +22,7 @@ int ReadPodoCentre(float& x, float& y, float& left, float& right)
     link::TPlate& plate = *link::gPlate;
     a.Poids = kLiveWeightKg;
     // The walkway's live reader gives no frame.
-    if (plate.PlateType == link::kTypeLumbra)
+    if (plate.WalkwayBoard())
         return -1;
     ReadPlatForm(a, plate, kRunFrame, 1, 0, 0);
     const int columns = plate.NbCapX, rows = plate.NbCapY;

@@ -38,16 +38,15 @@ void ReadStill(TAcqui& a, link::TPlate& plate, int mode)
     a.Images = QByteArray(a.DimImage, '\0');
     plate.TriggerScan();
     plate.ReadTimeout = lib::gSettings.readDrawTimeout;
-    const bool driver = link::IsDriverBoard(plate.PlateType);
-    const int scans = mode == kRunStatic && !driver ? lib::gSettings.nbScan : 1;
+    const int scans = mode == kRunStatic && !plate.PacedByReads() ? lib::gSettings.nbScan : 1;
     auto* image = a.Image(0);
     int r = plate.ReadImage(image, scans);
     if (mode == kRunStatic) {
         // A radio board gives the newest frame it received; right after the preview there may be
         // none yet, or only part of one.
-        const bool radio = link::IsRadioBoard(plate.PlateType);
+        const bool unasked = plate.SendsFramesUnasked();
         auto nothingYet = [&] {
-            return r == -2 || (radio && r > 0 && !ImageHasLoad(image, a.DimImage, 0, 1));
+            return r == -2 || (unasked && r > 0 && !ImageHasLoad(image, a.DimImage, 0, 1));
         };
         const std::int64_t deadline = Tick() + kStillFrameWaitMs;
         while (nothingYet() && Tick() < deadline) {
@@ -79,10 +78,10 @@ void ReadDynamic(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
     lib::gCancel = 0;
     a.MsPerImage1 = a.MsPerImage2 = 0;
     const int half = imageCount / 2;
-    const bool radio = link::IsRadioBoard(plate.PlateType);
+    const bool onBoard = plate.RecordsOnBoard();
     // Read image by image, the feet come from the plate's continuous acquisition, which a dynamic
     // run has not started yet (a radio board starts one measure per foot instead).
-    if (!radio && plate.StartAcquisition(a.Frequence, 0, false, 0) < 0)
+    if (!onBoard && plate.StartAcquisition(a.Frequence, 0, false, 0) < 0)
         return;
     bool both = true;
     for (int foot = 1; foot <= 2 && both; ++foot) {
@@ -97,8 +96,8 @@ void ReadDynamic(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
             std::uint8_t* start = a.Image(foot == 1 ? 0 : half);
             plate.TriggerScan();
             plate.ReadTimeout = lib::gSettings.readTimeout;
-            r = radio ? AcqMonoDynBxen(a, plate, half, start, a.ConfirmPrompts != 0, false)
-                      : AcqMonoDyn(a, plate, durationMs / 2, start, a.ConfirmPrompts != 0, true);
+            r = onBoard ? AcqMonoDynBxen(a, plate, half, start, a.ConfirmPrompts != 0, false)
+                        : AcqMonoDyn(a, plate, durationMs / 2, start, a.ConfirmPrompts != 0, true);
             if (r == kFootDone || r < 0 || lib::gCancel)
                 break;
         }
@@ -126,8 +125,8 @@ void ReadPosturo(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
         return;
     a.SizeImageStream();
     lib::gCancel = 0;
-    const int r = link::IsRadioBoard(plate.PlateType) ? AcqPosturoBxen(a, plate, imageCount, durationMs)
-                                                      : AcqPosturoPlate(a, plate, imageCount, durationMs, 1);
+    const int r = plate.RecordsOnBoard() ? AcqPosturoBxen(a, plate, imageCount, durationMs)
+                                         : AcqPosturoPlate(a, plate, imageCount, durationMs, 1);
     plate.StopAcquisition();
     progress::Hide();
     // A cancelled or failed sequence is no recording.
@@ -171,8 +170,7 @@ void ReadPlatForm(TAcqui& a, link::TPlate& plate, int mode, int imageCount, int 
         default: break;
         }
     } catch (const std::exception&) {
-        const int type = plate.PlateType;
-        if (type == link::kTypeSnx4848s || link::IsRadioBoard(type))
+        if (plate.StopsAfterRun())
             plate.StopAcquisition();
         lib::DebugOut("TAcqui.ReadPlatForm : unknown error");
         a.Valid = 0;

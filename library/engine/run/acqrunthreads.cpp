@@ -158,7 +158,7 @@ void ReadCoupled(TAcqui& a, link::TPlate& plate, int imageCount, int frequency, 
     if (imageCount == 0 || lib::gReadingsEnabled != 100)
         return;
     lib::gCancel = 0;
-    if (plate.PlateType == link::kTypeBxen15) {
+    if (plate.HasLoadCells()) {
         ReadCoupledBxen(a, plate, imageCount, durationMs);
         return;
     }

@@ -55,18 +55,14 @@ bool AskParams()
 // Starts the plate as the step needs it; false when it is not running or would not start.
 bool StartPlate(link::TPlate& plate, bool first, const StepParams& p)
 {
-    switch (plate.PlateType) {
-    case link::kTypeSnx4848s:
-        // The acquisition started by the first step runs through the later ones.
+    // The acquisition started by the first step runs through the later ones.
+    if (plate.RunsThroughSteps())
         return first ? plate.StartAcquisition(p.frequency, 0, false, 0) >= 0 : plate.Running;
-    case link::kTypeBxen15:
-    case link::kTypeK40:
-        // The foot recorder starts the board's own recording of the foot; starting it here too
-        // would begin a second one.
+    // The foot recorder starts the board's own recording of the foot; starting it here too would
+    // begin a second one.
+    if (plate.RecordsOnBoard())
         return true;
-    default:
-        return plate.Running || plate.StartAcquisition(p.frequency, 0, false, 0) >= 0;
-    }
+    return plate.Running || plate.StartAcquisition(p.frequency, 0, false, 0) >= 0;
 }
 
 void AddRecords(const TAcqui& a, std::vector<ResultRecord>& records)
@@ -153,10 +149,10 @@ int CreateStepDyn(bool first, float weight, std::uint8_t* foot, std::vector<Resu
     plate.ReadTimeout = lib::gSettings.readTimeout;
 
     auto* destination = reinterpret_cast<std::uint8_t*>(scratch.data());
-    const int r = link::IsRadioBoard(plate.PlateType)
+    const int r = plate.RecordsOnBoard()
                       ? AcqMonoDynBxen(a, plate, p.perFoot, destination, false, false)
                       : AcqMonoDyn(a, plate, int(std::nearbyint(p.seconds * 1000)), destination, false, false);
-    if (plate.PlateType != link::kTypeSnx4848s)
+    if (!plate.RunsThroughSteps())
         plate.StopAcquisition();
     int result = kStepFailed;
     if (r == kFootDone && !lib::gCancel) {

@@ -1,7 +1,7 @@
 #pragma once
 // Step-by-step dynamic acquisition: one foot placement per call, oriented, stored in the scratch
 // table, with a few figures per image for the host; and the edits of the stored steps.
-#include "library/engine/results/results.h"
+#include "library/engine/recording/results.h"
 
 #include <cstdint>
 #include <vector>

@@ -164,7 +164,7 @@ int AcqMonoDynBxen(TAcqui& a, link::TPlate& plate, int imageCount, std::uint8_t*
 
         a.Foot = std::uint8_t(foot);
         s.tag = kTagDownload;
-        if (!dynamic && plate.PlateType == link::kTypeBxen15)
+        if (!dynamic && plate.CountsDownload())
             s.timer.start();
         std::memset(destination, 0, std::size_t(imageCount) * cells);
         if (loadCells)

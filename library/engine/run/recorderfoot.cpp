@@ -38,9 +38,6 @@ constexpr int kReplaySteps = 25;
 constexpr int kReplayFrameMs = 20;
 constexpr int kReplayHoldMs = 500;
 
-// The plate reads one image per scan request and sets its own pace.
-bool PacedByReads(int plateType) { return link::IsDriverBoard(plateType); }
-
 // Other plates are paced on the millisecond counter, which spins rather than sleeps so that the
 // pause is not stretched to the scheduler's tick.
 void PauseBetweenReads(int ms)
@@ -76,8 +73,8 @@ int AcqMonoDyn(TAcqui& a, link::TPlate& plate, int durationMs, std::uint8_t* des
             return kRecorderNoMemory;
         }
         lib::NotifyAcquisitionEvent(lib::kMsgStartRecording, a.VideoSync, foot);
-        const bool paced = PacedByReads(plate.PlateType);
-        const std::uint8_t threshold = plate.PlateType == link::kTypeHm40 ? 0 : lib::gNoiseThreshold;
+        const bool paced = plate.PacedByReads();
+        const std::uint8_t threshold = plate.UsesNoiseThreshold() ? lib::gNoiseThreshold : 0;
         std::uint8_t* first = buffer.data();
         if (paced)
             plate.ReadImage(first, 1);

@@ -62,7 +62,7 @@ int AcqPosturoPlate(TAcqui& a, link::TPlate& plate, int imageCount, int duration
     plate.ReadTimeout = lib::gSettings.readDrawTimeout;
     progress::Show(n, 0, progress::Count(1, n));
 
-    const bool driver = link::IsDriverBoard(plate.PlateType);
+    const bool driver = plate.PacedByReads();
     // Driver boards combine their readings into consecutive images; the others average them.
     const int readCount = driver ? perRead : scans;
     const std::int64_t t0 = Tick();

@@ -1,15 +1,13 @@
 #include "recordingaccess.h"
 
 #include "library/engine/recording/acqui.h"
-#include "library/engine/draw/drawview.h"
 #include "library/base/config.h"
 #include "library/base/datamodule.h"
 #include "library/base/globals.h"
 #include "library/base/settings.h"
 #include "platform/db/table.h"
+#include "platform/ui/msgbox.h"
 #include "storage.h"
-#include "storagehooks.h"
-#include "library/engine/draw/viewstate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,39 +118,26 @@ int MatrixImage(const TAcqui& a, int n, int foot)
     return a.Image(k) ? k : -1;
 }
 
-float ValueAtPixel(const TAcqui& a, int n, int foot, int x, int y, int drawWidth, int drawHeight)
+bool CheckImageNumber(const TAcqui& a, int& number, const QString& caller)
 {
-    TViewState& view = ViewOf(a);
-    if (!CheckImageNumber(a, n, QStringLiteral("NBGetValue")))
-        return -5;
-    if (a.TypeAcq == kAcqDynamic)
-        n = MapFootImage(a, n, foot);
-    const int w = a.Plate.NbCapX;
-    const int h = a.Plate.NbCapY;
-    const double cellW = double(drawWidth) / w * view.Zoom * 0.01;
-    const double cellH = double(drawHeight) / h * view.Zoom * 0.01;
-    if (w <= 0 || h <= 0 || !(cellW > 0) || !(cellH > 0) || qsizetype(w) * h > a.DimImage)
-        return -1;
-    const double cx = std::nearbyint((x + double(view.PanX)) / cellW - 0.5);
-    const double cy = std::nearbyint((y + double(view.PanY)) / cellH - 0.5);
-    if (!(cx < w) || !(cy < h))
-        return -1;
-    const int column = std::max(0, int(std::max(cx, -1.0)));
-    const int row = std::max(0, int(std::max(cy, -1.0)));
-    const std::uint8_t* img = a.Image(n - 1);
-    if (!img)
-        return -5;
-    const std::uint8_t v = img[row * w + column];
-    if (v <= lib::gNoiseThreshold)
-        return 0;
-    // The walkway's own results (weight factor and reference load) are not kept on this object.
-    if (a.TypeAcq == kAcqWalkway)
-        return StorageHooks::WalkwayValueFactor
-                   ? float(v * StorageHooks::WalkwayValueFactor(a) * lib::gUnitFactorPressure)
-                   : 0.0f;
-    if (a.MaxLoadSum < 1 || std::size_t(n - 1) >= a.Results.size())
-        return 0;
-    return float(v * double(a.Results[std::size_t(n - 1)].WeightFactor) / a.MaxLoadSum * lib::gUnitFactorPressure);
+    const QString sep = QStringLiteral("\n\r");
+    if (!a.Valid) {
+        ui::messageBox(QStringLiteral("Acqui not loaded : %1").arg(number) + sep + "Function         :" + caller + sep +
+                           "Acqui ID         :" + QString::number(a.ID_Acq) + sep +
+                           "Acqui Type       :" + QString::number(a.TypeAcq) + sep +
+                           "Acqui NbImg      :" + QString::number(a.NbImages),
+                       QStringLiteral("NorvBox"), ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
+    if (ImageNumberAccepted(a, number))
+        return true;
+    ui::messageBox(QStringLiteral("Invalid img nr : %1").arg(number) + sep + "Function       :" + caller + sep +
+                       "Acqui ID       :" + QString::number(a.ID_Acq) + sep +
+                       "Acqui type     :" + QString::number(a.TypeAcq) + sep +
+                       "Acqui NbImg    :" + QString::number(a.NbImages),
+                   QStringLiteral("NorvBox"), ui::Buttons::Ok, ui::Icon::Warning);
+    number = 1;
+    return false;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Reading a recording: which one is loaded, its image numbers and time base, its stored rows
 // without loading them, its images and sensor values, and the step-phase percentages. The
 // exports of the recording access family are thin wrappers over these.
+#include <QString>
 #include <cstdint>
 
 namespace norv::db {
@@ -38,10 +39,9 @@ int SetStepPhases(int a, int b, int c);
 // --- images and values ---
 // The 0-based stream index of NBGetMatrix's image n for a foot, or -1 when the stream lacks it.
 int MatrixImage(const TAcqui& acqui, int n, int foot);
-// The pressure at a pixel of a drawing of drawWidth x drawHeight: -5 for an image number refused
-// by CheckImageNumber (which shows its box), -1 outside the grid, else the host's pressure unit
-// (0 for an empty cell).
-float ValueAtPixel(const TAcqui& acqui, int n, int foot, int x, int y, int drawWidth, int drawHeight);
+// Whether a 1-based image number is valid for the recording; shows the box of the failure and
+// then sets the number to 1 (a loaded recording) or leaves it (a recording not loaded).
+bool CheckImageNumber(const TAcqui& acqui, int& number, const QString& caller);
 
 // --- stored rows, read without loading ---
 // DimImage of the Data.DB row; 0 for identifier 0, -1 without the row.

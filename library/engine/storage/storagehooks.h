@@ -1,7 +1,7 @@
 #pragma once
 // What a load or an edit of a stored recording asks of the modules built on storage: the drift
-// monitor, the walkway, the drawings, the posturology results and the recording access. Each
-// module installs its entry when the library loads; an empty entry is skipped.
+// monitor, the walkway, the drawings, the posturology results and the recording access. The face
+// sets them when the library loads (face/hooks.cpp); an empty entry is skipped.
 #include <QByteArray>
 #include <cstdint>
 

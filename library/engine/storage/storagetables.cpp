@@ -4,7 +4,6 @@
 #include "storagewrite.h"
 #include "library/base/datamodule.h"
 #include "library/base/globals.h"
-#include "library/engine/draw/drawlinks.h"
 #include "library/engine/recording/acqui.h"
 #include "platform/db/table.h"
 
@@ -15,10 +14,6 @@ namespace norv::engine {
 
 namespace {
 db::Table* OpenOrNull(db::Table& t) { return t.isOpen() ? &t : nullptr; }
-
-// The drawings reach the storage through these links.
-[[maybe_unused]] const bool gLinksInstalled =
-    (drawlinks::LoadFromTable = &LoadRecording, drawlinks::EditStep = &EditLibraryStep, true);
 } // namespace
 
 std::int32_t LoadRecording(TAcqui& acqui, std::int32_t id)

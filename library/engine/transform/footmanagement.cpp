@@ -3,7 +3,7 @@
 #include "transforms.h"
 
 #include "library/engine/recording/acqui.h"
-#include "library/engine/results/results.h"
+#include "library/engine/recording/results.h"
 #include "library/engine/storage/storage.h"
 
 namespace norv::engine {

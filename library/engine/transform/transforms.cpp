@@ -68,7 +68,7 @@ int Rotate(int foot, int direction)
         return -1;
     TAcqui& a = *gAcqui;
     return OnRawImages(a, -2, -3, [&] {
-        if (a.TypeAcq == kAcqPosturo && a.Plate.PlateType == link::kTypeOrnel128) {
+        if (a.TypeAcq == kAcqPosturo && link::IsOrnel128(a.Plate.PlateType)) {
             if (lib::gMain && lib::gMain->IvMainDico.language() == kMirrorLanguage)
                 a.MirrorHorizontal();
             else

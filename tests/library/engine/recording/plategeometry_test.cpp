@@ -1,6 +1,6 @@
 // Lines, perpendiculars, the envelope area and the list of reals.
 #include "library/engine/recording/plategeometry.h"
-#include "library/engine/results/reallist.h"
+#include "library/engine/recording/reallist.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // plate pitch and a patient weight.
 #include "engine/acquitestutil.h"
 #include "library/engine/results/calcresults.h"
-#include "library/engine/results/results.h"
+#include "library/engine/recording/results.h"
 
 #include "library/face/norvbox.h"
 

@@ -2,6 +2,8 @@
 // The results of one pressure image: centres of pressure of the image and of its halves, the
 // highest cell, load sum, loaded surface and pressures, and for the images that carry a foot's
 // outline the quadrant centres and maxima and the edge points from which the foot axes are built.
+// The recording object keeps one per image; the results room (library/engine/results/) computes
+// them and holds the routines declared here.
 //
 // Coordinates are 0-based sensor coordinates (column 0 the plate's left edge, row 0 its front
 // edge); rectangles passed to the routines are 1-based (first row, first column, row count,
