@@ -224,7 +224,8 @@ void TfmNorvMain::ClosePreviews()
 void TfmNorvMain::connectCommands()
 {
     TNotifier* n = notifier_;
-    connect(n, &TNotifier::loadCurrentMesureAsked, this, [this](int count) { LoadCurrentMesure(std::uint8_t(count)); });
+    connect(n, &TNotifier::loadCurrentMesureAsked, this,
+            [this](int count) { LoadCurrentMesure(std::uint8_t(count)); });
     connect(n, &TNotifier::selectPageAsked, this, [this](int page) { PC_PAGE->SetActivePage(page); });
     connect(n, &TNotifier::acquisitionRunning, this, [this](bool running) {
         for (QMenu* menu : {mnuFile, mnuUtil, mnuStat, mnuParametres, mnuAide})
