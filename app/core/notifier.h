@@ -29,6 +29,31 @@ signals:
     void showAllPages();
     // The plate test of the acquisition page is asked for from elsewhere (the home page).
     void plateTestAsked();
+
+    // The record and acquisition commands' roads to the frame and to other pages.
+    // The row the measurement table stands on is loaded into the slots (`count`: the pending
+    // measurements of a coupled series), as the frame's measurement display does.
+    void loadCurrentMesureAsked(int count);
+    // The page control shows a page (a `PageIndex`) without entering it: the command goes on there.
+    void selectPageAsked(int page);
+    // A patient was just added: the examination page starts the patient's first examination.
+    void newExaminationAsked();
+    // A command needs an examination of today for the current patient: the examination page makes one.
+    void examForTodayAsked();
+    // An acquisition or the plate test began (true) or ended: the frame's menus are off meanwhile.
+    void acquisitionRunning(bool running);
+    // The plate is in use (true) or free again: the radio electronics' sleep waits meanwhile.
+    void plateBusy(bool busy);
+    // The frame lays its pages out again for its size.
+    void resizeAsked();
+    // The controls that follow the current measurement are set again.
+    void measurementControlsAsked();
+    // The plate answered as incompatible: every plate test is off.
+    void plateIncompatible();
+    // A reference list editor refreshed its lists (a `RefKind`): the pages fill them again.
+    void referenceEdited(int kind);
+    // The clinical sheet's vocabulary of a row type (1 to 11) was edited.
+    void clinicalSheetEdited(int type);
 };
 
 } // namespace norv::app

@@ -30,6 +30,13 @@ namespace norv::app {
 
 int CurrentUserKey() { return fmOptions ? fmOptions->edUser->text().toInt() : 0; }
 
+QVariant CurrentUser()
+{
+    bool ok = false;
+    const int user = fmOptions ? fmOptions->edUser->text().toInt(&ok) : 0;
+    return ok ? QVariant(user) : QVariant();
+}
+
 TfmOptions::TfmOptions(const TContext* context, QWidget* parent) : QDialog(parent), context_(context)
 {
     setObjectName("fmOptions");

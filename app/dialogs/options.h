@@ -5,6 +5,7 @@
 #include "app/core/context.h"
 
 #include <QDialog>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,8 @@ class StimulationNames;
 // The user of the session as the settings dialog holds it (0 without one); the exports read only
 // this user's rows when the settings filter by user.
 int CurrentUserKey();
+// The same as a row's value: null without a user.
+QVariant CurrentUser();
 
 class TfmOptions : public QDialog {
     Q_OBJECT

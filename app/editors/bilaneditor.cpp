@@ -8,9 +8,7 @@
 #include "app/dialogs/inputbox.h"
 #include "app/editors/editorrun.h"
 #include "app/models/tablemodel.h"
-#include "app/pages/examen/examen.h"
-#include "app/pages/examen/examenpage.h"
-#include "app/shell/norvmain.h"
+#include "app/core/notifier.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
@@ -140,9 +138,10 @@ TfmBilan::TfmBilan(QWidget* parent) : QDialog(parent)
     ApplyFormStyle(this);
 }
 
-int TfmBilan::Execute(QWidget* parent)
+int TfmBilan::Execute(QWidget* parent, TNotifier* notifier)
 {
     TfmBilan editor(parent);
+    editor.Notifier = notifier;
     return RunModal(editor);
 }
 
@@ -245,11 +244,10 @@ void TfmBilan::B_DelClick(int side)
 
 void TfmBilan::done(int result)
 {
-    TfmExamen* form = fmNorvMain && fmNorvMain->TS_Examen ? fmNorvMain->TS_Examen->fmExamen : nullptr;
-    if (form)
+    if (Notifier)
         for (int type = 1; type <= 11; ++type)
             if (changed_[type])
-                form->FillParamRow(type, F_Data->QueryG);
+                emit Notifier->clinicalSheetEdited(type);
     QDialog::done(result);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The clinical vocabulary editor: the names of the eleven rows of the clinical examination and the
 // words of their left and right pick lists. The examination form learns of the changes when it
-// closes.
+// closes, through the notifier.
 #include <QDialog>
 #include <array>
 
@@ -15,13 +15,16 @@ class QToolButton;
 
 namespace norv::app {
 
+class TNotifier;
 class TTableModel;
 
 class TfmBilan : public QDialog {
     Q_OBJECT
 public:
     explicit TfmBilan(QWidget* parent = nullptr);
-    static int Execute(QWidget* parent);
+    // Opens the editor modally; the rows changed are told through `notifier` on closing.
+    static int Execute(QWidget* parent, TNotifier* notifier);
+    TNotifier* Notifier = nullptr;
 
     // Shows a type (1 to 11): its name and its lists.
     void RadioButton1Click(int type);

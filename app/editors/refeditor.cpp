@@ -9,10 +9,7 @@
 #include "app/editors/datagrid.h"
 #include "app/editors/editorrun.h"
 #include "app/models/fieldbinder.h"
-#include "app/pages/examen/examen.h"
-#include "app/pages/examen/examenpage.h"
-#include "app/pages/patient/patientpage.h"
-#include "app/shell/norvmain.h"
+#include "app/core/notifier.h"
 #include "app/widgets/waitcursor.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
@@ -190,24 +187,8 @@ void TRefEditor::B_DelClick()
 
 void TRefEditor::RefreshLists()
 {
-    if (!fmNorvMain || !F_Data)
-        return;
-    if (kind_ == RefKind::Profession) {
-        if (TPatientPage* page = fmNorvMain->TS_Patient) {
-            page->FillProfessions(F_Data->tProf);
-            page->T_Prof->setEditText(ReferenceName(F_Data->DB, kind_, F_Data->tPat.value("FK_PRO")));
-        }
-        return;
-    }
-    TExamenPage* page = fmNorvMain->TS_Examen;
-    if (!page || !page->fmExamen)
-        return;
-    TfmExamen* form = page->fmExamen;
-    form->FillNames(F_Data->tPres, F_Data->tPath);
-    if (kind_ == RefKind::Pathology)
-        form->T_Path->setEditText(ReferenceName(F_Data->DB, kind_, F_Data->tExa.value("FK_PTH")));
-    else
-        form->T_Pres->setEditText(ReferenceName(F_Data->DB, kind_, F_Data->tExa.value("FK_PRE")));
+    if (Notifier && F_Data)
+        emit Notifier->referenceEdited(int(kind_));
 }
 
 void TRefEditor::keyReleaseEvent(QKeyEvent* event)
@@ -235,9 +216,10 @@ TfmPath::TfmPath(QWidget* parent) : TRefEditor(RefKind::Pathology, parent)
     ApplyFormStyle(this);
 }
 
-int TfmPath::Execute(QWidget* parent)
+int TfmPath::Execute(QWidget* parent, TNotifier* notifier)
 {
     TfmPath editor(parent);
+    editor.Notifier = notifier;
     return RunModal(editor);
 }
 
@@ -247,9 +229,10 @@ TfmProf::TfmProf(QWidget* parent) : TRefEditor(RefKind::Profession, parent)
     ApplyFormStyle(this);
 }
 
-int TfmProf::Execute(QWidget* parent)
+int TfmProf::Execute(QWidget* parent, TNotifier* notifier)
 {
     TfmProf editor(parent);
+    editor.Notifier = notifier;
     return RunModal(editor);
 }
 
@@ -318,9 +301,10 @@ TfmPres::TfmPres(QWidget* parent) : TRefEditor(RefKind::Correspondent, parent)
 
 TfmPres::~TfmPres() = default;
 
-int TfmPres::Execute(QWidget* parent)
+int TfmPres::Execute(QWidget* parent, TNotifier* notifier)
 {
     TfmPres editor(parent);
+    editor.Notifier = notifier;
     return RunModal(editor);
 }
 

@@ -20,6 +20,7 @@ namespace norv::app {
 
 class TDataGrid;
 class TFieldBinder;
+class TNotifier;
 
 class TRefEditor : public QDialog {
     Q_OBJECT
@@ -30,9 +31,11 @@ public:
     void B_NewClick();
     void B_ModClick();
     void B_DelClick();
-    // The list the editor feeds (the examination form's or the main window's), filled again and
-    // showing the current record's reference.
+    // The lists the editor feeds (the patient page's or the examination form's) are told to fill
+    // themselves again and show the current record's reference.
     void RefreshLists();
+    // Who is told; none, nobody (an editor made on its own).
+    TNotifier* Notifier = nullptr;
 
     QFrame* P_Titre = nullptr;
     QToolButton* B_New = nullptr;
@@ -57,15 +60,15 @@ class TfmPath : public TRefEditor {
     Q_OBJECT
 public:
     explicit TfmPath(QWidget* parent = nullptr);
-    // Opens the editor modally; the lists it feeds are refreshed on closing.
-    static int Execute(QWidget* parent);
+    // Opens the editor modally; the lists it feeds are refreshed on closing, through `notifier`.
+    static int Execute(QWidget* parent, TNotifier* notifier);
 };
 
 class TfmProf : public TRefEditor {
     Q_OBJECT
 public:
     explicit TfmProf(QWidget* parent = nullptr);
-    static int Execute(QWidget* parent);
+    static int Execute(QWidget* parent, TNotifier* notifier);
 };
 
 class TfmPres : public TRefEditor {
@@ -74,7 +77,7 @@ public:
     explicit TfmPres(QWidget* parent = nullptr);
     ~TfmPres() override;
     // Opens the editor modally on the table's current row.
-    static int Execute(QWidget* parent);
+    static int Execute(QWidget* parent, TNotifier* notifier);
 
     // Valider: posts the details being typed and closes (1); Annuler drops them and closes (2).
     void B_CloseClick();

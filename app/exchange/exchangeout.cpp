@@ -2,7 +2,11 @@
 
 #include "app/core/define.h"
 #include "app/exchange/couplingcommand.h"
+#include "app/exports/linkedprograms.h"
 #include "platform/db/table.h"
+#include "platform/ui/msgbox.h"
+
+#include <QCoreApplication>
 
 #include <QDate>
 #include <QFile>
@@ -42,6 +46,17 @@ bool AppendExchangeRecord(const QString& path, const QByteArray& record)
 {
     QFile file(path);
     return file.open(QIODevice::Append) && file.write(record) == record.size() && file.flush();
+}
+
+void NotifyCompanion(char command, const db::Table& patient)
+{
+    if (!CompanionLink)
+        return;
+    const QString path = LinkPath + "ExchangeOut.txt";
+    if (!AppendExchangeRecord(path, ExchangeRecord(command, patient)))
+        ui::messageBox(QString("Écriture impossible : %1").arg(path), QCoreApplication::applicationName(),
+                       ui::Buttons::Ok, ui::Icon::Warning);
+    PostToOutsideWindow(kCompanionWindow, kMsgCoupling, 0, 0);
 }
 
 } // namespace norv::app

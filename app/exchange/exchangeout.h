@@ -14,5 +14,8 @@ namespace norv::app {
 QByteArray ExchangeRecord(char command, const db::Table& patient);
 // Appends a record to the file, made when missing; false when it cannot be written.
 bool AppendExchangeRecord(const QString& path, const QByteArray& record);
+// With the companion program coupled: the patient's record to its exchange file, and the message
+// that tells it; a file that cannot be written is told.
+void NotifyCompanion(char command, const db::Table& patient);
 
 } // namespace norv::app

@@ -3,8 +3,7 @@
 #include "app/core/applog.h"
 #include "app/core/define.h"
 #include "app/data/datamodule.h"
-#include "app/pages/patient/patientrecord.h"
-#include "app/shell/norvmain.h"
+#include "app/core/mesures.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
 
@@ -13,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,13 +157,16 @@ bool ReadLinkFolder(const QString& folder, TCouplingTarget& target)
     return exchange || couplage;
 }
 
-bool ReadLinkFolder(const QString& folder)
+bool ReadLinkFolder(const QString& folder, const TMesures* held)
 {
     if (!F_Data)
         return false;
     TCouplingTarget target{F_Data->tPat, Language, {}, AppDir + "couplage_audit.log", {}};
-    if (fmNorvMain && fmNorvMain->PatientRecord)
-        target.inUse = fmNorvMain->PatientRecord->InUse;
+    if (held)
+        target.inUse = [held](int key) {
+            return std::any_of(held->Slots.begin() + 1, held->Slots.end(),
+                               [key](const TMesures::TSlot& s) { return s.PkPat == key; });
+        };
     return ReadLinkFolder(folder, target);
 }
 

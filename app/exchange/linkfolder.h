@@ -10,14 +10,16 @@
 
 namespace norv::app {
 
+class TMesures;
+
 // True when `folder` is a real folder (not a link) owned by this user that no one else may write.
 bool PrivateFolder(const QString& folder);
 
 // Reads and applies the folder's "EXCHANGE.TXT" and then "COUPLAGE.INI", deleting each after use;
 // true when a command was read. A folder that is not private is not read.
 bool ReadLinkFolder(const QString& folder, TCouplingTarget& target);
-// The same on the program's patient table, as the main window has it.
-bool ReadLinkFolder(const QString& folder);
+// The same on the program's patient table; a patient of a measurement loaded in `held` is kept.
+bool ReadLinkFolder(const QString& folder, const TMesures* held);
 
 // One file in the "EXCHANGE.TXT" format, left empty after use; true when a command was read.
 bool ReadExchangeFile(const QString& path, TCouplingTarget& target);

@@ -22,6 +22,8 @@ namespace norv::app {
 
 class ReportLibrary;
 class TMesures;
+struct ExamenEdits;
+struct PatientCardEdits;
 
 class TF_Print : public QObject {
     Q_OBJECT
@@ -94,12 +96,12 @@ public:
     std::array<QImage, 8> PeakBitmaps;
 
     // The records' prints: the patient card from the patient page's edits as they show, the
-    // examination sheet from the examination form, and the list of the patients that the patient
-    // table shows; each filled, then previewed or printed.
-    void FillFichePatient(Report& report);
-    void FillExamen(Report& report);
+    // examination sheet from the examination form's and the current rows, and the list of the
+    // patients that the patient table shows; each filled, then previewed or printed.
+    void FillFichePatient(Report& report, const PatientCardEdits& edits);
+    void FillExamen(Report& report, const ExamenEdits& edits);
     void FillListPatient(Report& report);
-    void PrintRecord(const QString& name, void (TF_Print::*fill)(Report&));
+    void PrintRecord(const QString& name, const std::function<void(Report&)>& fill);
 };
 
 inline TF_Print* F_Print = nullptr;

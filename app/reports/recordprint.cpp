@@ -1,27 +1,18 @@
-// The records' prints of the report module: what the patient and examination pages show, and the
-// patients of the patient table, into their reports.
+// The records' prints of the report module: what the patient and examination pages show (their
+// edits and the current rows), and the patients of the patient table, into their reports.
 #include "app/core/define.h"
 #include "app/core/settings.h"
 #include "app/core/units.h"
 #include "app/data/datamodule.h"
 #include "app/reports/printfacts.h"
-#include "app/pages/examen/examen.h"
-#include "app/pages/examen/examenpage.h"
-#include "app/pages/patient/patientpage.h"
 #include "app/reports/cab.h"
 #include "app/reports/print.h"
+#include "app/reports/recordprint.h"
 #include "app/reports/recordreports.h"
 #include "app/reports/reportset.h"
-#include "app/shell/norvmain.h"
 #include "platform/db/table.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QRegularExpression>
 
 namespace norv::app {
@@ -42,9 +33,9 @@ RecordHeaderFacts recordHeader()
 
 // A masked edit keeps its separators when empty ("//", ","): that prints as nothing, and a shoe
 // size typed without its decimal ("38,") prints as typed.
-QString shown(const QLineEdit* edit)
+QString shown(const QString& typed)
 {
-    QString text = edit->text().trimmed();
+    QString text = typed.trimmed();
     if (!text.contains(QRegularExpression("[0-9A-Za-z]")))
         return {};
     while (text.endsWith(',') || text.endsWith('.'))
@@ -52,77 +43,74 @@ QString shown(const QLineEdit* edit)
     return text;
 }
 
-// The caption of a radio group's item, empty for no choice or an index outside it.
-QString itemOf(const TRadioGroup* group, int index)
+// The caption of a choice's item, empty for no choice or an index outside it.
+QString itemOf(const QStringList& items, int index)
 {
-    const QList<QRadioButton*> items = group->findChildren<QRadioButton*>();
-    return index >= 0 && index < items.size() ? items[index]->text() : QString();
+    return index >= 0 && index < items.size() ? items[index] : QString();
 }
 
 } // namespace
 
-void TF_Print::FillFichePatient(Report& report)
+void TF_Print::FillFichePatient(Report& report, const PatientCardEdits& e)
 {
-    const TPatientPage* page = fmNorvMain->TS_Patient;
     FichePatientFacts f;
     f.header = recordHeader();
-    f.nom = page->T_Nom->text();
-    f.prenom = page->T_Prenom->text();
-    f.adresse = page->T_Adresse->text();
-    f.cp = page->T_CP->text();
-    f.ville = page->T_Ville->currentText();
-    f.telPerso = page->T_TelPrv->text();
-    f.telProf = page->T_TelOff->text();
-    f.mobile = page->T_Mobile->text();
-    f.mail = page->T_Mail->text();
-    f.dateNais = shown(page->T_BirthDT);
-    f.lieuNais = page->T_LieuNais->text();
-    f.sexe = page->T_Sex->currentText();
-    f.taille = shown(page->T_Taille);
-    f.poids = page->T_Poids->text();
-    f.pointure = shown(page->T_Pointure);
-    f.profession = page->T_Prof->currentText();
-    f.pied = page->T_Pied->currentText();
+    f.nom = e.nom;
+    f.prenom = e.prenom;
+    f.adresse = e.adresse;
+    f.cp = e.cp;
+    f.ville = e.ville;
+    f.telPerso = e.telPerso;
+    f.telProf = e.telProf;
+    f.mobile = e.mobile;
+    f.mail = e.mail;
+    f.dateNais = shown(e.dateNais);
+    f.lieuNais = e.lieuNais;
+    f.sexe = e.sexe;
+    f.taille = shown(e.taille);
+    f.poids = e.poids;
+    f.pointure = shown(e.pointure);
+    f.profession = e.profession;
+    f.pied = e.pied;
     f.unitHeight = UnitHeight;
     f.unitWeight = UnitWeight;
     app::FillFichePatient(report, f);
 }
 
-void TF_Print::FillExamen(Report& report)
+void TF_Print::FillExamen(Report& report, const ExamenEdits& e)
 {
-    const TfmExamen* form = fmNorvMain->TS_Examen->fmExamen;
     ExamenFacts f;
     f.header = recordHeader();
     if (F_Data) {
         f.nom = F_Data->tPat.asString("NOM");
         f.prenom = F_Data->tPat.asString("PRENOM");
     }
-    f.age = form->lExaAge->text();
-    f.date = form->T_Date2->text();
-    f.intitule = form->T_Intitule2->text();
-    f.poids = form->T_Poids2->text();
-    f.taille = shown(form->T_Taille2);
-    f.pointure = shown(form->T_Pointure2);
+    f.age = e.age;
+    f.date = e.date;
+    f.intitule = e.intitule;
+    f.poids = e.poids;
+    f.taille = shown(e.taille);
+    f.pointure = shown(e.pointure);
     f.unitWeight = UnitWeight;
     f.unitHeight = UnitHeight;
-    f.classe = itemOf(form->TRG_Adulte, F_Data && !F_Data->tExa.isEmpty() ? F_Data->tExa.asInteger("Classe") : -1);
-    f.prescriber = form->T_Pres->currentText();
+    f.classe = itemOf(e.classItems, F_Data && !F_Data->tExa.isEmpty() ? F_Data->tExa.asInteger("Classe") : -1);
+    f.prescriber = e.prescriber;
     if (F_Data && !F_Data->tExa.isEmpty() && !F_Data->tExa.isNull("PRESCDT"))
         f.prescDate = F_Data->tExa.value("PRESCDT").toDate().toString(ShortDateFormat);
-    f.pathology = form->T_Path->currentText();
-    f.interrogatoire = form->TM_Interro->toPlainText();
-    f.note = form->TM_Note2->toPlainText();
+    f.pathology = e.pathology;
+    f.interrogatoire = e.interrogatoire;
+    f.note = e.note;
     for (int n = 1; n <= 11; ++n) {
-        f.paramCaption[n] = form->labParam[n] ? form->labParam[n]->text() : QStringLiteral("Orthèses");
-        f.paramLeft[n] = form->dbCB[n][1] ? form->dbCB[n][1]->currentText() : QString();
-        f.paramRight[n] = form->dbCB[n][2] ? form->dbCB[n][2]->currentText() : QString();
+        f.paramCaption[n] = e.paramCaption[n].value_or(QStringLiteral("Orthèses"));
+        f.paramLeft[n] = e.paramLeft[n];
+        f.paramRight[n] = e.paramRight[n];
     }
-    f.paramLeft[11] = (f.paramLeft[11] + ' ' + form->DBEdit12->text()).trimmed();
+    f.paramLeft[11] = (f.paramLeft[11] + ' ' + e.otherOrthosis).trimmed();
     const bool sheet = F_Data && F_Data->tBilan.isOpen() && !F_Data->tBilan.isEmpty();
-    if (form->T_RGFormule->ItemIndex() >= 0 && sheet)
-        f.formule = itemOf(form->T_RGFormule, F_Data->tBilan.asInteger("FORMULES_META"));
-    f.autre = form->DB_Autre->text();
-    f.detail = form->DB_Detail->toPlainText();
+    if (e.formuleChosen && sheet)
+        f.formule = itemOf(e.formuleItems, F_Data->tBilan.asInteger("FORMULES_META"));
+    f.autre = e.autre;
+    f.detail = e.detail;
     for (const ExamCheck& c : kExamChecks)
         f.checks.append({c.box, sheet && F_Data->tBilan.asBoolean(c.field)});
     app::FillExamen(report, f);
@@ -150,13 +138,13 @@ void TF_Print::FillListPatient(Report& report)
     app::FillListPatient(report, f);
 }
 
-void TF_Print::PrintRecord(const QString& name, void (TF_Print::*fill)(Report&))
+void TF_Print::PrintRecord(const QString& name, const std::function<void(Report&)>& fill)
 {
     std::optional<Report> report = MakeReport(name);
-    if (!report || !fmNorvMain)
+    if (!report)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    (this->*fill)(*report);
+    fill(*report);
     QApplication::restoreOverrideCursor();
     Deliver(std::move(*report));
 }

@@ -1,11 +1,11 @@
 #include "app/shell/norvmain.h"
 
-#include "app/core/acqcontroller.h"
 #include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/formtexts.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
+#include "app/core/settings.h"
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/core/uiscale.h"
@@ -21,9 +21,6 @@
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/patient/patientpage.h"
-#include "app/pages/examen/examenrecord.h"
-#include "app/exchange/remotecontrol.h"
-#include "app/pages/patient/patientrecord.h"
 #include "app/core/mesures.h"
 #include "app/core/notifier.h"
 #include "app/pages/page.h"
@@ -36,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
@@ -56,7 +54,6 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
         PC_PAGE->SetActivePage(page);
         PC_PAGEChange();
     });
-    connect(notifier_, &TNotifier::plateTestAsked, this, &TfmNorvMain::B_Mes_TestClick);
     const double s = UiScale(this);
     resize(Scaled(1132, s), Scaled(768, s));
     buildMenus();
@@ -67,6 +64,7 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
     tmSleepMode->setSingleShot(true);
     tmSleepMode->setInterval(60000);
     connect(tmSleepMode, &QTimer::timeout, this, &TfmNorvMain::tmSleepModeTimer);
+    connectCommands();
     timerAnime = new QTimer(this);
     timerAnime->setObjectName("timerAnime");
     TimerTemps = new QTimer(this);
@@ -161,8 +159,6 @@ void TfmNorvMain::FormCreate()
     }
     if (F_Data)
         TS_Patient->FillProfessions(F_Data->tProf);
-    connectRecords();
-    connectAcquisition();
     connectCoupling();
     connectMesures();
     connectTools();
@@ -223,6 +219,26 @@ void TfmNorvMain::ClosePreviews()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "fmPreview")
             w->close();
+}
+
+void TfmNorvMain::connectCommands()
+{
+    TNotifier* n = notifier_;
+    connect(n, &TNotifier::loadCurrentMesureAsked, this,
+            [this](int count) { LoadCurrentMesure(std::uint8_t(count)); });
+    connect(n, &TNotifier::selectPageAsked, this, [this](int page) { PC_PAGE->SetActivePage(page); });
+    connect(n, &TNotifier::acquisitionRunning, this, [this](bool running) {
+        for (QMenu* menu : {mnuFile, mnuUtil, mnuStat, mnuParametres, mnuAide})
+            menu->setEnabled(!running);
+    });
+    connect(n, &TNotifier::plateBusy, this, [this](bool busy) {
+        if (busy)
+            tmSleepMode->stop();
+        else if (AppSettings().flag("VeilleWifi"))
+            tmSleepMode->start();
+    });
+    connect(n, &TNotifier::resizeAsked, this, &TfmNorvMain::FormResize);
+    connect(n, &TNotifier::measurementControlsAsked, this, &TfmNorvMain::UpdateAnalysisControls);
 }
 
 // The radio electronics go to sleep after the idle time; they wake up at the next plate use.

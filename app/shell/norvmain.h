@@ -46,16 +46,10 @@ class TNotifier;
 class TPage;
 class TPageControl;
 class TPatientPage;
-class TPatientRecord;
-class TF_Print;
-class Report;
-class TRemoteControl;
-class TExamenRecord;
 class TRapportPage;
 class TSequentiellePage;
 class TVideoPage;
 class TfmMsgBox;
-class TAcqController;
 class TfmParamCou;
 struct CompGridHost;
 class WindowMessageServer;
@@ -103,18 +97,11 @@ public:
     void SetAnimation(bool on);
     // Recomputes the animation interval from a speed bar and gives every speed bar its position.
     void SyncSpeedBars(QSlider* bar);
-    // Record controls of a page (2 patient, 3 examination, 4 measurements) in browse or edit.
-    void SetEditMode(bool editing, int page);
-    // The acquisition page while an acquisition or the plate test runs.
-    void SetAcquisitionMode(bool running);
-    void NewExamForToday();
     void SaveMesureImageToDocs();
     // Image stepping of the current slot: 0 first, 1 previous, 2 next, 3 last.
     void StepImageClick(int step);
     // The load dialog, then what it chose.
     void B_LoadClick();
-    // The plate test of the acquisition page.
-    void B_Mes_TestClick();
     // The plate is looked for once the window shows (from the event loop, so that the window is
     // drawn and answers meanwhile); until it is found or not, acquisitions wait.
     bool PlateDetecting() const { return ctx_.Plate.Detecting; }
@@ -122,51 +109,13 @@ public:
     // A command that needs the plate, while it is being looked for: a message, and true.
     bool RefusedWhileDetecting();
 
-    // Acquisition from the acquisition page: the command, the steering of the run, the library's
-    // live windows.
-    void AcqNewClick();
-    void B_Mes_OkClick();
-    void B_Mes_CancelClick();
-    void B_PauseClick();
-    void btLiveClick();
-    void btElectroClick();
-    // The acquisition drawing zoomed on the zone of the zoom chooser; the chooser under its button;
-    // the zoom on the walkway's middle zone.
-    void B_Mes_ZoomClick();
-    void B_ZoomDownClick();
-    void ZoomDown();
-    std::unique_ptr<TAcqController> Acq;
-    // The automatic straightening or centring of a recording just stored.
-    void CorrectNewRecording(int id, int kind, int images);
-
     // The window's messages: the library's, the coupled programs' and the remote commands.
     std::intptr_t WndProc(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam);
-    void RemoteCommand(std::uint32_t msg, std::intptr_t param);
     // Other programs' messages reach the window procedure through a local socket named after
     // `window`; false when it cannot listen.
     bool ListenForOutsidePrograms(const QString& window = QStringLiteral("TfmNorvMain"));
     // A copy-data record from another program (the scanner's picture path).
     void WMCopyData(std::int32_t identifier, const QByteArray& data);
-
-    // The record commands of the tool panels, for the page shown (`CurView`); a delete's tag
-    // names its record (2 patient, 3 examination, 4 measurement).
-    void B_NewClick();
-    void B_ModifClick();
-    void B_ValidClick();
-    void B_CancelClick();
-    void B_DeleteClick(int tag);
-    // The current patient's earlier examinations and their notes.
-    void B_NotesClick();
-    // The current user's key (the settings dialog's user), or null.
-    static QVariant CurrentUser();
-    std::unique_ptr<TPatientRecord> PatientRecord;
-
-    // The remote control's button: opens or closes its port.
-    void B_RemoteClick();
-    std::unique_ptr<TRemoteControl> Remote;
-    // Writes the current patient to the companion program's exchange file and tells it.
-    void NotifyCompanion(char command);
-    std::unique_ptr<TExamenRecord> ExamenRecord;
 
     // The analysis page's print: the report of the current measurement, or of both feet of a
     // dynamic one shown together.
@@ -212,7 +161,6 @@ public:
     // State.
     std::unique_ptr<TMesures> Mesures;
     std::int32_t IdleTicks = 0;
-    bool TestRunning = false;
     bool FirstShow = false;
     bool ZipDllMissing = false;
     bool ImageSavePending = false;
@@ -310,27 +258,12 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void tmSleepModeTimer();
-    // The tool panels' record buttons and the data module's change handlers.
-    void connectRecords();
-    // A record page's print button: fills `report` when `ready`, then previews or prints it.
-    void connectRecordPrint(QToolButton* button, const char* report, void (TF_Print::*fill)(Report&),
-                            std::function<bool()> ready);
-    // The acquisition page's run buttons and the end of a run.
-    void connectAcquisition();
-    void acqFinished(int id, quint16 delay);
-    // The coupled protocol of the posturology variant: its last result, or -100 when it went on.
-    int CoupledProtocol();
-    // The multi-step window, or the multi-pass walkway window in the walkway variants: the recording
-    // it leaves for a measurement row (0 or less for none), its note put in the page's memo.
-    int MultiStepAcquisition();
-    void acqEnd();
-    // The live test display of the plate test, and its end.
-    void RunPlateTest();
-    void plateTestFinished(int id);
+    // The roads of the pages' commands to the frame, through the notifier.
+    void connectCommands();
+    // The exports of the link folder from the analysis, graphs and measurement popups.
     void connectCoupling();
     // The model's views, the drawings, the stepping and load commands.
     void connectMesures();
-    void connectAcqZoom();
     // The tool windows: the live balance and the 3D view.
     void connectTools();
     // The analyses of the graphs and analysis pages: spectrum windows, zone analyses, walk views.
@@ -351,7 +284,6 @@ private:
     void saveMeasuredImage();
     int animationInterval() const;
     void timerAnimeTimer();
-    void deleteMesure(const QVariant& key);
 
     void buildMenus();
     void buildMainMenu();
@@ -377,9 +309,6 @@ private:
     std::array<TPage*, PageCount> pages_{};
     QWidget* client_ = nullptr;
     bool fondAligned_ = true;
-    // The acquisition running: its kind, and whether the operator cancelled it.
-    int acqKind_ = 0;
-    bool acqCancelled_ = false;
 };
 
 inline TfmNorvMain* fmNorvMain = nullptr;

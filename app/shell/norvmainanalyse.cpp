@@ -7,6 +7,7 @@
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/options.h"
 #include "app/dialogs/surface3d.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/anadravo.h"

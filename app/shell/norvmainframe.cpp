@@ -107,7 +107,6 @@ void TfmNorvMain::buildPages()
 
     connect(TS_Detail->B_Ana_Print, &QToolButton::clicked, this, &TfmNorvMain::B_Ana_PrintClick);
     TS_Mesure->B_Pause->installEventFilter(this);
-    connect(TS_Mesure, &TAcquisitionPage::plateTestAsked, this, &TfmNorvMain::B_Mes_TestClick);
 }
 
 TPage* TfmNorvMain::Page(int index) const

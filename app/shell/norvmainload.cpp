@@ -8,12 +8,17 @@
 #include "app/core/mesures.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/load.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/analyse/iso.h"
+#include "app/pages/examen/examencommands.h"
+#include "app/pages/examen/examenpage.h"
 #include "app/pages/graphes/graphespage.h"
+#include "app/pages/patient/patientcommands.h"
+#include "app/pages/patient/patientpage.h"
 #include "app/widgets/pagecontrol.h"
 #include "app/widgets/paintbox.h"
 
@@ -50,11 +55,10 @@ void TfmNorvMain::connectMesures()
 
     TAcquisitionPage* acq = TS_Mesure;
     connect(acq->B_Mes_Load, &QToolButton::clicked, this, &TfmNorvMain::B_LoadClick);
-    connect(acq->B_Mes_Del, &QToolButton::clicked, this, [this] {
-        B_DeleteClick(4);
-        TS_Mesure->RefreshMesures();
-        updateRecordButtons();
-    });
+    // After the page's own deletion.
+    connect(acq->B_Mes_Del, &QToolButton::clicked, this, [this] { updateRecordButtons(); });
+    connect(TS_Patient->B_Pat_Load, &QToolButton::clicked, this, &TfmNorvMain::B_LoadClick);
+    connect(TS_Examen->B_Exa_Load, &QToolButton::clicked, this, &TfmNorvMain::B_LoadClick);
     connect(acq, &TAcquisitionPage::mesureChosen, this, [this] { LoadLocatedMesure(); });
     connectCompare();
 
@@ -79,7 +83,15 @@ void TfmNorvMain::B_LoadClick()
         return;
     fmLoad->Model = Mesures.get();
     fmLoad->CurrentPage = [this] { return int(Mesures->CurView); };
-    fmLoad->DeleteRecord = [this](int tag) { B_DeleteClick(tag); };
+    // A deletion's tag names its record, on the page that owns it.
+    fmLoad->DeleteRecord = [this](int tag) {
+        if (tag == PagePatient && TS_Patient->Commands())
+            TS_Patient->Commands()->B_DeleteClick();
+        else if (tag == PageExamen && TS_Examen->Commands())
+            TS_Examen->Commands()->B_DeleteClick();
+        else if (tag == PageMesure && TS_Mesure->Commands())
+            TS_Mesure->Commands()->B_DeleteClick();
+    };
     fmLoad->RestoreSwitches = [this] {
         Library().Config(9, TS_Detail->cbGaitLine->isChecked());
         Library().Config(27, TS_Detail->cbPhase->isChecked());

@@ -67,7 +67,7 @@ void TfmNorvMain::buildMainMenu()
     // The reference tables' editors.
     // An editor changes lists the pages show: the animation stops while it is open and the page is
     // drawn again after.
-    const auto editor = [this](QAction* action, int (*execute)(QWidget*)) {
+    const auto editor = [this](QAction* action, std::function<int(QWidget*)> execute) {
         connect(action, &QAction::triggered, this, [this, execute] {
             SetAnimation(false);
             execute(this);
@@ -75,11 +75,15 @@ void TfmNorvMain::buildMainMenu()
         });
         return action;
     };
-    editor(entry(mnuFile, "mnuPres", "Correspondants"), &TfmPres::Execute);
-    editor(entry(mnuFile, "mnuBilan", "Examen clinique"), &TfmBilan::Execute);
+    editor(entry(mnuFile, "mnuPres", "Correspondants"),
+           [this](QWidget* parent) { return TfmPres::Execute(parent, notifier_); });
+    editor(entry(mnuFile, "mnuBilan", "Examen clinique"),
+           [this](QWidget* parent) { return TfmBilan::Execute(parent, notifier_); });
     mnuNormes = editor(entry(mnuFile, "mnuNormes", "Normes"), &TfmDefNormes::Execute);
-    editor(entry(mnuFile, "mnuPath", "Pathologies"), &TfmPath::Execute);
-    editor(entry(mnuFile, "mnuProf", "Professions"), &TfmProf::Execute);
+    editor(entry(mnuFile, "mnuPath", "Pathologies"),
+           [this](QWidget* parent) { return TfmPath::Execute(parent, notifier_); });
+    editor(entry(mnuFile, "mnuProf", "Professions"),
+           [this](QWidget* parent) { return TfmProf::Execute(parent, notifier_); });
     mnuTypes = editor(entry(mnuFile, "mnuTypes", "Protocoles"), &TfmGestionTypes::Execute);
     entry(mnuFile, "mnuCondition", "Conditions d'acq.");
     entry(mnuFile, "mnuTest", "Tests PS");

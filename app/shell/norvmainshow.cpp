@@ -129,7 +129,8 @@ void TfmNorvMain::FormShow()
     FirstShow = false;
 
     // A practice program may have left a patient to open.
-    if (checked(fmOptions ? fmOptions->Link : nullptr) && (ReadLinkFolder(LinkPath) || ReadLinkFolder(AppDir))) {
+    if (checked(fmOptions ? fmOptions->Link : nullptr)
+        && (ReadLinkFolder(LinkPath, Mesures.get()) || ReadLinkFolder(AppDir, Mesures.get()))) {
         if (EditionState != 3)
             TS_Accueil->fmAccueil->B_Patient->click();
         LoadCurrentMesure(1);

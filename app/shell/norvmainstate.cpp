@@ -1,6 +1,5 @@
 // The main window's view of the current measurement: loading it into the slots, showing it on the
-// page, the title, the state of the measurement-dependent controls, the animation and the plate
-// test's presence check.
+// page, the title, the state of the measurement-dependent controls and the animation.
 #include "app/shell/norvmain.h"
 
 #include "app/core/define.h"
@@ -28,7 +27,6 @@
 #include "app/pages/courrier/courrier.h"
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
-#include "app/pages/examen/examenrecord.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/rapport/pizza.h"
 #include "app/pages/rapport/rapportpage.h"
@@ -386,42 +384,6 @@ void TfmNorvMain::SyncSpeedBars(QSlider* bar)
         timerAnime->start();
 }
 
-void TfmNorvMain::SetEditMode(bool editing, int page)
-{
-    for (QMenu* menu : {mnuFile, mnuUtil, mnuStat, mnuParametres, mnuAide})
-        menu->setEnabled(!editing);
-    if (page == PagePatient)
-        TS_Patient->SetEditMode(editing);
-    else if (page == PageExamen)
-        TS_Examen->SetEditMode(editing);
-    else if (page == PageMesure) {
-        TAcquisitionPage* acq = TS_Mesure;
-        for (QWidget* w : std::initializer_list<QWidget*>{acq->B_Mes_Test, acq->B_Mes_Del, acq->btElectro, acq->btLive,
-                                                          acq->B_BarGraph, acq->B_Podoscope, acq->B_Mes_Load})
-            w->setEnabled(!editing);
-    }
-}
-
-void TfmNorvMain::SetAcquisitionMode(bool running)
-{
-    for (QMenu* menu : {mnuFile, mnuUtil, mnuStat, mnuParametres, mnuAide})
-        menu->setEnabled(!running);
-    TAcquisitionPage* acq = TS_Mesure;
-    acq->B_Pause->setEnabled(running);
-    for (QWidget* w : std::initializer_list<QWidget*>{acq->B_Mes_Load, acq->B_Mes_Del, acq->B_Mes_Test, acq->btElectro,
-                                                      acq->btLive, acq->B_BarGraph, acq->B_Podoscope})
-        w->setEnabled(!running);
-}
-
-void TfmNorvMain::NewExamForToday()
-{
-    if (!ExamenRecord)
-        return;
-    ExamenRecord->New(QVariant());
-    QCoreApplication::processEvents();
-    ExamenRecord->Validate();
-}
-
 void TfmNorvMain::SaveMesureImageToDocs()
 {
     if (ImageSavePending && Mesures && F_Data)
@@ -442,36 +404,6 @@ void TfmNorvMain::saveMeasuredImage()
     else if (!DocumentRegistered(name) && AddDocument(name) != 1)
         ui::messageBox(Msg(65032), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);
     ImageSavePending = false;
-}
-
-// The plate test first asks whether the plate answers: a radio plate switched on after the start
-// brings the acquisitions back. While acquisitions are possible the live test display follows.
-void TfmNorvMain::B_Mes_TestClick()
-{
-    if (RefusedWhileDetecting())
-        return;
-    const QString caption = QCoreApplication::applicationName();
-    const int r = Library().TestPresencePlate();
-    if (r == -9) {
-        ui::messageBox(Msg(65041), caption, ui::Buttons::Ok, ui::Icon::Warning);
-        for (QWidget* b : {static_cast<QWidget*>(TS_Accueil->fmAccueil->B_Test),
-                           static_cast<QWidget*>(TS_Mesure->B_Mes_Test), static_cast<QWidget*>(TS_Mesure->B_Podoscope)})
-            b->setEnabled(false);
-        // An incompatible plate runs nothing, not even the test display.
-        return;
-    }
-    if (r < 0) {
-        ui::messageBox(Msg(65040), caption, ui::Buttons::Ok, ui::Icon::Warning);
-    } else if (!AcqEnabled) {
-        if (fmOptions) {
-            fmOptions->ReadRadioVersions();
-            fmOptions->ReadWifiParams();
-        }
-        AcqEnabled = true;
-        TS_Mesure->EnableLiveViews(true);
-        TS_Mesure->B_Remote->setEnabled(fmOptions && fmOptions->Port->text() != "0");
-    }
-    RunPlateTest();
 }
 
 } // namespace norv::app

@@ -3,10 +3,6 @@
 // (0), except the validate and cancel of a running acquisition, which only steer the library.
 #include "app/shell/norvmain.h"
 
-#include "app/tools/multistep/multitrack.h"
-#include "app/tools/multistep/xacqdyn.h"
-
-#include "app/core/acqcontroller.h"
 #include "app/core/debugtrace.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
@@ -15,15 +11,15 @@
 #include "app/data/datamodule.h"
 #include "app/dialogs/login.h"
 #include "app/dialogs/options.h"
-#include "app/dialogs/typeform.h"
 #include "app/exchange/linkfolder.h"
 #include "app/exchange/mainexports.h"
 #include "app/exchange/windowserver.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
-#include "app/tools/multistep/multitrack.h"
-#include "app/tools/multistep/xacqdyn.h"
+#include "app/pages/examen/examencommands.h"
+#include "app/pages/examen/examenpage.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
 #include "platform/winmsg/winmsg.h"
@@ -51,15 +47,6 @@ enum : std::uint32_t {
     kVideoPrepare = 32544,
     kVideoClose = 32545,
     kVideoSync = 32548,
-    kRemoteFirst = 32560,
-    kNewExam = 32560,
-    kNewStatic = 32561,
-    kNewDynamic = 32562,
-    kNewCoupled = 32563,
-    kValidate = 32564,
-    kCancel = 32565,
-    kNewMulti = 32566,
-    kRemoteLast = 32566,
 };
 constexpr std::intptr_t kHandled = 1;
 constexpr std::intptr_t kRefused = 0;
@@ -87,9 +74,8 @@ bool examOfToday()
 std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam)
 {
     if (fromOutside(msg) && somethingModal()) {
-        const bool steering = (msg == kValidate || msg == kCancel)
-                              && ((Acq && Acq->Running()) || (fmMultitrack && fmMultitrack->isVisible())
-                                  || (fmXAcqDyn && fmXAcqDyn->isVisible()));
+        const bool steering = (msg == kValidate || msg == kCancel) && TS_Mesure->Commands()
+                              && TS_Mesure->Commands()->Steering();
         if (!steering)
             return kRefused;
     }
@@ -141,19 +127,20 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
             return kHandled;
         }
         const bool link = fmOptions && fmOptions->Link->isChecked();
-        if (!link || !(ReadLinkFolder(LinkPath) || ReadLinkFolder(AppDir)))
+        if (!link || !(ReadLinkFolder(LinkPath, Mesures.get()) || ReadLinkFolder(AppDir, Mesures.get())))
             return kHandled;
         if (QApplication::topLevelWidgets().size() > 7)
             ClosePreviews();
         if (!PC_PAGE->TabVisible(0))
             ShowAllTabs();
         if (BrandId == 7) {
-            if (!examOfToday())
-                NewExamForToday();
+            if (!examOfToday() && TS_Examen->Commands())
+                TS_Examen->Commands()->NewExamForToday();
             Mesures->CurView = PageMesure;
             PC_PAGE->SetActivePage(PageMesure);
             PC_PAGEChange();
-            B_NewClick();
+            if (TS_Mesure->Commands())
+                TS_Mesure->Commands()->B_NewClick();
         } else {
             Mesures->CurView = PageExamen;
             PC_PAGE->SetActivePage(PageExamen);
@@ -208,7 +195,8 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
             PC_PAGEChange();
         }
         QCoreApplication::processEvents();
-        RemoteCommand(msg, wParam);
+        if (TS_Mesure->Commands())
+            TS_Mesure->Commands()->RemoteCommand(msg, wParam);
         return kHandled;
     }
     return kRefused;
@@ -231,47 +219,6 @@ void TfmNorvMain::WMCopyData(std::int32_t identifier, const QByteArray& data)
     // The scanner's picture goes to the scanner window, which this program does not have.
     const QString path = QString::fromLocal8Bit(data.left(data.indexOf('\0') < 0 ? data.size() : data.indexOf('\0')));
     DebugTrace("Image du scanner sans fenetre du scanner : " + path);
-}
-
-void TfmNorvMain::RemoteCommand(std::uint32_t msg, std::intptr_t param)
-{
-    const auto start = [this](int kind) {
-        if (!F_Data || !fmType)
-            return;
-        if (!examOfToday())
-            NewExamForToday();
-        fmType->Kind = std::int16_t(kind);
-        fmType->RemoteStart = 1;
-        Mesures->CurView = PageMesure;
-        B_NewClick();
-    };
-    switch (msg) {
-    case kNewExam: NewExamForToday(); break;
-    case kNewStatic: start(TfmType::KindStatic); break;
-    case kNewDynamic: start(TfmType::KindDynamic); break;
-    case kNewCoupled: start(EditionState == 1 ? TfmType::KindCoupled : TfmType::KindPosturo); break;
-    case kNewMulti: start(TfmType::KindMulti); break;
-    // An open multi-pass or multi-step window is the one steered; otherwise the library's run.
-    case kValidate:
-        if (fmMultitrack && fmMultitrack->isVisible())
-            fmMultitrack->RemoteValidate(int(param));
-        else if (fmXAcqDyn && fmXAcqDyn->isVisible())
-            fmXAcqDyn->btnValidateClick();
-        else
-            Acq->Validate();
-        break;
-    case kCancel:
-        if (fmMultitrack && fmMultitrack->isVisible()) {
-            fmMultitrack->btnCloseClick();
-        } else if (fmXAcqDyn && fmXAcqDyn->isVisible()) {
-            fmXAcqDyn->btnCloseClick();
-        } else {
-            acqCancelled_ = true;
-            Acq->Cancel();
-        }
-        break;
-    default: break;
-    }
 }
 
 } // namespace norv::app

@@ -16,6 +16,7 @@
 #include "app/dialogs/typeform.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
@@ -88,7 +89,8 @@ TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
                    : int(norv::ui::Ok);
     });
     int result = 0;
-    QObject::connect(fmNorvMain->Acq.get(), &TAcqController::finished, [&](int id, quint16) { result = id; });
+    TAcqController& run = *fmNorvMain->TS_Mesure->Commands()->Acq;
+    QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
     for (const auto& r : runs) {
         SCOPED_TRACE(r.name);
         QPushButton* kind = r.kind;
@@ -105,9 +107,9 @@ TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
         });
         page.B_Mes_New->click();
         const QDeadlineTimer deadline(60000);
-        while ((fmNorvMain->Acq->Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
+        while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(fmNorvMain->Acq->Running());
+        ASSERT_FALSE(run.Running());
         EXPECT_TRUE(livePictured);
         EXPECT_EQ(asked, r.boxes);
         asked.clear();

@@ -5,10 +5,14 @@
 #include "appenv.h"
 
 #include "app/core/acqcontroller.h"
+#include "app/core/context.h"
+#include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/driftlog.h"
 #include "app/core/mesures.h"
 #include "app/core/newmesure.h"
+#include "app/core/notifier.h"
+#include "app/core/pageindex.h"
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
@@ -18,6 +22,7 @@
 #include "app/tools/multistep/xacqdyn.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/shell/norvmain.h"
@@ -191,10 +196,10 @@ struct Acquisition : ::testing::Test {
     bool runEnded(int runs)
     {
         const QDeadlineTimer deadline(15000);
-        while ((lib.runs < runs || fmNorvMain->Acq->Running()) && !deadline.hasExpired())
+        while ((lib.runs < runs || fmNorvMain->TS_Mesure->Commands()->Acq->Running()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::processEvents();
-        return lib.runs >= runs && !fmNorvMain->Acq->Running();
+        return lib.runs >= runs && !fmNorvMain->TS_Mesure->Commands()->Acq->Running();
     }
     int mesureRows() const
     {
@@ -311,24 +316,96 @@ TEST_F(Acquisition, ACancelledRunStoresNothingAndIsNoDefect)
 TEST_F(Acquisition, RequestsFromAnotherThreadReachTheRunningCall)
 {
     start();
+    TAcqController& run = *fmNorvMain->TS_Mesure->Commands()->Acq;
     std::thread asker;
     lib.during = [&] {
         asker = std::thread([&] {
-            fmNorvMain->Acq->Pause();
-            fmNorvMain->Acq->Validate();
+            run.Pause();
+            run.Validate();
         });
     };
     int id = 0;
-    QObject::connect(fmNorvMain->Acq.get(), &TAcqController::finished, [&](int r, quint16) { id = r; });
-    ASSERT_TRUE(fmNorvMain->Acq->Start(AcqRequest{}));
-    EXPECT_FALSE(fmNorvMain->Acq->Start(AcqRequest{})); // one run at a time
+    QObject::connect(&run, &TAcqController::finished, [&](int r, quint16) { id = r; });
+    ASSERT_TRUE(run.Start(AcqRequest{}));
+    EXPECT_FALSE(run.Start(AcqRequest{})); // one run at a time
     const QDeadlineTimer deadline(10000);
     while (id == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     asker.join();
     EXPECT_EQ(id, lib.id);
     EXPECT_EQ(lib.pauses, 1);
-    EXPECT_FALSE(fmNorvMain->Acq->Running());
+    EXPECT_FALSE(run.Running());
+}
+
+// The acquisition commands on their page, with a context made here and no main window: a new
+// acquisition validated is stored and asks for the analysis page; cancelled, it stores nothing.
+TEST_F(Acquisition, NewValidateAndCancelOnThePageAlone)
+{
+    env.write("qoral.ini", "[Main]\nOneShot=0\n");
+    env.initDefine();
+    SetupShortDate();
+    InitTheme();
+    data = std::make_unique<TF_Data>();
+    F_Data = data.get();
+    examination(QDate::currentDate());
+    TfmType kind;
+    fmType = &kind;
+    QWidget window;
+    TNotifier notifier;
+    TMesures mesures{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    TContext ctx;
+    ctx.Data = data.get();
+    ctx.Mesures = &mesures;
+    ctx.Notifier = &notifier;
+    ctx.Window = &window;
+    TAcquisitionPage acq(1.0);
+    acq.Attach(ctx);
+    ASSERT_TRUE(acq.Commands());
+    TAcqController& run = *acq.Commands()->Acq;
+    QList<int> shown, loads;
+    QList<bool> running, busy;
+    QObject::connect(&notifier, &TNotifier::showPage, [&](int page) { shown << page; });
+    QObject::connect(&notifier, &TNotifier::loadCurrentMesureAsked, [&](int n) { loads << n; });
+    QObject::connect(&notifier, &TNotifier::acquisitionRunning, [&](bool on) { running << on; });
+    QObject::connect(&notifier, &TNotifier::plateBusy, [&](bool on) { busy << on; });
+    const auto ended = [&](int runs) {
+        const QDeadlineTimer deadline(15000);
+        while ((lib.runs < runs || run.Running()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        return lib.runs >= runs && !run.Running();
+    };
+
+    chooseKind(kind.B_Stat);
+    lib.during = [&] {
+        EXPECT_TRUE(acq.B_Pause->isEnabled());
+        acq.ed_Note->setPlainText("sur la page");
+        acq.B_Mes_Ok->click();
+    };
+    acq.B_Mes_New->click();
+    ASSERT_TRUE(ended(1));
+    EXPECT_EQ(mesureRows(), 1);
+    EXPECT_EQ(data->tMes.asString("Note"), "sur la page");
+    EXPECT_EQ(data->tMes.asInteger("FK_Dat"), lib.id);
+    EXPECT_EQ(shown, QList<int>{PageDetail});
+    EXPECT_EQ(mesures.CurView, PageDetail);
+    EXPECT_EQ(loads, QList<int>{1});
+    EXPECT_EQ(running, (QList<bool>{true, false}));
+    EXPECT_EQ(busy, (QList<bool>{true, false}));
+    EXPECT_FALSE(ctx.NewRecord);
+    EXPECT_TRUE(acq.B_Mes_New->isEnabled());
+    EXPECT_FALSE(acq.B_Pause->isEnabled());
+
+    chooseKind(kind.B_Stat);
+    lib.during = [&] { acq.B_Mes_Cancel->click(); };
+    acq.B_Mes_New->click();
+    ASSERT_TRUE(ended(2));
+    EXPECT_EQ(mesureRows(), 1);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(loads, (QList<int>{1, 1})); // the slots as they were
+    EXPECT_TRUE(acq.TB_AcquiCaption->text().isEmpty());
+    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('\n').toStdString();
+    fmType = nullptr;
 }
 
 TEST_F(Acquisition, AveragedStaticAndRemoteStartSkipTheDialogs)
@@ -359,13 +436,13 @@ TEST_F(Acquisition, AutomaticStraighteningComparesTheFirstAndLastImages)
     for (const auto& c : cases) {
         lib.cgReads.clear();
         lib.corrections.clear();
-        fmNorvMain->CorrectNewRecording(41, TfmType::KindDynamic, c.images);
+        fmNorvMain->TS_Mesure->Commands()->CorrectNewRecording(41, TfmType::KindDynamic, c.images);
         EXPECT_EQ(lib.cgReads, c.reads) << c.images;
         EXPECT_EQ(lib.corrections, c.corrections) << c.images;
     }
     // A static recording is only centred, when the settings ask for it.
     lib.corrections.clear();
-    fmNorvMain->CorrectNewRecording(41, TfmType::KindStatic, 1);
+    fmNorvMain->TS_Mesure->Commands()->CorrectNewRecording(41, TfmType::KindStatic, 1);
     EXPECT_TRUE(lib.corrections.isEmpty());
 }
 

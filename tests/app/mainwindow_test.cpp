@@ -12,6 +12,7 @@
 #include "app/dialogs/options.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/acquisition/drawingarea.h"
 #include "app/pages/analyse/analysepage.h"
@@ -185,9 +186,9 @@ TEST_F(MainWindow, ThePlateIsLookedForAfterTheWindowShows)
                                static_cast<QWidget*>(fmNorvMain->TS_Accueil->fmAccueil->B_Test)})
                 EXPECT_FALSE(w->isEnabled()) << qPrintable(w->objectName());
             env.boxes.clear();
-            fmNorvMain->AcqNewClick();
-            fmNorvMain->B_Mes_TestClick();
-            fmNorvMain->btLiveClick();
+            fmNorvMain->TS_Mesure->Commands()->AcqNewClick();
+            fmNorvMain->TS_Mesure->Commands()->B_Mes_TestClick();
+            fmNorvMain->TS_Mesure->Commands()->btLiveClick();
             EXPECT_FALSE(fmNorvMain->close());
             EXPECT_EQ(env.boxes, QStringList(4, waiting));
             EXPECT_EQ(env.library.presenceTests, 0);

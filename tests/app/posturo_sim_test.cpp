@@ -12,6 +12,7 @@
 #include "app/data/datamodule.h"
 #include "app/data/seed.h"
 #include "app/dialogs/typeform.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/core/units.h"
 #include "app/reports/reportformat.h"
@@ -56,7 +57,8 @@ TEST(PosturologyOnTheRadioBoard, TheDialogsDefaultsGiveTheirDurationAndRateAndTh
     fmNorvMain->PC_PAGEChange();
 
     int result = 0;
-    QObject::connect(fmNorvMain->Acq.get(), &TAcqController::finished, [&](int id, quint16) { result = id; });
+    TAcqController& run = *fmNorvMain->TS_Mesure->Commands()->Acq;
+    QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
     // The operator picks the kind once its dialog shows, then validates the live picture.
     QTimer operatorHand;
     int step = 0;
@@ -72,9 +74,9 @@ TEST(PosturologyOnTheRadioBoard, TheDialogsDefaultsGiveTheirDurationAndRateAndTh
     operatorHand.start(200);
     page.B_Mes_New->click();
     const QDeadlineTimer deadline(60000);
-    while (fmNorvMain->Acq->Running() && !deadline.hasExpired())
+    while (run.Running() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(fmNorvMain->Acq->Running());
+    ASSERT_FALSE(run.Running());
     ASSERT_GT(result, 0) << page.TB_AcquiCaption->text().toStdString() << env.boxes.join('|').toStdString();
 
     // 40 Hz averaged by 50 is one image a second: five of them over the five seconds asked.

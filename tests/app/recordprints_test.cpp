@@ -19,6 +19,7 @@
 #include "app/core/mesures.h"
 #include "app/reports/preview.h"
 #include "app/reports/print.h"
+#include "app/reports/recordprint.h"
 #include "app/reports/reportset.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
@@ -181,7 +182,7 @@ TEST_F(RecordPrints, PatientCardPrintsWhatThePageShows)
     page()->T_Nom->setText("DURANT");
     page()->T_Sex->setCurrentText("M");
     Report edited = *MakeReport("ppFichePatient");
-    F_Print->FillFichePatient(edited);
+    F_Print->FillFichePatient(edited, page()->CardEdits());
     EXPECT_EQ(edited.item("ppFPNom").text, "DURANT");
     EXPECT_EQ(edited.item("ppFPSexe").text, "Masculin");
     page()->B_Pat_Cancel->click();

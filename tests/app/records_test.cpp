@@ -13,7 +13,13 @@
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/patient/patientpage.h"
+#include "app/core/context.h"
+#include "app/core/dates.h"
 #include "app/core/mesures.h"
+#include "app/core/notifier.h"
+#include "app/core/pageindex.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
+#include "app/pages/acquisition/acquisitionpage.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
@@ -143,6 +149,145 @@ struct Records : ::testing::Test {
     static QString date(const QDate& d) { return d.toString(ShortDateFormat); }
 };
 } // namespace
+
+namespace {
+// The patient and examination pages with their commands, on a context made here: no main window.
+struct RecordPages : Records {
+    QWidget window;
+    TNotifier notifier;
+    TMesures mesures{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    TContext ctx;
+    std::unique_ptr<TPatientPage> patient;
+    std::unique_ptr<TExamenPage> examen;
+    // What the commands asked of the frame.
+    QList<int> loads, selected;
+
+    void open()
+    {
+        env.write("qoral.ini", "[Main]\nOneShot=0\n");
+        env.initDefine();
+        SetupShortDate(); // as the frame sets it at its start
+        InitTheme();
+        data = std::make_unique<TF_Data>();
+        F_Data = data.get();
+        ctx.Data = data.get();
+        ctx.Mesures = &mesures;
+        ctx.Notifier = &notifier;
+        ctx.Window = &window;
+        patient = std::make_unique<TPatientPage>(&data->tPat, 1.0);
+        examen = std::make_unique<TExamenPage>(1.0, &data->tExa, &data->tBilan);
+        patient->Attach(ctx);
+        examen->Attach(ctx);
+        QObject::connect(&notifier, &TNotifier::loadCurrentMesureAsked, [this](int n) { loads << n; });
+        QObject::connect(&notifier, &TNotifier::selectPageAsked, [this](int page) { selected << page; });
+        env.boxes.clear();
+    }
+    void TearDown() override
+    {
+        if (data)
+            data->PatientIdle = data->ExamIdle = nullptr;
+        patient.reset();
+        examen.reset();
+        Records::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(RecordPages, PatientCommandsOnTheirPageAndTheFirstExaminationThatFollows)
+{
+    open();
+    ASSERT_TRUE(goTo("MARTIN"));
+    TPatientPage& p = *patient;
+    p.B_Pat_New->click();
+    EXPECT_TRUE(ctx.NewRecord);
+    EXPECT_TRUE(p.B_Pat_OK->isEnabled());
+    p.T_Nom->setText("PETIT");
+    p.T_Prenom->setText("Jean");
+    p.T_BirthDT->setText(date({1990, 1, 1}));
+    p.T_Poids->setText("70");
+    p.T_Taille->setText("180");
+    p.T_Pointure->setText("42");
+    p.B_Pat_OK->click();
+    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('\n').toStdString();
+    EXPECT_EQ(count("select count(*) from Patient where NOM='PETIT'"), 1);
+    // The new patient goes on to its first examination, typed on the examination page.
+    EXPECT_EQ(loads, QList<int>{1});
+    EXPECT_EQ(selected, QList<int>{PageExamen});
+    EXPECT_EQ(mesures.CurView, PageExamen);
+    EXPECT_TRUE(examen->B_Exa_OK->isEnabled());
+    EXPECT_EQ(count("select count(*) from Examen"), 2);
+    examen->B_Exa_Cancel->click();
+    EXPECT_EQ(count("select count(*) from Examen"), 1);
+
+    // A modification cancelled leaves the row; validated, it stores it and loads nothing.
+    ASSERT_TRUE(goTo("PETIT"));
+    p.B_Pat_Modif->click();
+    EXPECT_FALSE(ctx.NewRecord);
+    p.T_Prenom->setText("Paul");
+    p.B_Pat_Cancel->click();
+    EXPECT_FALSE(p.B_Pat_OK->isEnabled());
+    EXPECT_EQ(count("select count(*) from Patient where NOM='PETIT' and PRENOM='Jean'"), 1);
+    p.B_Pat_Modif->click();
+    p.T_Prenom->setText("Pierre");
+    p.B_Pat_OK->click();
+    EXPECT_EQ(count("select count(*) from Patient where NOM='PETIT' and PRENOM='Pierre'"), 1);
+    EXPECT_EQ(loads.size(), 1);
+
+    // Held by a slot it is not deleted; free, it is, after the question.
+    ASSERT_TRUE(goTo("PETIT"));
+    mesures.Slots[1].PkPat = data->tPat.asInteger("PK_PAT");
+    env.boxes.clear();
+    p.B_Pat_Del->click();
+    EXPECT_EQ(env.boxes, QStringList{kInUse});
+    mesures.Slots[1].PkPat = 0;
+    env.boxes.clear();
+    p.B_Pat_Del->click();
+    EXPECT_EQ(env.boxes, QStringList{kDeletePatient});
+    EXPECT_EQ(count("select count(*) from Patient"), 2);
+}
+
+TEST_F(RecordPages, ExaminationCommandsOnTheirPage)
+{
+    open();
+    const bool acquisitions = AcqEnabled;
+    AcqEnabled = true;
+    ASSERT_TRUE(goTo("MARTIN"));
+    TExamenPage& e = *examen;
+    // A new examination is stored at once; validated with acquisitions possible, the current
+    // measurement is loaded.
+    e.B_Exa_New->click();
+    EXPECT_TRUE(ctx.NewRecord);
+    EXPECT_EQ(count("select count(*) from Examen"), 2);
+    e.fmExamen->T_Intitule2->setText("Bilan");
+    e.B_Exa_OK->click();
+    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('\n').toStdString();
+    EXPECT_FALSE(e.B_Exa_OK->isEnabled());
+    EXPECT_EQ(count("select count(*) from Examen where Intitule='Bilan'"), 1);
+    EXPECT_EQ(loads, QList<int>{1});
+    e.B_Exa_Modif->click();
+    EXPECT_FALSE(ctx.NewRecord);
+    e.fmExamen->T_Intitule2->setText("Contrôle");
+    e.B_Exa_OK->click();
+    EXPECT_EQ(count("select count(*) from Examen where Intitule='Contrôle'"), 1);
+    EXPECT_EQ(loads.size(), 1);
+
+    // An examination of today asked from elsewhere is made and validated at once.
+    emit notifier.examForTodayAsked();
+    EXPECT_EQ(count("select count(*) from Examen"), 3);
+    EXPECT_FALSE(e.B_Exa_OK->isEnabled());
+
+    // Held by a slot it is not deleted; free, it is, after the question.
+    mesures.Slots[2].PkExa = data->tExa.asInteger("PK_Exa");
+    env.boxes.clear();
+    e.B_Exa_Del->click();
+    EXPECT_EQ(env.boxes, QStringList{kInUse});
+    mesures.Slots[2].PkExa = 0;
+    env.boxes.clear();
+    e.B_Exa_Del->click();
+    EXPECT_EQ(env.boxes, QStringList{"Voulez-vous supprimer cet examen et les mesures associées ?"});
+    EXPECT_EQ(count("select count(*) from Examen"), 2);
+    AcqEnabled = acquisitions;
+}
 
 TEST_F(Records, DuplicatePatientKeepsTheEditThenCancelReturnsToThePreviousOne)
 {
@@ -437,13 +582,13 @@ TEST_F(Records, MeasurementDeleteFreesItsSlotWhateverTheAnswer)
     fmNorvMain->Mesures->Slots[2].PkMes = key;
 
     env.confirmAnswer = norv::ui::Cancel;
-    fmNorvMain->B_DeleteClick(4);
+    fmNorvMain->TS_Mesure->Commands()->B_DeleteClick();
     EXPECT_EQ(env.boxes, QStringList{"Voulez-vous supprimer cette mesure ?"});
     EXPECT_EQ(fmNorvMain->Mesures->Slots[2].PkMes, 0);
     EXPECT_EQ(count("select count(*) from Mesure"), 1);
 
     env.confirmAnswer = norv::ui::Ok;
-    fmNorvMain->B_DeleteClick(4);
+    fmNorvMain->TS_Mesure->Commands()->B_DeleteClick();
     EXPECT_EQ(count("select count(*) from Mesure"), 0);
     EXPECT_TRUE(F_Data->tMes.filtered());
 }

@@ -2,6 +2,9 @@
 
 #include "app/pages/accueil/accueil.h"
 #include "app/core/context.h"
+#include "app/core/notifier.h"
+
+#include <QPushButton>
 
 namespace norv::app {
 
@@ -12,7 +15,13 @@ TAccueilPage::TAccueilPage(QWidget* parent) : TPage("TS_Accueil", "Accueil", par
     EndLayout();
 }
 
-void TAccueilPage::ContextAttached() { fmAccueil->Notifier = Ctx().Notifier; }
+void TAccueilPage::ContextAttached()
+{
+    fmAccueil->Notifier = Ctx().Notifier;
+    // An incompatible plate is tested no more, from here either.
+    connect(Ctx().Notifier, &TNotifier::plateIncompatible, fmAccueil->B_Test,
+            [this] { fmAccueil->B_Test->setEnabled(false); });
+}
 
 void TAccueilPage::Leave() { fmAccueil->EnableNewsScroll(false); }
 

@@ -4,6 +4,7 @@
 #include "app/data/datamodule.h"
 #include "app/models/mesurelist.h"
 #include "app/models/tablemodel.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/drawingarea.h"
 #include "app/widgets/designpanel.h"
 #include "app/widgets/paintbox.h"
@@ -179,5 +180,9 @@ void TAcquisitionPage::ShowPortOpen(bool open)
                                   .arg(open ? "lime" : "gray"));
     shPortOpen->setProperty("portOpen", open);
 }
+
+TAcquisitionPage::~TAcquisitionPage() = default;
+
+void TAcquisitionPage::ContextAttached() { commands_ = std::make_unique<TAcquisitionCommands>(Ctx(), *this); }
 
 } // namespace norv::app

@@ -4,6 +4,8 @@
 // podoscope, and its tool panel.
 #include "app/pages/page.h"
 
+#include <memory>
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -18,6 +20,7 @@ class PaintBox;
 
 namespace norv::app {
 
+class TAcquisitionCommands;
 class TPaintBox;
 class TTableModel;
 struct DrawingAreaInput;
@@ -26,6 +29,7 @@ class TAcquisitionPage : public TPage {
     Q_OBJECT
 public:
     explicit TAcquisitionPage(double scale, QWidget* parent = nullptr);
+    ~TAcquisitionPage() override;
 
     void Enter(const PageEntry& entry) override;
     TToolPanel* ToolPanel() const override { return TB_Acqui; }
@@ -43,6 +47,8 @@ public:
     // Reads the examination's measurements again and shows the current one.
     void RefreshMesures();
     void ShowPortOpen(bool open);
+    // The page's commands, made once the page has its context (none before).
+    TAcquisitionCommands* Commands() const { return commands_.get(); }
 
     TToolPanel* TB_Acqui = nullptr;
     // New acquisition, and the validate and cancel of the one running.
@@ -83,6 +89,12 @@ signals:
     void plateTestAsked();
     // A measurement of the list was double-clicked; the measurement table stands on it.
     void mesureChosen();
+
+protected:
+    void ContextAttached() override;
+
+private:
+    std::unique_ptr<TAcquisitionCommands> commands_;
 };
 
 } // namespace norv::app

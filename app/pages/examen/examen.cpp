@@ -7,6 +7,7 @@
 #include "app/editors/refeditor.h"
 #include "app/models/fieldbinder.h"
 #include "app/pages/masks.h"
+#include "app/reports/recordprint.h"
 #include "platform/db/table.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -173,11 +175,11 @@ bool TfmExamen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == T_Pres->lineEdit()) {
-            TfmPres::Execute(this);
+            TfmPres::Execute(this, Notifier);
             return true;
         }
         if (watched == T_Path->lineEdit()) {
-            TfmPath::Execute(this);
+            TfmPath::Execute(this, Notifier);
             return true;
         }
     }
@@ -203,6 +205,44 @@ void TfmExamen::Refresh()
                                       ? sheets_->asInteger("FORMULES_META")
                                       : -1);
     }
+}
+
+namespace {
+QStringList itemsOf(const TRadioGroup* group)
+{
+    QStringList items;
+    for (const QRadioButton* item : group->findChildren<QRadioButton*>())
+        items << item->text();
+    return items;
+}
+} // namespace
+
+ExamenEdits TfmExamen::Edits() const
+{
+    ExamenEdits e;
+    e.age = lExaAge->text();
+    e.date = T_Date2->text();
+    e.intitule = T_Intitule2->text();
+    e.poids = T_Poids2->text();
+    e.taille = T_Taille2->text();
+    e.pointure = T_Pointure2->text();
+    e.prescriber = T_Pres->currentText();
+    e.pathology = T_Path->currentText();
+    e.interrogatoire = TM_Interro->toPlainText();
+    e.note = TM_Note2->toPlainText();
+    for (int n = 1; n <= 11; ++n) {
+        if (labParam[n])
+            e.paramCaption[n] = labParam[n]->text();
+        e.paramLeft[n] = dbCB[n][1] ? dbCB[n][1]->currentText() : QString();
+        e.paramRight[n] = dbCB[n][2] ? dbCB[n][2]->currentText() : QString();
+    }
+    e.otherOrthosis = DBEdit12->text();
+    e.classItems = itemsOf(TRG_Adulte);
+    e.formuleItems = itemsOf(T_RGFormule);
+    e.formuleChosen = T_RGFormule->ItemIndex() >= 0;
+    e.autre = DB_Autre->text();
+    e.detail = DB_Detail->toPlainText();
+    return e;
 }
 
 } // namespace norv::app

@@ -22,6 +22,8 @@ class Table;
 namespace norv::app {
 
 class TFieldBinder;
+class TNotifier;
+struct ExamenEdits;
 
 class TfmExamen : public QWidget {
     Q_OBJECT
@@ -41,6 +43,10 @@ public:
     void FillParamRow(int type, db::Query& query);
     // The correspondent and pathology lists from their tables.
     void FillNames(db::Table& prescribers, db::Table& pathologies);
+    // What the examination sheet's print shows of the form, saved or not.
+    ExamenEdits Edits() const;
+    // Who the reference editors opened from the form tell of their changes (the page's notifier).
+    TNotifier* Notifier = nullptr;
 
     QFrame* P_Exa1 = nullptr;
     QFrame* P_Exa2 = nullptr;

@@ -1,6 +1,8 @@
 #include "app/pages/examen/examenpage.h"
 
+#include "app/core/context.h"
 #include "app/pages/examen/examen.h"
+#include "app/pages/examen/examencommands.h"
 #include "app/widgets/toolpanel.h"
 
 #include <QLabel>
@@ -38,6 +40,15 @@ TExamenPage::TExamenPage(double scale, db::Table* exams, db::Table* sheets, QWid
     fmExamen = new TfmExamen(exams, sheets);
     Dock(fmExamen);
     EndLayout();
+}
+
+TExamenPage::~TExamenPage() = default;
+
+void TExamenPage::ContextAttached()
+{
+    fmExamen->Notifier = Ctx().Notifier;
+    if (Ctx().Data)
+        commands_ = std::make_unique<TExamenCommands>(Ctx(), *this);
 }
 
 void TExamenPage::Enter(const PageEntry&) { fmExamen->Refresh(); }

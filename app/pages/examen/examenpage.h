@@ -2,6 +2,8 @@
 // The examination page ("Examen"): the examination form and its tool panel.
 #include "app/pages/page.h"
 
+#include <memory>
+
 class QToolButton;
 
 namespace norv::db {
@@ -10,6 +12,7 @@ class Table;
 
 namespace norv::app {
 
+class TExamenCommands;
 class TfmExamen;
 
 class TExamenPage : public TPage {
@@ -17,6 +20,7 @@ class TExamenPage : public TPage {
 public:
     // `exams`, `sheets`: the examination and clinical-sheet tables; none for a page without data.
     explicit TExamenPage(double scale, db::Table* exams = nullptr, db::Table* sheets = nullptr, QWidget* parent = nullptr);
+    ~TExamenPage() override;
 
     void Enter(const PageEntry& entry) override;
     // Edit mode: the record buttons give way to Valider and Annuler, the form opens.
@@ -26,6 +30,8 @@ public:
     void SetRecordButtons(bool hasPatient, bool hasExamen);
 
     void UnitsChanged(const QString& weight, const QString& height) override;
+    // The record commands of the page, made once the page has a context with data (none before).
+    TExamenCommands* Commands() const { return commands_.get(); }
 
     TfmExamen* fmExamen = nullptr;
     TToolPanel* TB_Examen = nullptr;
@@ -40,6 +46,12 @@ public:
     QToolButton* B_Exa_Docs = nullptr;
     QToolButton* B_FPI = nullptr;
     QToolButton* bEmail = nullptr;
+
+protected:
+    void ContextAttached() override;
+
+private:
+    std::unique_ptr<TExamenCommands> commands_;
 };
 
 } // namespace norv::app

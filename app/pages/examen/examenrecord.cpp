@@ -245,7 +245,7 @@ void TExamenRecord::PresExit()
             if (pres.findKey({name, first})) {
                 warn(Msg(64998));
             } else if (appended(pres, {"NOM", "PRENOM"}, {name, first})) {
-                TfmPres::Execute(form); // on the new row, to complete it
+                TfmPres::Execute(form, form->Notifier); // on the new row, to complete it
                 form->FillNames(data_.tPres, data_.tPath);
                 form->T_Pres->setEditText(name);
                 added = true;

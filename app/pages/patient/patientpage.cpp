@@ -1,5 +1,6 @@
 #include "app/pages/patient/patientpage.h"
 
+#include "app/core/context.h"
 #include "app/core/define.h"
 #include "app/core/uiscale.h"
 #include "app/data/combofill.h"
@@ -7,7 +8,9 @@
 #include "app/editors/refeditor.h"
 #include "app/models/fieldbinder.h"
 #include "app/pages/masks.h"
+#include "app/pages/patient/patientcommands.h"
 #include "app/pages/patient/patientlayout.h"
+#include "app/reports/recordprint.h"
 #include "app/widgets/designpanel.h"
 #include "app/widgets/toolpanel.h"
 
@@ -239,7 +242,7 @@ bool TPatientPage::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut && watched == T_BirthDT)
         emit birthDateLeft();
     if (event->type() == QEvent::MouseButtonDblClick && watched == T_Prof->lineEdit()) {
-        TfmProf::Execute(this);
+        TfmProf::Execute(this, Attached() ? Ctx().Notifier : nullptr);
         return true;
     }
     if (event->type() == QEvent::FocusOut && EditMode()) {
@@ -289,6 +292,35 @@ void TPatientPage::Relayout(int windowWidth, double s)
     for (QLineEdit* e : {T_TelOff, T_Mail})
         setWidth(e, T_Adresse->width() - e->x() + Scaled(8, s));
     setWidth(TM_Note, P_Pat2->width() - Scaled(16, s));
+}
+
+void TPatientPage::ContextAttached()
+{
+    if (Ctx().Data)
+        commands_ = std::make_unique<TPatientCommands>(Ctx(), *this);
+}
+
+PatientCardEdits TPatientPage::CardEdits() const
+{
+    PatientCardEdits e;
+    e.nom = T_Nom->text();
+    e.prenom = T_Prenom->text();
+    e.adresse = T_Adresse->text();
+    e.cp = T_CP->text();
+    e.ville = T_Ville->currentText();
+    e.telPerso = T_TelPrv->text();
+    e.telProf = T_TelOff->text();
+    e.mobile = T_Mobile->text();
+    e.mail = T_Mail->text();
+    e.dateNais = T_BirthDT->text();
+    e.lieuNais = T_LieuNais->text();
+    e.sexe = T_Sex->currentText();
+    e.taille = T_Taille->text();
+    e.poids = T_Poids->text();
+    e.pointure = T_Pointure->text();
+    e.profession = T_Prof->currentText();
+    e.pied = T_Pied->currentText();
+    return e;
 }
 
 } // namespace norv::app

@@ -23,6 +23,8 @@ class Table;
 namespace norv::app {
 
 class TFieldBinder;
+class TPatientCommands;
+struct PatientCardEdits;
 struct PatientDisplay;
 class TToolPanel;
 
@@ -52,6 +54,10 @@ public:
     bool EditMode() const;
     // The current patient changed: its fields, profession, age and weight warning.
     void ShowPatient(const PatientDisplay& display);
+    // What the patient card's print shows of the fields, saved or not.
+    PatientCardEdits CardEdits() const;
+    // The record commands of the page, made once the page has a context with data (none before).
+    TPatientCommands* Commands() const { return commands_.get(); }
 
 signals:
     // The profession, postcode and town fields were left.
@@ -108,9 +114,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void ContextAttached() override;
 
 private:
     std::unique_ptr<TFieldBinder> binder_;
+    std::unique_ptr<TPatientCommands> commands_;
 };
 
 } // namespace norv::app

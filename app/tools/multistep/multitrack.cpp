@@ -9,12 +9,12 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/confirm.h"
+#include "app/dialogs/options.h"
 #include "app/dialogs/savemulti.h"
 #include "app/tools/multistep/curvechart.h"
 #include "app/tools/multistep/stepbox.h"
 #include "app/tools/multistep/stepwait.h"
 #include "app/tools/multistep/zoomdyn.h"
-#include "app/shell/norvmain.h"
 #include "platform/ui/msgbox.h"
 
 #include <QAction>
@@ -437,7 +437,7 @@ void TfmMultitrack::storePass(int index)
     }
     LastDataId = stored;
     QString error;
-    const NewMesure row{stored, "T", ed_Note->toPlainText(), TfmNorvMain::CurrentUser()};
+    const NewMesure row{stored, "T", ed_Note->toPlainText(), CurrentUser()};
     if (AppendMesureRow(F_Data->tMes, row, error) == 0)
         ui::messageBox(error, QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);
     QCoreApplication::processEvents();

@@ -8,10 +8,10 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/confirm.h"
+#include "app/dialogs/options.h"
 #include "app/exports/kavtorexport.h"
 #include "app/tools/multistep/stepwait.h"
 #include "app/tools/multistep/xacqdyn.h"
-#include "app/shell/norvmain.h"
 #include "platform/ui/msgbox.h"
 
 #include <QCheckBox>
@@ -119,7 +119,7 @@ bool TfmSaveMultiKV::storePair(int recording)
     if (!F_Data)
         return false;
     QString error;
-    const NewMesure row{recording, "D", acquisition_.NoteMemo()->toPlainText(), TfmNorvMain::CurrentUser()};
+    const NewMesure row{recording, "D", acquisition_.NoteMemo()->toPlainText(), CurrentUser()};
     const int pk = AppendMesureRow(F_Data->tMes, row, error);
     if (pk == 0) {
         ui::messageBox(error, QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);

@@ -7,8 +7,10 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/options.h"
+#include "app/exchange/exchangeout.h"
 #include "app/exports/linkedprograms.h"
 #include "app/exchange/remotecontrol.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
@@ -91,7 +93,7 @@ TEST_F(MainCoupling, RemoteButtonAndIndicator)
     EXPECT_TRUE(lit());
     acq->B_Remote->click();
     EXPECT_FALSE(lit());
-    EXPECT_FALSE(fmNorvMain->Remote->IsOpen());
+    EXPECT_FALSE(fmNorvMain->TS_Mesure->Commands()->Remote->IsOpen());
     ::close(slave);
     ::close(master);
 }
@@ -106,11 +108,11 @@ TEST_F(MainCoupling, TheCompanionGetsTheRecordAndTheMessage)
                 F_Data->tPat.setValue("SEXE", "M") && F_Data->tPat.post());
 
     // Without the companion coupling nothing is written.
-    fmNorvMain->NotifyCompanion('A');
+    NotifyCompanion('A', F_Data->tPat);
     EXPECT_FALSE(QFileInfo::exists(LinkPath + "ExchangeOut.txt"));
 
     CompanionLink = true;
-    fmNorvMain->NotifyCompanion('M');
+    NotifyCompanion('M', F_Data->tPat);
     const QByteArray out = norv::test::readFile(LinkPath + "ExchangeOut.txt");
     EXPECT_TRUE(out.startsWith("M\r\nPETIT\r\n"));
     EXPECT_TRUE(out.endsWith("#\r\n"));

@@ -16,6 +16,7 @@
 #include "app/dialogs/typeform.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/examen/examen.h"
@@ -133,7 +134,8 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
                    : int(norv::ui::Ok);
     });
     int recorded = 0;
-    QObject::connect(fmNorvMain->Acq.get(), &TAcqController::finished, [&](int id, quint16) { recorded = id; });
+    TAcqController& run = *fmNorvMain->TS_Mesure->Commands()->Acq;
+    QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { recorded = id; });
     const auto record = [&](QPushButton* kind, const char* name) {
         fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
         fmNorvMain->PC_PAGEChange();
@@ -142,7 +144,7 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
         QTimer::singleShot(600, &page, [&page] { page.B_Mes_Ok->click(); });
         page.B_Mes_New->click();
         const QDeadlineTimer deadline(60000);
-        while ((fmNorvMain->Acq->Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
+        while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::processEvents();
         fmNorvMain->grab().save(walkFolder() + QString("/firstday-%1.png").arg(name));

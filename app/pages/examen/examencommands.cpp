@@ -1,0 +1,140 @@
+#include "app/pages/examen/examencommands.h"
+
+#include "app/core/context.h"
+#include "app/core/define.h"
+#include "app/core/messages.h"
+#include "app/core/mesures.h"
+#include "app/core/notifier.h"
+#include "app/data/datamodule.h"
+#include "app/data/references.h"
+#include "app/dialogs/fpi.h"
+#include "app/dialogs/loaddocs.h"
+#include "app/dialogs/notes.h"
+#include "app/dialogs/options.h"
+#include "app/exchange/mainexports.h"
+#include "app/pages/examen/examen.h"
+#include "app/pages/examen/examenpage.h"
+#include "app/pages/recordcommands.h"
+#include "app/reports/recordprint.h"
+#include "app/widgets/toolpanel.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QToolButton>
+
+namespace norv::app {
+
+TExamenCommands::TExamenCommands(TContext& context, TExamenPage& page)
+    : Record(*context.Data, page), ctx_(context), page_(page)
+{
+    TF_Data& data = *ctx_.Data;
+    Record.InUse = [this](int key) { return HeldInSlot(*ctx_.Mesures, &TMesures::TSlot::PkExa, key); };
+
+    TExamenPage* exa = &page_;
+    TfmExamen* form = exa->fmExamen;
+    connect(exa->B_Exa_New, &QToolButton::clicked, this, &TExamenCommands::B_NewClick);
+    connect(exa->B_Exa_Modif, &QToolButton::clicked, this, &TExamenCommands::B_ModifClick);
+    connect(exa->B_Exa_OK, &QToolButton::clicked, this, &TExamenCommands::B_ValidClick);
+    connect(exa->B_Exa_Cancel, &QToolButton::clicked, this, &TExamenCommands::B_CancelClick);
+    connect(exa->B_Exa_Del, &QToolButton::clicked, this, &TExamenCommands::B_DeleteClick);
+    connect(exa->B_Notes, &QToolButton::clicked, this, &TExamenCommands::B_NotesClick);
+    connect(exa->B_Exa_Docs, &QToolButton::clicked, this, [&data] {
+        if (fmLoadDocs && !data.tExa.isEmpty())
+            fmLoadDocs->ShowModal(0);
+    });
+    connect(exa->B_FPI, &QToolButton::clicked, this, [this, &data] {
+        if (data.tPat.isEmpty())
+            return;
+        TfmFPI fpi(data.tFPI, data.tPat.asInteger("PK_PAT"), ctx_.Window);
+        fpi.ShowModal();
+    });
+    ConnectRecordPrint(
+        exa->B_Exa_Print, "ppExamen", [form](Report& r) { F_Print->FillExamen(r, form->Edits()); },
+        [&data] { return !data.tExa.isEmpty(); });
+    connect(exa->bEmail, &QToolButton::clicked, this, [&data] {
+        // The mail composition is not part of this program: the archive is ready to be attached.
+        const QString archive = ExportExamToLink(data);
+        if (!archive.isEmpty())
+            ui::messageBox(Msg(64937) + " " + archive, QCoreApplication::applicationName());
+    });
+
+    // The change handlers speak only while no edit is pending on the page.
+    data.ExamIdle = [exa] { return exa->B_Exa_New->isEnabled(); };
+    connect(&data, &TF_Data::patientDisplayChanged, this,
+            [form](const PatientDisplay& d) { form->lExaAge->setText(d.ageText); });
+    connect(&data, &TF_Data::examDisplayChanged, this, [exa, form](const ExamDisplay& d) {
+        form->Refresh();
+        form->T_Pres->setEditText(d.prescriber);
+        form->T_Path->setEditText(d.pathology);
+        form->lWeight->setText(d.weightWarning);
+        exa->B_Exa_Docs->setText(d.docsCaption);
+        form->T_Exa_Use->setEditText(d.author);
+    });
+    connect(form, &TfmExamen::prescriberLeft, this, [this] { Record.PresExit(); });
+    connect(form, &TfmExamen::pathologyLeft, this, [this] { Record.PathExit(); });
+    for (int type = 1; type <= 11; ++type)
+        form->FillParamRow(type, data.QueryG);
+    form->FillNames(data.tPres, data.tPath);
+
+    TNotifier* notifier = ctx_.Notifier;
+    connect(notifier, &TNotifier::newExaminationAsked, this, &TExamenCommands::B_NewClick);
+    connect(notifier, &TNotifier::examForTodayAsked, this, &TExamenCommands::NewExamForToday);
+    connect(notifier, &TNotifier::referenceEdited, this, [form, &data](int kind) {
+        if (kind == int(RefKind::Profession))
+            return;
+        form->FillNames(data.tPres, data.tPath);
+        if (kind == int(RefKind::Pathology))
+            form->T_Path->setEditText(ReferenceName(data.DB, RefKind::Pathology, data.tExa.value("FK_PTH")));
+        else
+            form->T_Pres->setEditText(ReferenceName(data.DB, RefKind(kind), data.tExa.value("FK_PRE")));
+    });
+    connect(notifier, &TNotifier::clinicalSheetEdited, this,
+            [form, &data](int type) { form->FillParamRow(type, data.QueryG); });
+}
+
+void TExamenCommands::B_NewClick()
+{
+    ctx_.NewRecord = true;
+    Guarded([&] { Record.New(CurrentUser()); });
+}
+
+void TExamenCommands::B_ModifClick()
+{
+    ctx_.NewRecord = false;
+    Guarded([&] { Record.Modify(); });
+}
+
+void TExamenCommands::B_ValidClick()
+{
+    page_.TB_Examen->setFocus();
+    if (Record.Validate() && ctx_.NewRecord && AcqEnabled) {
+        emit ctx_.Notifier->loadCurrentMesureAsked(1);
+        Record.CopyToPatient();
+    }
+}
+
+void TExamenCommands::B_CancelClick() { Record.Cancel(ctx_.NewRecord); }
+
+void TExamenCommands::B_DeleteClick()
+{
+    const MeasuresUnfiltered unfiltered(ctx_.Data->tMes);
+    Guarded([&] { Record.Delete(); });
+}
+
+void TExamenCommands::B_NotesClick()
+{
+    if (ctx_.Data->tExa.isEmpty())
+        return;
+    TfmNotes notes(ctx_.Window);
+    notes.ShowModal(ctx_.Data->tPat);
+}
+
+void TExamenCommands::NewExamForToday()
+{
+    Record.New(QVariant());
+    QCoreApplication::processEvents();
+    Record.Validate();
+}
+
+} // namespace norv::app
