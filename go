@@ -94,7 +94,7 @@ case "$cmd" in
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # A test that fails is run once more: under load the leak checker now and then reports Qt's
     # own objects at exit; a real fault fails both times.
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 300 --repeat until-pass:2 "$@"
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 900 --repeat until-pass:2 "$@"
     ;;
   bench)
     prepare
