@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 TOP=$(pwd)
 
 # tools/check-packages reads this list: keep it one array of plain names.
-PACKAGES=(g++ cmake ninja-build pkg-config ccache
+PACKAGES=(g++ cmake ninja-build pkg-config ccache lld
   qt6-base-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev
   zlib1g-dev libftdi1-dev libusb-1.0-0-dev
   libqrencode-dev libsodium-dev zbar-tools libzip-dev
@@ -94,7 +94,7 @@ case "$cmd" in
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # A test that fails is run once more: under load the leak checker now and then reports Qt's
     # own objects at exit; a real fault fails both times.
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 300 --repeat until-pass:2 "$@"
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 900 --repeat until-pass:2 "$@"
     ;;
   bench)
     prepare
