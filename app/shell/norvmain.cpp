@@ -26,6 +26,7 @@
 #include "app/pages/patient/patientrecord.h"
 #include "app/core/mesures.h"
 #include "app/core/notifier.h"
+#include "app/pages/loadcommand.h"
 #include "app/pages/page.h"
 #include "app/shell/shutdown.h"
 #include "app/widgets/paintbox.h"
@@ -57,6 +58,25 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
         PC_PAGEChange();
     });
     connect(notifier_, &TNotifier::plateTestAsked, this, &TfmNorvMain::B_Mes_TestClick);
+    connect(notifier_, &TNotifier::animationAsked, this, &TfmNorvMain::SetAnimation);
+    connect(notifier_, &TNotifier::animationHeld, this, [this](bool held) {
+        if (held) {
+            animationHeldRunning_ = timerAnime->isActive();
+            timerAnime->stop();
+        } else if (animationHeldRunning_) {
+            timerAnime->start();
+        }
+    });
+    connect(notifier_, &TNotifier::redrawAsked, this, &TfmNorvMain::RedrawActivePage);
+    connect(notifier_, &TNotifier::showCurrentMesure, this, &TfmNorvMain::ShowCurrentMesure);
+    connect(notifier_, &TNotifier::loadCurrentMesure, this,
+            [this](int count) { LoadCurrentMesure(std::uint8_t(count)); });
+    connect(notifier_, &TNotifier::mesureLeaving, this, [this] {
+        SaveMesureImageToDocs();
+        if (F_Iso)
+            F_Iso->hide();
+    });
+    connect(notifier_, &TNotifier::recordDeleteAsked, this, &TfmNorvMain::B_DeleteClick);
     const double s = UiScale(this);
     resize(Scaled(1132, s), Scaled(768, s));
     buildMenus();
@@ -148,6 +168,7 @@ void TfmNorvMain::FormCreate()
     ctx_.Mesures = Mesures.get();
     for (TPage* page : pages_)
         page->Attach(ctx_);
+    LoadCommand = std::make_unique<TLoadCommand>(ctx_);
     if (Normes) {
         Normes->Model = Mesures.get();
         Normes->Table = F_Data ? &F_Data->tNorme : nullptr;

@@ -206,7 +206,7 @@ void TfmNorvMain::acqFinished(int id, quint16 delay)
                 F_Data->tMes.locate("PK_Mes", pk);
                 LoadCurrentMesure(1);
                 fmType->ScanAfter = 0;
-                ExportsAfterRun(acqKind_, *Mesures, *F_Data);
+                ExportsAfterRun(acqKind_, *Mesures, *F_Data, ctx_.Graphs);
             }
         } else if (id > -50) {
             // The operator's own cancel is no defect of the plate.

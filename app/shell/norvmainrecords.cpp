@@ -11,6 +11,7 @@
 #include "app/dialogs/fpi.h"
 #include "app/dialogs/loaddocs.h"
 #include "app/dialogs/notes.h"
+#include "app/core/notifier.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/examen/examenrecord.h"
@@ -86,7 +87,7 @@ void TfmNorvMain::connectRecords()
     connect(exa->B_Exa_OK, &QToolButton::clicked, this, [this] { B_ValidClick(); });
     connect(exa->B_Exa_Cancel, &QToolButton::clicked, this, [this] { B_CancelClick(); });
     connect(exa->B_Exa_Del, &QToolButton::clicked, this, [this] { B_DeleteClick(3); });
-    connect(exa->B_Exa_Load, &QToolButton::clicked, this, [this] { B_LoadClick(); });
+    connect(exa->B_Exa_Load, &QToolButton::clicked, notifier_, &TNotifier::loadAsked);
     connect(exa->B_Notes, &QToolButton::clicked, this, [this] { B_NotesClick(); });
     connect(exa->B_Exa_Docs, &QToolButton::clicked, this, [] {
         if (fmLoadDocs && !F_Data->tExa.isEmpty())
@@ -106,7 +107,7 @@ void TfmNorvMain::connectRecords()
     connect(pat->B_Pat_OK, &QToolButton::clicked, this, [this] { B_ValidClick(); });
     connect(pat->B_Pat_Cancel, &QToolButton::clicked, this, [this] { B_CancelClick(); });
     connect(pat->B_Pat_Del, &QToolButton::clicked, this, [this] { B_DeleteClick(2); });
-    connect(pat->B_Pat_Load, &QToolButton::clicked, this, [this] { B_LoadClick(); });
+    connect(pat->B_Pat_Load, &QToolButton::clicked, notifier_, &TNotifier::loadAsked);
     connectRecordPrint(pat->B_Pat_Print, "ppFichePatient", &TF_Print::FillFichePatient,
                        [] { return !F_Data->tPat.isEmpty(); });
     connectRecordPrint(pat->B_ListPat_Print, "ppListPatient", &TF_Print::FillListPatient, [] { return true; });
