@@ -10,6 +10,7 @@ class QWidget;
 namespace norv::app {
 
 class LibraryApi;
+class TGraphSource;
 class Settings;
 class TF_Data;
 class TMesures;
@@ -39,6 +40,8 @@ struct TContext {
     TF_Data* Data = nullptr;
     TMesures* Mesures = nullptr;
     TNotifier* Notifier = nullptr;
+    // The graphs page's form, lent to the report page and the exports; none without that page.
+    TGraphSource* Graphs = nullptr;
     // The parent of the dialogs, and the handle the library posts its messages to.
     QWidget* Window = nullptr;
     int WindowHandle = 0;

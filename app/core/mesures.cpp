@@ -168,8 +168,7 @@ int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
     Slots[s].IsoLevel3 = IsoPc3;
     const int rows = lib.GetConfiguration(51) & 0xFFFF;
     Slots[s].PlateRows = rows == 0 ? 1 : rows;
-    if (Views.openChild)
-        Views.openChild(slot);
+    emit slotOpened(slot);
 
     if (kind == 'D') {
         if (const int size = ShoeSize(row.pointure); size > 0)
@@ -180,8 +179,7 @@ int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
         const int pair = PairSlot(slot);
         CopySlot(pair, slot);
         Slots[size_t(pair)].FootSide = 2;
-        if (Views.openChild)
-            Views.openChild(pair);
+        emit slotOpened(pair);
     }
     recount();
     emit slotsChanged();
@@ -226,8 +224,7 @@ void TMesures::makeRoomForPair(int slot)
     const int target = !IsLoaded(first) ? first : !IsLoaded(first + 1) ? first + 1 : 0;
     if (target != 0) {
         CopySlot(target, pair);
-        if (Views.openChild)
-            Views.openChild(target);
+        emit slotOpened(target);
     }
     ClearSlot(pair);
 }
@@ -239,7 +236,7 @@ void TMesures::computePosturo(int slot)
     int r = -1;
     try {
         r = Slots[s].TypeMes == 'P' ? lib.ResultPost(Slots[s].Handle, Slots[s].PostResults.data())
-                              : lib.CalculPost(Slots[s].PostHandle, Views.baseReferential ? Views.baseReferential() : 0,
+                              : lib.CalculPost(Slots[s].PostHandle, BaseReferential,
                                                Slots[s].PostResults.data(), Slots[s].CalcResults.data());
     } catch (...) {
         r = -1;
@@ -260,8 +257,7 @@ void TMesures::UnloadSlot(int slot)
         ClearSlot(PairSlot(slot));
     ClearSlot(slot);
     recount();
-    if (Views.compLoadEnabled)
-        Views.compLoadEnabled();
+    emit slotUnloaded(slot);
     emit slotsChanged();
 }
 
@@ -288,8 +284,7 @@ void TMesures::ClearSlot(int slot)
         Slots[s].PostResults[size_t(i)] = 0;
     for (int i = 2; i <= 5; ++i)
         Slots[s].CalcResults[size_t(i)] = 0;
-    if (Views.freeChild)
-        Views.freeChild(slot);
+    emit slotFreed(slot);
     if (hadPost)
         LoadMultiPost();
 }
@@ -405,12 +400,10 @@ int TMesures::LoadMultiPost()
     return Library().LoadMultiPost(PostHandles.data());
 }
 
-void TMesures::ResizeViews(bool layoutChanged)
+void TMesures::ResizeViews(bool changed)
 {
-    if (Views.clearReport)
-        Views.clearReport();
-    if (layoutChanged && Views.relayout)
-        Views.relayout(true);
+    if (changed)
+        emit layoutChanged();
 }
 
 void TMesures::Redraw(int view)
@@ -426,19 +419,17 @@ void TMesures::Redraw(int view)
         for (QWidget* box : {AnaBox, AnaBox2})
             if (box)
                 box->repaint();
-        if ((Slots[slot].ViewMode == 1 || Slots[slot].ViewMode == 5 || Slots[slot].ViewMode == 6) && Views.paintColourScale)
-            Views.paintColourScale();
+        if (Slots[slot].ViewMode == 1 || Slots[slot].ViewMode == 5 || Slots[slot].ViewMode == 6)
+            emit colourScaleRepaintAsked();
         break;
     case 6:
         if (SeqBox)
             SeqBox->repaint();
         break;
     case 8:
-        if (Views.paintCompareChild) {
-            Views.paintCompareChild(CurSlot);
-            if (Slots[slot].TypeMes == 'D' && CurSlot < 4)
-                Views.paintCompareChild(CurSlot + 1);
-        }
+        emit compareRepaintAsked(CurSlot);
+        if (Slots[slot].TypeMes == 'D' && CurSlot < 4)
+            emit compareRepaintAsked(CurSlot + 1);
         break;
     case 11:
         if (VideoBox)

@@ -33,19 +33,6 @@ struct MesureRow {
     std::function<bool()> completeHeight;
 };
 
-// What the model asks of the windows around it; each may be left unset.
-struct MesuresViews {
-    std::function<void(int slot)> openChild;  // the comparison window of a slot
-    std::function<void(int slot)> freeChild;
-    std::function<void()> compLoadEnabled;    // the comparison page may load again
-    std::function<void()> clearReport;        // the report composer's page
-    std::function<void(bool layoutChanged)> relayout;
-    std::function<int()> baseReferential;     // the coupling view's referential choice
-    std::function<bool()> twoFeet;            // the analysis shows both feet of a dynamic pair
-    std::function<void(int slot)> paintCompareChild;
-    std::function<void()> paintColourScale;
-};
-
 class TMesures : public QObject {
     Q_OBJECT
 public:
@@ -100,12 +87,15 @@ public:
     void SetIsoLevels(int slot, std::uint8_t level1, std::uint8_t level2, std::uint8_t level3);
     // Hands the four posturology handles to the library.
     int LoadMultiPost();
-    void ResizeViews(bool layoutChanged);
+    // Tells the views when the drawings' layout changed.
+    void ResizeViews(bool changed);
     // Repaints the drawing of a page (4 acquisition, 5 analysis, 6 sequence, 8 comparison,
     // 11 video) at once, after the pending events.
     void Redraw(int view);
 
-    MesuresViews Views;
+    // The coupling view's referential choice, which the coupled results are computed in; the view
+    // keeps it.
+    std::int32_t BaseReferential = 0;
 
     // What a slot holds of its measurement.
     struct TSlot {
@@ -159,6 +149,16 @@ signals:
     void imageChanged(int slot);
     // A measurement was loaded or unloaded.
     void slotsChanged();
+    // A slot got a measurement of its own to show, or lost it (the comparison windows).
+    void slotOpened(int slot);
+    void slotFreed(int slot);
+    // A slot was emptied on purpose: the comparison page may load again.
+    void slotUnloaded(int slot);
+    // The drawings' layout changed with the kind of measurement shown.
+    void layoutChanged();
+    // Part of a redraw: the comparison window of a slot, and the analysis drawing's colour scale.
+    void compareRepaintAsked(int slot);
+    void colourScaleRepaintAsked();
 
 private:
     static bool valid(int slot) { return slot >= 1 && slot <= 4; }

@@ -54,6 +54,25 @@ signals:
     void referenceEdited(int kind);
     // The clinical sheet's vocabulary of a row type (1 to 11) was edited.
     void clinicalSheetEdited(int type);
+
+    // A page's command starts or stops the image animation; a modal window holds it meanwhile and
+    // lets it go on as it was.
+    void animationAsked(bool on);
+    void animationHeld(bool held);
+    // The active page's tool panel repaints (after a modal window).
+    void redrawAsked();
+    // The current measurement is shown again (title, analysis controls).
+    void showCurrentMesure();
+    // A page's load button: the load dialog opens.
+    void loadAsked();
+    // The load dialog chose something: the measurement shown is put away (its picture saved when
+    // due, the iso window hidden); then, once loaded, the analysis drawing's zoom goes back.
+    void mesureLeaving();
+    void loadDone();
+    // The load dialog deletes a record (2 patient, 3 examination, 4 measurement), and gives the
+    // gait line and phase switches back to the analysis page's boxes after its preview.
+    void recordDeleteAsked(int tag);
+    void switchesRestoreAsked();
 };
 
 } // namespace norv::app

@@ -99,4 +99,15 @@ MesureRow CurrentMesureRow()
     return row;
 }
 
+QString MesureTitle(const TMesures* mesures, const TF_Data* data, int slot)
+{
+    if (mesures && mesures->CurView > 3 && mesures->IsLoaded(slot)) {
+        const auto s = size_t(slot);
+        return mesures->Slots[s].PatName + " - " + mesures->Slots[s].ExamDate + " - " + mesures->Slots[s].MesTime;
+    }
+    if (!data)
+        return QString();
+    return data->tPat.asString("NOM") + " " + data->tPat.asString("PRENOM");
+}
+
 } // namespace norv::app

@@ -6,6 +6,8 @@
 namespace norv::app {
 
 struct MesureRow;
+class TF_Data;
+class TMesures;
 
 // Asks the user for a text; empty when nothing was entered.
 using AskText = std::function<QString(const QString& prompt)>;
@@ -19,5 +21,8 @@ bool CompleteCoupledHeight(const AskText& ask);
 QString AskWithInputBox(const QString& prompt);
 // The data module's current measurement, examination, patient and series.
 MesureRow CurrentMesureRow();
+// A slot's title line: its patient, examination date and time once past the record pages, else the
+// current patient's name (empty without a data module).
+QString MesureTitle(const TMesures* mesures, const TF_Data* data, int slot);
 
 } // namespace norv::app

@@ -1,6 +1,7 @@
 #include "app/exchange/brandlinkexport.h"
 
 #include "app/core/define.h"
+#include "app/core/graphsource.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
@@ -11,14 +12,11 @@
 #include "app/data/datamodule.h"
 #include "app/exports/examexport.h"
 #include "app/exports/picture3d.h"
-#include "app/pages/graphes/graph.h"
-#include "app/pages/graphes/graphespage.h"
 #include "app/reports/print.h"
 #include "app/reports/printdispatch.h"
 #include "app/reports/printslots.h"
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
-#include "app/shell/norvmain.h"
 #include "app/widgets/waitcursor.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
@@ -128,7 +126,7 @@ bool save3D(TMesures& m, int foot, const QString& dir, const QString& name, QStr
 }
 
 // The forces graph of a dynamic measurement, its left and right charts as JPEG pictures.
-bool saveForces(TfmGraph* graph, const QString& dir, QStringList& made)
+bool saveForces(TGraphSource* graph, const QString& dir, QStringList& made)
 {
     if (!graph)
         return false;
@@ -144,14 +142,9 @@ bool saveForces(TfmGraph* graph, const QString& dir, QStringList& made)
     return ok;
 }
 
-TfmGraph* mainGraph()
-{
-    return fmNorvMain && fmNorvMain->TS_Graph ? fmNorvMain->TS_Graph->fmGraph : nullptr;
-}
-
 } // namespace
 
-bool ExportForBrandLink(TF_Data& data, TMesures& m, TfmGraph* graph)
+bool ExportForBrandLink(TF_Data& data, TMesures& m, TGraphSource* graph)
 {
     WaitCursor cursor;
     const char kind = m.Slots[m.CurSlot].TypeMes;
@@ -171,7 +164,7 @@ bool ExportForBrandLink(TF_Data& data, TMesures& m, TfmGraph* graph)
         ok = save3D(m, kind == 'D' ? 1 : 0, dir, "3D.jpg", made) && ok;
         if (kind == 'D') {
             ok = save3D(m, 2, dir, "3D_Right.jpg", made) && ok;
-            ok = saveForces(graph ? graph : mainGraph(), dir, made) && ok;
+            ok = saveForces(graph, dir, made) && ok;
         }
         Library().Config(kSwitchOverlays, 1);
         ok = WriteLinkPatientIni(dir + "patient.ini", CurrentLinkPatient(data)) && ok;

@@ -6,10 +6,11 @@ namespace norv::app {
 
 class TF_Data;
 class TMesures;
-class TfmGraph;
+class TGraphSource;
 
 // False (after message 64939) when a part of the export could not be written; what was written
-// stays. The forces graph of a dynamic measurement comes from `graph`, the graphs page's when none.
-bool ExportForBrandLink(TF_Data& data, TMesures& mesures, TfmGraph* graph = nullptr);
+// stays. The forces graph of a dynamic measurement comes from `graph` (the graphs page's form); without
+// it that part fails.
+bool ExportForBrandLink(TF_Data& data, TMesures& mesures, TGraphSource* graph = nullptr);
 
 } // namespace norv::app

@@ -81,10 +81,10 @@ void ExportKavtorLayout(int kind, TMesures& mesures, TF_Data& data)
     wait.hide();
 }
 
-void ExportsAfterRun(int acqKind, TMesures& mesures, TF_Data& data)
+void ExportsAfterRun(int acqKind, TMesures& mesures, TF_Data& data, TGraphSource* graphs)
 {
     if (BrandId == 7)
-        ExportForBrandLink(data, mesures);
+        ExportForBrandLink(data, mesures, graphs);
     if (QFileInfo::exists(FileInFolder(AppDir, "exportcfg.xml")))
         ExportKavtorLayout(KavtorKindOfRun(acqKind, EditionState), mesures, data);
 }

@@ -8,6 +8,7 @@
 namespace norv::app {
 
 class TF_Data;
+class TGraphSource;
 class TMesures;
 
 // The folder layout's code of an acquisition kind (the multi-step kind 10 becomes 5 in the walkway
@@ -20,8 +21,8 @@ int KavtorKindOfSlot(char kind);
 void ExportKavtorLayout(int kind, TMesures& mesures, TF_Data& data);
 
 // What runs after a new measurement is stored: brand 7's complete export, then the folder layout
-// when "exportcfg.xml" is in the program folder.
-void ExportsAfterRun(int acqKind, TMesures& mesures, TF_Data& data);
+// when "exportcfg.xml" is in the program folder. `graphs`: the graphs page's form, for the forces graph.
+void ExportsAfterRun(int acqKind, TMesures& mesures, TF_Data& data, TGraphSource* graphs);
 
 // The current examination as an archive in the program's link folder, after the practice's
 // identity is added to its note; the archive's path, empty when none was written (said with

@@ -1,12 +1,7 @@
 #include "app/reports/fftreport.h"
 
 #include "app/core/mesures.h"
-#include "app/tools/fft/fftform.h"
 #include "app/reports/reportformat.h"
-#include "app/widgets/stringgrid.h"
-
-#include <QComboBox>
-#include <QToolButton>
 
 namespace norv::app {
 
@@ -118,20 +113,6 @@ void copyGrid(Report& r, const Layout& l, char axis, int i, const std::vector<QS
         }
 }
 
-std::vector<QStringList> gridRows(const TStringGrid* g)
-{
-    std::vector<QStringList> rows;
-    if (!g)
-        return rows;
-    for (int row = 0; row < g->rowCount(); ++row) {
-        QStringList cells;
-        for (int c = 0; c < g->columnCount(); ++c)
-            cells << g->Cell(c, row);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 } // namespace
 
 void FftReportLayout(Report& r)
@@ -202,29 +183,6 @@ QString FftStimuText(const QString& name, const QString& examDate, std::int32_t 
 {
     return name + "-" + examDate + "-" + FormatValue("%f", durationMs / 1000.0) + "s-" + QString::number(frequency)
            + "Hz" + "\n" + condition;
-}
-
-FftFacts FftFactsOf(TFftForm& form, const HeaderFacts& header)
-{
-    FftFacts f;
-    f.header = header;
-    for (int i = 1; i <= 4; ++i) {
-        form.AfficheInfos(i, i);
-        FftColumnFacts& c = f.columns[std::size_t(i)];
-        c.x = gridRows(form.GridX(i));
-        c.y = gridRows(form.GridY(i));
-        const TMesures* m = form.Mesures;
-        c.loaded = m && m->IsLoaded(i);
-        // An empty slot has nothing to identify.
-        if (c.loaded) {
-            const auto s = std::size_t(i);
-            c.stimu = FftStimuText(m->Slots[s].PatName, m->Slots[s].ExamDate, m->Slots[s].Duration, m->Slots[s].Frequency, m->Slots[s].CondText);
-        }
-    }
-    f.type = form.cbType->currentText();
-    f.window = form.cbFenetre->currentText();
-    f.reference = form.ReferenceText();
-    return f;
 }
 
 } // namespace norv::app

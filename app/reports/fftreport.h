@@ -13,8 +13,6 @@
 
 namespace norv::app {
 
-class TFftForm;
-
 struct FftColumnFacts {
     bool loaded = false;
     QString stimu;
@@ -38,8 +36,5 @@ void FillFFT(Report& report, int n, const FftFacts& facts);
 // condition on a line of its own.
 QString FftStimuText(const QString& name, const QString& examDate, std::int32_t durationMs, int frequency,
                      const QString& condition);
-
-// The window's columns refilled and read, with its spectrum type and window and the reference text.
-FftFacts FftFactsOf(TFftForm& form, const HeaderFacts& header);
 
 } // namespace norv::app

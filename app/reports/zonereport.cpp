@@ -1,10 +1,5 @@
 #include "app/reports/zonereport.h"
 
-#include "app/core/capture.h"
-#include "app/tools/zones/analzone.h"
-#include "app/tools/zones/zonechart.h"
-#include "app/widgets/paintbox.h"
-
 namespace norv::app {
 
 namespace {
@@ -50,21 +45,6 @@ void FillZone(Report& r, const ZoneFacts& f)
         r.setImage(kLeftCharts[k], f.leftCharts[k]);
         r.setImage(kRightCharts[k], f.rightCharts[k]);
     }
-}
-
-ZoneFacts ZoneFactsOf(TfrmAnalZone& w, const HeaderFacts& header)
-{
-    ZoneFacts f;
-    f.header = header;
-    f.left = PaintBoxPicture(w.PBLeft);
-    f.right = PaintBoxPicture(w.PBRight);
-    TZoneChart* const left[4] = {w.chForceLeft, w.chSurfLeft, w.chPmaxLeft, w.chPmoyLeft};
-    TZoneChart* const right[4] = {w.chForceRight, w.chSurfRight, w.chPMaxRight, w.chPmoyRight};
-    for (std::size_t k = 0; k < 4; ++k) {
-        f.leftCharts[k] = left[k]->Picture();
-        f.rightCharts[k] = right[k]->Picture();
-    }
-    return f;
 }
 
 } // namespace norv::app

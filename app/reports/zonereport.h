@@ -9,8 +9,6 @@
 
 namespace norv::app {
 
-class TfrmAnalZone;
-
 struct ZoneFacts {
     HeaderFacts header;
     QImage left, right;
@@ -20,8 +18,5 @@ struct ZoneFacts {
 
 void ZoneReportLayout(Report& report);
 void FillZone(Report& report, const ZoneFacts& facts);
-
-// The window's feet with their backgrounds turned white, and its charts on white.
-ZoneFacts ZoneFactsOf(TfrmAnalZone& window, const HeaderFacts& header);
 
 } // namespace norv::app

@@ -23,6 +23,7 @@
 #include "app/pages/patient/patientpage.h"
 #include "app/core/mesures.h"
 #include "app/core/notifier.h"
+#include "app/pages/loadcommand.h"
 #include "app/pages/page.h"
 #include "app/shell/shutdown.h"
 #include "app/widgets/paintbox.h"
@@ -53,6 +54,31 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
     connect(notifier_, &TNotifier::showPage, this, [this](int page) {
         PC_PAGE->SetActivePage(page);
         PC_PAGEChange();
+    });
+    connect(notifier_, &TNotifier::animationAsked, this, &TfmNorvMain::SetAnimation);
+    connect(notifier_, &TNotifier::animationHeld, this, [this](bool held) {
+        if (held) {
+            animationHeldRunning_ = timerAnime->isActive();
+            timerAnime->stop();
+        } else if (animationHeldRunning_) {
+            timerAnime->start();
+        }
+    });
+    connect(notifier_, &TNotifier::redrawAsked, this, &TfmNorvMain::RedrawActivePage);
+    connect(notifier_, &TNotifier::showCurrentMesure, this, &TfmNorvMain::ShowCurrentMesure);
+    connect(notifier_, &TNotifier::mesureLeaving, this, [this] {
+        SaveMesureImageToDocs();
+        if (F_Iso)
+            F_Iso->hide();
+    });
+    // A deletion's tag names its record, on the page that owns it.
+    connect(notifier_, &TNotifier::recordDeleteAsked, this, [this](int tag) {
+        if (tag == PagePatient && TS_Patient->Commands())
+            TS_Patient->Commands()->B_DeleteClick();
+        else if (tag == PageExamen && TS_Examen->Commands())
+            TS_Examen->Commands()->B_DeleteClick();
+        else if (tag == PageMesure && TS_Mesure->Commands())
+            TS_Mesure->Commands()->B_DeleteClick();
     });
     const double s = UiScale(this);
     resize(Scaled(1132, s), Scaled(768, s));
@@ -146,6 +172,7 @@ void TfmNorvMain::FormCreate()
     ctx_.Mesures = Mesures.get();
     for (TPage* page : pages_)
         page->Attach(ctx_);
+    LoadCommand = std::make_unique<TLoadCommand>(ctx_);
     if (Normes) {
         Normes->Model = Mesures.get();
         Normes->Table = F_Data ? &F_Data->tNorme : nullptr;

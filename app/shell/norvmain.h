@@ -51,7 +51,7 @@ class TSequentiellePage;
 class TVideoPage;
 class TfmMsgBox;
 class TfmParamCou;
-struct CompGridHost;
+class TLoadCommand;
 class WindowMessageServer;
 struct PageEntry;
 
@@ -89,8 +89,6 @@ public:
 
     // State of the current measurement, refined by the measurement display's own work.
     void LoadCurrentMesure(std::uint8_t count);
-    // Loads the measurement row the table stands on; a coupled one becomes the first of its series.
-    void LoadLocatedMesure();
     void ShowCurrentMesure();
     QString MesureTitle(int slot) const;
     void UpdateAnalysisControls();
@@ -100,8 +98,8 @@ public:
     void SaveMesureImageToDocs();
     // Image stepping of the current slot: 0 first, 1 previous, 2 next, 3 last.
     void StepImageClick(int step);
-    // The load dialog, then what it chose.
-    void B_LoadClick();
+    // The load dialog, then what it chose: the pages' load buttons ask for it through the notifier.
+    std::unique_ptr<TLoadCommand> LoadCommand;
     // The plate is looked for once the window shows (from the event loop, so that the window is
     // drawn and answers meanwhile); until it is found or not, acquisitions wait.
     bool PlateDetecting() const { return ctx_.Plate.Detecting; }
@@ -266,16 +264,12 @@ private:
     void connectMesures();
     // The tool windows: the live balance and the 3D view.
     void connectTools();
-    // The analyses of the graphs and analysis pages: spectrum windows, zone analyses, walk views.
+    // What the graphs page borrows of the analysis page and of the frame (its zone menu), and the
+    // windows the analysis page's own buttons open.
     void connectAnalyses();
-    void B_Ana_ButClick();
-    void B_SpacioTempClick(int tag);
     void B_BarGraphClick();
-    // The comparison page: its frame and commands, the comparison grids, the calculation sheet.
+    // What the comparison page's windows and grids borrow of the frame and of the analysis page.
     void connectCompare();
-    CompGridHost compGridHost();
-    void B_PostCompClick();
-    void B_PodoCompClick();
     void B_3D_DetClick();
     // The analysis page's views and commands, its popups and what the static report reads of it.
     void connectAnalysis();
@@ -309,6 +303,8 @@ private:
     std::array<TPage*, PageCount> pages_{};
     QWidget* client_ = nullptr;
     bool fondAligned_ = true;
+    // The animation was running when a modal window held it.
+    bool animationHeldRunning_ = false;
 };
 
 inline TfmNorvMain* fmNorvMain = nullptr;

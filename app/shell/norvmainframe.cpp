@@ -97,7 +97,6 @@ void TfmNorvMain::buildPages()
     TS_Rapport = new TRapportPage;
     TS_Video = new TVideoPage(s);
     TS_Courrier = new TCourrierPage;
-    TS_Rapport->Graphs = TS_Graph->fmGraph;
     pages_ = {TS_Accueil, TS_Agenda, TS_Patient, TS_Examen, TS_Mesure, TS_Detail, TS_Seq,
               TS_Graph,   TS_Compare, TS_ResSeq, TS_Rapport, TS_Video,  TS_Courrier};
     for (TPage* page : pages_)

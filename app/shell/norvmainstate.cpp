@@ -204,16 +204,7 @@ void TfmNorvMain::ShowCurrentMesure()
     UpdateAnalysisControls();
 }
 
-QString TfmNorvMain::MesureTitle(int slot) const
-{
-    if (Mesures && Mesures->CurView > 3 && Mesures->IsLoaded(slot)) {
-        const auto s = size_t(slot);
-        return Mesures->Slots[s].PatName + " - " + Mesures->Slots[s].ExamDate + " - " + Mesures->Slots[s].MesTime;
-    }
-    if (!F_Data)
-        return QString();
-    return F_Data->tPat.asString("NOM") + " " + F_Data->tPat.asString("PRENOM");
-}
+QString TfmNorvMain::MesureTitle(int slot) const { return norv::app::MesureTitle(Mesures.get(), F_Data, slot); }
 
 void TfmNorvMain::UpdateAnalysisControls()
 {

@@ -14,6 +14,7 @@
 #include "app/exchange/linkfolder.h"
 #include "app/exchange/mainexports.h"
 #include "app/exchange/windowserver.h"
+#include "app/pages/loadcommand.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitioncommands.h"
@@ -164,7 +165,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
                 Mesures->CurView = PageMesure;
                 PC_PAGE->SetActivePage(PageMesure);
                 PC_PAGEChange();
-                LoadLocatedMesure();
+                LoadCommand->LoadLocatedMesure();
                 return kHandled;
             }
         }

@@ -29,6 +29,7 @@
 #include "app/reports/cab.h"
 #include "app/reports/choixmes.h"
 #include "app/reports/print2.h"
+#include "app/pages/loadcommand.h"
 #include "app/shell/norvmain.h"
 
 namespace norv::app {
@@ -61,6 +62,8 @@ StartForms::StartForms()
     create(fmCab);
     step();
     create(fmLoad);
+    if (fmNorvMain->LoadCommand)
+        fmNorvMain->LoadCommand->Dialog = fmLoad;
     step();
     create(F_Iso);
     create(fmOptions, &fmNorvMain->Context());

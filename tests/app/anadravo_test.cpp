@@ -222,11 +222,10 @@ TEST_F(CouplingView, RightClickHidesASlotAndMovesTheSelection)
 
 TEST_F(CouplingView, TheCoupledResultsFollowTheViewsReferential)
 {
-    ASSERT_TRUE(m.Views.baseReferential);
-    EXPECT_EQ(m.Views.baseReferential(), 3);
+    EXPECT_EQ(m.BaseReferential, 3);
     view.cbBaseAna->setCurrentIndex(1);
     view.cbBaseAnaChange();
-    EXPECT_EQ(m.Views.baseReferential(), 1);
+    EXPECT_EQ(m.BaseReferential, 1);
     EXPECT_EQ(lib.calculated, (QList<QPair<int, int>>{{21, 1}, {22, 1}}));
     EXPECT_EQ(view.lLongueur->text(), "12.5 " + UnitLength);
     view.DrawMesures(1, true, false);

@@ -15,6 +15,7 @@
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/loadcommand.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
@@ -305,7 +306,7 @@ TEST_F(LoadDialog, StoredStaticAndDynamicRecordingsOpenAndDraw)
             load.btnControlClick(1);
             load.done(TfmLoad::MesureChosen);
         };
-        fmNorvMain->B_LoadClick();
+        fmNorvMain->LoadCommand->B_LoadClick();
         TfmLoad::Driver = nullptr;
         EXPECT_GT(drawn(fmLoad->pbMes), 2u) << "preview of " << key;
         ASSERT_TRUE(model().IsLoaded(1)) << key;

@@ -122,7 +122,8 @@ TEST(Pages, AnalysisPageRedrawsWhenTheDrawingSettingsChange)
     norv::test::AppEnv env;
     TMesures model{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     int redraws = 0;
-    model.Views.paintColourScale = [&] { ++redraws; }; // part of every redraw of the analysis view
+    // Part of every redraw of the analysis view.
+    QObject::connect(&model, &TMesures::colourScaleRepaintAsked, [&] { ++redraws; });
     TAnalysePage page(1.0);
     page.FollowSettings(model);
     // The redraw is queued: wait for it with a deadline, then let anything queued behind it run.

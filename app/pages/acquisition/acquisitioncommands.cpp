@@ -278,7 +278,7 @@ void TAcquisitionCommands::acqFinished(int id, quint16 delay)
                 data.tMes.locate("PK_Mes", pk);
                 emit ctx_.Notifier->loadCurrentMesureAsked(1);
                 fmType->ScanAfter = 0;
-                ExportsAfterRun(acqKind_, *ctx_.Mesures, data);
+                ExportsAfterRun(acqKind_, *ctx_.Mesures, data, ctx_.Graphs);
             }
         } else if (id > -50) {
             // The operator's own cancel is no defect of the plate.

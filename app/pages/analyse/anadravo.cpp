@@ -308,6 +308,10 @@ void TfmAnaDravo::build()
         redraw();
     });
     connect(cbBaseAna, &QComboBox::activated, this, [this] { cbBaseAnaChange(); });
+    connect(cbBaseAna, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (model_)
+            model_->BaseReferential = index;
+    });
 
     auto* centre = new QVBoxLayout;
     auto* drawingRow = new QHBoxLayout;
@@ -332,7 +336,7 @@ void TfmAnaDravo::SetModel(TMesures* model)
     model_ = model;
     if (!model_)
         return;
-    model_->Views.baseReferential = [this] { return Referential(); };
+    model_->BaseReferential = Referential();
     connect(model_, &TMesures::slotsChanged, this, [this] {
         UpdateSlotButtons(false);
         if (isVisible())

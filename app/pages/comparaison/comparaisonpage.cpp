@@ -1,6 +1,7 @@
 #include "app/pages/comparaison/comparaisonpage.h"
 
 #include "app/core/uiscale.h"
+#include "app/pages/comparaison/comparaisoncommands.h"
 #include "app/pages/comparaison/compare.h"
 #include "app/widgets/toolpanel.h"
 
@@ -128,6 +129,8 @@ TComparaisonPage::TComparaisonPage(double s, QWidget* frameArea, QWidget* parent
     bar->addStretch();
     TB_CompVert->hide();
 }
+
+void TComparaisonPage::ContextAttached() { Commands = new TComparaisonCommands(*this, Ctx()); }
 
 void TComparaisonPage::Enter(const PageEntry& entry) { SetSwitches(ComparisonSwitches(entry.switches)); }
 

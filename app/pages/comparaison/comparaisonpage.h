@@ -9,6 +9,7 @@ class QToolButton;
 
 namespace norv::app {
 
+class TComparaisonCommands;
 class TfmCompare;
 
 class TComparaisonPage : public TPage {
@@ -18,6 +19,9 @@ public:
     TComparaisonPage(double scale, QWidget* frameArea, QWidget* parent = nullptr);
 
     void Enter(const PageEntry& entry) override;
+
+    // Made once the page has its context.
+    TComparaisonCommands* Commands = nullptr;
 
     TfmCompare* fmCompare = nullptr;
     TToolPanel* TB_Compare = nullptr;
@@ -44,6 +48,9 @@ public:
     QWidget* P_CB2 = nullptr;
     QCheckBox *cbMaxLineS = nullptr, *cbGaitLineS = nullptr, *cbMaxLineD = nullptr, *cbGaitLineD = nullptr;
     QCheckBox *cbPhase2 = nullptr, *cbPos2 = nullptr, *cbTalon2 = nullptr;
+
+protected:
+    void ContextAttached() override;
 };
 
 } // namespace norv::app

@@ -62,6 +62,18 @@ TMDIChild* TfmCompare::FindChild(int slot) const
 
 int TfmCompare::ChildCount() const { return int(subWindowList().size()); }
 
+void TfmCompare::SetModel(TMesures* model)
+{
+    if (model_)
+        disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    if (!model)
+        return;
+    connect(model, &TMesures::slotOpened, this, &TfmCompare::OpenChild);
+    connect(model, &TMesures::slotFreed, this, &TfmCompare::FreeChild);
+    connect(model, &TMesures::compareRepaintAsked, this, &TfmCompare::PaintChild);
+}
+
 void TfmCompare::OpenChild(int slot)
 {
     if (FindChild(slot))

@@ -41,7 +41,8 @@ public:
     explicit TfmCompare(QWidget* parent = nullptr);
     ~TfmCompare() override;
 
-    void SetModel(TMesures* model) { model_ = model; }
+    // The windows follow the model's slots from then on.
+    void SetModel(TMesures* model);
     // None once the model is gone (the main window drops it before its widgets).
     TMesures* Model() const { return model_.data(); }
     CompareHost Host;

@@ -832,6 +832,12 @@ void TfmGraph::DrawNormBand()
     grY->viewport()->update();
 }
 
+void TfmGraph::ClearPosturoChoice()
+{
+    rgGraph->SetItemIndex(-1);
+    DrawNormBand();
+}
+
 void TfmGraph::PopCopieGraphClick(TGraphChart* chart)
 {
     if (chart)

@@ -4,6 +4,7 @@
 // offers the graphs of the current measurement's kind; the value panels on the right show figures
 // of posturology and dynamic measurements. Builders fill what each chart shows (`X`, `Y`) and
 // `Render` hands it to the charts, whose series are made once.
+#include "app/core/graphsource.h"
 #include "app/pages/graphes/graphchart.h"
 #include "app/pages/graphes/graphdata.h"
 #include "app/widgets/radiogroup.h"
@@ -33,7 +34,7 @@ class TMesures;
 class TFftForm;
 class TStringGrid;
 
-class TfmGraph : public QWidget {
+class TfmGraph : public QWidget, public TGraphSource {
     Q_OBJECT
 public:
     explicit TfmGraph(QWidget* parent = nullptr);
@@ -67,6 +68,7 @@ public:
     void cbLogClick(QCheckBox* box);
     // Kept for the report page: the norm band is an overlay, so a repaint redraws it.
     void DrawNormBand();
+    void ClearPosturoChoice() override;
 
     // Copy, save and print.
     void PopCopieGraphClick(TGraphChart* chart);
@@ -129,7 +131,7 @@ public:
     void BuildForcesGraph(int which, int kind);
     // The forces graph of the current slot's measurement (left foot, right foot) drawn in print
     // colours; the page shows its own graphs again afterwards.
-    std::pair<QImage, QImage> ForcesPictures();
+    std::pair<QImage, QImage> ForcesPictures() override;
     void BuildSpeedGraph(int which);
     void BuildRotationGraph(int which);
     void LoadReferenceCurves(int which);

@@ -1,7 +1,9 @@
 #include "app/pages/graphes/graphespage.h"
 
+#include "app/core/context.h"
 #include "app/core/mesures.h"
 #include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/graphescommands.h"
 #include "app/widgets/toolpanel.h"
 
 #include <QButtonGroup>
@@ -69,6 +71,12 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
     Layout()->addWidget(TB_Graph);
     Dock(fmGraph);
     EndLayout();
+}
+
+void TGraphesPage::ContextAttached()
+{
+    Ctx().Graphs = fmGraph;
+    Commands = new TGraphesCommands(*this, Ctx());
 }
 
 void TGraphesPage::Follow(TMesures& mesures)

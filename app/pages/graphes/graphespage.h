@@ -8,6 +8,7 @@ class QToolButton;
 
 namespace norv::app {
 
+class TGraphesCommands;
 class TfmGraph;
 class TMesures;
 class TToolPanel;
@@ -29,6 +30,12 @@ public:
     // The outside posturology program, for coupled recordings at 40 Hz.
     QToolButton* B_Graph_Kelv = nullptr;
     TfmGraph* fmGraph = nullptr;
+    // Made once the page has its context.
+    TGraphesCommands* Commands = nullptr;
+
+protected:
+    // Lends the graphs form to the context and makes the commands.
+    void ContextAttached() override;
 
 private:
     void updateKelvButton(bool coupled);

@@ -1,6 +1,7 @@
 #include "app/pages/rapport/rapportpage.h"
 
-#include "app/pages/graphes/graph.h"
+#include "app/core/context.h"
+#include "app/core/graphsource.h"
 #include "app/pages/rapport/pizza.h"
 
 namespace norv::app {
@@ -14,10 +15,8 @@ TRapportPage::TRapportPage(QWidget* parent) : TPage("TS_Rapport", "Rapport", par
 
 void TRapportPage::Enter(const PageEntry& entry)
 {
-    if (entry.switches.kind == 'C' && Graphs) {
-        Graphs->rgGraph->SetItemIndex(-1);
-        Graphs->DrawNormBand();
-    }
+    if (entry.switches.kind == 'C' && Attached() && Ctx().Graphs)
+        Ctx().Graphs->ClearPosturoChoice();
 }
 
 } // namespace norv::app

@@ -1,11 +1,10 @@
 #pragma once
 // The report page ("Rapport"): the report composer. A posturology report starts from the graphs
-// page's norm band, without a chosen graph.
+// page's norm band, without a chosen graph (the graphs the context lends).
 #include "app/pages/page.h"
 
 namespace norv::app {
 
-class TfmGraph;
 class TfmPizza;
 
 class TRapportPage : public TPage {
@@ -14,9 +13,6 @@ public:
     explicit TRapportPage(QWidget* parent = nullptr);
 
     void Enter(const PageEntry& entry) override;
-    // The graphs form whose posturology choice the page clears.
-    TfmGraph* Graphs = nullptr;
-
     TfmPizza* fmPizza = nullptr;
 };
 

@@ -47,6 +47,20 @@ void paintSquare(QFrame* f, const QColor& colour)
     f->setPalette(p);
 }
 
+std::vector<QStringList> gridCells(const TStringGrid* g)
+{
+    std::vector<QStringList> rows;
+    if (!g)
+        return rows;
+    for (int row = 0; row < g->rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < g->columnCount(); ++c)
+            cells << g->Cell(c, row);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
 } // namespace
 
 TFftForm::TFftForm(const QString& name, const QString& caption, const QString& gridPrefix, int gridColumns,
@@ -280,6 +294,29 @@ QString TFftForm::ClipboardText() const
         t += QString(lf) + lf;
     }
     return t;
+}
+
+FftFacts FftFactsOf(TFftForm& form, const HeaderFacts& header)
+{
+    FftFacts f;
+    f.header = header;
+    for (int i = 1; i <= 4; ++i) {
+        form.AfficheInfos(i, i);
+        FftColumnFacts& c = f.columns[std::size_t(i)];
+        c.x = gridCells(form.GridX(i));
+        c.y = gridCells(form.GridY(i));
+        const TMesures* m = form.Mesures;
+        c.loaded = m && m->IsLoaded(i);
+        // An empty slot has nothing to identify.
+        if (c.loaded) {
+            const auto s = std::size_t(i);
+            c.stimu = FftStimuText(m->Slots[s].PatName, m->Slots[s].ExamDate, m->Slots[s].Duration, m->Slots[s].Frequency, m->Slots[s].CondText);
+        }
+    }
+    f.type = form.cbType->currentText();
+    f.window = form.cbFenetre->currentText();
+    f.reference = form.ReferenceText();
+    return f;
 }
 
 } // namespace norv::app

@@ -2,6 +2,7 @@
 // What the spectrum band and peak windows share: the title panel (print, the coupled slots'
 // buttons with their colour patches, spectrum type and window, the two filter buttons) and four
 // columns, one per slot, each with its colour square, identification label and an X and a Y grid.
+#include "app/reports/fftreport.h"
 #include "app/widgets/stringgrid.h"
 
 #include <QColor>
@@ -93,5 +94,9 @@ private:
     std::array<QFrame*, 5> shape_{};
     std::array<QWidget*, 5> panel_{};
 };
+
+// The window's columns refilled and read, with its spectrum type and window and the reference text,
+// for the spectrum reports.
+FftFacts FftFactsOf(TFftForm& form, const HeaderFacts& header);
 
 } // namespace norv::app

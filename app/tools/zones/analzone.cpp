@@ -1,5 +1,6 @@
 #include "app/tools/zones/analzone.h"
 
+#include "app/core/capture.h"
 #include "app/core/library.h"
 #include "app/core/mesuredraw.h"
 #include "app/core/mesures.h"
@@ -10,7 +11,6 @@
 #include "app/tools/zones/zonechart.h"
 #include "app/reports/print.h"
 #include "app/reports/reportformat.h"
-#include "app/reports/zonereport.h"
 #include "app/widgets/paintbox.h"
 
 #include <QApplication>
@@ -430,6 +430,21 @@ void TfrmAnalZone::layOut()
     }
     PLeft->layout()->activate();
     PRight->layout()->activate();
+}
+
+ZoneFacts ZoneFactsOf(TfrmAnalZone& w, const HeaderFacts& header)
+{
+    ZoneFacts f;
+    f.header = header;
+    f.left = PaintBoxPicture(w.PBLeft);
+    f.right = PaintBoxPicture(w.PBRight);
+    TZoneChart* const left[4] = {w.chForceLeft, w.chSurfLeft, w.chPmaxLeft, w.chPmoyLeft};
+    TZoneChart* const right[4] = {w.chForceRight, w.chSurfRight, w.chPMaxRight, w.chPmoyRight};
+    for (std::size_t k = 0; k < 4; ++k) {
+        f.leftCharts[k] = left[k]->Picture();
+        f.rightCharts[k] = right[k]->Picture();
+    }
+    return f;
 }
 
 } // namespace norv::app

@@ -2,6 +2,7 @@
 // "Analyse 7 zones": each foot of the current dynamic measurement split into seven zones whose
 // borders the user drags on the footprint, with the force share, contact surface, mean and
 // maximum pressure of every zone over the images, and an image cursor on the force chart.
+#include "app/reports/zonereport.h"
 #include "app/tools/zones/zonegeometry.h"
 
 #include <QColor>
@@ -94,5 +95,9 @@ private:
     QSize zoneBox_; // the paint-box size the zones were laid on
     TZoneChart* popupChart_ = nullptr;
 };
+
+// The window's feet with their backgrounds turned white, and its charts on white, for the zone
+// report.
+ZoneFacts ZoneFactsOf(TfrmAnalZone& window, const HeaderFacts& header);
 
 } // namespace norv::app

@@ -88,9 +88,7 @@ struct Frame : ::testing::Test {
 
     Frame()
     {
-        m.Views.openChild = [this](int slot) { frame.OpenChild(slot); };
-        m.Views.freeChild = [this](int slot) { frame.FreeChild(slot); };
-        frame.SetModel(&m);
+        frame.SetModel(&m); // the windows follow the slots' openings and freeings
         frame.Host.drawSlot = [this](QPainter&, const QRect&, int slot) { drawn << slot; };
         frame.Host.showCurrentMesure = [this] { ++shows; };
         frame.resize(1200, 900);

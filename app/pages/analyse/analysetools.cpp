@@ -1,0 +1,92 @@
+#include "app/pages/analyse/analysetools.h"
+
+#include "app/core/context.h"
+#include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/mesures.h"
+#include "app/core/normes.h"
+#include "app/core/notifier.h"
+#include "app/core/pageindex.h"
+#include "app/data/datamodule.h"
+#include "app/pages/analyse/anadravo.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/tools/compgrids/calculs.h"
+#include "app/tools/walk/butterfly.h"
+#include "app/tools/walk/spaciotemp.h"
+#include "app/widgets/toolpanel.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+namespace norv::app {
+
+namespace {
+QColor windowsColour(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+} // namespace
+
+TAnalyseTools::TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* calculs)
+    : QObject(&page), page_(page), ctx_(context)
+{
+    // The page alone has no window behind the butterfly button: these tools bring it.
+    page.B_Ana_But->setEnabled(true);
+    connect(page.B_Ana_But, &QToolButton::clicked, this, &TAnalyseTools::B_Ana_ButClick);
+    connect(page.B_SpacioTemp, &QToolButton::clicked, this, &TAnalyseTools::B_SpacioTempClick);
+    connect(ctx_.Notifier, &TNotifier::switchesRestoreAsked, this, [this] {
+        ctx_.Lib().Config(9, page_.cbGaitLine->isChecked());
+        ctx_.Lib().Config(27, page_.cbPhase->isChecked());
+    });
+    connect(ctx_.Notifier, &TNotifier::loadDone, this, [this] { page_.ResetZoom(); });
+    if (calculs)
+        connectCalculs(*calculs);
+}
+
+void TAnalyseTools::connectCalculs(TfmCalculs& calculs)
+{
+    calculs.SetModel(ctx_.Mesures);
+    calculs.Database = ctx_.Data ? ctx_.Data->DB : QString();
+    CalculsHost& calc = calculs.Host;
+    calc.normeId = [](int slot) { return Normes ? Normes->NormeId(slot) : 0; };
+    calc.slotColour = [this](int slot) {
+        const std::int32_t c = page_.fmAnaDravo->GetSlotColor(slot, 0);
+        return c < 0 ? QColor(Qt::gray) : windowsColour(c);
+    };
+    calc.filterKind = [this] { return postFilter_; };
+    calc.applyFilter = [this](int kind) {
+        postFilter_ = kind;
+        page_.fmAnaDravo->ApplyFilter(kind);
+    };
+    calc.heightCaption = [] { return QStringLiteral("Taille"); };
+    QToolButton* calcButton = page_.TB_Analyse->AddButton("B_Calcul", "Calc.", "Calculs");
+    connect(calcButton, &QToolButton::clicked, this, [this, &calculs] {
+        calculs.ShowModal();
+        emit ctx_.Notifier->redrawAsked();
+    });
+}
+
+void TAnalyseTools::B_Ana_ButClick()
+{
+    TMesures& m = *ctx_.Mesures;
+    if (!m.IsLoaded(m.CurSlot))
+        return;
+    {
+        TfmButterfly butterfly(m, m.CurView == PageDetail, ctx_.Window);
+        butterfly.exec();
+    }
+    m.Redraw(m.CurView);
+}
+
+void TAnalyseTools::B_SpacioTempClick()
+{
+    TMesures& m = *ctx_.Mesures;
+    if (m.Slots[m.CurSlot].TypeMes != 'T')
+        return;
+    emit ctx_.Notifier->animationHeld(true);
+    {
+        TfmSpacioTemp table(m, ctx_.Window);
+        table.ShowModal(1);
+    }
+    emit ctx_.Notifier->animationHeld(false);
+    emit ctx_.Notifier->redrawAsked();
+}
+
+} // namespace norv::app

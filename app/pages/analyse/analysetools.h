@@ -1,0 +1,31 @@
+#pragma once
+// The windows the analysis page's own buttons open: the butterfly, the spatio-temporal table and
+// the calculation sheet of the coupled captures; and what the load dialog asks of the page (the
+// line switches given back after its preview, the zoom reset after a load).
+#include <QObject>
+
+namespace norv::app {
+
+class TAnalysePage;
+class TfmCalculs;
+struct TContext;
+
+class TAnalyseTools : public QObject {
+    Q_OBJECT
+public:
+    // `calculs`: the calculation sheet, whose button the page gets only when there is one.
+    TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* calculs);
+
+    void B_Ana_ButClick();
+    void B_SpacioTempClick();
+    // The calculation sheet's filter of the coupled slots (0 none, 1 low-pass, 2 high-pass).
+    int PostFilter() const { return postFilter_; }
+
+private:
+    void connectCalculs(TfmCalculs& calculs);
+    TAnalysePage& page_;
+    TContext& ctx_;
+    int postFilter_ = 0;
+};
+
+} // namespace norv::app
