@@ -22,8 +22,9 @@ signals:
     void slotsChanged();
     // The units of weight and height shown changed.
     void unitsChanged(const QString& weight, const QString& height);
-    // A reference list (professions, doctors, types, norms) was edited.
-    void referencesChanged();
+    // A reference list editor changed its list (a `RefKind`: professions, correspondents,
+    // pathologies): the pages fill their pick lists again.
+    void referencesChanged(int kind);
     // Someone asks the frame to show a page (a `PageIndex`), or every main tab again.
     void showPage(int page);
     void showAllPages();
@@ -50,8 +51,6 @@ signals:
     void measurementControlsAsked();
     // The plate answered as incompatible: every plate test is off.
     void plateIncompatible();
-    // A reference list editor refreshed its lists (a `RefKind`): the pages fill them again.
-    void referenceEdited(int kind);
     // The clinical sheet's vocabulary of a row type (1 to 11) was edited.
     void clinicalSheetEdited(int type);
 

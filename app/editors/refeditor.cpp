@@ -188,7 +188,7 @@ void TRefEditor::B_DelClick()
 void TRefEditor::RefreshLists()
 {
     if (Notifier && F_Data)
-        emit Notifier->referenceEdited(int(kind_));
+        emit Notifier->referencesChanged(int(kind_));
 }
 
 void TRefEditor::keyReleaseEvent(QKeyEvent* event)

@@ -1,6 +1,8 @@
 #include "page.h"
 
+#include "app/core/context.h"
 #include "app/core/library.h"
+#include "app/core/notifier.h"
 
 #include <QVBoxLayout>
 
@@ -20,6 +22,9 @@ void TPage::Attach(TContext& context)
     if (context_)
         return;
     context_ = &context;
+    if (context.Notifier)
+        connect(context.Notifier, &TNotifier::unitsChanged, this,
+                [this](const QString& weight, const QString& height) { UnitsChanged(weight, height); });
     ContextAttached();
 }
 

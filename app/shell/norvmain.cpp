@@ -170,6 +170,11 @@ void TfmNorvMain::FormCreate()
     TPaintBox* box = TS_Mesure->pbDessin1;
     Mesures = std::make_unique<TMesures>(box, box, box, box, box, box, box, box);
     ctx_.Mesures = Mesures.get();
+    connect(Mesures.get(), &TMesures::slotsChanged, notifier_, &TNotifier::slotsChanged);
+    if (F_Data) {
+        connect(F_Data, &TF_Data::patientDisplayChanged, notifier_, &TNotifier::patientChanged);
+        connect(F_Data, &TF_Data::examDisplayChanged, notifier_, &TNotifier::examinationChanged);
+    }
     for (TPage* page : pages_)
         page->Attach(ctx_);
     LoadCommand = std::make_unique<TLoadCommand>(ctx_);
@@ -235,11 +240,7 @@ void TfmNorvMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TfmNorvMain::SetUnitCaptions()
-{
-    for (TPage* page : pages_)
-        page->UnitsChanged(UnitWeight, UnitHeight);
-}
+void TfmNorvMain::SetUnitCaptions() { emit notifier_->unitsChanged(UnitWeight, UnitHeight); }
 
 void TfmNorvMain::ClosePreviews()
 {

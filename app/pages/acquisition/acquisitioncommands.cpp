@@ -268,6 +268,7 @@ void TAcquisitionCommands::acqFinished(int id, quint16 delay)
                 wait.restore();
                 ui::messageBox(error, QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);
             } else {
+                emit ctx_.Notifier->measurementStored(pk, id);
                 CorrectNewRecording(id, acqKind_, data.tMes.asInteger("NbImage"));
                 wait.restore();
                 if (!page->B_Remote->isChecked()) {
@@ -614,6 +615,7 @@ int TAcquisitionCommands::coupledProtocol()
             id = 0;
             break;
         }
+        emit ctx_.Notifier->measurementStored(pk, id);
         m.Pending[size_t(n)].Exa = d.tExa.asInteger("PK_Exa");
         m.Pending[size_t(n)].Mes = pk;
         if (!d.tPosturo.isEmpty() && d.tPosturo.edit()) {

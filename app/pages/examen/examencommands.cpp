@@ -80,7 +80,7 @@ TExamenCommands::TExamenCommands(TContext& context, TExamenPage& page)
     TNotifier* notifier = ctx_.Notifier;
     connect(notifier, &TNotifier::newExaminationAsked, this, &TExamenCommands::B_NewClick);
     connect(notifier, &TNotifier::examForTodayAsked, this, &TExamenCommands::NewExamForToday);
-    connect(notifier, &TNotifier::referenceEdited, this, [form, &data](int kind) {
+    connect(notifier, &TNotifier::referencesChanged, this, [form, &data](int kind) {
         if (kind == int(RefKind::Profession))
             return;
         form->FillNames(data.tPres, data.tPath);
