@@ -27,6 +27,7 @@
 #include "app/core/mesures.h"
 #include "app/core/notifier.h"
 #include "app/pages/page.h"
+#include "app/reports/print.h"
 #include "app/shell/shutdown.h"
 #include "app/widgets/paintbox.h"
 #include "platform/os/paths.h"
@@ -47,6 +48,7 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("TfmNorvMain");
     setWindowTitle(QCoreApplication::applicationName());
+    TF_Print::MainWindow = this;
     notifier_ = new TNotifier(this);
     ctx_.Notifier = notifier_;
     ctx_.Window = this;
@@ -83,6 +85,10 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
 
 TfmNorvMain::~TfmNorvMain()
 {
+    if (TF_Print::MainWindow == this)
+        TF_Print::MainWindow = nullptr;
+    if (F_Print && F_Print->Mesures == Mesures.get())
+        F_Print->Mesures = nullptr;
     if (Normes && Normes->Model == Mesures.get())
         Normes->Model = nullptr, Normes->Table = nullptr;
     if (F_Data) {
@@ -146,6 +152,8 @@ void TfmNorvMain::FormCreate()
     TPaintBox* box = TS_Mesure->pbDessin1;
     Mesures = std::make_unique<TMesures>(box, box, box, box, box, box, box, box);
     ctx_.Mesures = Mesures.get();
+    if (F_Print)
+        F_Print->Mesures = Mesures.get();
     for (TPage* page : pages_)
         page->Attach(ctx_);
     if (Normes) {

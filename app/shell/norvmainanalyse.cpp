@@ -8,6 +8,7 @@
 #include "app/core/settings.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/surface3d.h"
+#include "app/dialogs/view3d.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
@@ -96,6 +97,14 @@ void TfmNorvMain::connectAnalysis()
             v.riskLegend = !dyn->P_MM->isHidden();
             return v;
         };
+        F_Print->Picture3D = [this](QSize size) {
+            View3DSetting setting;
+            setting.background = Qt::white;
+            Tfm3D view(*Mesures, setting);
+            view.ShowModal(nullptr);
+            return view.Picture(size);
+        };
+        F_Print->WalkView = [ana] { return ana->fmAnaLumbo->ReportFacts(); };
     }
 
     TfmAnaLumbo* walk = ana->fmAnaLumbo;
