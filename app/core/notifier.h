@@ -29,6 +29,9 @@ signals:
     void showAllPages();
     // The plate test of the acquisition page is asked for from elsewhere (the home page).
     void plateTestAsked();
+    // The current examination's measurement rows changed outside the acquisition page (a walk
+    // turned into a dynamic measurement).
+    void mesuresChanged();
 };
 
 } // namespace norv::app

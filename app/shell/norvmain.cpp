@@ -17,6 +17,8 @@
 #include "app/dialogs/options.h"
 #include "app/dialogs/paramcou.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/analysecommands.h"
+#include "app/pages/analyse/analysepage.h"
 #include "app/pages/analyse/iso.h"
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
@@ -59,6 +61,7 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
         PC_PAGEChange();
     });
     connect(notifier_, &TNotifier::plateTestAsked, this, &TfmNorvMain::B_Mes_TestClick);
+    connect(notifier_, &TNotifier::mesuresChanged, this, [this] { TS_Mesure->RefreshMesures(); });
     const double s = UiScale(this);
     resize(Scaled(1132, s), Scaled(768, s));
     buildMenus();
@@ -69,8 +72,6 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
     tmSleepMode->setSingleShot(true);
     tmSleepMode->setInterval(60000);
     connect(tmSleepMode, &QTimer::timeout, this, &TfmNorvMain::tmSleepModeTimer);
-    timerAnime = new QTimer(this);
-    timerAnime->setObjectName("timerAnime");
     TimerTemps = new QTimer(this);
     TimerTemps->setObjectName("TimerTemps");
     TimerTemps->setInterval(1000);
@@ -156,6 +157,7 @@ void TfmNorvMain::FormCreate()
         F_Print->Mesures = Mesures.get();
     for (TPage* page : pages_)
         page->Attach(ctx_);
+    timerAnime = TS_Detail->Commands()->timerAnime;
     if (Normes) {
         Normes->Model = Mesures.get();
         Normes->Table = F_Data ? &F_Data->tNorme : nullptr;

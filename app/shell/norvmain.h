@@ -100,14 +100,13 @@ public:
     void ShowCurrentMesure();
     QString MesureTitle(int slot) const;
     void UpdateAnalysisControls();
-    void SetAnimation(bool on);
-    // Recomputes the animation interval from a speed bar and gives every speed bar its position.
-    void SyncSpeedBars(QSlider* bar);
     // Record controls of a page (2 patient, 3 examination, 4 measurements) in browse or edit.
     void SetEditMode(bool editing, int page);
     // The acquisition page while an acquisition or the plate test runs.
     void SetAcquisitionMode(bool running);
     void NewExamForToday();
+    // The analysis page's animation, stepping and measuring-tool picture, for the frame's commands.
+    void SetAnimation(bool on);
     void SaveMesureImageToDocs();
     // Image stepping of the current slot: 0 first, 1 previous, 2 next, 3 last.
     void StepImageClick(int step);
@@ -168,9 +167,6 @@ public:
     void NotifyCompanion(char command);
     std::unique_ptr<TExamenRecord> ExamenRecord;
 
-    // The analysis page's print: the report of the current measurement, or of both feet of a
-    // dynamic one shown together.
-    void B_Ana_PrintClick();
     // The practice identity, with the configuration and help menus off meanwhile.
     void mnuCabinetClick();
     // The main menu's own commands (norvmainmenu.cpp): the users after an administrator's login,
@@ -188,21 +184,6 @@ public:
     // The idle lock's login is up: commands from outside are refused.
     bool Locked = false;
     bool ShowCG = true;
-    // The measurement popup's picture commands and the print popup of the analysis page.
-    void PopCopieMesClick();
-    void popSaveMesClick();
-    void popAttachedClick();
-    void popRealSizeClick();
-    void popExportVideoClick();
-    // Two steps of the walk shown become a dynamic measurement of its examination.
-    void popConverDClick();
-    void B_Ana_PrintDownClick(QToolButton* sender);
-    // The report of the print popup's page attached as PDF to the examination's documents.
-    void popPrintAttachClick();
-    int PrintPopupTag = 0; // the tag of the button that opened the print popup
-    // The start of the picture commands: the animation stops, and the foot is the dynamic panel's
-    // last pressed right foot, once, else the slot's own; -1 without a recording.
-    int PictureFoot();
 
     // What the pages, tool windows, dialogs and reports work with; the frame makes it and hands it
     // down.
@@ -215,7 +196,6 @@ public:
     bool TestRunning = false;
     bool FirstShow = false;
     bool ZipDllMissing = false;
-    bool ImageSavePending = false;
     bool Closing = false;
     // Brand 7 keeps the patient archive for coupled programs here.
     QString ZipFileName;
@@ -239,22 +219,13 @@ public:
     QMenu* PopMesure = nullptr;
     QMenu* PopPaintBox = nullptr;
     QMenu* PopGraph = nullptr;
-    QMenu* PopPrint = nullptr;
     QMenu* popAnaZone = nullptr;
     QAction* popAttached = nullptr;
-    QAction* PopCopieMes = nullptr;
-    QAction* popSaveMes = nullptr;
-    QAction* popConverD = nullptr;
-    QAction* popExportVideo = nullptr;
-    QAction* popPrintReal = nullptr;
-    QAction* popPrintSpecific = nullptr;
-    QAction* popPrintSynthDyn = nullptr;
     QAction* PopExportMatrixClip = nullptr;
     QAction* popEasycad = nullptr;
     QAction* popRealSize = nullptr;
     QAction* PopAttachPB = nullptr;
     QAction* PopExportClip = nullptr;
-    QAction* popPrintAttach = nullptr;
     QAction* pop10zones = nullptr;
     QAction* pop7zones = nullptr;
 
@@ -277,7 +248,7 @@ public:
     // The page of an index of `PC_PAGE`.
     TPage* Page(int index) const;
 
-    // Timers: the radio electronics' sleep, the image animation, the idle lock.
+    // Timers: the radio electronics' sleep, the idle lock; and the analysis page's image animation.
     QTimer* tmSleepMode = nullptr;
     QTimer* timerAnime = nullptr;
     QTimer* TimerTemps = nullptr;
@@ -343,14 +314,9 @@ private:
     CompGridHost compGridHost();
     void B_PostCompClick();
     void B_PodoCompClick();
-    void B_3D_DetClick();
-    // The analysis page's views and commands, its popups and what the static report reads of it.
+    // The analysis page's views, what they ask of the frame, and the measurement popup they borrow.
     void connectAnalysis();
     void updateRecordButtons();
-    // The picture of the current slot with its measures, among the examination's documents.
-    void saveMeasuredImage();
-    int animationInterval() const;
-    void timerAnimeTimer();
     void deleteMesure(const QVariant& key);
 
     void buildMenus();

@@ -11,17 +11,16 @@
 #include "app/core/messages.h"
 #include "app/core/settings.h"
 #include "app/data/datamodule.h"
-#include "app/dialogs/adddocument.h"
 #include "app/dialogs/options.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
-#include "app/pages/analyse/picture.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/graphes/graphespage.h"
 #include "app/pages/comparaison/compare.h"
@@ -29,11 +28,12 @@
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/examen/examenrecord.h"
+#include "app/pages/mesuretitle.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/rapport/pizza.h"
 #include "app/pages/rapport/rapportpage.h"
 #include "app/pages/video/videopage.h"
-#include "app/shell/analysiscontrols.h"
+#include "app/pages/analyse/analysiscontrols.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
 
@@ -201,21 +201,12 @@ void TfmNorvMain::ShowCurrentMesure()
         setWindowTitle(title);
     else
         setWindowTitle(title + " - " + MesureTitle(m.CurSlot));
-    if (m.Slots[size_t(m.CurSlot)].Frequency != 0)
-        timerAnime->setInterval(animationInterval());
+    if (TAnalyseCommands* commands = TS_Detail->Commands())
+        commands->FollowSlotFrequency();
     UpdateAnalysisControls();
 }
 
-QString TfmNorvMain::MesureTitle(int slot) const
-{
-    if (Mesures && Mesures->CurView > 3 && Mesures->IsLoaded(slot)) {
-        const auto s = size_t(slot);
-        return Mesures->Slots[s].PatName + " - " + Mesures->Slots[s].ExamDate + " - " + Mesures->Slots[s].MesTime;
-    }
-    if (!F_Data)
-        return QString();
-    return F_Data->tPat.asString("NOM") + " " + F_Data->tPat.asString("PRENOM");
-}
+QString TfmNorvMain::MesureTitle(int slot) const { return app::MesureTitle(ctx_, slot); }
 
 void TfmNorvMain::UpdateAnalysisControls()
 {
@@ -268,8 +259,8 @@ void TfmNorvMain::UpdateAnalysisControls()
     ana->P_Ana_Track->setVisible(c.track);
     PC_PAGE->SetTabVisible(PageGraph, c.graphTab && PC_PAGE->TabVisible(PageDetail));
     PopExportClip->setEnabled(c.exportClipEnabled);
-    popConverD->setVisible(c.converD);
-    popExportVideo->setEnabled(c.exportVideo);
+    ana->Commands()->popConverD->setVisible(c.converD);
+    ana->Commands()->popExportVideo->setEnabled(c.exportVideo);
     ana->cbPhase->setVisible(c.phase);
     if (c.pressFoot == 1) {
         ana->B_LeftFoot->setChecked(true);
@@ -315,76 +306,13 @@ void TfmNorvMain::updateRecordButtons()
     acq->B_Mes_Load->setEnabled(true);
 }
 
-int TfmNorvMain::animationInterval() const
-{
-    const int frequency = Mesures->Slots[size_t(Mesures->CurSlot)].Frequency;
-    const QScreen* s = screen();
-    return AnimationInterval(frequency, TS_Detail->tbSpeed->value(), s ? s->refreshRate() : 60.0);
-}
-
 void TfmNorvMain::SetAnimation(bool on)
 {
-    if (on) {
-        timerAnime->start();
-    } else {
-        timerAnime->stop();
-        Library().MesureHide();
-    }
-    const QSignalBlocker block(TS_Detail->B_Ana_Anime);
-    TS_Detail->B_Ana_Anime->setChecked(on && Mesures && Mesures->CurView == PageDetail);
-    TS_Detail->B_Ana_Anime->setText(on ? "\u275A\u275A" : "\u25B6");
-    TS_Detail->B_Ana_Anime->setToolTip(on ? "Pause" : "Lecture");
-    const QSignalBlocker blockComp(TS_Compare->B_Comp_Anime);
-    TS_Compare->B_Comp_Anime->setChecked(on && Mesures && Mesures->CurView == PageCompare);
-    TS_Compare->B_Comp_Anime->setText(TS_Detail->B_Ana_Anime->text());
-    TS_Compare->B_Comp_Anime->setToolTip(TS_Detail->B_Ana_Anime->toolTip());
+    if (TAnalyseCommands* commands = TS_Detail->Commands())
+        commands->SetAnimation(on);
 }
 
-void TfmNorvMain::timerAnimeTimer()
-{
-    if (!Mesures || !Mesures->IsLoaded(Mesures->CurSlot)) {
-        SetAnimation(false);
-        return;
-    }
-    if (Mesures->CurView == PageDetail)
-        TS_Detail->AnimationTick();
-    else if (Mesures->CurView == PageCompare || Mesures->CurView == PageVideo) {
-        Mesures->NextImage(Mesures->CurSlot);
-        Mesures->Redraw(Mesures->CurView);
-    }
-}
-
-void TfmNorvMain::StepImageClick(int step)
-{
-    TMesures& m = *Mesures;
-    const int slot = m.CurSlot;
-    if (!m.IsLoaded(slot))
-        return;
-    SetAnimation(false);
-    switch (step) {
-    case 0: m.FirstImage(slot); break;
-    case 1: m.PrevImage(slot); break;
-    case 2: m.NextImage(slot); break;
-    default: m.LastImage(slot); break;
-    }
-    m.Redraw(m.CurView);
-}
-
-void TfmNorvMain::SyncSpeedBars(QSlider* bar)
-{
-    const bool running = timerAnime->isActive();
-    timerAnime->stop();
-    if (Mesures && Mesures->Slots[size_t(Mesures->CurSlot)].Frequency != 0)
-        timerAnime->setInterval(animationInterval());
-    for (QSlider* other : {TS_Detail->tbSpeed, TS_Detail->fmAnaLumbo->tbSpeed})
-        if (other != bar) {
-            const QSignalBlocker block(other);
-            other->setValue(bar->value());
-        }
-    QCoreApplication::processEvents();
-    if (running)
-        timerAnime->start();
-}
+void TfmNorvMain::StepImageClick(int step) { TS_Detail->Commands()->StepImageClick(step); }
 
 void TfmNorvMain::SetEditMode(bool editing, int page)
 {
@@ -424,24 +352,8 @@ void TfmNorvMain::NewExamForToday()
 
 void TfmNorvMain::SaveMesureImageToDocs()
 {
-    if (ImageSavePending && Mesures && F_Data)
-        saveMeasuredImage();
-    Library().MesureClear();
-}
-
-void TfmNorvMain::saveMeasuredImage()
-{
-    TMesures& m = *Mesures;
-    const auto s = size_t(m.CurSlot);
-    const QString suffix = m.Slots[s].FootSide == 1 ? "L.bmp" : m.Slots[s].FootSide == 2 ? "R.bmp" : ".bmp";
-    const QString name = F_Data->tMes.asString("PK_Mes") + suffix;
-    // At the picture's own size: the file export would stretch it to the plate's real size.
-    const QImage picture = Library().Picture(m.Slots[s].Handle, m.Slots[s].CurImage, m.Slots[s].FootSide, m.Slots[s].ViewMode, 1000, 1000);
-    if (picture.isNull() || !SavePicture(picture, AttachedDir + name))
-        ui::messageBox("L'image de la mesure n'a pas pu être enregistrée.", QCoreApplication::applicationName());
-    else if (!DocumentRegistered(name) && AddDocument(name) != 1)
-        ui::messageBox(Msg(65032), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);
-    ImageSavePending = false;
+    if (TAnalyseCommands* commands = TS_Detail->Commands())
+        commands->SaveMesureImageToDocs();
 }
 
 // The plate test first asks whether the plate answers: a radio plate switched on after the start

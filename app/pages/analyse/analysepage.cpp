@@ -1,8 +1,10 @@
 #include "app/pages/analyse/analysepage.h"
 
+#include "app/core/context.h"
 #include "app/core/library.h"
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
@@ -205,6 +207,21 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
 }
 
 void TAnalysePage::Enter(const PageEntry& entry) { SetSwitches(AnalysisSwitches(entry.switches)); }
+
+void TAnalysePage::ContextAttached()
+{
+    commands_ = new TAnalyseCommands(*this, Ctx());
+    TDisplayState& display = Ctx().Display;
+    Frame.resetPanZoom = [&display] {
+        display.PanX = display.PanY = 0;
+        display.ZoomFactor = 1.0f;
+    };
+    Frame.saveImageToDocs = [this] { commands_->SaveMesureImageToDocs(); };
+    Frame.setAnimation = [this](bool on) { commands_->SetAnimation(on); };
+    Frame.measureStarted = [this] { commands_->ImageSavePending = true; };
+    Frame.talonChanged = [&display](bool on) { display.AnaTalonSwitch = on ? 1 : 0; };
+    Frame.posChanged = [&display](bool on) { display.AnaPosSwitch = on ? 1 : 0; };
+}
 
 void TAnalysePage::Attach(TMesures* mesures)
 {

@@ -18,6 +18,7 @@ class TfmAnaDravo;
 class TfmAnaDyn;
 class TfmAnaLumbo;
 class TfmAnalyse;
+class TAnalyseCommands;
 class TMesures;
 
 // What the page's commands ask of the main window.
@@ -51,6 +52,8 @@ public:
 
     void Enter(const PageEntry& entry) override;
     TToolPanel* ToolPanel() const override { return TB_Analyse; }
+    // The page's commands, once it has its context.
+    TAnalyseCommands* Commands() const { return commands_; }
     // The loaded measurements the page shows; its views follow them.
     void Attach(TMesures* mesures);
     AnalysePageFrame Frame;
@@ -143,6 +146,9 @@ public:
     QToolButton* btSave2File = nullptr;
     QToolButton* b_export = nullptr;
 
+protected:
+    void ContextAttached() override;
+
 private:
     void redraw();
     // The dynamic panel shows both feet of a dynamic measurement.
@@ -153,6 +159,7 @@ private:
     void syncPair(QCheckBox* sender, QCheckBox* pageBox, QCheckBox* barBox, int number,
                   const std::function<void(bool)>& store);
     TMesures* mesures_ = nullptr;
+    TAnalyseCommands* commands_ = nullptr;
     bool redrawPending_ = false;
     bool measuringAllowed_ = false;
     bool walkUnzoomed_ = true; // the walkway view's zoom is at its minimum
