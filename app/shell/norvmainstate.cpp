@@ -101,25 +101,7 @@ void TfmNorvMain::LoadCurrentMesure(std::uint8_t count)
     m.LastType = kind;
     m.LastLayout = std::int16_t(layout);
 
-    TAnalysePage* ana = TS_Detail;
-    {
-        const CompareLineBoxes bar = ana->CompareBoxes();
-        const QSignalBlocker b1(ana->cbGaitLine), b2(ana->cbMaxLine), b3(ana->cbPhase), b4(bar.cbPhase2);
-        ana->cbGaitLine->setChecked(kind == 'D' || kind == 'T');
-        bar.cbGaitLineS->setChecked(false);
-        bar.cbGaitLineD->setChecked(true);
-        for (QCheckBox* box : {ana->cbMaxLine, bar.cbMaxLineS, bar.cbMaxLineD})
-            box->setChecked(false);
-        if (kind == 'D' || kind == 'T')
-            for (QCheckBox* phase : {ana->cbPhase, bar.cbPhase2}) {
-                phase->setEnabled(true);
-                phase->setChecked(false);
-            }
-    }
-    const bool linesOff = EditionState == 3 && kind == 'S';
-    Library().Config(9, linesOff ? 0 : ana->cbGaitLine->isChecked());
-    Library().Config(12, linesOff ? 0 : ana->cbMaxLine->isChecked());
-    Library().Config(27, ana->cbPhase->isChecked());
+    TS_Detail->MesureLoaded(kind);
 
     if (compare) {
         TComparaisonPage* page = TS_Compare;
@@ -157,31 +139,9 @@ void TfmNorvMain::ShowCurrentMesure()
         TS_Mesure->RefreshMesures();
         TS_Mesure->ed_Note->setPlainText(m.Slots[s].MesNote);
         break;
-    case PageDetail: {
-        TAnalysePage* ana = TS_Detail;
-        const bool bothFeet = kind == 'D' && ana->B_Twice->isChecked();
-        QWidget* shown = kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo)
-                         : kind == 'T' ? static_cast<QWidget*>(ana->fmAnaLumbo)
-                         : bothFeet    ? static_cast<QWidget*>(ana->fmAnaDyn)
-                                       : static_cast<QWidget*>(ana->fmAnalyse);
-        for (QWidget* view : {static_cast<QWidget*>(ana->fmAnalyse), static_cast<QWidget*>(ana->fmAnaDravo),
-                              static_cast<QWidget*>(ana->fmAnaDyn), static_cast<QWidget*>(ana->fmAnaLumbo)})
-            view->setVisible(view == shown);
-        m.AnaBox = bothFeet      ? static_cast<QWidget*>(ana->fmAnaDyn->pbDessin3)
-                   : kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo->pbDessin2)
-                   : kind == 'T' ? static_cast<QWidget*>(ana->fmAnaLumbo->pbTrack)
-                                 : static_cast<QWidget*>(ana->fmAnalyse->pbDessin2);
-        m.AnaBox2 = bothFeet ? ana->fmAnaDyn->pbDessin4 : nullptr;
-        if (kind == 'T')
-            ana->fmAnaLumbo->UpdateStepButtons();
-        if (kind == 'D')
-            ana->fmAnaDyn->ShowCPEI();
-        if (bothFeet)
-            ana->fmAnaDyn->ShowResults();
-        else if (shown == ana->fmAnalyse)
-            ana->fmAnalyse->ShowResults();
+    case PageDetail:
+        TS_Detail->ShowMesure();
         break;
-    }
     case PageRapport:
         TS_Rapport->fmPizza->LoadThumbnails();
         break;
@@ -233,20 +193,8 @@ void TfmNorvMain::UpdateAnalysisControls()
         st.slotKinds[size_t(s - 1)] = m.IsLoaded(s) ? m.Slots[size_t(s)].TypeMes : 0;
     const AnalysisControls c = ComputeAnalysisControls(st);
 
-    if (c.applyTimeV) {
-        ana->B_Time_Det->setVisible(c.timeDet);
-        ana->B_Impulse_Det->setVisible(c.timeDet);
-        ana->B_Risk->setVisible(c.risk);
-    }
-    if (c.applyAnaBut)
-        ana->B_Ana_But->setVisible(c.anaBut);
+    ana->ApplyControls(c, st.kind);
     TS_Graph->B_AnaZone->setVisible(c.graphDyn && c.anaZone);
-    for (QToolButton* b : {ana->B_Ana_Prem_Img, ana->B_Ana_Img_Prec, ana->B_Ana_Anime, ana->B_Ana_Img_Suiv,
-                           ana->B_Ana_Last_Img}) {
-        b->setVisible(c.navigation);
-        b->setEnabled(c.commands);
-    }
-    ana->tbSpeed->setVisible(c.navigation);
     TComparaisonPage* comp = TS_Compare;
     comp->P_Comp_Anime->setVisible(c.navigation);
     for (QToolButton* b : {comp->B_Comp_Print, comp->B_Comp_Prem_Img, comp->B_Comp_Img_Prec, comp->B_Comp_Img_Suiv,
@@ -256,39 +204,20 @@ void TfmNorvMain::UpdateAnalysisControls()
     comp->B_PostComp->setEnabled(c.postCompEnabled);
     comp->P_PodoComp->setVisible(c.podoComp && !(EditionState == 3));
     comp->P_SpacioComp->setVisible(c.track);
-    ana->P_Ana_Track->setVisible(c.track);
     PC_PAGE->SetTabVisible(PageGraph, c.graphTab && PC_PAGE->TabVisible(PageDetail));
     PopExportClip->setEnabled(c.exportClipEnabled);
-    ana->Commands()->popConverD->setVisible(c.converD);
-    ana->Commands()->popExportVideo->setEnabled(c.exportVideo);
-    ana->cbPhase->setVisible(c.phase);
-    if (c.pressFoot == 1) {
-        ana->B_LeftFoot->setChecked(true);
+    if (c.pressFoot == 1)
         TS_Video->B_VideoLeft->setChecked(true);
-    } else if (c.pressFoot == 2) {
-        ana->B_RightFoot->setChecked(true);
+    else if (c.pressFoot == 2)
         TS_Video->B_VideoRight->setChecked(true);
-    }
-    ana->P_CB->setVisible(c.lineBoxes);
-    ana->cbMaxLine->setVisible(c.lines);
-    ana->cbGaitLine->setVisible(c.lines);
     comp->P_CB2->setVisible(c.lineBoxes);
     comp->cbPhase2->setVisible(c.phase);
     comp->cbMaxLineS->setVisible(c.linesS);
     comp->cbGaitLineS->setVisible(c.linesS);
     comp->cbMaxLineD->setVisible(c.linesD);
     comp->cbGaitLineD->setVisible(c.linesD);
-    {
-        // The page's boxes show the pair of the kind shown.
-        const bool still = st.kind == 'S';
-        const QSignalBlocker b1(ana->cbGaitLine), b2(ana->cbMaxLine);
-        ana->cbGaitLine->setChecked((still ? comp->cbGaitLineS : comp->cbGaitLineD)->isChecked());
-        ana->cbMaxLine->setChecked((still ? comp->cbMaxLineS : comp->cbMaxLineD)->isChecked());
-    }
-    for (QCheckBox* box : {ana->cbPos, ana->cbTalon, comp->cbPos2, comp->cbTalon2})
+    for (QCheckBox* box : {comp->cbPos2, comp->cbTalon2})
         box->setVisible(c.posBoxes);
-    ana->B_Ana_Scan->setVisible(c.scan);
-    ana->SetMeasuringAllowed(c.measuringTool);
     PC_PAGE->SetTabVisible(PageRapport, c.rapportTab && PC_PAGE->TabVisible(PageDetail));
     PC_PAGE->SetTabVisible(PageSeq, c.seqTab);
     PC_PAGE->SetTabVisible(PageResSeq, c.interpretationTab);

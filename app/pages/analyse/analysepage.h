@@ -20,6 +20,7 @@ class TfmAnaLumbo;
 class TfmAnalyse;
 class TAnalyseCommands;
 class TMesures;
+struct AnalysisControls;
 
 // What the page's commands ask of the main window.
 struct AnalysePageFrame {
@@ -62,6 +63,16 @@ public:
     void FollowSettings(TMesures& mesures);
     // The static view's zoom goes back to its minimum whenever a page is left.
     void ResetZoom();
+
+    // A measurement of that kind was loaded: the line boxes start as for that kind, and the
+    // library's gait, maximum and phase lines follow the page's boxes.
+    void MesureLoaded(char kind);
+    // The view of the current slot's kind (both feet of a dynamic one when asked) shows, with its
+    // results, and its drawings become the model's analysis boxes.
+    void ShowMesure();
+    // The page's share of the measurement-dependent controls; the line boxes show the comparison
+    // bar's pair of the kind shown.
+    void ApplyControls(const AnalysisControls& controls, char kind);
 
     // View mode by tag: 1 normal, 2 iso, 3 centres of pressure, 4 percentages, 5 contact time x
     // pressure, 6 contact time, 50 risk.

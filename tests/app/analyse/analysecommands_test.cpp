@@ -1,6 +1,6 @@
 // The analysis page's commands on a context built here, without the main window: the animation
-// shared with the comparison bar, the stepping that stops it, the print popup by kind, and the foot
-// the picture commands take.
+// shared with the comparison bar, the stepping that stops it, the print popup by kind, the foot the
+// picture commands take, and the line boxes a loaded measurement starts with.
 #include "appenv.h"
 
 #include "app/core/context.h"
@@ -11,6 +11,7 @@
 #include "app/pages/analyse/analysepage.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -151,4 +152,38 @@ TEST_F(Commands, PictureCommandsTakeTheSlotsFootAndStopTheAnimation)
     EXPECT_FALSE(c->Animating());
     load(1, 'S', 10, 2);
     EXPECT_EQ(c->PictureFoot(), 2);
+}
+
+TEST_F(Commands, ALoadedMeasurementStartsTheLineBoxesOfItsKindOnThePageAndTheBar)
+{
+    QCheckBox maxS, gaitS, maxD, gaitD, phase2, pos2, talon2;
+    page.SetCompareBoxes({&maxS, &gaitS, &maxD, &gaitD, &phase2, &pos2, &talon2});
+    for (QCheckBox* box : {&maxS, &gaitS, &maxD, page.cbMaxLine, page.cbPhase, &phase2})
+        box->setChecked(true);
+    page.cbPhase->setEnabled(false);
+
+    page.MesureLoaded('D');
+    EXPECT_TRUE(page.cbGaitLine->isChecked());
+    EXPECT_TRUE(gaitD.isChecked());
+    EXPECT_FALSE(gaitS.isChecked());
+    for (QCheckBox* box : {page.cbMaxLine, &maxS, &maxD, page.cbPhase, &phase2})
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_TRUE(page.cbPhase->isEnabled());
+    const auto last = [this](int number) {
+        for (auto it = env.library.switches.crbegin(); it != env.library.switches.crend(); ++it)
+            if (it->first == number)
+                return it->second;
+        return -1;
+    };
+    EXPECT_EQ(last(9), 1) << "the gait line follows its box";
+    EXPECT_EQ(last(12), 0);
+    EXPECT_EQ(last(27), 0);
+
+    // A still print keeps its phase box as it was.
+    page.cbPhase->setChecked(true);
+    page.MesureLoaded('S');
+    EXPECT_FALSE(page.cbGaitLine->isChecked());
+    EXPECT_TRUE(page.cbPhase->isChecked());
+    EXPECT_EQ(last(9), 0);
+    EXPECT_EQ(last(27), 1);
 }
