@@ -72,6 +72,10 @@ signals:
     // gait line and phase switches back to the analysis page's boxes after its preview.
     void recordDeleteAsked(int tag);
     void switchesRestoreAsked();
+
+    // The current examination's measurement rows changed outside the acquisition page (a walk
+    // turned into a dynamic measurement).
+    void mesuresChanged();
 };
 
 } // namespace norv::app

@@ -36,6 +36,12 @@ constexpr double kBarHalfWidth = 1.5;
 
 QColor fromWindows(unsigned c) { return FromWindowsColour(c); }
 
+QString cell(const QTableWidget* grid, int row)
+{
+    const QTableWidgetItem* item = grid ? grid->item(row, 1) : nullptr;
+    return item ? item->text() : QString();
+}
+
 QProgressBar* gauge(const char* name, unsigned colour)
 {
     auto* g = new QProgressBar;
@@ -286,7 +292,7 @@ void TfmBalance::btPrintClick()
     const WaitCursor wait;
     btPrint->setEnabled(false);
     PrintToolReport(QStringLiteral("ppBalance"), [this](Report& report) {
-        FillBalance(report, BalanceFactsOf(*this, F_Print->CurrentHeader()));
+        FillBalance(report, ReportFacts(F_Print->CurrentHeader()));
     });
     btPrint->setEnabled(true);
 }
@@ -313,6 +319,25 @@ void TfmBalance::reject()
 {
     StopBalanceLoop();
     done(QDialog::Accepted);
+}
+
+BalanceFacts TfmBalance::ReportFacts(const HeaderFacts& header) const
+{
+    BalanceFacts f;
+    f.header = header;
+    f.maxG = cell(sgResG, 0);
+    f.moyG = cell(sgResG, 1);
+    f.minG = cell(sgResG, 2);
+    f.maxD = cell(sgResD, 0);
+    f.moyD = cell(sgResD, 1);
+    f.minD = cell(sgResD, 2);
+    f.chart = ChartPicture();
+    f.colourG = FromWindowsColour(kGaugeLeftColour);
+    f.colourD = FromWindowsColour(kGaugeRightColour);
+    f.points = History.left.count;
+    f.lastG = History.left.last;
+    f.lastD = History.right.last;
+    return f;
 }
 
 } // namespace norv::app

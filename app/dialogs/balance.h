@@ -4,6 +4,7 @@
 // last reset, and a table per foot the maximum, mean and minimum. The window samples the polling
 // thread's latest reading on a timer of its own; each new reading is taken once.
 #include "app/dialogs/balancehistory.h"
+#include "app/reports/balancereport.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
 
     // Picture of the chart, for the report.
     QImage ChartPicture() const;
+    // What the window shows, for the report.
+    BalanceFacts ReportFacts(const HeaderFacts& header) const;
 
     QToolButton* btStart = nullptr;
     QToolButton* btPause = nullptr;

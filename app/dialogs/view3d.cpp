@@ -330,7 +330,7 @@ void Tfm3D::B_PrintClick()
     PrintToolReport(QStringLiteral("pp3D"), [this](Report& report) {
         const auto s = std::size_t(mesures_.CurSlot);
         F_Print->Fill3D(report, mesures_.Slots[s].Handle, std::uint16_t(mesures_.Slots[s].CurImage),
-                        std::uint8_t(mesures_.Slots[s].FootSide));
+                        std::uint8_t(mesures_.Slots[s].FootSide), [this](QSize size) { return Picture(size); });
     });
     B_Print->setEnabled(true);
 }

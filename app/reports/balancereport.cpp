@@ -1,10 +1,6 @@
 #include "app/reports/balancereport.h"
 
-#include "app/dialogs/balance.h"
-#include "app/dialogs/surface3d.h"
 #include "app/reports/reportformat.h"
-
-#include <QTableWidget>
 
 namespace norv::app {
 
@@ -19,12 +15,6 @@ constexpr double kTableTop = 640, kRow = 22;
 ReportItem text(const QString& name, QRectF rect, const QString& caption = {}, bool bold = false)
 {
     return NewText(name, rect, caption, bold, Qt::AlignCenter);
-}
-
-QString cell(const QTableWidget* grid, int row)
-{
-    const QTableWidgetItem* item = grid ? grid->item(row, 1) : nullptr;
-    return item ? item->text() : QString();
 }
 
 } // namespace
@@ -90,25 +80,6 @@ void FillBalance(Report& r, const BalanceFacts& f)
             f.points < 2 ? frame.height() : double(RoundHalfEven(frame.height() * (100 - last) / 100.0));
         inside.rect = QRectF(frame.left(), frame.top(), frame.width(), height);
     }
-}
-
-BalanceFacts BalanceFactsOf(const TfmBalance& w, const HeaderFacts& header)
-{
-    BalanceFacts f;
-    f.header = header;
-    f.maxG = cell(w.sgResG, 0);
-    f.moyG = cell(w.sgResG, 1);
-    f.minG = cell(w.sgResG, 2);
-    f.maxD = cell(w.sgResD, 0);
-    f.moyD = cell(w.sgResD, 1);
-    f.minD = cell(w.sgResD, 2);
-    f.chart = w.ChartPicture();
-    f.colourG = FromWindowsColour(kGaugeLeftColour);
-    f.colourD = FromWindowsColour(kGaugeRightColour);
-    f.points = w.History.left.count;
-    f.lastG = w.History.left.last;
-    f.lastD = w.History.right.last;
-    return f;
 }
 
 } // namespace norv::app

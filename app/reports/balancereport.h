@@ -10,8 +10,6 @@
 
 namespace norv::app {
 
-class TfmBalance;
-
 struct BalanceFacts {
     HeaderFacts header;
     // The result grids' texts: maximum, mean, minimum.
@@ -24,8 +22,5 @@ struct BalanceFacts {
 
 void BalanceReportLayout(Report& report);
 void FillBalance(Report& report, const BalanceFacts& facts);
-
-// What the balance window shows, for the report.
-BalanceFacts BalanceFactsOf(const TfmBalance& window, const HeaderFacts& header);
 
 } // namespace norv::app

@@ -1,5 +1,8 @@
 #include "app/reports/ludetailreport.h"
 
+#include "app/core/library.h"
+#include "app/core/messages.h"
+#include "app/reports/reportformat.h"
 #include "app/reports/reportlegend.h"
 #include "app/reports/reportlibrary.h"
 
@@ -29,7 +32,46 @@ LegendNames scale()
 
 bool scaleView(int view) { return view == 1 || view == 5 || view == 6; }
 
+constexpr int kGaitParameters = -3;
+
 } // namespace
+
+std::optional<std::array<std::array<QString, 2>, 9>> WalkParameterTexts(const std::vector<std::int32_t>& cells)
+{
+    if (cells.size() < 18)
+        return std::nullopt;
+    std::array<std::array<QString, 2>, 9> t;
+    for (std::size_t k = 0; k < 9; ++k)
+        for (std::size_t c = 0; c < 2; ++c) {
+            const std::int32_t v = cells[2 * k + c];
+            if (v <= 0)
+                continue;
+            // The foot angle comes in hundredths of a degree.
+            t[k][c] = k == 8 ? FormatValue("%3.2f", v / 100.0) : QString::number(v);
+        }
+    return t;
+}
+
+QString WalkParameterCaption(int row)
+{
+    static constexpr int captions[11] = {0, 64829, 64830, 64831, 64800, 64801, 64802, 0, 64803, 64804, 64805};
+    return row >= 1 && row <= 10 && captions[row] != 0 ? " " + Msg(captions[row]) : QString();
+}
+
+std::array<QString, 10> SpacioRows(int recording)
+{
+    std::array<std::array<QString, 2>, 11> values{};
+    std::vector<std::int32_t> cells;
+    if (recording != 0 && Library().ResultLUCells(recording, kGaitParameters, 0, cells) >= 0)
+        if (const auto texts = WalkParameterTexts(cells))
+            for (int k = 0; k < 9; ++k)
+                values[std::size_t(k <= 5 ? k + 1 : k + 2)] = (*texts)[std::size_t(k)];
+    std::array<QString, 10> rows;
+    for (int row = 1; row <= 10; ++row)
+        rows[std::size_t(row - 1)] =
+            SpacioRow(WalkParameterCaption(row), values[std::size_t(row)][0], values[std::size_t(row)][1]);
+    return rows;
+}
 
 QString SpacioRow(const QString& caption, const QString& left, const QString& right)
 {

@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QSize>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace norv::app {
 
@@ -29,8 +32,25 @@ struct LUDetailFacts {
     std::array<QString, 10> spacio{};              // the spatio-temporal rows as printed
 };
 
+// What the walkway view shows for the report: its force curves on white and, per step, surface,
+// mean and maximum pressure.
+struct WalkViewFacts {
+    QImage chart;
+    std::array<std::array<QString, 3>, 3> steps{};
+};
+
 // One spatio-temporal row: its caption and its left and right values in fixed columns.
 QString SpacioRow(const QString& caption, const QString& left, const QString& right);
+
+// The values of the nine rows of the spatio-temporal table (rows 1 to 6, then 8 to 10), left and
+// right, from the walk's 18 gait-parameter cells; none when fewer than 18. An empty text for a value
+// of 0 or less.
+std::optional<std::array<std::array<QString, 2>, 9>> WalkParameterTexts(const std::vector<std::int32_t>& cells);
+// The caption of a row (1 to 10) of the spatio-temporal table; row 7 has none.
+QString WalkParameterCaption(int row);
+// The ten rows of that walk's spatio-temporal table as printed; captions only for recording 0 or
+// when the library has no parameters for it.
+std::array<QString, 10> SpacioRows(int recording);
 
 void LUDetailReportLayout(Report& report);
 void PrepareLUDetailReport(Report& report, const LUDetailFacts& facts, ReportLibrary& library);

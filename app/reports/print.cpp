@@ -9,7 +9,6 @@
 #include "app/core/units.h"
 #include "app/data/datamodule.h"
 #include "app/reports/printfacts.h"
-#include "app/dialogs/view3d.h"
 #include "app/reports/cab.h"
 #include "app/core/fieldtexts.h"
 #include "app/reports/posturoreport.h"
@@ -22,7 +21,6 @@
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
 #include "app/core/mesures.h"
-#include "app/shell/norvmain.h"
 #include "platform/ui/msgbox.h"
 
 #include <QCoreApplication>
@@ -47,7 +45,7 @@ TF_Print::TF_Print(QObject* parent) : QObject(parent), Library(&DefaultReportLib
 {
     setObjectName("F_Print");
     StaticView = [] { return StaticViewFacts{}; };
-    if (fmNorvMain)
+    if (MainWindow)
         return;
     const int result = app::Library().CheckDBVersion(AliasName, CreateAlias, 33);
     if (result < 0) {
@@ -62,7 +60,7 @@ TF_Print::TF_Print(QObject* parent) : QObject(parent), Library(&DefaultReportLib
 }
 
 namespace {
-PrintSlots currentSlots();
+PrintSlots currentSlots(const TF_Print& print);
 } // namespace
 
 QString TF_Print::AgeText(const QDate& birth, const QDate& today) { return AgeLabel(birth, today); }
@@ -106,16 +104,12 @@ HeaderFacts TF_Print::CurrentHeader() const
 
 namespace {
 // The current slot as the 3D view draws it, for the reports that show it beside the footprint.
-QImage slot3DPicture(const Report& report, const QString& item)
+QImage slot3DPicture(const TF_Print& print, const Report& report, const QString& item)
 {
-    if (!fmNorvMain || !fmNorvMain->Mesures)
+    if (!print.Picture3D)
         return {};
-    View3DSetting setting;
-    setting.background = Qt::white;
-    Tfm3D view(*fmNorvMain->Mesures, setting);
-    view.ShowModal(nullptr);
     // Drawn at twice the report's resolution, so that the print stays sharp.
-    return view.Picture((report.item(item).rect.size() * 2).toSize());
+    return print.Picture3D((report.item(item).rect.size() * 2).toSize());
 }
 } // namespace
 
@@ -131,7 +125,7 @@ void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromSca
     f.visu3D = Visu3D;
     if (Visu3D) {
         f.qrCode = SlotQRCode(f.slot, std::uint8_t(AppSettings().integer("USBFilter")));
-        f.picture3D = slot3DPicture(report, "ppImage1");
+        f.picture3D = slot3DPicture(*this, report, "ppImage1");
     }
     app::FillStatic(report, f, *Library, fromScan);
 }
@@ -152,8 +146,8 @@ void TF_Print::FillPosturo(Report& report, const PrintSlots& loaded, const TMesu
     f.pathFormat = app::Library().PathFieldFormat();
     f.resultLight = ResultLight;
     f.widePlate = app::Library().GetPlateMeasure() == 13;
-    if (!mesures && fmNorvMain)
-        mesures = fmNorvMain->Mesures.get();
+    if (!mesures)
+        mesures = Mesures;
     if (mesures) {
         const TMesures& m = *mesures;
         const int s = loaded.curSlot >= 1 && loaded.curSlot <= 4 ? loaded.curSlot : 1;
@@ -167,12 +161,12 @@ void TF_Print::FillPosturo(Report& report, const PrintSlots& loaded, const TMesu
 
 bool TF_Print::FillLUDetail(Report& report, TMesures* mesures)
 {
-    if (!mesures && fmNorvMain)
-        mesures = fmNorvMain->Mesures.get();
+    if (!mesures)
+        mesures = Mesures;
     if (!mesures)
         return false;
     TF_Print2 module;
-    (F_Print2 ? *F_Print2 : module).PrepareLUDetailReport(report, *mesures);
+    (F_Print2 ? *F_Print2 : module).PrepareLUDetailReport(report, *mesures, WalkView ? WalkView() : WalkViewFacts{});
     return true;
 }
 
@@ -197,7 +191,7 @@ void TF_Print::FillDyn1(Report& report, const PrintSlots& loaded)
     f.visu3D = Visu3D;
     if (Visu3D) {
         f.qrCode = SlotQRCode(f.slot, std::uint8_t(AppSettings().integer("USBFilter")));
-        f.picture3D = slot3DPicture(report, "ppImage2");
+        f.picture3D = slot3DPicture(*this, report, "ppImage2");
     }
     app::FillDyn1(report, f, *Library);
 }
@@ -209,20 +203,21 @@ void TF_Print::FillDyn2(Report& report, const PrintSlots& loaded, bool askedNote
     app::FillDyn2(report, f, *Library);
 }
 
-void TF_Print::Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t)
+void TF_Print::Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t,
+                      const std::function<QImage(QSize)>& picture)
 {
     Report3DFacts f;
     f.header = CurrentHeader();
     f.id = id;
     f.image = image;
-    const PrintSlots loaded = currentSlots();
+    const PrintSlots loaded = currentSlots(*this);
     f.walkway = loaded.current().type == 'T';
     f.unitArea = UnitArea;
     f.unitPressure = UnitPressure;
-    if (fm3D) {
-        const ReportItem& picture = report.item("pp3DFootImage");
+    if (picture) {
+        const ReportItem& item = report.item("pp3DFootImage");
         // Drawn at twice the report's resolution, so that the print stays sharp.
-        f.picture = fm3D->Picture((picture.rect.size() * 2).toSize());
+        f.picture = picture((item.rect.size() * 2).toSize());
     }
     app::Fill3D(report, f, *Library);
 }
@@ -256,13 +251,13 @@ std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice, con
 
 std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice)
 {
-    return AttachmentReport(choice, currentSlots());
+    return AttachmentReport(choice, currentSlots(*this));
 }
 
 void TF_Print::Deliver(Report report, QWidget* owner)
 {
     if (!owner)
-        owner = fmNorvMain;
+        owner = MainWindow;
     if (AppSettings().flag("Preview") || report.paper().screenDevice) {
         const QPointer<TfmPreview> preview = new TfmPreview(std::move(report), owner);
         fmPreview = preview;
@@ -279,9 +274,9 @@ void TF_Print::Deliver(Report report, QWidget* owner)
 
 namespace {
 
-PrintSlots currentSlots()
+PrintSlots currentSlots(const TF_Print& print)
 {
-    return fmNorvMain && fmNorvMain->Mesures ? SlotsOf(*fmNorvMain->Mesures) : PrintSlots{};
+    return print.Mesures ? SlotsOf(*print.Mesures) : PrintSlots{};
 }
 
 void refuse(ReportChoice choice)
@@ -292,7 +287,7 @@ void refuse(ReportChoice choice)
 
 } // namespace
 
-void TF_Print::PrintMesure() { PrintMesure(currentSlots()); }
+void TF_Print::PrintMesure() { PrintMesure(currentSlots(*this)); }
 
 void TF_Print::PrintMesure(const PrintSlots& loaded)
 {
@@ -315,13 +310,13 @@ void TF_Print::PrintMesure(const PrintSlots& loaded)
     Deliver(std::move(*report));
 }
 
-void TF_Print::PrintMesures(int note) { PrintMesures(currentSlots(), note); }
+void TF_Print::PrintMesures(int note) { PrintMesures(currentSlots(*this), note); }
 
 void TF_Print::PrintMesures(const PrintSlots& loaded, int note)
 {
     if (note == 1) {
         bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(fmNorvMain, QCoreApplication::applicationName(),
+        const QString text = QInputDialog::getMultiLineText(MainWindow, QCoreApplication::applicationName(),
                                                             QStringLiteral("Saisissez votre texte"), {}, &ok);
         if (ok && !StoreMesureNote(loaded.current().pkMes, text))
             ui::messageBox(QStringLiteral("La note de la mesure n'a pas pu être enregistrée."),

@@ -6,6 +6,7 @@
 #include "app/reports/printslots.h"
 #include "app/reports/report.h"
 #include "app/reports/dynreport.h"
+#include "app/reports/ludetailreport.h"
 #include "app/reports/staticreport.h"
 
 #include <QByteArray>
@@ -31,6 +32,12 @@ public:
     // Before the main window exists: checks the database (tables present, version 3.3 or more),
     // shows why it cannot be used, and then asks the program to end.
     explicit TF_Print(QObject* parent = nullptr);
+
+    // The main window once made: the reports' windows stay over it, and the database was checked
+    // before it.
+    static inline QWidget* MainWindow = nullptr;
+    // The loaded measurements printed when none are given: the main window's.
+    TMesures* Mesures = nullptr;
 
     // The current patient's age followed by the word for years; empty without a birth date.
     QString ppStaticAgeGetText() const;
@@ -59,18 +66,24 @@ public:
     void FillStatic(Report& report, const PrintSlots& loaded, bool fromScan = false);
     // What the static view shows; the main window's view until the view gives its own.
     std::function<StaticViewFacts()> StaticView;
+    // The current slot drawn by the 3D view at that size, beside the footprint when the settings
+    // ask for it; nothing until the analysis page gives its own.
+    std::function<QImage(QSize)> Picture3D;
 
     // Fills the posturology report of the current slot; its indices and duration from `mesures`,
-    // the main window's model when none.
+    // `Mesures` when none.
     void FillPosturo(Report& report, const PrintSlots& loaded, const TMesures* mesures = nullptr);
 
-    // Fills the walkway detail report of the second module for the current slot of `mesures`, the
-    // main window's model when none; false without a model.
+    // Fills the walkway detail report of the second module for the current slot of `mesures`,
+    // `Mesures` when none; false without a model.
     bool FillLUDetail(Report& report, TMesures* mesures = nullptr);
+    // What the analysis page's walkway view shows; nothing until the page gives its own.
+    std::function<WalkViewFacts()> WalkView;
 
-    // Fills the 3D report from the open 3D view and that image of a recording (the foot side is the
-    // view's own).
-    void Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t foot);
+    // Fills the 3D report with the 3D view's `picture` at a size and that image of a recording
+    // (the foot side is the view's own).
+    void Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t foot,
+                const std::function<QImage(QSize)>& picture);
 
     // The report of that attachment choice filled for the loaded measurements; none while that
     // report cannot be made.
@@ -80,7 +93,7 @@ public:
     bool CanAttach(const AttachChoice& choice) const;
 
     // Previews the report when the options ask for it (or when its device is the screen), else
-    // prints it after the print dialog; the windows stay over `owner` (the main window when none).
+    // prints it after the print dialog; the windows stay over `owner` (`MainWindow` when none).
     void Deliver(Report report, QWidget* owner = nullptr);
 
     // Where the library's answers come from.

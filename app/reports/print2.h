@@ -1,6 +1,7 @@
 #pragma once
 // The second report module (walkway details, butterfly, dynamic synthesis). Created once at
 // start-up.
+#include "app/reports/ludetailreport.h"
 #include "app/reports/report.h"
 
 #include <QObject>
@@ -8,15 +9,14 @@
 namespace norv::app {
 
 class TMesures;
-class TfmAnaLumbo;
 
 class TF_Print2 : public QObject {
 public:
     explicit TF_Print2(QObject* parent = nullptr) : QObject(parent) { setObjectName("F_Print2"); }
 
-    // Fills the walkway detail report of the current slot from the walkway view (the main window's
-    // when none is given); what cannot be drawn stays empty.
-    void PrepareLUDetailReport(Report& report, TMesures& mesures, TfmAnaLumbo* view = nullptr);
+    // Fills the walkway detail report of the current slot with what the walkway view shows; what
+    // cannot be drawn stays empty.
+    void PrepareLUDetailReport(Report& report, TMesures& mesures, const WalkViewFacts& view);
 };
 
 inline TF_Print2* F_Print2 = nullptr;

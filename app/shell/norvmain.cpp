@@ -17,6 +17,8 @@
 #include "app/dialogs/options.h"
 #include "app/dialogs/paramcou.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/analysecommands.h"
+#include "app/pages/analyse/analysepage.h"
 #include "app/pages/analyse/iso.h"
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
@@ -25,6 +27,7 @@
 #include "app/core/notifier.h"
 #include "app/pages/loadcommand.h"
 #include "app/pages/page.h"
+#include "app/reports/print.h"
 #include "app/shell/shutdown.h"
 #include "app/widgets/paintbox.h"
 #include "platform/os/paths.h"
@@ -46,6 +49,7 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("TfmNorvMain");
     setWindowTitle(QCoreApplication::applicationName());
+    TF_Print::MainWindow = this;
     notifier_ = new TNotifier(this);
     ctx_.Notifier = notifier_;
     ctx_.Window = this;
@@ -80,6 +84,7 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
         else if (tag == PageMesure && TS_Mesure->Commands())
             TS_Mesure->Commands()->B_DeleteClick();
     });
+    connect(notifier_, &TNotifier::mesuresChanged, this, [this] { TS_Mesure->RefreshMesures(); });
     const double s = UiScale(this);
     resize(Scaled(1132, s), Scaled(768, s));
     buildMenus();
@@ -91,8 +96,6 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
     tmSleepMode->setInterval(60000);
     connect(tmSleepMode, &QTimer::timeout, this, &TfmNorvMain::tmSleepModeTimer);
     connectCommands();
-    timerAnime = new QTimer(this);
-    timerAnime->setObjectName("timerAnime");
     TimerTemps = new QTimer(this);
     TimerTemps->setObjectName("TimerTemps");
     TimerTemps->setInterval(1000);
@@ -107,6 +110,10 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
 
 TfmNorvMain::~TfmNorvMain()
 {
+    if (TF_Print::MainWindow == this)
+        TF_Print::MainWindow = nullptr;
+    if (F_Print && F_Print->Mesures == Mesures.get())
+        F_Print->Mesures = nullptr;
     if (Normes && Normes->Model == Mesures.get())
         Normes->Model = nullptr, Normes->Table = nullptr;
     if (F_Data) {
@@ -175,8 +182,11 @@ void TfmNorvMain::FormCreate()
         connect(F_Data, &TF_Data::patientDisplayChanged, notifier_, &TNotifier::patientChanged);
         connect(F_Data, &TF_Data::examDisplayChanged, notifier_, &TNotifier::examinationChanged);
     }
+    if (F_Print)
+        F_Print->Mesures = Mesures.get();
     for (TPage* page : pages_)
         page->Attach(ctx_);
+    timerAnime = TS_Detail->Commands()->timerAnime;
     LoadCommand = std::make_unique<TLoadCommand>(ctx_);
     if (Normes) {
         Normes->Model = Mesures.get();

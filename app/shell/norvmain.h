@@ -92,9 +92,8 @@ public:
     void ShowCurrentMesure();
     QString MesureTitle(int slot) const;
     void UpdateAnalysisControls();
+    // The analysis page's animation, for the frame's commands.
     void SetAnimation(bool on);
-    // Recomputes the animation interval from a speed bar and gives every speed bar its position.
-    void SyncSpeedBars(QSlider* bar);
     void SaveMesureImageToDocs();
     // Image stepping of the current slot: 0 first, 1 previous, 2 next, 3 last.
     void StepImageClick(int step);
@@ -115,9 +114,6 @@ public:
     // A copy-data record from another program (the scanner's picture path).
     void WMCopyData(std::int32_t identifier, const QByteArray& data);
 
-    // The analysis page's print: the report of the current measurement, or of both feet of a
-    // dynamic one shown together.
-    void B_Ana_PrintClick();
     // The practice identity, with the configuration and help menus off meanwhile.
     void mnuCabinetClick();
     // The main menu's own commands (norvmainmenu.cpp): the users after an administrator's login,
@@ -135,21 +131,6 @@ public:
     // The idle lock's login is up: commands from outside are refused.
     bool Locked = false;
     bool ShowCG = true;
-    // The measurement popup's picture commands and the print popup of the analysis page.
-    void PopCopieMesClick();
-    void popSaveMesClick();
-    void popAttachedClick();
-    void popRealSizeClick();
-    void popExportVideoClick();
-    // Two steps of the walk shown become a dynamic measurement of its examination.
-    void popConverDClick();
-    void B_Ana_PrintDownClick(QToolButton* sender);
-    // The report of the print popup's page attached as PDF to the examination's documents.
-    void popPrintAttachClick();
-    int PrintPopupTag = 0; // the tag of the button that opened the print popup
-    // The start of the picture commands: the animation stops, and the foot is the dynamic panel's
-    // last pressed right foot, once, else the slot's own; -1 without a recording.
-    int PictureFoot();
 
     // What the pages, tool windows, dialogs and reports work with; the frame makes it and hands it
     // down.
@@ -161,7 +142,6 @@ public:
     std::int32_t IdleTicks = 0;
     bool FirstShow = false;
     bool ZipDllMissing = false;
-    bool ImageSavePending = false;
     bool Closing = false;
     // Brand 7 keeps the patient archive for coupled programs here.
     QString ZipFileName;
@@ -185,22 +165,13 @@ public:
     QMenu* PopMesure = nullptr;
     QMenu* PopPaintBox = nullptr;
     QMenu* PopGraph = nullptr;
-    QMenu* PopPrint = nullptr;
     QMenu* popAnaZone = nullptr;
     QAction* popAttached = nullptr;
-    QAction* PopCopieMes = nullptr;
-    QAction* popSaveMes = nullptr;
-    QAction* popConverD = nullptr;
-    QAction* popExportVideo = nullptr;
-    QAction* popPrintReal = nullptr;
-    QAction* popPrintSpecific = nullptr;
-    QAction* popPrintSynthDyn = nullptr;
     QAction* PopExportMatrixClip = nullptr;
     QAction* popEasycad = nullptr;
     QAction* popRealSize = nullptr;
     QAction* PopAttachPB = nullptr;
     QAction* PopExportClip = nullptr;
-    QAction* popPrintAttach = nullptr;
     QAction* pop10zones = nullptr;
     QAction* pop7zones = nullptr;
 
@@ -223,7 +194,7 @@ public:
     // The page of an index of `PC_PAGE`.
     TPage* Page(int index) const;
 
-    // Timers: the radio electronics' sleep, the image animation, the idle lock.
+    // Timers: the radio electronics' sleep, the idle lock; and the analysis page's image animation.
     QTimer* tmSleepMode = nullptr;
     QTimer* timerAnime = nullptr;
     QTimer* TimerTemps = nullptr;
@@ -270,14 +241,9 @@ private:
     void B_BarGraphClick();
     // What the comparison page's windows and grids borrow of the frame and of the analysis page.
     void connectCompare();
-    void B_3D_DetClick();
-    // The analysis page's views and commands, its popups and what the static report reads of it.
+    // The analysis page's views, what they ask of the frame, and the measurement popup they borrow.
     void connectAnalysis();
     void updateRecordButtons();
-    // The picture of the current slot with its measures, among the examination's documents.
-    void saveMeasuredImage();
-    int animationInterval() const;
-    void timerAnimeTimer();
 
     void buildMenus();
     void buildMainMenu();

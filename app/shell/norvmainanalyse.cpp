@@ -1,11 +1,8 @@
 // The analysis page wired to the window: what its views read of the window and the data module,
-// its commands' calls back into the window, the popups of its drawings and print button, and the
-// static view's values for the static report.
+// what they ask of the frame, and the measurement popup that the frame lends their drawings.
 #include "app/shell/norvmain.h"
 
-#include "app/core/library.h"
 #include "app/core/mesures.h"
-#include "app/core/settings.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/options.h"
 #include "app/dialogs/surface3d.h"
@@ -14,15 +11,12 @@
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/analysepage.h"
-#include "app/pages/analyse/walkconvert.h"
 #include "app/pages/comparaison/comparaisonpage.h"
-#include "app/reports/print.h"
-#include "app/reports/staticreport.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSlider>
@@ -43,21 +37,14 @@ QString currentField(db::Table TF_Data::*table, const char* field)
 void TfmNorvMain::connectAnalysis()
 {
     TAnalysePage* ana = TS_Detail;
-    ana->Frame.resetPanZoom = [this] {
-        ctx_.Display.PanX = ctx_.Display.PanY = 0;
-        ctx_.Display.ZoomFactor = 1.0f;
-    };
+    TAnalyseCommands* commands = ana->Commands();
     ana->Frame.updateControls = [this] { UpdateAnalysisControls(); };
     ana->Frame.showCurrentMesure = [this] { ShowCurrentMesure(); };
-    ana->Frame.saveImageToDocs = [this] { SaveMesureImageToDocs(); };
-    ana->Frame.setAnimation = [this](bool on) { SetAnimation(on); };
     ana->Frame.redrawActivePage = [this] { RedrawActivePage(); };
-    ana->Frame.measureStarted = [this] { ImageSavePending = true; };
-    ana->Frame.talonChanged = [this](bool on) { ctx_.Display.AnaTalonSwitch = on ? 1 : 0; };
-    ana->Frame.posChanged = [this](bool on) { ctx_.Display.AnaPosSwitch = on ? 1 : 0; };
     const TComparaisonPage* comp = TS_Compare;
     ana->SetCompareBoxes({comp->cbMaxLineS, comp->cbGaitLineS, comp->cbMaxLineD, comp->cbGaitLineD, comp->cbPhase2,
                           comp->cbPos2, comp->cbTalon2});
+    commands->SetCompareAnime(comp->B_Comp_Anime);
 
     TfmAnalyse* view = ana->fmAnalyse;
     view->Frame.zoomFactor = [this] { return ctx_.Display.ZoomFactor; };
@@ -81,29 +68,12 @@ void TfmNorvMain::connectAnalysis()
     dyn->Frame.sex = view->Frame.sex;
     dyn->Frame.closing = view->Frame.closing;
     dyn->Frame.newRecord = view->Frame.newRecord;
-    if (F_Print) {
-        F_Print->StaticView = [view] { return view->Facts(); };
-        F_Print->DynView = [ana, dyn] {
-            DynViewFacts v;
-            v.gaitLine = ana->cbGaitLine->isChecked();
-            v.maxLine = ana->cbMaxLine->isChecked();
-            v.gaitColour = FromWindowsColour(unsigned(Library().GetColor(111)));
-            v.maxColour = FromWindowsColour(unsigned(Library().GetColor(112)));
-            v.cpeiVisible = !dyn->Left.cpeiPanel->isHidden();
-            v.cpeiLeft = dyn->Left.cpei->text();
-            v.cpeiLeftClass = dyn->Left.cpeiName->text();
-            v.cpeiRight = dyn->Right.cpei->text();
-            v.cpeiRightClass = dyn->Right.cpeiName->text();
-            v.riskLegend = !dyn->P_MM->isHidden();
-            return v;
-        };
-    }
 
     TfmAnaLumbo* walk = ana->fmAnaLumbo;
     walk->Frame.closing = view->Frame.closing;
     walk->Frame.newRecord = view->Frame.newRecord;
     walk->Frame.resetPanZoom = ana->Frame.resetPanZoom;
-    walk->Frame.syncSpeedBars = [this](QSlider* bar) { SyncSpeedBars(bar); };
+    walk->Frame.syncSpeedBars = [commands](QSlider* bar) { commands->SyncSpeedBars(bar); };
     TfmAnaDravo* dravo = ana->fmAnaDravo;
     dravo->WalkwayCursor = walk->edValCurseur;
     dravo->StaticCursor = view->edVal;
@@ -115,25 +85,12 @@ void TfmNorvMain::connectAnalysis()
     walk->Frame.cursorDown = view->Frame.cursorDown;
     walk->Frame.cursorMove = view->Frame.cursorMove;
 
-    // The measurement popup on the drawings of the static view and of both feet.
-    PopCopieMes = new QAction("Copier dans le presse papier", PopMesure);
-    PopCopieMes->setObjectName("PopCopieMes");
-    popSaveMes = new QAction("Enregistrer dans un fichier", PopMesure);
-    popSaveMes->setObjectName("popSaveMes");
-    popConverD = new QAction("Convertir en mesure 'D'", PopMesure);
-    popConverD->setObjectName("popConverD");
-    popExportVideo = new QAction("Exporter une vidéo", PopMesure);
-    popExportVideo->setObjectName("popExportVideo");
-    popExportVideo->setEnabled(false); // until a measurement allows it
-    PopMesure->insertActions(popAttached, {PopCopieMes, popSaveMes, popConverD});
-    PopMesure->insertAction(PopExportMatrixClip, popExportVideo);
-    connect(PopCopieMes, &QAction::triggered, this, &TfmNorvMain::PopCopieMesClick);
-    connect(popSaveMes, &QAction::triggered, this, &TfmNorvMain::popSaveMesClick);
-    connect(popAttached, &QAction::triggered, this, &TfmNorvMain::popAttachedClick);
-    connect(popPrintAttach, &QAction::triggered, this, &TfmNorvMain::popPrintAttachClick);
-    connect(popRealSize, &QAction::triggered, this, &TfmNorvMain::popRealSizeClick);
-    connect(popConverD, &QAction::triggered, this, &TfmNorvMain::popConverDClick);
-    connect(popExportVideo, &QAction::triggered, this, &TfmNorvMain::popExportVideoClick);
+    // The measurement popup on the drawings of the static view and of both feet, with the page's
+    // picture commands.
+    PopMesure->insertActions(popAttached, {commands->PopCopieMes, commands->popSaveMes, commands->popConverD});
+    PopMesure->insertAction(PopExportMatrixClip, commands->popExportVideo);
+    connect(popAttached, &QAction::triggered, commands, &TAnalyseCommands::popAttachedClick);
+    connect(popRealSize, &QAction::triggered, commands, &TAnalyseCommands::popRealSizeClick);
     for (QWidget* drawing : {static_cast<QWidget*>(view->pbDessin2), static_cast<QWidget*>(dyn->pbDessin3),
                              static_cast<QWidget*>(dyn->pbDessin4), static_cast<QWidget*>(ana->fmAnaLumbo->pbTrack)}) {
         drawing->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -141,37 +98,6 @@ void TfmNorvMain::connectAnalysis()
             PopMesure->popup(drawing->mapToGlobal(at));
         });
     }
-
-    // The print popup under the print button.
-    popPrintReal = new QAction("Impression taille réelle", PopPrint);
-    popPrintReal->setObjectName("popPrintReal");
-    popPrintSpecific = new QAction("Rapports spécifiques", PopPrint);
-    popPrintSpecific->setObjectName("popPrintSpecific");
-    popPrintSynthDyn = new QAction("Synthèse pied dynamique", PopPrint);
-    popPrintSynthDyn->setObjectName("popPrintSynthDyn");
-    PopPrint->insertActions(popPrintAttach, {popPrintReal, popPrintSpecific, popPrintSynthDyn});
-    connect(popPrintSpecific, &QAction::triggered, this, [this] {
-        SetAnimation(false);
-        SaveMesureImageToDocs();
-        if (F_Print)
-            F_Print->PrintMesures(1);
-    });
-    connect(ana->B_Ana_PrintDown, &QToolButton::clicked, this, [this] { B_Ana_PrintDownClick(TS_Detail->B_Ana_PrintDown); });
-}
-
-void TfmNorvMain::popConverDClick()
-{
-    if (!Mesures || !F_Data)
-        return;
-    SetAnimation(false);
-    const auto s = size_t(Mesures->CurSlot);
-    if (!Mesures->IsLoaded(Mesures->CurSlot) || Mesures->Slots[s].TypeMes != 'T')
-        return;
-    // The new measurement joins the walk's own examination.
-    F_Data->tPat.locate("PK_PAT", Mesures->Slots[s].PkPat);
-    F_Data->tExa.locate("PK_Exa", Mesures->Slots[s].PkExa);
-    if (ConvertWalkToDynamic(Mesures->Slots[s].Handle, F_Data->tMes, CurrentUser(), AppSettings().flag("AutoRotate")) > 0)
-        TS_Mesure->RefreshMesures();
 }
 
 } // namespace norv::app

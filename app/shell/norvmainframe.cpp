@@ -42,7 +42,7 @@ void TfmNorvMain::buildMenus()
 {
     buildMainMenu();
 
-    // The popups the views borrow for their drawings, charts and print buttons.
+    // The popups the views borrow for their drawings and charts.
     auto popup = [this](const char* name) {
         auto* m = new QMenu(this);
         m->setObjectName(name);
@@ -57,8 +57,6 @@ void TfmNorvMain::buildMenus()
     PopAttachPB = entry(PopPaintBox, "PopAttachPB", "Attacher à l'examen");
     PopGraph = popup("PopGraph");
     PopExportClip = entry(PopGraph, "PopExportClip", "Exporter les séries dans Excel");
-    PopPrint = popup("PopPrint");
-    popPrintAttach = entry(PopPrint, "popPrintAttach", "Attacher à l'examen");
     popAnaZone = popup("popAnaZone");
     pop10zones = entry(popAnaZone, "pop10zones", "Analyse 10 zones");
 }
@@ -104,7 +102,6 @@ void TfmNorvMain::buildPages()
     PC_PAGE->OnChanging = [this] { return PC_PAGEChanging(); };
     PC_PAGE->OnChange = [this] { PC_PAGEChange(); };
 
-    connect(TS_Detail->B_Ana_Print, &QToolButton::clicked, this, &TfmNorvMain::B_Ana_PrintClick);
     TS_Mesure->B_Pause->installEventFilter(this);
 }
 

@@ -47,9 +47,6 @@ void TfmNorvMain::connectMesures()
     connectAnalysis();
     ana->FollowSettings(m);
     TS_Graph->Follow(m);
-    connect(ana->B_Ana_Anime, &QToolButton::toggled, this, [this](bool on) { SetAnimation(on); });
-    connect(ana->tbSpeed, &QSlider::valueChanged, this, [this] { SyncSpeedBars(TS_Detail->tbSpeed); });
-    connect(timerAnime, &QTimer::timeout, this, &TfmNorvMain::timerAnimeTimer);
 
     TAcquisitionPage* acq = TS_Mesure;
     connect(acq->B_Mes_Load, &QToolButton::clicked, notifier_, &TNotifier::loadAsked);

@@ -20,6 +20,7 @@
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/agenda/agenda.h"
 #include "app/pages/agenda/agendapage.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
@@ -153,7 +154,8 @@ void TfmNorvMain::FormShow()
     if (EditionState == 3) {
         TAnalysePage* ana = TS_Detail;
         TPatientPage* pat = TS_Patient;
-        for (QAction* a : {mnuPubli, mnuAgenda, mnuAnrep, mnuNews, PopAttachPB, popAttached, popPrintAttach})
+        for (QAction* a : {mnuPubli, mnuAgenda, mnuAnrep, mnuNews, PopAttachPB, popAttached,
+                           TS_Detail->Commands()->popPrintAttach})
             a->setVisible(false);
         TS_Examen->B_Exa_Docs->setVisible(BrandId == 44);
         for (QToolButton* b : {TS_Examen->B_FPI, acq->B_BarGraph, ana->B_Ana_But, TS_Video->B_Video_PrintDown})

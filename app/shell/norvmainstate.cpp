@@ -10,28 +10,28 @@
 #include "app/core/messages.h"
 #include "app/core/settings.h"
 #include "app/data/datamodule.h"
-#include "app/dialogs/adddocument.h"
 #include "app/dialogs/options.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
-#include "app/pages/analyse/picture.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/graphes/graphespage.h"
 #include "app/pages/comparaison/compare.h"
 #include "app/pages/courrier/courrier.h"
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
+#include "app/data/mesurerow.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/rapport/pizza.h"
 #include "app/pages/rapport/rapportpage.h"
 #include "app/pages/video/videopage.h"
-#include "app/shell/analysiscontrols.h"
+#include "app/pages/analyse/analysiscontrols.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
 
@@ -99,25 +99,7 @@ void TfmNorvMain::LoadCurrentMesure(std::uint8_t count)
     m.LastType = kind;
     m.LastLayout = std::int16_t(layout);
 
-    TAnalysePage* ana = TS_Detail;
-    {
-        const CompareLineBoxes bar = ana->CompareBoxes();
-        const QSignalBlocker b1(ana->cbGaitLine), b2(ana->cbMaxLine), b3(ana->cbPhase), b4(bar.cbPhase2);
-        ana->cbGaitLine->setChecked(kind == 'D' || kind == 'T');
-        bar.cbGaitLineS->setChecked(false);
-        bar.cbGaitLineD->setChecked(true);
-        for (QCheckBox* box : {ana->cbMaxLine, bar.cbMaxLineS, bar.cbMaxLineD})
-            box->setChecked(false);
-        if (kind == 'D' || kind == 'T')
-            for (QCheckBox* phase : {ana->cbPhase, bar.cbPhase2}) {
-                phase->setEnabled(true);
-                phase->setChecked(false);
-            }
-    }
-    const bool linesOff = EditionState == 3 && kind == 'S';
-    Library().Config(9, linesOff ? 0 : ana->cbGaitLine->isChecked());
-    Library().Config(12, linesOff ? 0 : ana->cbMaxLine->isChecked());
-    Library().Config(27, ana->cbPhase->isChecked());
+    TS_Detail->MesureLoaded(kind);
 
     if (compare) {
         TComparaisonPage* page = TS_Compare;
@@ -155,31 +137,9 @@ void TfmNorvMain::ShowCurrentMesure()
         TS_Mesure->RefreshMesures();
         TS_Mesure->ed_Note->setPlainText(m.Slots[s].MesNote);
         break;
-    case PageDetail: {
-        TAnalysePage* ana = TS_Detail;
-        const bool bothFeet = kind == 'D' && ana->B_Twice->isChecked();
-        QWidget* shown = kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo)
-                         : kind == 'T' ? static_cast<QWidget*>(ana->fmAnaLumbo)
-                         : bothFeet    ? static_cast<QWidget*>(ana->fmAnaDyn)
-                                       : static_cast<QWidget*>(ana->fmAnalyse);
-        for (QWidget* view : {static_cast<QWidget*>(ana->fmAnalyse), static_cast<QWidget*>(ana->fmAnaDravo),
-                              static_cast<QWidget*>(ana->fmAnaDyn), static_cast<QWidget*>(ana->fmAnaLumbo)})
-            view->setVisible(view == shown);
-        m.AnaBox = bothFeet      ? static_cast<QWidget*>(ana->fmAnaDyn->pbDessin3)
-                   : kind == 'C' ? static_cast<QWidget*>(ana->fmAnaDravo->pbDessin2)
-                   : kind == 'T' ? static_cast<QWidget*>(ana->fmAnaLumbo->pbTrack)
-                                 : static_cast<QWidget*>(ana->fmAnalyse->pbDessin2);
-        m.AnaBox2 = bothFeet ? ana->fmAnaDyn->pbDessin4 : nullptr;
-        if (kind == 'T')
-            ana->fmAnaLumbo->UpdateStepButtons();
-        if (kind == 'D')
-            ana->fmAnaDyn->ShowCPEI();
-        if (bothFeet)
-            ana->fmAnaDyn->ShowResults();
-        else if (shown == ana->fmAnalyse)
-            ana->fmAnalyse->ShowResults();
+    case PageDetail:
+        TS_Detail->ShowMesure();
         break;
-    }
     case PageRapport:
         TS_Rapport->fmPizza->LoadThumbnails();
         break;
@@ -199,8 +159,8 @@ void TfmNorvMain::ShowCurrentMesure()
         setWindowTitle(title);
     else
         setWindowTitle(title + " - " + MesureTitle(m.CurSlot));
-    if (m.Slots[size_t(m.CurSlot)].Frequency != 0)
-        timerAnime->setInterval(animationInterval());
+    if (TAnalyseCommands* commands = TS_Detail->Commands())
+        commands->FollowSlotFrequency();
     UpdateAnalysisControls();
 }
 
@@ -231,20 +191,8 @@ void TfmNorvMain::UpdateAnalysisControls()
         st.slotKinds[size_t(s - 1)] = m.IsLoaded(s) ? m.Slots[size_t(s)].TypeMes : 0;
     const AnalysisControls c = ComputeAnalysisControls(st);
 
-    if (c.applyTimeV) {
-        ana->B_Time_Det->setVisible(c.timeDet);
-        ana->B_Impulse_Det->setVisible(c.timeDet);
-        ana->B_Risk->setVisible(c.risk);
-    }
-    if (c.applyAnaBut)
-        ana->B_Ana_But->setVisible(c.anaBut);
+    ana->ApplyControls(c, st.kind);
     TS_Graph->B_AnaZone->setVisible(c.graphDyn && c.anaZone);
-    for (QToolButton* b : {ana->B_Ana_Prem_Img, ana->B_Ana_Img_Prec, ana->B_Ana_Anime, ana->B_Ana_Img_Suiv,
-                           ana->B_Ana_Last_Img}) {
-        b->setVisible(c.navigation);
-        b->setEnabled(c.commands);
-    }
-    ana->tbSpeed->setVisible(c.navigation);
     TComparaisonPage* comp = TS_Compare;
     comp->P_Comp_Anime->setVisible(c.navigation);
     for (QToolButton* b : {comp->B_Comp_Print, comp->B_Comp_Prem_Img, comp->B_Comp_Img_Prec, comp->B_Comp_Img_Suiv,
@@ -254,39 +202,20 @@ void TfmNorvMain::UpdateAnalysisControls()
     comp->B_PostComp->setEnabled(c.postCompEnabled);
     comp->P_PodoComp->setVisible(c.podoComp && !(EditionState == 3));
     comp->P_SpacioComp->setVisible(c.track);
-    ana->P_Ana_Track->setVisible(c.track);
     PC_PAGE->SetTabVisible(PageGraph, c.graphTab && PC_PAGE->TabVisible(PageDetail));
     PopExportClip->setEnabled(c.exportClipEnabled);
-    popConverD->setVisible(c.converD);
-    popExportVideo->setEnabled(c.exportVideo);
-    ana->cbPhase->setVisible(c.phase);
-    if (c.pressFoot == 1) {
-        ana->B_LeftFoot->setChecked(true);
+    if (c.pressFoot == 1)
         TS_Video->B_VideoLeft->setChecked(true);
-    } else if (c.pressFoot == 2) {
-        ana->B_RightFoot->setChecked(true);
+    else if (c.pressFoot == 2)
         TS_Video->B_VideoRight->setChecked(true);
-    }
-    ana->P_CB->setVisible(c.lineBoxes);
-    ana->cbMaxLine->setVisible(c.lines);
-    ana->cbGaitLine->setVisible(c.lines);
     comp->P_CB2->setVisible(c.lineBoxes);
     comp->cbPhase2->setVisible(c.phase);
     comp->cbMaxLineS->setVisible(c.linesS);
     comp->cbGaitLineS->setVisible(c.linesS);
     comp->cbMaxLineD->setVisible(c.linesD);
     comp->cbGaitLineD->setVisible(c.linesD);
-    {
-        // The page's boxes show the pair of the kind shown.
-        const bool still = st.kind == 'S';
-        const QSignalBlocker b1(ana->cbGaitLine), b2(ana->cbMaxLine);
-        ana->cbGaitLine->setChecked((still ? comp->cbGaitLineS : comp->cbGaitLineD)->isChecked());
-        ana->cbMaxLine->setChecked((still ? comp->cbMaxLineS : comp->cbMaxLineD)->isChecked());
-    }
-    for (QCheckBox* box : {ana->cbPos, ana->cbTalon, comp->cbPos2, comp->cbTalon2})
+    for (QCheckBox* box : {comp->cbPos2, comp->cbTalon2})
         box->setVisible(c.posBoxes);
-    ana->B_Ana_Scan->setVisible(c.scan);
-    ana->SetMeasuringAllowed(c.measuringTool);
     PC_PAGE->SetTabVisible(PageRapport, c.rapportTab && PC_PAGE->TabVisible(PageDetail));
     PC_PAGE->SetTabVisible(PageSeq, c.seqTab);
     PC_PAGE->SetTabVisible(PageResSeq, c.interpretationTab);
@@ -304,97 +233,18 @@ void TfmNorvMain::updateRecordButtons()
     acq->B_Mes_Load->setEnabled(true);
 }
 
-int TfmNorvMain::animationInterval() const
-{
-    const int frequency = Mesures->Slots[size_t(Mesures->CurSlot)].Frequency;
-    const QScreen* s = screen();
-    return AnimationInterval(frequency, TS_Detail->tbSpeed->value(), s ? s->refreshRate() : 60.0);
-}
-
 void TfmNorvMain::SetAnimation(bool on)
 {
-    if (on) {
-        timerAnime->start();
-    } else {
-        timerAnime->stop();
-        Library().MesureHide();
-    }
-    const QSignalBlocker block(TS_Detail->B_Ana_Anime);
-    TS_Detail->B_Ana_Anime->setChecked(on && Mesures && Mesures->CurView == PageDetail);
-    TS_Detail->B_Ana_Anime->setText(on ? "\u275A\u275A" : "\u25B6");
-    TS_Detail->B_Ana_Anime->setToolTip(on ? "Pause" : "Lecture");
-    const QSignalBlocker blockComp(TS_Compare->B_Comp_Anime);
-    TS_Compare->B_Comp_Anime->setChecked(on && Mesures && Mesures->CurView == PageCompare);
-    TS_Compare->B_Comp_Anime->setText(TS_Detail->B_Ana_Anime->text());
-    TS_Compare->B_Comp_Anime->setToolTip(TS_Detail->B_Ana_Anime->toolTip());
+    if (TAnalyseCommands* commands = TS_Detail->Commands())
+        commands->SetAnimation(on);
 }
 
-void TfmNorvMain::timerAnimeTimer()
-{
-    if (!Mesures || !Mesures->IsLoaded(Mesures->CurSlot)) {
-        SetAnimation(false);
-        return;
-    }
-    if (Mesures->CurView == PageDetail)
-        TS_Detail->AnimationTick();
-    else if (Mesures->CurView == PageCompare || Mesures->CurView == PageVideo) {
-        Mesures->NextImage(Mesures->CurSlot);
-        Mesures->Redraw(Mesures->CurView);
-    }
-}
-
-void TfmNorvMain::StepImageClick(int step)
-{
-    TMesures& m = *Mesures;
-    const int slot = m.CurSlot;
-    if (!m.IsLoaded(slot))
-        return;
-    SetAnimation(false);
-    switch (step) {
-    case 0: m.FirstImage(slot); break;
-    case 1: m.PrevImage(slot); break;
-    case 2: m.NextImage(slot); break;
-    default: m.LastImage(slot); break;
-    }
-    m.Redraw(m.CurView);
-}
-
-void TfmNorvMain::SyncSpeedBars(QSlider* bar)
-{
-    const bool running = timerAnime->isActive();
-    timerAnime->stop();
-    if (Mesures && Mesures->Slots[size_t(Mesures->CurSlot)].Frequency != 0)
-        timerAnime->setInterval(animationInterval());
-    for (QSlider* other : {TS_Detail->tbSpeed, TS_Detail->fmAnaLumbo->tbSpeed})
-        if (other != bar) {
-            const QSignalBlocker block(other);
-            other->setValue(bar->value());
-        }
-    QCoreApplication::processEvents();
-    if (running)
-        timerAnime->start();
-}
+void TfmNorvMain::StepImageClick(int step) { TS_Detail->Commands()->StepImageClick(step); }
 
 void TfmNorvMain::SaveMesureImageToDocs()
 {
-    if (ImageSavePending && Mesures && F_Data)
-        saveMeasuredImage();
-    Library().MesureClear();
-}
-
-void TfmNorvMain::saveMeasuredImage()
-{
-    TMesures& m = *Mesures;
-    const auto s = size_t(m.CurSlot);
-    const QString suffix = m.Slots[s].FootSide == 1 ? "L.bmp" : m.Slots[s].FootSide == 2 ? "R.bmp" : ".bmp";
-    const QString name = F_Data->tMes.asString("PK_Mes") + suffix;
-    // At the picture's own size: the file export would stretch it to the plate's real size.
-    const QImage picture = Library().Picture(m.Slots[s].Handle, m.Slots[s].CurImage, m.Slots[s].FootSide, m.Slots[s].ViewMode, 1000, 1000);
-    if (picture.isNull() || !SavePicture(picture, AttachedDir + name))
-        ui::messageBox("L'image de la mesure n'a pas pu être enregistrée.", QCoreApplication::applicationName());
-    else if (!DocumentRegistered(name) && AddDocument(name) != 1)
-        ui::messageBox(Msg(65032), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);
-    ImageSavePending = false;
+    if (TAnalyseCommands* commands = TS_Detail->Commands())
+        commands->SaveMesureImageToDocs();
 }
 
 } // namespace norv::app

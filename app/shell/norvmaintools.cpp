@@ -1,5 +1,5 @@
-// The main window's commands that open the tool windows of the pages (the live balance and the
-// 3D view), and what the coupling view asks of the main window.
+// The main window's command that opens the live balance, and what the coupling view asks of the
+// main window.
 #include "app/shell/norvmain.h"
 
 #include "app/core/define.h"
@@ -10,7 +10,6 @@
 #include "app/core/settings.h"
 #include "app/dialogs/acqcgpodo.h"
 #include "app/dialogs/balance.h"
-#include "app/dialogs/view3d.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/analysepage.h"
@@ -54,7 +53,6 @@ void TfmNorvMain::connectTools()
         Normes->BaseAna = [dravo] { return dravo->Referential(); };
 
     connect(TS_Mesure->B_BarGraph, &QToolButton::clicked, this, &TfmNorvMain::B_BarGraphClick);
-    connect(TS_Detail->B_3D_Det, &QToolButton::clicked, this, &TfmNorvMain::B_3D_DetClick);
 }
 
 void TfmNorvMain::B_BarGraphClick()
@@ -73,25 +71,6 @@ void TfmNorvMain::B_BarGraphClick()
     RedrawActivePage();
     if (AppSettings().flag("VeilleWifi"))
         tmSleepMode->start();
-}
-
-void TfmNorvMain::B_3D_DetClick()
-{
-    if (!Mesures || Mesures->Slots[Mesures->CurSlot].Handle <= 0)
-        return;
-    SetAnimation(false);
-    View3DSetting setting;
-    setting.leftFootDown = TS_Detail->B_LeftFoot->isChecked() || TS_Detail->B_Twice->isChecked();
-    setting.rightFootDown = TS_Detail->B_RightFoot->isChecked();
-    setting.animationInterval = timerAnime->interval();
-    setting.background = FromWindowsColour(AppSettings().colour("Shape0"));
-    setting.mainGeometry = frameGeometry();
-    {
-        Tfm3D view(*Mesures, setting, this);
-        const QString caption = QCoreApplication::applicationName() + " - " + MesureTitle(Mesures->CurSlot);
-        view.ShowModal(&caption);
-    }
-    RedrawActivePage();
 }
 
 } // namespace norv::app

@@ -8,6 +8,7 @@
 #include "app/pages/analyse/mesurenote.h"
 #include "app/pages/analyse/notememo.h"
 #include "app/pages/analyse/resultfield.h"
+#include "app/widgets/chartpicture.h"
 #include "platform/paint/paintbox.h"
 
 #include <QAbstractButton>
@@ -548,6 +549,20 @@ bool TfmAnaLumbo::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+WalkViewFacts TfmAnaLumbo::ReportFacts()
+{
+    WalkViewFacts f;
+    BuildForceChart();
+    // On white at the view's size, or at a readable one when the view never showed.
+    if (Chart1)
+        f.chart = ChartOnWhite(*Chart1->chart(), Chart1->size().expandedTo({600, 250}) * 2);
+    for (int c = 1; c <= 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            if (const QTableWidgetItem* cell = sgResults->item(row, c))
+                f.steps[std::size_t(c - 1)][std::size_t(row)] = cell->text();
+    return f;
 }
 
 } // namespace norv::app

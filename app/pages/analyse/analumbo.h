@@ -4,6 +4,7 @@
 // surface and pressures of the first three steps, speed and cadence, a zoom with an overview box
 // whose frame can be dragged, the pressure under the cursor and the measurement's note. Owned by the
 // analysis page; everything drawn and computed comes from the library.
+#include "app/reports/ludetailreport.h"
 #include "app/widgets/paintbox.h"
 
 #include <QChartView>
@@ -70,6 +71,8 @@ public:
     void NumImageChanged();
     // The chart and the grid of the current slot, unless they are of its recording already.
     void BuildForceChart();
+    // What the walkway detail report prints of the view: the chart and the grid built first.
+    WalkViewFacts ReportFacts();
     // Sets the library's zoom and pan of the main drawing and repaints the overview box.
     void DrawZoom();
     // The zoom bar's handler, and the timer that hides the overview once the zoom is back at 100.

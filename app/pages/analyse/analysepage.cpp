@@ -1,12 +1,16 @@
 #include "app/pages/analyse/analysepage.h"
 
+#include "app/core/context.h"
+#include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysiscontrols.h"
 #include "app/pages/analyse/iso.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
@@ -26,6 +30,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace norv::app {
 
@@ -205,6 +210,21 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
 }
 
 void TAnalysePage::Enter(const PageEntry& entry) { SetSwitches(AnalysisSwitches(entry.switches)); }
+
+void TAnalysePage::ContextAttached()
+{
+    commands_ = new TAnalyseCommands(*this, Ctx());
+    TDisplayState& display = Ctx().Display;
+    Frame.resetPanZoom = [&display] {
+        display.PanX = display.PanY = 0;
+        display.ZoomFactor = 1.0f;
+    };
+    Frame.saveImageToDocs = [this] { commands_->SaveMesureImageToDocs(); };
+    Frame.setAnimation = [this](bool on) { commands_->SetAnimation(on); };
+    Frame.measureStarted = [this] { commands_->ImageSavePending = true; };
+    Frame.talonChanged = [&display](bool on) { display.AnaTalonSwitch = on ? 1 : 0; };
+    Frame.posChanged = [&display](bool on) { display.AnaPosSwitch = on ? 1 : 0; };
+}
 
 void TAnalysePage::Attach(TMesures* mesures)
 {
@@ -523,6 +543,103 @@ void TAnalysePage::SetToolForm(QToolButton* button, std::function<QDialog*()> ma
         if (Frame.redrawActivePage)
             Frame.redrawActivePage();
     });
+}
+
+void TAnalysePage::MesureLoaded(char kind)
+{
+    const bool walking = kind == 'D' || kind == 'T';
+    {
+        const QSignalBlocker b1(cbGaitLine), b2(cbMaxLine), b3(cbPhase);
+        std::optional<QSignalBlocker> b4;
+        if (compare_.cbPhase2)
+            b4.emplace(compare_.cbPhase2);
+        cbGaitLine->setChecked(walking);
+        if (compare_.cbGaitLineS)
+            compare_.cbGaitLineS->setChecked(false);
+        if (compare_.cbGaitLineD)
+            compare_.cbGaitLineD->setChecked(true);
+        for (QCheckBox* box : {cbMaxLine, compare_.cbMaxLineS, compare_.cbMaxLineD})
+            if (box)
+                box->setChecked(false);
+        if (walking)
+            for (QCheckBox* phase : {cbPhase, compare_.cbPhase2})
+                if (phase) {
+                    phase->setEnabled(true);
+                    phase->setChecked(false);
+                }
+    }
+    const bool linesOff = EditionState == 3 && kind == 'S';
+    Library().Config(9, linesOff ? 0 : cbGaitLine->isChecked());
+    Library().Config(12, linesOff ? 0 : cbMaxLine->isChecked());
+    Library().Config(27, cbPhase->isChecked());
+}
+
+void TAnalysePage::ShowMesure()
+{
+    if (!mesures_)
+        return;
+    TMesures& m = *mesures_;
+    const char kind = m.Slots[size_t(m.CurSlot)].TypeMes;
+    const bool bothFeet = kind == 'D' && B_Twice->isChecked();
+    QWidget* shown = kind == 'C' ? static_cast<QWidget*>(fmAnaDravo)
+                     : kind == 'T' ? static_cast<QWidget*>(fmAnaLumbo)
+                     : bothFeet    ? static_cast<QWidget*>(fmAnaDyn)
+                                   : static_cast<QWidget*>(fmAnalyse);
+    for (QWidget* view : {static_cast<QWidget*>(fmAnalyse), static_cast<QWidget*>(fmAnaDravo),
+                          static_cast<QWidget*>(fmAnaDyn), static_cast<QWidget*>(fmAnaLumbo)})
+        view->setVisible(view == shown);
+    m.AnaBox = bothFeet      ? static_cast<QWidget*>(fmAnaDyn->pbDessin3)
+               : kind == 'C' ? static_cast<QWidget*>(fmAnaDravo->pbDessin2)
+               : kind == 'T' ? static_cast<QWidget*>(fmAnaLumbo->pbTrack)
+                             : static_cast<QWidget*>(fmAnalyse->pbDessin2);
+    m.AnaBox2 = bothFeet ? fmAnaDyn->pbDessin4 : nullptr;
+    if (kind == 'T')
+        fmAnaLumbo->UpdateStepButtons();
+    if (kind == 'D')
+        fmAnaDyn->ShowCPEI();
+    if (bothFeet)
+        fmAnaDyn->ShowResults();
+    else if (shown == fmAnalyse)
+        fmAnalyse->ShowResults();
+}
+
+void TAnalysePage::ApplyControls(const AnalysisControls& c, char kind)
+{
+    if (c.applyTimeV) {
+        B_Time_Det->setVisible(c.timeDet);
+        B_Impulse_Det->setVisible(c.timeDet);
+        B_Risk->setVisible(c.risk);
+    }
+    if (c.applyAnaBut)
+        B_Ana_But->setVisible(c.anaBut);
+    for (QToolButton* b : {B_Ana_Prem_Img, B_Ana_Img_Prec, B_Ana_Anime, B_Ana_Img_Suiv, B_Ana_Last_Img}) {
+        b->setVisible(c.navigation);
+        b->setEnabled(c.commands);
+    }
+    tbSpeed->setVisible(c.navigation);
+    P_Ana_Track->setVisible(c.track);
+    if (commands_) {
+        commands_->popConverD->setVisible(c.converD);
+        commands_->popExportVideo->setEnabled(c.exportVideo);
+    }
+    cbPhase->setVisible(c.phase);
+    if (c.pressFoot == 1)
+        B_LeftFoot->setChecked(true);
+    else if (c.pressFoot == 2)
+        B_RightFoot->setChecked(true);
+    P_CB->setVisible(c.lineBoxes);
+    cbMaxLine->setVisible(c.lines);
+    cbGaitLine->setVisible(c.lines);
+    if (compare_.cbGaitLineS && compare_.cbGaitLineD && compare_.cbMaxLineS && compare_.cbMaxLineD) {
+        const bool still = kind == 'S';
+        const QSignalBlocker b1(cbGaitLine), b2(cbMaxLine);
+        cbGaitLine->setChecked((still ? compare_.cbGaitLineS : compare_.cbGaitLineD)->isChecked());
+        cbMaxLine->setChecked((still ? compare_.cbMaxLineS : compare_.cbMaxLineD)->isChecked());
+    }
+    for (QCheckBox* box : {cbPos, cbTalon})
+        box->setVisible(c.posBoxes);
+    B_Ana_Scan->setVisible(c.scan);
+    SetMeasuringAllowed(c.measuringTool);
 }
 
 } // namespace norv::app

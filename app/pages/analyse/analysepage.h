@@ -18,7 +18,9 @@ class TfmAnaDravo;
 class TfmAnaDyn;
 class TfmAnaLumbo;
 class TfmAnalyse;
+class TAnalyseCommands;
 class TMesures;
+struct AnalysisControls;
 
 // What the page's commands ask of the main window.
 struct AnalysePageFrame {
@@ -51,6 +53,8 @@ public:
 
     void Enter(const PageEntry& entry) override;
     TToolPanel* ToolPanel() const override { return TB_Analyse; }
+    // The page's commands, once it has its context.
+    TAnalyseCommands* Commands() const { return commands_; }
     // The loaded measurements the page shows; its views follow them.
     void Attach(TMesures* mesures);
     AnalysePageFrame Frame;
@@ -59,6 +63,16 @@ public:
     void FollowSettings(TMesures& mesures);
     // The static view's zoom goes back to its minimum whenever a page is left.
     void ResetZoom();
+
+    // A measurement of that kind was loaded: the line boxes start as for that kind, and the
+    // library's gait, maximum and phase lines follow the page's boxes.
+    void MesureLoaded(char kind);
+    // The view of the current slot's kind (both feet of a dynamic one when asked) shows, with its
+    // results, and its drawings become the model's analysis boxes.
+    void ShowMesure();
+    // The page's share of the measurement-dependent controls; the line boxes show the comparison
+    // bar's pair of the kind shown.
+    void ApplyControls(const AnalysisControls& controls, char kind);
 
     // View mode by tag: 1 normal, 2 iso, 3 centres of pressure, 4 percentages, 5 contact time x
     // pressure, 6 contact time, 50 risk.
@@ -143,6 +157,9 @@ public:
     QToolButton* btSave2File = nullptr;
     QToolButton* b_export = nullptr;
 
+protected:
+    void ContextAttached() override;
+
 private:
     void redraw();
     // The dynamic panel shows both feet of a dynamic measurement.
@@ -153,6 +170,7 @@ private:
     void syncPair(QCheckBox* sender, QCheckBox* pageBox, QCheckBox* barBox, int number,
                   const std::function<void(bool)>& store);
     TMesures* mesures_ = nullptr;
+    TAnalyseCommands* commands_ = nullptr;
     bool redrawPending_ = false;
     bool measuringAllowed_ = false;
     bool walkUnzoomed_ = true; // the walkway view's zoom is at its minimum

@@ -2,7 +2,9 @@
 
 #include "app/core/define.h"
 #include "app/core/library.h"
+#include "app/core/messages.h"
 #include "app/core/mesures.h"
+#include "app/data/datamodule.h"
 #include "app/reports/reportformat.h"
 
 #include <QDateTime>
@@ -79,6 +81,18 @@ QString TimeStamp()
 {
     QString stamp = QDateTime::currentDateTime().toString(ShortDateFormat + " hh:mm:ss");
     return stamp.remove('/').remove(':').remove(' ');
+}
+
+QString ChooseDocsFile(const QString& extension, int filterMessage)
+{
+    if (!F_Data)
+        return {};
+    TFileDial& dial = F_Data->SaveDial;
+    dial.DefaultExt = extension;
+    dial.Filter = Msg(filterMessage);
+    dial.FileName.clear();
+    dial.InitialDir = DocsDir;
+    return dial.Execute();
 }
 
 } // namespace norv::app

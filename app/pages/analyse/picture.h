@@ -28,5 +28,8 @@ QSize RealSize(int plateWidthMm, int plateType);
 QRect RealSizeCrop(const QRect& selection, const QSize& drawing, const QSize& picture);
 // The current date and time in the program's formats without "/", ":" and blanks.
 QString TimeStamp();
+// The save dialog of the picture and video commands, in the documents folder: the file chosen for
+// `extension` under the catalogue's filter `filterMessage`; empty when cancelled.
+QString ChooseDocsFile(const QString& extension, int filterMessage);
 
 } // namespace norv::app

@@ -4,7 +4,7 @@
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
 #include "app/core/theme.h"
-#include "app/reports/reportformat.h"
+#include "app/reports/ludetailreport.h"
 #include "app/widgets/stringgrid.h"
 
 #include <QLabel>
@@ -15,22 +15,6 @@ namespace {
 constexpr int kPanelWidth = 404, kPanelHeight = 321;
 constexpr int kGaitParameters = -3;
 } // namespace
-
-std::optional<std::array<std::array<QString, 2>, 9>> WalkParameterTexts(const std::vector<std::int32_t>& cells)
-{
-    if (cells.size() < 18)
-        return std::nullopt;
-    std::array<std::array<QString, 2>, 9> t;
-    for (std::size_t k = 0; k < 9; ++k)
-        for (std::size_t c = 0; c < 2; ++c) {
-            const std::int32_t v = cells[2 * k + c];
-            if (v <= 0)
-                continue;
-            // The foot angle comes in hundredths of a degree.
-            t[k][c] = k == 8 ? FormatValue("%3.2f", v / 100.0) : QString::number(v);
-        }
-    return t;
-}
 
 TfmSpacioTemp::TfmSpacioTemp(TMesures& mesures, QWidget* parent) : QDialog(parent), mesures_(mesures)
 {
@@ -64,14 +48,13 @@ TfmSpacioTemp::TfmSpacioTemp(TMesures& mesures, QWidget* parent) : QDialog(paren
 
 void TfmSpacioTemp::FillRowCaptions()
 {
-    static constexpr int captions[11] = {0, 64829, 64830, 64831, 64800, 64801, 64802, 0, 64803, 64804, 64805};
     for (std::size_t n = 1; n <= 4; ++n) {
         TStringGrid* g = sg[n];
         g->SetCell(1, 0, Msg(64827));
         g->SetCell(2, 0, Msg(64828));
         for (int r = 1; r < 11; ++r)
-            if (captions[r] != 0)
-                g->SetCell(0, r, " " + Msg(captions[r]));
+            if (const QString caption = WalkParameterCaption(r); !caption.isEmpty())
+                g->SetCell(0, r, caption);
         // Light blue on odd rows, white on even ones.
         g->Stripe(QColor(0xCA, 0xE0, 0xF7), Qt::white);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // "Calculs Spatio-Temporels": the spatio-temporal parameters of walkway walks, left foot against
-// right foot, for the current slot or for every loaded walk side by side. Reports and exports fill
-// it without showing it and read its first grid.
+// right foot, for the current slot or for every loaded walk side by side.
+#include "app/reports/ludetailreport.h" // WalkParameterTexts, which the table shows
+
 #include <QDialog>
 #include <array>
 #include <optional>
@@ -13,10 +14,6 @@ namespace norv::app {
 
 class TMesures;
 class TStringGrid;
-
-// The values of the nine rows of the table (rows 1 to 6, then 8 to 10), left and right, from the
-// walk's 18 gait-parameter cells; none when fewer than 18. An empty text for a value of 0 or less.
-std::optional<std::array<std::array<QString, 2>, 9>> WalkParameterTexts(const std::vector<std::int32_t>& cells);
 
 class TfmSpacioTemp : public QDialog {
     Q_OBJECT

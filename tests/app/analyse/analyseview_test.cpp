@@ -7,6 +7,7 @@
 #include "app/core/library.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/analyse/cpei.h"
 #include "app/pages/analyse/notememo.h"
@@ -249,7 +250,7 @@ TEST_F(Recorded, PicturesOfTheMeasurement)
     // The pending picture of the measuring tool is registered once, whatever the times it is stored.
     const QString pending = F_Data->tMes.asString("PK_Mes") + ".bmp";
     for (int k = 0; k < 2; ++k) {
-        fmNorvMain->ImageSavePending = true;
+        fmNorvMain->TS_Detail->Commands()->ImageSavePending = true;
         fmNorvMain->SaveMesureImageToDocs();
     }
     EXPECT_TRUE(QFile::exists(AttachedDir + pending));
@@ -279,7 +280,7 @@ TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDis
     EXPECT_FALSE(comp->cbMaxLineS->isHidden());
     EXPECT_TRUE(comp->cbMaxLineD->isHidden());
     EXPECT_TRUE(comp->cbPhase2->isHidden());
-    EXPECT_FALSE(fmNorvMain->popExportVideo->isEnabled());
+    EXPECT_FALSE(fmNorvMain->TS_Detail->Commands()->popExportVideo->isEnabled());
 
     // The next measurement loaded from the list, as the load dialog does.
     ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", dynamic));
@@ -291,7 +292,7 @@ TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDis
     EXPECT_TRUE(comp->cbGaitLineD->isChecked());
     EXPECT_TRUE(ana->cbGaitLine->isChecked());
     EXPECT_FALSE(comp->cbPhase2->isHidden());
-    EXPECT_TRUE(fmNorvMain->popExportVideo->isEnabled()) << "a dynamic measurement exports its video";
+    EXPECT_TRUE(fmNorvMain->TS_Detail->Commands()->popExportVideo->isEnabled()) << "a dynamic measurement exports its video";
     // The bar's box acts for the page's.
     comp->cbGaitLineD->click();
     EXPECT_FALSE(ana->cbGaitLine->isChecked());
@@ -310,7 +311,7 @@ TEST_F(Recorded, ADynamicMeasurementExportsBothFeetAsVideos)
         dialog->selectFile(chosen);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    fmNorvMain->popExportVideo->trigger();
+    fmNorvMain->TS_Detail->Commands()->popExportVideo->trigger();
     EXPECT_EQ(env.boxes.last(), "Opération réussie...");
     const bool left = model().Slots[1].FootSide == 1;
     for (const char* foot : {"_L.avi", "_R.avi"}) {

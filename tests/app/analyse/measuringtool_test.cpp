@@ -5,6 +5,7 @@
 #include "recordedfixture.h"
 
 #include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/analysepage.h"
 #include "library/engine/mesure/mesureform.h"
 #include "platform/db/query.h"
@@ -53,7 +54,7 @@ TEST_F(Recorded, MeasuresAreKeptAsAPictureAtTheFootChangeAndClearedEveryTime)
     ASSERT_TRUE(norv::engine::gToolMes);
     norv::engine::TfmToolMes& tool = *norv::engine::gToolMes;
     EXPECT_TRUE(tool.isVisible());
-    EXPECT_TRUE(fmNorvMain->ImageSavePending);
+    EXPECT_TRUE(fmNorvMain->TS_Detail->Commands()->ImageSavePending);
     const QPoint inside(drawing->width() / 3, drawing->height() / 3);
     send(drawing, QEvent::MouseMove, inside);
     EXPECT_FALSE(ana->fmAnalyse->edVal->text().isEmpty()) << "the pressure under the cursor";
@@ -73,7 +74,7 @@ TEST_F(Recorded, MeasuresAreKeptAsAPictureAtTheFootChangeAndClearedEveryTime)
     rows.setParams({picture});
     ASSERT_TRUE(rows.open());
     EXPECT_EQ(rows.value(0).toInt(), 1);
-    EXPECT_FALSE(fmNorvMain->ImageSavePending);
+    EXPECT_FALSE(fmNorvMain->TS_Detail->Commands()->ImageSavePending);
     EXPECT_EQ(tool.Tool.Marks.Count(), 0);
 
     // Marks placed without opening the tool again go at the next change, with no picture.

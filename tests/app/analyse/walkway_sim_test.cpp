@@ -7,6 +7,7 @@
 #include "app/core/settings.h"
 #include "app/dialogs/savemulti.h"
 #include "app/pages/analyse/analumbo.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/widgets/toolpanel.h"
 
@@ -107,7 +108,7 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
         d.btnSaveSel->click();
     };
     env.boxes.clear();
-    app::fmNorvMain->popConverDClick();
+    app::fmNorvMain->TS_Detail->Commands()->popConverDClick();
     ASSERT_EQ(env.boxes, QStringList{"Opération réussie..."});
     app::TF_Data& d = *app::F_Data;
     EXPECT_EQ(d.tMes.asString("Type"), "D");

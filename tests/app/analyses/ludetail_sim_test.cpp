@@ -36,7 +36,7 @@ TEST_F(SimulatedWalkReport, TheDetailReportPrintsTheWalkItsCurvesAndItsParameter
     view.UpdateStepButtons();
 
     Report r = *MakeReport("ppLUDetail");
-    TF_Print2().PrepareLUDetailReport(r, m, &view);
+    TF_Print2().PrepareLUDetailReport(r, m, view.ReportFacts());
 
     const ReportItem& carto = r.item("ppCarto");
     EXPECT_TRUE(norv::test::drawn(carto.image));
@@ -61,7 +61,7 @@ TEST_F(SimulatedWalkReport, TheDetailReportPrintsTheWalkItsCurvesAndItsParameter
     // Outside the scale view modes the scale's end labels are hidden.
     m.Slots[1].ViewMode = 2;
     Report iso = *MakeReport("ppLUDetail");
-    TF_Print2().PrepareLUDetailReport(iso, m, &view);
+    TF_Print2().PrepareLUDetailReport(iso, m, view.ReportFacts());
     EXPECT_FALSE(iso.shown(iso.item("ppDyn1Plus")));
     EXPECT_TRUE(iso.item("ppDyn1Img_Ech").image.isNull());
 }

@@ -18,6 +18,7 @@
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
@@ -202,10 +203,10 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
 
     // The same report attached to the examination from the print popup.
     asked.clear();
-    fmNorvMain->B_Ana_PrintDownClick(fmNorvMain->TS_Detail->B_Ana_PrintDown);
-    fmNorvMain->PopPrint->hide();
-    ASSERT_TRUE(fmNorvMain->popPrintAttach->isEnabled());
-    fmNorvMain->popPrintAttach->trigger();
+    fmNorvMain->TS_Detail->Commands()->B_Ana_PrintDownClick(fmNorvMain->TS_Detail->B_Ana_PrintDown);
+    fmNorvMain->TS_Detail->Commands()->PopPrint->hide();
+    ASSERT_TRUE(fmNorvMain->TS_Detail->Commands()->popPrintAttach->isEnabled());
+    fmNorvMain->TS_Detail->Commands()->popPrintAttach->trigger();
     EXPECT_EQ(asked, QStringList{QString::fromUtf8("Opération réussie...")});
     const QStringList attached = QDir(AttachedDir).entryList({"STA_*.pdf"}, QDir::Files);
     ASSERT_EQ(attached.size(), 1);

@@ -1,4 +1,4 @@
-#include "app/shell/analysiscontrols.h"
+#include "app/pages/analyse/analysiscontrols.h"
 
 #include <algorithm>
 #include <cmath>
