@@ -119,7 +119,9 @@ void LoadConfig()
         const IniFile ini(path);
         // The product variant and brand of this installation, fixed for the run.
         const int variant = ini.readInteger("Edition", "Variant", 0);
-        EditionState = std::int16_t((variant >= 0 && variant <= 4) || variant == 15 ? variant : 0);
+        EditionState = std::int16_t((variant >= kVariantStandard && variant <= kVariantShortWalkway) || variant == kVariantPlatformOff
+                                         ? variant
+                                         : kVariantStandard);
         BrandId = std::uint8_t(std::clamp(ini.readInteger("Edition", "Brand", 0), 0, 255));
         ShowExportButton = ini.readBool("Edition", "ExportButton", false);
         Language = ini.readInteger("Main", "Language", 12);

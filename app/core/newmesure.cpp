@@ -1,5 +1,6 @@
 #include "app/core/newmesure.h"
 
+#include "app/core/define.h"
 #include "app/core/library.h"
 #include "platform/db/table.h"
 
@@ -9,7 +10,7 @@ namespace norv::app {
 
 QString MesureTypeLetter(int kind, int variant)
 {
-    const bool walkway = variant == 2 || variant == 4;
+    const bool walkway = variant == kVariantWalkway || variant == kVariantShortWalkway;
     switch (kind) {
     case 0: return "S";
     case 1:

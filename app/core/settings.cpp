@@ -1,5 +1,6 @@
 #include "app/core/settings.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "platform/ini/inifile.h"
@@ -162,11 +163,11 @@ void applyResolution(const QString& button)
 {
     LibraryApi& lib = Library();
     if (button == "normal") {
-        lib.Config(1, 0), lib.Config(4, 0), lib.Config(3, 0);
+        lib.Config(kSwitchQuality2, 0), lib.Config(kSwitchCellFullSize, 0), lib.Config(kSwitchCellRectangles, 0);
     } else if (button == "quadsq") {
-        lib.Config(2, 1), lib.Config(4, 1), lib.Config(3, 1);
+        lib.Config(kSwitchQuality4, 1), lib.Config(kSwitchCellFullSize, 1), lib.Config(kSwitchCellRectangles, 1);
     } else {
-        lib.Config(25, 1), lib.Config(4, 1), lib.Config(3, 0);
+        lib.Config(kSwitchQuality8, 1), lib.Config(kSwitchCellFullSize, 1), lib.Config(kSwitchCellRectangles, 0);
     }
 }
 
@@ -177,11 +178,11 @@ void applyToLibrary(const QString& name, const QVariant& v)
     else if (name == "usbfilter")
         Library().SetConfiguration(40, v.toInt());
     else if (name == "textiso")
-        Library().Config(13, v.toBool());
+        Library().Config(kSwitchIsoLabels, v.toBool());
     else if (name == "bordiso")
-        Library().Config(14, v.toBool());
+        Library().Config(kSwitchIsoContour, v.toBool());
     else if (name == "dynglo")
-        Library().Config(18, v.toBool());
+        Library().Config(kSwitchMaxUnderlay, v.toBool());
 }
 
 } // namespace
@@ -217,7 +218,7 @@ void Settings::load()
         const IniFile& ini = d.file == SettingFile::Program ? program : library;
         QVariant def = d.fileDefault;
         if (d.name == "StatMoy")
-            def = BrandId == 2 || BrandId == 17;
+            def = BrandId == kBrandAutoReport || BrandId == kBrandAveragedStatic;
         // The ghost filter's switch is written for the library and never read back.
         if (!(d.file == SettingFile::Program ? programExists : libraryExists) || d.name == "cbFiltreGhost") {
             values_[i] = d.name == "StatMoy" ? def : d.formDefault;

@@ -47,7 +47,7 @@ void setFontNameSize(QWidget* w, int size)
 
 QColor panelColor(int tag)
 {
-    const bool brand12 = BrandId == 12;
+    const bool brand12 = BrandId == kBrandTwoZones;
     switch (tag) {
     case 50: return brand12 ? QColor(47, 82, 122) : QColor(77, 77, 77);
     case 60: return brand12 ? QColor(242, 242, 242) : QColor(230, 230, 230);
@@ -125,14 +125,14 @@ void styleOne(QWidget* w)
 
 void InitTheme()
 {
-    ThemeFontName = BrandId == 12 ? "Verdana" : "Arial";
-    ThemeFontSize = BrandId == 12 ? 9 : 10;
+    ThemeFontName = BrandId == kBrandTwoZones ? "Verdana" : "Arial";
+    ThemeFontSize = BrandId == kBrandTwoZones ? 9 : 10;
     switch (EditionState) {
-    case 0: ThemeColor = QColor(255, 74, 81); break;
-    case 1: ThemeColor = QColor(63, 169, 243); break;
-    case 2:
-    case 3: ThemeColor = QColor(255, 147, 30); break;
-    case 4: ThemeColor = QColor(0, 153, 255); break;
+    case kVariantStandard: ThemeColor = QColor(255, 74, 81); break;
+    case kVariantPosturo: ThemeColor = QColor(63, 169, 243); break;
+    case kVariantWalkway:
+    case kVariantCompact: ThemeColor = QColor(255, 147, 30); break;
+    case kVariantShortWalkway: ThemeColor = QColor(0, 153, 255); break;
     default: ThemeColor = QColor(0, 0, 0); break;
     }
 }

@@ -21,7 +21,7 @@ QString weightWarning(const QString& weight)
         value = TextToFloat(weight);
     } catch (const ConvertError&) {
     }
-    return value == 0 && EditionState == 3 ? Msg(64799) : QString();
+    return value == 0 && EditionState == kVariantCompact ? Msg(64799) : QString();
 }
 } // namespace
 

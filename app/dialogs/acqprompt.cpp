@@ -168,7 +168,7 @@ void TfmMsgBox::B_OKClick()
 {
     WeightWarning = 0;
     // The weighing only notes a warning for the drift log: it never holds the validation back.
-    if (fmType && fmType->Kind == 4 && EditionState == 1)
+    if (fmType && fmType->Kind == 4 && EditionState == kVariantPosturo)
         weigh();
     Library().Validate();
     hide();

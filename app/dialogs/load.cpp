@@ -1,5 +1,6 @@
 #include "app/dialogs/load.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/mesuredraw.h"
@@ -244,9 +245,9 @@ void TfmLoad::FormShow()
     edSearchPat->clear();
     edSearchPat->setFocus();
     LibraryApi& lib = Library();
-    lib.Config(26, 1);
-    lib.Config(9, 0);
-    lib.Config(27, 0);
+    lib.Config(kSwitchPlatformTrace, 1);
+    lib.Config(kSwitchCoPTracePlate, 0);
+    lib.Config(kSwitchPhaseBar, 0);
     const Settings& settings = AppSettings();
     QPalette palette = pMesure->palette();
     palette.setColor(QPalette::Window, FromWindowsColour(settings.colour("Shape0")));
@@ -261,7 +262,7 @@ void TfmLoad::FormShow()
 void TfmLoad::reloadExamens()
 {
     examens->Load(F_Data->tExa, {"PK_Exa", "DATE_EXA", "Intitule", "FLAG1"});
-    dbgExamen->setColumnHidden(3, EditionState == 3);
+    dbgExamen->setColumnHidden(3, EditionState == kVariantCompact);
     dbgExamen->selectRow(CurrentRow(examens, F_Data->tExa, "PK_Exa"));
     reloadMesures();
 }
@@ -501,7 +502,7 @@ bool TfmLoad::FormClose(int result)
     if (!F_Data || !Model)
         return true;
     const char kind = currentKind();
-    if (kind == 'W' || (EditionState == 3 && (kind == 'C' || kind == 'T'))) {
+    if (kind == 'W' || (EditionState == kVariantCompact && (kind == 'C' || kind == 'T'))) {
         tell(kExternal);
         return false;
     }

@@ -71,7 +71,7 @@ LoginOutcome TLoginCheck::User(TUsers& users, const QString& typedName, const QS
     Backoff->Succeeded(name);
     if (match == PasswordMatch::YesScrambled)
         users.SetPassword(row->key, typed);
-    if (BrandId == 1 && row->expire.isValid() && row->expire < Today())
+    if (BrandId == kBrandExpiringUsers && row->expire.isValid() && row->expire < Today())
         return {LoginVerdict::Expired, row->key};
     return {LoginVerdict::Accepted, row->key};
 }

@@ -37,7 +37,7 @@ int count(const QString& database, const QString& sql, const QVariantList& param
 
 QDate UserExpiry(const QDate& today, const QString& name)
 {
-    if (BrandId == 1 && name != kAdminName)
+    if (BrandId == kBrandExpiringUsers && name != kAdminName)
         return today.addDays(90);
     return QDate(2050, 1, 1);
 }

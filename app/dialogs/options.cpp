@@ -53,12 +53,12 @@ TfmOptions::TfmOptions(const TContext* context, QWidget* parent) : QDialog(paren
     PC_Page->addTab(buildGraphs(), "Graphes");
     stimulations_ = std::make_unique<StimulationNames>(F_Data ? &F_Data->tStimu : nullptr);
     PC_Page->addTab(buildPosturo(), "Posturo");
-    PC_Page->setTabVisible(4, EditionState != 3);
-    PC_Page->setTabVisible(5, EditionState == 1);
+    PC_Page->setTabVisible(4, EditionState != kVariantCompact);
+    PC_Page->setTabVisible(5, EditionState == kVariantPosturo);
     ReadRadioVersions();
     if (!P_BXEN15->isHidden())
         ReadWifiParams();
-    if (EditionState == 1 && context_)
+    if (EditionState == kVariantPosturo && context_)
         ShowPlatformStatus(context_->Plate.InitStatus);
     // A page change is refused while stimulation names are being edited.
     connect(PC_Page, &QTabWidget::currentChanged, this, [this](int index) {

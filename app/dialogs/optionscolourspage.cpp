@@ -92,7 +92,7 @@ QWidget* TfmOptions::buildColours()
     QGridLayout* scale = panel("P_Pressions", "Pressions plantaires", 3, 0);
     for (int n = 1; n <= 20; ++n)
         scale->addWidget(shape(this, QString("Shape%1").arg(n), {}), 0, n - 1);
-    if (EditionState == 3)
+    if (EditionState == kVariantCompact)
         for (const char* hidden : {"P_Ellipse", "P_AnaZone"})
             page->findChild<QWidget*>(hidden)->hide();
 

@@ -73,7 +73,7 @@ QWidget* TfmOptions::buildCommunication()
     pf->addRow(named(new QLabel("FPGA : "), "Label7"));
     edit(pf, "USBFilter", "Seuil de filtrage", true);
     QCheckBox* multiple = check(pf, "MultiplePlate", "Plusieurs plateformes");
-    multiple->setVisible(EditionState == 3);
+    multiple->setVisible(EditionState == kVariantCompact);
 
     P_BXEN15 = new QWidget;
     P_BXEN15->setObjectName("P_BXEN15");
@@ -93,7 +93,7 @@ QWidget* TfmOptions::buildCommunication()
         ui::messageBox(Msg(65038), windowTitle());
     });
     follow(multiple, "MultiplePlate", interfaceRule);
-    if (EditionState != 3 || interface->currentIndex() == 1)
+    if (EditionState != kVariantCompact || interface->currentIndex() == 1)
         multiple->setChecked(false);
     interfaceRule();
     VeilleWifi = check(radioForm, "VeilleWifi", "Activer la veille après");
@@ -161,7 +161,7 @@ QWidget* TfmOptions::buildCommunication()
         VeilleWifi->setChecked(false);
 
     QFormLayout* posturo = group(layout, "P_Posturo", "Plate forme posturo");
-    page->findChild<QWidget*>("P_Posturo")->setVisible(EditionState == 1 && !radio);
+    page->findChild<QWidget*>("P_Posturo")->setVisible(EditionState == kVariantPosturo && !radio);
     auto* scan = named(new QPushButton("&Scan Com"), "btScan");
     auto* status = named(new QLabel, "LStatus");
     posturo->addRow(scan, status);
@@ -199,8 +199,8 @@ QWidget* TfmOptions::buildCommunication()
     QFormLayout* bt = group(layout, "P_BT", "Bluetooth");
     Port = edit(bt, "Port", "Port COM", true);
     QLineEdit* duration = edit(bt, "DureeMsg", "Durée message (secondes)", true);
-    duration->setVisible(EditionState == 1);
-    bt->labelForField(duration)->setVisible(EditionState == 1);
+    duration->setVisible(EditionState == kVariantPosturo);
+    bt->labelForField(duration)->setVisible(EditionState == kVariantPosturo);
 
     return page;
 }

@@ -71,7 +71,7 @@ QWidget* TfmOptions::buildGeneral()
           {"Pas de compression", "Compression automatique", "Sélection de la compression"},
           [](const QVariant& v) { return Settings::compressItem(v.toInt()); },
           [](int item) { return QVariant(Settings::compressCode(item)); });
-    check(form, "PrintSorvak", "Rapport automatique V2.0")->setVisible(Language == 10 && (BrandId == 0 || BrandId == 2));
+    check(form, "PrintSorvak", "Rapport automatique V2.0")->setVisible(Language == 10 && (BrandId == kBrandDefault || BrandId == kBrandAutoReport));
     Accueil = check(form, "Accueil", "Masquer la page d'accueil");
     Accueil->hide();
     check(form, "Beep", "Acquisition avec beep sonore")->hide();

@@ -98,7 +98,7 @@ void TfmType::FormCreate()
     ScanAfter = 0;
     const IniFile ini(LibrarySettingsPath());
     if (ini.exists()) {
-        if (EditionState == 2 || EditionState == 4)
+        if (WalkwayVariant())
             cbPos->hide();
         else {
             Positioner = ini.readInteger("Config", "Positioneur", 0);
@@ -109,7 +109,7 @@ void TfmType::FormCreate()
         cbScan->setChecked(ini.readBool("Config", "Scan", false));
     else
         pScan->hide();
-    if (EditionState == 1) {
+    if (EditionState == kVariantPosturo) {
         B_Posturo->setText("Couplage");
         B_Posturo->setProperty("Tag", int(KindCoupled));
     }
@@ -151,7 +151,7 @@ void TfmType::pScanClick()
 
 void TfmType::cbPosClick()
 {
-    Positioner = !cbPos->isChecked() ? 0 : EditionState == 1 ? 2 : 1;
+    Positioner = !cbPos->isChecked() ? 0 : EditionState == kVariantPosturo ? 2 : 1;
     Library().SetPositioneur(Positioner);
 }
 
@@ -171,7 +171,7 @@ bool TfmType::FormCloseQuery()
 
 void TfmType::FormClose()
 {
-    Library().SetPositioneur(EditionState == 1 && Kind == KindCoupled ? 2 : Positioner);
+    Library().SetPositioneur(EditionState == kVariantPosturo && Kind == KindCoupled ? 2 : Positioner);
     IniFile ini(LibrarySettingsPath());
     if (ini.exists()) {
         ini.deferSaves();

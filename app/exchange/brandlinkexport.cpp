@@ -1,5 +1,6 @@
 #include "app/exchange/brandlinkexport.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/define.h"
 #include "app/core/graphsource.h"
 #include "app/core/library.h"
@@ -30,7 +31,6 @@ namespace norv::app {
 
 namespace {
 
-constexpr int kSwitchOverlays = 16;
 
 QString numbered(const QString& prefix, int image)
 {

@@ -97,7 +97,7 @@ bool SaveOutsidePicture(const TMesures& m, TF_Data& data)
 
 void ExportForInterpretation(TF_Data& data)
 {
-    if (BrandId == 20)
+    if (BrandId == kBrandNoLinkExport)
         return;
     if (Library().ExportMatrixDyn(2) > 0) {
         NoteLibraryLinkFiles(AppLinkFolder());

@@ -83,7 +83,7 @@ void ExportKavtorLayout(int kind, TMesures& mesures, TF_Data& data)
 
 void ExportsAfterRun(int acqKind, TMesures& mesures, TF_Data& data, TGraphSource* graphs)
 {
-    if (BrandId == 7)
+    if (BrandId == kBrandZipArchive)
         ExportForBrandLink(data, mesures, graphs);
     if (QFileInfo::exists(FileInFolder(AppDir, "exportcfg.xml")))
         ExportKavtorLayout(KavtorKindOfRun(acqKind, EditionState), mesures, data);

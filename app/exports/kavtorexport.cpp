@@ -1,5 +1,6 @@
 #include "app/exports/kavtorexport.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/debugtrace.h"
 #include "app/core/display.h"
 #include "app/core/define.h"
@@ -29,7 +30,6 @@ namespace norv::app {
 
 namespace {
 
-constexpr int kSwitchOverlays = 16;
 
 const char* kindWord(int kind)
 {

@@ -39,7 +39,7 @@ TLinkPatient CurrentLinkPatient(TF_Data& d)
         p.plate = TLinkPatient::Plate{d.tPlate.asInteger("NbCapX"), d.tPlate.asInteger("NbCapY"),
                                       d.tPlate.value("DimCapX").toDouble(), d.tPlate.value("DimCapY").toDouble()};
     const QString left = d.tMes.asString("VIDEO_LEFT"), right = d.tMes.asString("VIDEO_RIGHT");
-    if (BrandId == 7 && (!left.isEmpty() || !right.isEmpty())) {
+    if (BrandId == kBrandZipArchive && (!left.isEmpty() || !right.isEmpty())) {
         p.videoLeft = MoviesDir + left;
         p.videoRight = MoviesDir + right;
     }

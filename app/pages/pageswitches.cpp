@@ -1,4 +1,6 @@
 #include "pageswitches.h"
+#include "app/core/define.h"
+#include "app/core/displayswitches.h"
 
 namespace norv::app {
 
@@ -6,25 +8,25 @@ namespace {
 // Acquisition and video pages: no phase marks; lines by the boxes, none for a static print.
 void lineSwitches(const PageSwitchState& s, std::vector<SwitchSetting>& out)
 {
-    out.push_back({27, 0});
+    out.push_back({kSwitchPhaseBar, 0});
     if (s.kind == 'S') {
-        out.push_back({12, 0});
-        out.push_back({9, 0});
+        out.push_back({kSwitchMaxPath, 0});
+        out.push_back({kSwitchCoPTracePlate, 0});
     } else {
-        out.push_back({12, s.maxLine});
-        out.push_back({9, s.gaitLine});
+        out.push_back({kSwitchMaxPath, s.maxLine});
+        out.push_back({kSwitchCoPTracePlate, s.gaitLine});
     }
 }
 
 // Analysis and comparison pages.
 void gaitAndMaxSwitches(const PageSwitchState& s, std::vector<SwitchSetting>& out)
 {
-    if (s.variant == 3 && s.kind == 'S') {
-        out.push_back({9, 0});
-        out.push_back({12, 0});
+    if (s.variant == kVariantCompact && s.kind == 'S') {
+        out.push_back({kSwitchCoPTracePlate, 0});
+        out.push_back({kSwitchMaxPath, 0});
     } else {
-        out.push_back({9, s.gaitLine});
-        out.push_back({12, s.maxLine});
+        out.push_back({kSwitchCoPTracePlate, s.gaitLine});
+        out.push_back({kSwitchMaxPath, s.maxLine});
     }
 }
 
@@ -38,31 +40,31 @@ bool LegendSwitchOn(int page) { return page != 5 && page != 6; }
 
 std::vector<SwitchSetting> CommonSwitches(const PageSwitchState& s)
 {
-    return {{24, LegendSwitchOn(s.page)}, {22, s.kind == 'C' ? 0 : s.anaTalon}};
+    return {{kSwitchLoadShares, LegendSwitchOn(s.page)}, {kSwitchHeelLines, s.kind == 'C' ? 0 : s.anaTalon}};
 }
 
 std::vector<SwitchSetting> AcquisitionSwitches(const PageSwitchState& s)
 {
     std::vector<SwitchSetting> out;
     if (s.kind != 'C')
-        out.push_back({22, s.acqTalon});
-    out.push_back({23, s.acqPos});
+        out.push_back({kSwitchHeelLines, s.acqTalon});
+    out.push_back({kSwitchPositionGuide, s.acqPos});
     lineSwitches(s, out);
     return out;
 }
 
 std::vector<SwitchSetting> AnalysisSwitches(const PageSwitchState& s)
 {
-    std::vector<SwitchSetting> out{{23, s.anaPos}, {20, 1}, {27, s.phase}};
+    std::vector<SwitchSetting> out{{kSwitchPositionGuide, s.anaPos}, {kSwitchMeasureMarks, 1}, {kSwitchPhaseBar, s.phase}};
     gaitAndMaxSwitches(s, out);
     return out;
 }
 
-std::vector<SwitchSetting> SequenceSwitches() { return {{9, 0}, {22, 0}, {23, 0}}; }
+std::vector<SwitchSetting> SequenceSwitches() { return {{kSwitchCoPTracePlate, 0}, {kSwitchHeelLines, 0}, {kSwitchPositionGuide, 0}}; }
 
 std::vector<SwitchSetting> ComparisonSwitches(const PageSwitchState& s)
 {
-    std::vector<SwitchSetting> out{{23, s.anaPos}, {27, s.phase}};
+    std::vector<SwitchSetting> out{{kSwitchPositionGuide, s.anaPos}, {kSwitchPhaseBar, s.phase}};
     gaitAndMaxSwitches(s, out);
     return out;
 }

@@ -40,7 +40,7 @@ QPlainTextEdit* memo(const char* name, int lines)
 TfmCab::TfmCab(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fmCab");
-    setWindowTitle(BrandId == 44 ? QStringLiteral("Identification de la pharmacie")
+    setWindowTitle(BrandId == kBrandPharmacy ? QStringLiteral("Identification de la pharmacie")
                                  : QStringLiteral("Identification du cabinet médical"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

@@ -1,5 +1,6 @@
 #include "app/shell/norvmain.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/formtexts.h"
@@ -145,7 +146,7 @@ void TfmNorvMain::FormCreate()
     ApplyCharset(this);
     // Flags by variant: posturology (bits 0, 1, 10), the variant with its own plates (bits 0, 1,
     // 3 to 7, 9), the others (bits 0, 1).
-    const int flags = EditionState == 1 ? 1027 : EditionState == 3 ? 763 : 3;
+    const int flags = EditionState == kVariantPosturo ? 1027 : EditionState == kVariantCompact ? 763 : 3;
     // The plate is looked for once the window shows (DetectPlate), not before it exists.
     ctx_.Plate.InitStatus = Library().Init(Handle(), AliasName, flags | kDetectPlateLater);
     FillUnitTexts(Library().GetUnitPressure(), Library().GetMesureSystem());
@@ -195,7 +196,7 @@ void TfmNorvMain::FormCreate()
     ctx_.Display.PanX = 0;
     ctx_.Display.PanY = 0;
     ctx_.Display.ZoomFactor = 1.0f;
-    if (EditionState == 1) {
+    if (EditionState == kVariantPosturo) {
         paramCou_ = std::make_unique<TfmParamCou>();
         fmParamCou = paramCou_.get();
     }
@@ -209,12 +210,12 @@ void TfmNorvMain::FormCreate()
     ctx_.Display.AcqPosSwitch = 0;
     ctx_.Display.AnaTalonSwitch = 1;
     ctx_.Display.AnaPosSwitch = 0;
-    Library().Config(15, 1);
+    Library().Config(kSwitchImageLabel, 1);
     SavedShortDate = ShortDateFormat;
     SetupShortDate();
     ctx_.ScanBitmap = QImage();
     ZipDllMissing = false;
-    if (BrandId == 7)
+    if (BrandId == kBrandZipArchive)
         ZipFileName = os::join(os::join(AppDir, "link"), "patient.zip");
 }
 

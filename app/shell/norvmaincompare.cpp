@@ -22,7 +22,7 @@ void TfmNorvMain::connectCompare()
         TS_Detail->fmAnalyse->DrawMesure(painter, area, slot, false);
     };
     host.lineSwitches = [this](char kind) {
-        if (kind == 'S' && EditionState == 3)
+        if (kind == 'S' && EditionState == kVariantCompact)
             return std::pair{false, false};
         return std::pair{TS_Detail->cbGaitLine->isChecked(), TS_Detail->cbMaxLine->isChecked()};
     };

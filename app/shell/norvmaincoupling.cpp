@@ -49,7 +49,7 @@ void TfmNorvMain::connectCoupling()
         ana->b_export->setEnabled(false);
         ExportForInterpretation(*F_Data);
         const int kind = KavtorKindOfSlot(Mesures->Slots[Mesures->CurSlot].TypeMes);
-        if (BrandId != 20 && kind >= 0 && QFileInfo::exists(FileInFolder(AppDir, "exportcfg.xml")))
+        if (BrandId != kBrandNoLinkExport && kind >= 0 && QFileInfo::exists(FileInFolder(AppDir, "exportcfg.xml")))
             ExportKavtorLayout(kind, *Mesures, *F_Data);
         ana->b_export->setEnabled(true);
         RedrawActivePage();

@@ -19,7 +19,7 @@ void TfmNorvMain::TakePlateStatus()
 {
     // No plate, an incompatible plate, or (posturology variant) no platform: the program runs
     // without acquisitions.
-    if (ctx_.Plate.InitStatus == -5 || ctx_.Plate.InitStatus == -9 || (ctx_.Plate.InitStatus == -6 && EditionState == 1)) {
+    if (ctx_.Plate.InitStatus == -5 || ctx_.Plate.InitStatus == -9 || (ctx_.Plate.InitStatus == -6 && EditionState == kVariantPosturo)) {
         const int id = ctx_.Plate.InitStatus == -5 ? 65069 : ctx_.Plate.InitStatus == -6 ? 65070 : 65041;
         ui::messageBox(Msg(id), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
         AcqEnabled = false;

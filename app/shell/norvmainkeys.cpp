@@ -1,6 +1,7 @@
 // The main window's keys and its idle lock.
 #include "app/shell/norvmain.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/mesures.h"
@@ -124,7 +125,7 @@ void TfmNorvMain::FormKeyPress(QChar key)
     case CharKey::StatoPodo:
         if (auto* box = findChild<QCheckBox*>("cbStatoPodo")) {
             box->toggle();
-            Library().Config(9, box->isChecked() ? 1 : 0);
+            Library().Config(kSwitchCoPTracePlate, box->isChecked() ? 1 : 0);
         }
         break;
     }

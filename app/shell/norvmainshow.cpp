@@ -132,32 +132,32 @@ void TfmNorvMain::FormShow()
     // A practice program may have left a patient to open.
     if (checked(fmOptions ? fmOptions->Link : nullptr)
         && (ReadLinkFolder(LinkPath, Mesures.get()) || ReadLinkFolder(AppDir, Mesures.get()))) {
-        if (EditionState != 3)
+        if (EditionState != kVariantCompact)
             TS_Accueil->fmAccueil->B_Patient->click();
         LoadCurrentMesure(1);
     }
 
     setFontSize(TS_Examen->B_FPI, 14);
     TS_Examen->B_FPI->setText("FPI");
-    mnuNormes->setVisible(EditionState == 1);
-    mnuTypes->setVisible(EditionState == 1);
+    mnuNormes->setVisible(EditionState == kVariantPosturo);
+    mnuTypes->setVisible(EditionState == kVariantPosturo);
 
-    if (EditionState == 2 || EditionState == 4) {
+    if (WalkwayVariant()) {
         for (QToolButton* b : {acq->btLive, acq->btElectro, acq->B_BarGraph})
             b->hide();
-        TS_Compare->B_Horizontal->setChecked(EditionState == 2);
+        TS_Compare->B_Horizontal->setChecked(EditionState == kVariantWalkway);
         acq->B_Mes_Test->move(acq->btLive->x(), acq->B_Mes_Test->y());
-        acq->B_Mes_Zoom->setVisible(EditionState == 2);
-        acq->B_ZoomDown->setVisible(EditionState == 2);
+        acq->B_Mes_Zoom->setVisible(EditionState == kVariantWalkway);
+        acq->B_ZoomDown->setVisible(EditionState == kVariantWalkway);
     }
 
-    if (EditionState == 3) {
+    if (EditionState == kVariantCompact) {
         TAnalysePage* ana = TS_Detail;
         TPatientPage* pat = TS_Patient;
         for (QAction* a : {mnuPubli, mnuAgenda, mnuAnrep, mnuNews, PopAttachPB, popAttached,
                            TS_Detail->Commands()->popPrintAttach})
             a->setVisible(false);
-        TS_Examen->B_Exa_Docs->setVisible(BrandId == 44);
+        TS_Examen->B_Exa_Docs->setVisible(BrandId == kBrandPharmacy);
         for (QToolButton* b : {TS_Examen->B_FPI, acq->B_BarGraph, ana->B_Ana_But, TS_Video->B_Video_PrintDown})
             b->hide();
         for (QWidget* w : {static_cast<QWidget*>(ana->B_Time_Det), static_cast<QWidget*>(ana->B_Impulse_Det),
@@ -205,7 +205,7 @@ void TfmNorvMain::DockViews()
     const bool docs = F_Data && !F_Data->tExa.eof() && F_Data->tExa.asInteger("FLAG1") >= 1;
     TS_Examen->B_Exa_Docs->setText(docs ? "*" : "");
 
-    if (EditionState == 3) {
+    if (EditionState == kVariantCompact) {
         PC_PAGE->SetActivePage(PagePatient);
         if (Mesures)
             Mesures->CurView = PagePatient;
@@ -246,8 +246,8 @@ void TfmNorvMain::DockViews()
         b_export->setToolTip("Export");
 
     popRealSize->setVisible(true);
-    TS_Examen->bEmail->setVisible(BrandId == 44);
-    if (BrandId == 44)
+    TS_Examen->bEmail->setVisible(BrandId == kBrandPharmacy);
+    if (BrandId == kBrandPharmacy)
         mnuCabinet->setText(Msg(64776));
 
     switch (BrandId) {
@@ -259,7 +259,7 @@ void TfmNorvMain::DockViews()
     case 17: TS_Detail->B_Derks->setVisible(true); break;
     case 22: TS_Examen->B_FPI->hide(); break;
     case 4:
-        if (EditionState == 3)
+        if (EditionState == kVariantCompact)
             windowColour(TS_Patient->T_BirthDT);
         break;
     default: break;
@@ -281,7 +281,7 @@ void TfmNorvMain::ApplyPlateStatus()
     const QString caption = QCoreApplication::applicationName();
     // Posturology variant: a platform whose load-cell calibration changed allows acquisitions only
     // when the settings say so.
-    if (EditionState == 1 && ctx_.Plate.InitStatus == 2) {
+    if (EditionState == kVariantPosturo && ctx_.Plate.InitStatus == 2) {
         if (checked(fmOptions ? fmOptions->AcqPossible : nullptr)) {
             AcqEnabled = true;
         } else {
@@ -291,7 +291,7 @@ void TfmNorvMain::ApplyPlateStatus()
     }
     // Posturology variant without acquisitions and without a platform port: straight to the
     // communication settings.
-    if (EditionState == 1 && !AcqEnabled && radioPanelHidden()) {
+    if (EditionState == kVariantPosturo && !AcqEnabled && radioPanelHidden()) {
         const QString library = LibrarySettingsPath();
         const QString port =
             QFileInfo::exists(library) ? IniFile(library).readString("PlatePosturo", "PortComm") : QString();

@@ -200,7 +200,7 @@ void TfmNorvMain::UpdateAnalysisControls()
         b->setEnabled(c.commands);
     comp->P_PostComp->setVisible(c.postComp);
     comp->B_PostComp->setEnabled(c.postCompEnabled);
-    comp->P_PodoComp->setVisible(c.podoComp && !(EditionState == 3));
+    comp->P_PodoComp->setVisible(c.podoComp && !(EditionState == kVariantCompact));
     comp->P_SpacioComp->setVisible(c.track);
     PC_PAGE->SetTabVisible(PageGraph, c.graphTab && PC_PAGE->TabVisible(PageDetail));
     PopExportClip->setEnabled(c.exportClipEnabled);

@@ -90,7 +90,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         case 0: DebugTrace("PBT_APMQUERYSUSPEND " + now()); break;
         case 7:
             DebugTrace("Retour de mise en veille " + now());
-            if (EditionState == 15)
+            if (EditionState == kVariantPlatformOff)
                 ui::messageBox(Msg(64769), QCoreApplication::applicationName());
             break;
         default: DebugTrace("Autre msg APM " + QString::number(wParam)); break;
@@ -134,7 +134,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
             ClosePreviews();
         if (!PC_PAGE->TabVisible(0))
             ShowAllTabs();
-        if (BrandId == 7) {
+        if (BrandId == kBrandZipArchive) {
             if (!examOfToday() && TS_Examen->Commands())
                 TS_Examen->Commands()->NewExamForToday();
             Mesures->CurView = PageMesure;
@@ -153,7 +153,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
     case kLocate: {
         if (!F_Data || !F_Data->tPat.locate("PK_PAT", qlonglong(wParam)))
             return kHandled;
-        if (EditionState != 3)
+        if (EditionState != kVariantCompact)
             TS_Accueil->fmAccueil->B_Patient->click();
         const int exam = int((std::uint32_t(lParam) >> 16) & 0xFFFF);
         const int mesure = int(std::uint32_t(lParam) & 0xFFFF);
@@ -188,7 +188,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
             return kRefused;
         if (Mesures && Mesures->CurView == PageCompare)
             setFondAligned(true);
-        if (EditionState != 3)
+        if (EditionState != kVariantCompact)
             TS_Accueil->fmAccueil->B_Exam->click();
         if (msg != kNewExam) {
             Mesures->CurView = PageMesure;

@@ -1,5 +1,6 @@
 #include "app/pages/acquisition/acquisitioncommands.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/acqcontroller.h"
 #include "app/core/context.h"
 #include "app/core/define.h"
@@ -86,7 +87,6 @@ float parsed(const QString& text)
     }
 }
 
-bool walkwayVariant() { return EditionState == 2 || EditionState == 4; }
 
 bool examOfToday(const TF_Data& data)
 {
@@ -204,7 +204,7 @@ void TAcquisitionCommands::AcqNewClick()
             return acqEnd();
         acqKind_ = type.Kind;
         acqCancelled_ = false;
-        if (EditionState == 2 && acqKind_ == TfmType::KindStatic)
+        if (EditionState == kVariantWalkway && acqKind_ == TfmType::KindStatic)
             for (QToolButton* b : {page->B_Mes_Zoom, page->B_ZoomDown})
                 b->setEnabled(true);
         emit ctx_.Notifier->plateBusy(true);
@@ -212,16 +212,16 @@ void TAcquisitionCommands::AcqNewClick()
         page->ed_Note->clear();
         page->ed_Note->setFocus();
         LibraryApi& lib = Library();
-        lib.Config(9, 1);
-        lib.Config(12, 0);
-        lib.Config(22, ctx_.Display.AcqTalonSwitch);
-        lib.Config(23, ctx_.Display.AcqPosSwitch);
-        lib.Config(18, 0);
+        lib.Config(kSwitchCoPTracePlate, 1);
+        lib.Config(kSwitchMaxPath, 0);
+        lib.Config(kSwitchHeelLines, ctx_.Display.AcqTalonSwitch);
+        lib.Config(kSwitchPositionGuide, ctx_.Display.AcqPosSwitch);
+        lib.Config(kSwitchMaxUnderlay, 0);
 
         if (acqKind_ == TfmType::KindMulti)
             return acqFinished(multiStepAcquisition(), 0);
         // The coupled protocol belongs to the posturology variant.
-        if (acqKind_ == TfmType::KindCoupled && EditionState != 1)
+        if (acqKind_ == TfmType::KindCoupled && EditionState != kVariantPosturo)
             return acqFinished(kNothingMore, 0);
         if (acqKind_ == TfmType::KindCoupled) {
             beginLive(*page);
@@ -240,7 +240,7 @@ void TAcquisitionCommands::AcqNewClick()
         page->B_Mes_Ok->setEnabled(true);
         page->B_Mes_Cancel->setEnabled(true);
         page->B_Mes_New->setEnabled(false);
-        if (EditionState == 4)
+        if (EditionState == kVariantShortWalkway)
             ZoomDown();
         beginLive(*page);
         Acq->Start(r);
@@ -290,7 +290,7 @@ void TAcquisitionCommands::acqFinished(int id, quint16 delay)
         }
     } catch (const std::exception&) {
     }
-    Library().Config(18, AppSettings().flag("DynGlo") ? 1 : 0);
+    Library().Config(kSwitchMaxUnderlay, AppSettings().flag("DynGlo") ? 1 : 0);
     emit ctx_.Notifier->plateBusy(false);
     acqEnd();
 }
@@ -298,7 +298,7 @@ void TAcquisitionCommands::acqFinished(int id, quint16 delay)
 void TAcquisitionCommands::CorrectNewRecording(int id, int kind, int images)
 {
     LibraryApi& lib = Library();
-    if (kind == TfmType::KindDynamic && AppSettings().flag("AutoRotate") && !walkwayVariant())
+    if (kind == TfmType::KindDynamic && AppSettings().flag("AutoRotate") && !WalkwayVariant())
         StraightenDynamic(id, images);
     if ((kind == TfmType::KindStatic || kind == TfmType::KindPosturo) && AppSettings().flag("AutoCenter")) {
         lib.Center(id, 0);
@@ -402,7 +402,7 @@ void TAcquisitionCommands::runPlateTest()
     page_.B_Mes_Ok->setEnabled(true);
     page_.B_Mes_Cancel->setEnabled(true);
     page_.B_Mes_New->setEnabled(false);
-    if (EditionState == 4)
+    if (EditionState == kVariantShortWalkway)
         ZoomDown();
     beginLive(page_);
     AcqRequest r;
@@ -532,7 +532,7 @@ int TAcquisitionCommands::multiStepAcquisition()
 {
     int id = 0;
     QString note;
-    if (walkwayVariant()) {
+    if (WalkwayVariant()) {
         TfmMultitrack window(ctx_.Window);
         window.exec();
         id = window.LastDataId;
@@ -580,7 +580,7 @@ int TAcquisitionCommands::coupledProtocol()
     lib.SetColor(0, int(settings.colour("Shape0")));
     lib.SetColor(101, int(settings.colour("Shape21")));
     lib.SetColor(111, int(settings.colour("shLigne1")));
-    lib.Config(26, 1);
+    lib.Config(kSwitchPlatformTrace, 1);
 
     db::Table& protocol = d.tType;
     const int durationMs = int(std::lround(parsed(protocol.asString("Duree")) * 1000));
@@ -671,7 +671,7 @@ void TAcquisitionCommands::RemoteCommand(std::uint32_t msg, std::intptr_t param)
     case kNewExam: emit ctx_.Notifier->examForTodayAsked(); break;
     case kNewStatic: start(TfmType::KindStatic); break;
     case kNewDynamic: start(TfmType::KindDynamic); break;
-    case kNewCoupled: start(EditionState == 1 ? TfmType::KindCoupled : TfmType::KindPosturo); break;
+    case kNewCoupled: start(EditionState == kVariantPosturo ? TfmType::KindCoupled : TfmType::KindPosturo); break;
     case kNewMulti: start(TfmType::KindMulti); break;
     // An open multi-pass or multi-step window is the one steered; otherwise the library's run.
     case kValidate:

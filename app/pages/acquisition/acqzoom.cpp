@@ -1,5 +1,6 @@
 #include "app/pages/acquisition/acqzoom.h"
 
+#include "app/core/define.h"
 #include "app/core/uiscale.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ QRect AcqZoomPanel(int zone, QSize window, int infosWidth, int top, int variant,
     const int left = Scaled(287, scale);
     const int aside = Scaled(309, scale);
     int a = std::min(window.width() - infosWidth - margin, window.height() - top - margin);
-    if (variant == 4 && window.width() < 2 * a + aside)
+    if (variant == kVariantShortWalkway && window.width() < 2 * a + aside)
         a = (window.width() - aside) / 2;
     if (a <= 0)
         return {};

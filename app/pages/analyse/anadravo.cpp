@@ -1,4 +1,5 @@
 #include "app/pages/analyse/anadravo.h"
+#include "app/core/displayswitches.h"
 #include "app/pages/analyse/mesurenote.h"
 #include "app/pages/analyse/notememo.h"
 
@@ -432,9 +433,9 @@ void TfmAnaDravo::DrawMesures(int slot, bool all, bool print)
             lib.Center(m.Slots[s].Handle, 0);
         if (m.Slots[s].ViewMode == kIsoView) {
             lib.IsoSetPc(m.Slots[s].IsoLevel1, m.Slots[s].IsoLevel2, m.Slots[s].IsoLevel3);
-            lib.Config(14, settings.flag("BordIso"));
+            lib.Config(kSwitchIsoContour, settings.flag("BordIso"));
         } else if (m.Slots[s].ViewMode == kTraceView) {
-            lib.Config(14, 1);
+            lib.Config(kSwitchIsoContour, 1);
         }
         lib.Draw(m.Slots[s].Handle, m.Slots[s].CurImage, 0, m.Slots[s].ViewMode);
     }
@@ -901,7 +902,7 @@ void TfmAnaDravo::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     Zoom = {};
     cbStatoPodo->setChecked(false);
-    Library().Config(9, 0);
+    Library().Config(kSwitchCoPTracePlate, 0);
     if (model_)
         model_->AnaBox = pbDessin2;
     layoutDrawing();

@@ -1,5 +1,6 @@
 #include "app/pages/analyse/anadyn.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/define.h"
 #include "app/core/folders.h"
 #include "app/core/library.h"
@@ -142,8 +143,8 @@ void TfmAnaDyn::buildFoot(DynFoot& f, bool right)
         if (slot > 4 || !mesures_->IsLoaded(slot))
             return;
         LibraryApi& lib = Library();
-        lib.Config(9, Frame.gaitLine && Frame.gaitLine());
-        lib.Config(12, Frame.maxLine && Frame.maxLine());
+        lib.Config(kSwitchCoPTracePlate, Frame.gaitLine && Frame.gaitLine());
+        lib.Config(kSwitchMaxPath, Frame.maxLine && Frame.maxLine());
         if (Frame.drawSlot)
             Frame.drawSlot(painter, box->rect(), slot);
     };

@@ -1,5 +1,6 @@
 #include "app/pages/analyse/analumbo.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/applog.h"
 #include "app/core/library.h"
 #include "app/core/mesures.h"
@@ -450,9 +451,9 @@ void TfmAnaLumbo::applyZoom()
     lib.SetConfiguration(41, position);
     lib.SetConfiguration(42, ZoomOffset(pbTrack->width(), pbTrack->height(), ZoomLeft, ZoomTop, pbZoom->width(),
                                         pbZoom->height(), position, tbZoom->minimum()));
-    lib.Config(20, 1);
+    lib.Config(kSwitchMeasureMarks, 1);
     if (Frame.phaseChecked && Frame.phaseChecked())
-        lib.Config(27, 1);
+        lib.Config(kSwitchPhaseBar, 1);
 }
 
 void TfmAnaLumbo::DrawZoom()

@@ -1,5 +1,6 @@
 #include "app/pages/analyse/analyse.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/define.h"
 #include "app/core/folders.h"
 #include "app/core/library.h"
@@ -309,9 +310,9 @@ int TfmAnalyse::DrawMesure(QPainter& painter, const QRect& area, int slot, bool 
             lib.SetColor(code, int(settings.colour(prefix + QString::number(shape))));
         if (m.Slots[s].ViewMode == 2) {
             lib.IsoSetPc(m.Slots[s].IsoLevel1, m.Slots[s].IsoLevel2, m.Slots[s].IsoLevel3);
-            lib.Config(14, settings.flag("BordIso"));
+            lib.Config(kSwitchIsoContour, settings.flag("BordIso"));
         } else if (m.Slots[s].ViewMode == 3) {
-            lib.Config(14, 1);
+            lib.Config(kSwitchIsoContour, 1);
         }
         if (frmAnal12Zone && frmAnal12Zone->isVisible()) {
             const bool left = LeftFoot && LeftFoot->isChecked(), right = RightFoot && RightFoot->isChecked();
@@ -326,8 +327,8 @@ int TfmAnalyse::DrawMesure(QPainter& painter, const QRect& area, int slot, bool 
             const QPoint pan = Frame.pan ? Frame.pan() : QPoint();
             lib.DrawCG(m.Slots[s].Handle, m.Slots[s].CurImage, pan.x(), pan.y(), zoom, print);
         }
-        lib.Config(17, 1);
-        lib.Config(21, 1);
+        lib.Config(kSwitchFrameDecoration, 1);
+        lib.Config(kSwitchJoinedTraces, 1);
     });
 }
 

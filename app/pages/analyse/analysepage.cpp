@@ -1,5 +1,6 @@
 #include "app/pages/analyse/analysepage.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/context.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
@@ -273,11 +274,11 @@ void TAnalysePage::ViewModeClick(int tag)
     if (F_Iso)
         F_Iso->setVisible(tag == 2);
     if (tag == 2)
-        lib.Config(14, AppSettings().flag("BordIso"));
+        lib.Config(kSwitchIsoContour, AppSettings().flag("BordIso"));
     if (tag != 3 && Frame.resetPanZoom)
         Frame.resetPanZoom();
     else if (tag == 3 && m.Slots[s].TypeMes == 'P')
-        lib.Config(14, 1); // the posturology panel's contour box, ticked
+        lib.Config(kSwitchIsoContour, 1); // the posturology panel's contour box, ticked
     m.Slots[s].ViewMode = std::uint8_t(tag == 50 ? 5 : tag);
     if (m.Slots[s].TypeMes == 'D')
         m.Slots[size_t(TMesures::PairSlot(slot))].ViewMode = m.Slots[s].ViewMode;
@@ -285,9 +286,9 @@ void TAnalysePage::ViewModeClick(int tag)
         fmAnaDyn->StartRisk();
     else
         fmAnaDyn->StopRisk();
-    lib.Config(30, tag == 50);
+    lib.Config(kSwitchPeakRatioBand, tag == 50);
     if (tag == 5 || tag == 50)
-        lib.Config(31, tag == 50);
+        lib.Config(kSwitchRiskBands, tag == 50);
     m.Redraw(m.CurView);
     if (Frame.updateControls)
         Frame.updateControls();
@@ -441,9 +442,9 @@ void TAnalysePage::SyncMaxLine(QCheckBox* sender)
     if (kind == 'S' && cbMaxLine->isChecked() && cbGaitLine->isChecked()) {
         setQuietly(cbGaitLine, false);
         setQuietly(compare_.cbGaitLineS, false);
-        lib.Config(9, 0);
+        lib.Config(kSwitchCoPTracePlate, 0);
     }
-    lib.Config(12, cbMaxLine->isChecked());
+    lib.Config(kSwitchMaxPath, cbMaxLine->isChecked());
     redraw();
 }
 
@@ -460,12 +461,12 @@ void TAnalysePage::SyncGaitLine(QCheckBox* sender)
     if (kind == 'S' && cbMaxLine->isChecked() && cbGaitLine->isChecked()) {
         setQuietly(cbMaxLine, false);
         setQuietly(compare_.cbMaxLineS, false);
-        lib.Config(12, 0);
+        lib.Config(kSwitchMaxPath, 0);
     }
     for (QCheckBox* phase : {cbPhase, compare_.cbPhase2})
         if (phase)
             phase->setEnabled(cbGaitLine->isChecked());
-    lib.Config(9, cbGaitLine->isChecked());
+    lib.Config(kSwitchCoPTracePlate, cbGaitLine->isChecked());
     redraw();
 }
 
@@ -568,10 +569,10 @@ void TAnalysePage::MesureLoaded(char kind)
                     phase->setChecked(false);
                 }
     }
-    const bool linesOff = EditionState == 3 && kind == 'S';
-    Library().Config(9, linesOff ? 0 : cbGaitLine->isChecked());
-    Library().Config(12, linesOff ? 0 : cbMaxLine->isChecked());
-    Library().Config(27, cbPhase->isChecked());
+    const bool linesOff = EditionState == kVariantCompact && kind == 'S';
+    Library().Config(kSwitchCoPTracePlate, linesOff ? 0 : cbGaitLine->isChecked());
+    Library().Config(kSwitchMaxPath, linesOff ? 0 : cbMaxLine->isChecked());
+    Library().Config(kSwitchPhaseBar, cbPhase->isChecked());
 }
 
 void TAnalysePage::ShowMesure()

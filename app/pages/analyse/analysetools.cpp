@@ -1,5 +1,6 @@
 #include "app/pages/analyse/analysetools.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/context.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
@@ -32,8 +33,8 @@ TAnalyseTools::TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* 
     connect(page.B_Ana_But, &QToolButton::clicked, this, &TAnalyseTools::B_Ana_ButClick);
     connect(page.B_SpacioTemp, &QToolButton::clicked, this, &TAnalyseTools::B_SpacioTempClick);
     connect(ctx_.Notifier, &TNotifier::switchesRestoreAsked, this, [this] {
-        ctx_.Lib().Config(9, page_.cbGaitLine->isChecked());
-        ctx_.Lib().Config(27, page_.cbPhase->isChecked());
+        ctx_.Lib().Config(kSwitchCoPTracePlate, page_.cbGaitLine->isChecked());
+        ctx_.Lib().Config(kSwitchPhaseBar, page_.cbPhase->isChecked());
     });
     connect(ctx_.Notifier, &TNotifier::loadDone, this, [this] { page_.ResetZoom(); });
     if (calculs)

@@ -1,4 +1,5 @@
 #include "app/pages/analyse/analysiscontrols.h"
+#include "app/core/define.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ AnalysisControls ComputeAnalysisControls(const AnalysisState& s)
 {
     const char k = s.kind;
     const int v = s.viewMode;
-    const bool v3 = s.variant == 3;
+    const bool v3 = s.variant == kVariantCompact;
     AnalysisControls c;
 
     c.applyTimeV = s.timeV;

@@ -1,5 +1,6 @@
 #include "app/pages/comparaison/mdichild.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
@@ -155,8 +156,8 @@ void TMDIChild::pbDessinPaint(QPainter& painter)
     SH_Select->setVisible(tag_ == m.CurSlot);
     if (m.Slots[s].Handle > 0 && frame_->Host.lineSwitches) {
         const auto [gait, max] = frame_->Host.lineSwitches(m.Slots[s].TypeMes);
-        Library().Config(9, gait ? 1 : 0);
-        Library().Config(12, max ? 1 : 0);
+        Library().Config(kSwitchCoPTracePlate, gait ? 1 : 0);
+        Library().Config(kSwitchMaxPath, max ? 1 : 0);
     }
     painter.fillRect(pbDessin->rect(), Qt::black);
     if (m.Slots[s].Handle > 0 && frame_->Host.drawSlot)

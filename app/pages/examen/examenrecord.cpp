@@ -105,7 +105,7 @@ bool TExamenRecord::Modify()
 bool TExamenRecord::Validate()
 {
     TfmExamen* form = page_.fmExamen;
-    const bool bare = EditionState == 3; // this variant may leave the body measures at zero
+    const bool bare = EditionState == kVariantCompact; // this variant may leave the body measures at zero
     const float weight = number(form->T_Poids2->text());
     form->lWeight->setText(weight == 0 && bare ? Msg(64799) : QString());
     if ((weight == 0 && !bare) || weight < 0) {

@@ -1,5 +1,6 @@
 #include "app/pages/graphes/graph.h"
 
+#include "app/core/displayswitches.h"
 #include "app/pages/graphes/borrowedform.h"
 #include "app/widgets/chartpicture.h"
 
@@ -616,7 +617,7 @@ void TfmGraph::rgGraphPostClick(bool user)
     case 0:
         BuildDeviationGraph();
         // Variant 3 compares both directions on one vertical scale.
-        if (EditionState == 3)
+        if (EditionState == kVariantCompact)
             ShareLeftRange(X, Y);
         break;
     case 1:
@@ -875,11 +876,11 @@ void TfmGraph::FillGraph(Report& report)
 
 void TfmGraph::OpenZoneAnalysis(int kind)
 {
-    Library().Config(27, 0);
+    Library().Config(kSwitchPhaseBar, 0);
     // Switch 27 follows the phase box again whatever way the window ends.
     struct PhaseSwitch {
         TfmGraph& form;
-        ~PhaseSwitch() { Library().Config(27, form.PhaseShown && form.PhaseShown() ? 1 : 0); }
+        ~PhaseSwitch() { Library().Config(kSwitchPhaseBar, form.PhaseShown && form.PhaseShown() ? 1 : 0); }
     } phase{*this};
     if (kind == 7) {
         openSevenZones();

@@ -1,6 +1,7 @@
 // The graphs page's side of the spectrum band and peak windows, its own band grids over the
 // spectrum charts, and the seven-zone analysis it opens.
 #include "app/pages/graphes/graph.h"
+#include "app/core/displayswitches.h"
 #include "app/tools/fft/infosfft.h"
 #include "app/tools/fft/picsfft.h"
 
@@ -84,7 +85,7 @@ void TfmGraph::openSevenZones()
 {
     if (!Mesures || !Mesures->IsLoaded(Mesures->CurSlot))
         return;
-    Library().Config(9, 0);
+    Library().Config(kSwitchCoPTracePlate, 0);
     {
         TfrmAnalZone zones(*Mesures, window());
         zones.Host.title = MesureTitle;
@@ -92,7 +93,7 @@ void TfmGraph::openSevenZones()
         zones.Host.saveName = AskSaveName;
         zones.exec();
     }
-    Library().Config(9, GaitLineShown && GaitLineShown() ? 1 : 0);
+    Library().Config(kSwitchCoPTracePlate, GaitLineShown && GaitLineShown() ? 1 : 0);
 }
 
 } // namespace norv::app

@@ -73,7 +73,7 @@ void TPatientCommands::B_ValidClick()
         NotifyCompanion(r == TPatientRecord::Result::Added ? 'A' : 'M', data.tPat);
     if (r != TPatientRecord::Result::Added)
         return;
-    if (BrandId == 44)
+    if (BrandId == kBrandPharmacy)
         AppendImportCsv(data);
     emit ctx_.Notifier->loadCurrentMesureAsked(1);
     // The new patient's first examination follows at once.

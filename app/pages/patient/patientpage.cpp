@@ -211,7 +211,7 @@ void TPatientPage::SetRecordButtons(bool hasPatient)
 
 QList<QLineEdit*> TPatientPage::MandatoryFields() const
 {
-    if (EditionState == 3) // names only
+    if (EditionState == kVariantCompact) // names only
         return {T_Nom, T_Prenom};
     return {T_Nom, T_Prenom, T_Poids, T_Pointure, T_Taille, T_BirthDT};
 }

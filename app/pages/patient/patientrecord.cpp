@@ -94,10 +94,10 @@ bool TPatientRecord::Modify()
 TPatientRecord::Result TPatientRecord::Validate(bool isNew)
 {
     TPatientPage& p = page_;
-    if (BrandId == 4 && blank(p.T_BirthDT->text()))
+    if (BrandId == kBrandBirthDateOptional && blank(p.T_BirthDT->text()))
         p.T_BirthDT->setText(kNoBirthDate);
     bool missing = p.T_Nom->text().trimmed().isEmpty() || p.T_Prenom->text().trimmed().isEmpty();
-    if (!missing && EditionState != 3)
+    if (!missing && EditionState != kVariantCompact)
         missing = p.T_Poids->text().trimmed().isEmpty() || blank(p.T_Pointure->text()) || blank(p.T_Taille->text()) ||
                   blank(p.T_BirthDT->text());
     if (missing) {

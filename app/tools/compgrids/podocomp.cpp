@@ -1,5 +1,6 @@
 #include "app/tools/compgrids/podocomp.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
@@ -53,9 +54,9 @@ public:
     ~PrintSwitches()
     {
         LibraryApi& lib = Library();
-        lib.Config(24, host_.switch24 && host_.switch24() ? 1 : 0);
-        lib.Config(9, host_.gaitLine && host_.gaitLine() ? 1 : 0);
-        lib.Config(12, host_.maxLine && host_.maxLine() ? 1 : 0);
+        lib.Config(kSwitchLoadShares, host_.switch24 && host_.switch24() ? 1 : 0);
+        lib.Config(kSwitchCoPTracePlate, host_.gaitLine && host_.gaitLine() ? 1 : 0);
+        lib.Config(kSwitchMaxPath, host_.maxLine && host_.maxLine() ? 1 : 0);
     }
     PrintSwitches(const PrintSwitches&) = delete;
     PrintSwitches& operator=(const PrintSwitches&) = delete;

@@ -68,7 +68,7 @@ Report ChosenPassReport(TfmMultitrack& w)
     if (F_Print)
         f.header = F_Print->CurrentHeader();
     // The walkway is three times as wide as high (twice on the compact walkway).
-    f.compact = EditionState != 2;
+    f.compact = EditionState != kVariantWalkway;
     const std::int32_t walk = w.Passes.Id(w.ChosenPass);
     f.walk = [walk](QSize size) {
         return walk != 0 ? libraryPicture(size, [walk] { return Library().DrawWalkLU(walk, 1); }) : QImage();

@@ -1,5 +1,6 @@
 #include "app/tools/multistep/multitrack.h"
 
+#include "app/core/displayswitches.h"
 #include "app/core/capture.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
@@ -44,7 +45,7 @@ constexpr int kLabelHeight = 16;
 TMultitrackLayout MultitrackLayout(int W, int H, int commandTop, int waitHeight, int labelHeight, int variant)
 {
     TMultitrackLayout l;
-    const int a = variant == 4 ? 2 : 3;
+    const int a = variant == kVariantShortWalkway ? 2 : 3;
     const int chartHeight = int(std::nearbyint(H * 32.0 / 100));
     const int chartTop = commandTop - chartHeight - 40;
     l.waitTop = chartTop - waitHeight - 40;
@@ -196,9 +197,9 @@ void TfmMultitrack::layOut()
 void TfmMultitrack::tmStartTimer()
 {
     layOut();
-    Library().Config(2, 1);
+    Library().Config(kSwitchQuality4, 1);
     RunWalkLoop();
-    Library().Config(AppSettings().flag("OctCircle") ? 25 : 2, 1);
+    Library().Config(AppSettings().flag("OctCircle") ? kSwitchQuality8 : kSwitchQuality4, 1);
 }
 
 void TfmMultitrack::setScanning(bool computing)

@@ -53,7 +53,7 @@ TfmXAcqDyn::~TfmXAcqDyn()
 
 void TfmXAcqDyn::FormCreate()
 {
-    const bool compact = EditionState == 3;
+    const bool compact = EditionState == kVariantCompact;
     StepsPerFoot = compact ? 4 : 8;
     Rows = TStepRows(StepsPerFoot);
     Colours = StepColours(StepsPerFoot);

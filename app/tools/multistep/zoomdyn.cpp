@@ -19,7 +19,7 @@ TfmZoomDyn::TfmZoomDyn(QWidget* parent) : QDialog(parent)
     pbDessin1->setObjectName("pbDessin1");
     pbDessin1->setCursor(Qt::CrossCursor);
     pbDessin1->OnPaint = [this](QPainter& p) { pbDessin1Paint(p); };
-    resize(EditionState == 2 || EditionState == 4 ? 1024 : 600, 600);
+    resize(WalkwayVariant() ? 1024 : 600, 600);
     ApplyFormStyle(this);
 }
 
@@ -27,7 +27,7 @@ int TfmZoomDyn::ShowZoom(std::int32_t id, int mode)
 {
     Id = id;
     Mode = mode;
-    if (EditionState == 2 || EditionState == 4)
+    if (WalkwayVariant())
         resize(1024, height());
     return exec();
 }
@@ -35,7 +35,7 @@ int TfmZoomDyn::ShowZoom(std::int32_t id, int mode)
 QSize TfmZoomDyn::DrawingSize(QSize client, int variant)
 {
     // A walkway is three times (variant 4: twice) as wide as high; a step is square.
-    const int ratio = variant == 2 ? 3 : variant == 4 ? 2 : 1;
+    const int ratio = variant == kVariantWalkway ? 3 : variant == kVariantShortWalkway ? 2 : 1;
     const int h = client.height(), w = client.width();
     if (h * ratio <= w)
         return {h * ratio, h};
