@@ -427,25 +427,19 @@ void TAcquisitionCommands::plateTestFinished(int id)
     emit ctx_.Notifier->plateBusy(false);
 }
 
-void TAcquisitionCommands::btLiveClick()
-{
-    if (RefusedWhileDetecting(ctx_))
-        return;
-    if (Library().TestPresencePlate() < 0)
-        return tell(65040);
-    emit ctx_.Notifier->plateBusy(true);
-    Library().Live(20);
-    emit ctx_.Notifier->plateBusy(false);
-}
+void TAcquisitionCommands::btLiveClick() { runLiveWindow([] { Library().Live(20); }); }
 
-void TAcquisitionCommands::btElectroClick()
+void TAcquisitionCommands::btElectroClick() { runLiveWindow([] { Library().ElectroPosturo(100); }); }
+
+// The library's live windows need the plate present, and keep it awake while they are open.
+void TAcquisitionCommands::runLiveWindow(const std::function<void()>& window)
 {
     if (RefusedWhileDetecting(ctx_))
         return;
     if (Library().TestPresencePlate() < 0)
         return tell(65040);
     emit ctx_.Notifier->plateBusy(true);
-    Library().ElectroPosturo(100);
+    window();
     emit ctx_.Notifier->plateBusy(false);
 }
 

@@ -5,6 +5,7 @@
 // zoom on a zone of the walkway, the remote control's port and the measurement's deletion. The
 // window procedure hands this page the remote commands and their steering.
 #include <QObject>
+#include <functional>
 #include <cstdint>
 #include <memory>
 
@@ -68,6 +69,7 @@ public:
     bool TestRunning = false;
 
 private:
+    void runLiveWindow(const std::function<void()>& window);
     void acqFinished(int id, quint16 delay);
     void acqEnd();
     // The coupled protocol of the posturology variant: its last result, or -100 when it went on.
