@@ -21,9 +21,8 @@ bool part(const QString& text, int from, int* value)
 int ReadHhMm(const QString& text, int fallback)
 {
     int hours = 0, minutes = 0;
-    if (!part(text, 0, &hours) || !part(text, 3, &minutes))
-        return fallback;
-    return hours * 60 + minutes;
+    int value = part(text, 0, &hours) ? hours * 60 : fallback;
+    return part(text, 3, &minutes) ? value + minutes : fallback;
 }
 
 bool ReadsHhMm(const QString& text, int* minutes)

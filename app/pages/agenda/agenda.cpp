@@ -441,6 +441,7 @@ bool TfmAgenda::eventFilter(QObject* watched, QEvent* event)
     if (watched != dayGrid->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize: layoutColumns(); return false;
     case QEvent::Wheel: {
         auto* w = static_cast<QWheelEvent*>(event);
         const bool down = w->angleDelta().y() < 0;

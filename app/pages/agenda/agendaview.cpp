@@ -67,7 +67,8 @@ void TAgendaDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             p.setFont(sized(option.font, 14));
             p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text.left(2));
             p.setFont(sized(option.font, 10));
-            p.drawText(r.translated(43, -7), Qt::AlignCenter | Qt::TextSingleLine, text.mid(3, 2));
+            // The minutes as an exponent right of the hours, closer in a narrow column.
+            p.drawText(r.translated(std::min(43, r.width() / 4), -7), Qt::AlignCenter | Qt::TextSingleLine, text.mid(3, 2));
         }
         p.restore();
         return;
@@ -141,7 +142,7 @@ QImage RenderGridPicture(const TAgendaGrid& g, const TAgendaSettings& s, int W, 
         return picture;
     QPainter p(&picture);
     QFont font = p.font();
-    font.setPixelSize(std::clamp(int(std::lround((H - 10.0) / rows * 0.4)), 7, 14));
+    font.setPixelSize(std::clamp(int(std::lround((H - 10.0) / rows * 0.4)), 7, 28));
     p.setFont(font);
     const int rh = int(std::lround((H - 10.0) / rows));
     const int first = int(std::lround((W - 10.0) / columns));
