@@ -43,6 +43,14 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
     return b;
 }
 QString monthText(const QDate& d) { return QLocale(QLocale::French).toString(d, "MMMM yyyy"); }
+
+// The slot cells scroll under the header rows and beside the time column, which two more views over
+// the same cells keep in the viewport's margins.
+class TAgendaTable : public QTableView {
+public:
+    using QTableView::QTableView;
+    void SetMargins(int left, int top) { setViewportMargins(left, top, 0, 0); }
+};
 } // namespace
 
 TfmAgenda::TfmAgenda(QWidget* parent) : QWidget(parent)
@@ -91,7 +99,8 @@ TfmAgenda::TfmAgenda(QWidget* parent) : QWidget(parent)
     panCalend->hide();
     layout->addWidget(panCalend);
 
-    dayGrid = new QTableView(this);
+    auto* table = new TAgendaTable(this);
+    dayGrid = table;
     dayGrid->setObjectName("dayGrid");
     model_ = new TAgendaModel(grid_, settings_, this);
     delegate_ = new TAgendaDelegate(grid_, this);
@@ -107,6 +116,32 @@ TfmAgenda::TfmAgenda(QWidget* parent) : QWidget(parent)
     dayGrid->setGridStyle(Qt::SolidLine);
     dayGrid->viewport()->installEventFilter(this);
     layout->addWidget(dayGrid, 1);
+    const auto overlay = [this](const char* name) {
+        auto* v = new QTableView(dayGrid);
+        v->setObjectName(name);
+        v->setModel(model_);
+        v->setItemDelegate(delegate_);
+        v->horizontalHeader()->hide();
+        v->verticalHeader()->hide();
+        v->setFrameShape(QFrame::NoFrame);
+        v->setFocusPolicy(Qt::NoFocus);
+        v->setSelectionMode(QAbstractItemView::NoSelection);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        v->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return v;
+    };
+    headerView_ = overlay("dayGridHeader");
+    timeView_ = overlay("dayGridTimes");
+    corner_ = new QWidget(dayGrid);
+    corner_->setAutoFillBackground(true);
+    corner_->setStyleSheet("background: white");
+    connect(dayGrid->horizontalScrollBar(), &QScrollBar::valueChanged, headerView_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(dayGrid->verticalScrollBar(), &QScrollBar::valueChanged, timeView_->verticalScrollBar(),
+            &QScrollBar::setValue);
 
     auto* panBottom = new QWidget(this);
     auto* bottom = new QHBoxLayout(panBottom);
@@ -235,11 +270,12 @@ void TfmAgenda::BuildGrid(int keepRows)
     if (open_)
         grid_.LoadAppointments(*settings_, [this](const QDate& d, int u) { return day(d, u); });
     model_->Reset();
-    dayGrid->clearSpans();
+    afterReset();
+    headerView_->clearSpans();
     for (int c = 1; c < grid_.ColumnCount(); ++c) {
         const QString& t = grid_.Cell(c, 0);
         if (t.size() > 3 && t[1] == '_')
-            dayGrid->setSpan(0, c, 1, std::max(t.left(1).toInt(), 1));
+            headerView_->setSpan(0, c, 1, std::max(t.left(1).toInt(), 1));
     }
     layoutColumns();
 }
@@ -249,11 +285,27 @@ void TfmAgenda::LoadAppointments()
     if (open_)
         grid_.LoadAppointments(*settings_, [this](const QDate& d, int u) { return day(d, u); });
     model_->Reset();
+    afterReset();
+}
+
+void TfmAgenda::afterReset()
+{
+    const int fixed = grid_.FixedRows();
+    for (int r = 0; r < grid_.RowCount(); ++r) {
+        dayGrid->setRowHidden(r, r < fixed);
+        timeView_->setRowHidden(r, r < fixed);
+    }
+    dayGrid->setColumnHidden(0, true);
+    headerView_->setColumnHidden(0, true);
+    for (int c = 1; c < grid_.ColumnCount(); ++c)
+        timeView_->setColumnHidden(c, true);
+    headerView_->horizontalScrollBar()->setValue(dayGrid->horizontalScrollBar()->value());
+    timeView_->verticalScrollBar()->setValue(dayGrid->verticalScrollBar()->value());
 }
 
 void TfmAgenda::layoutColumns()
 {
-    const int W = std::max(dayGrid->viewport()->width(), 400);
+    const int W = std::max(dayGrid->width() - 2 * dayGrid->frameWidth() - dayGrid->verticalScrollBar()->sizeHint().width(), 400);
     const int n = std::max(int(grid_.Users.size()), 1);
     const int line = dayGrid->showGrid() ? 1 : 0;
     double width = 0;
@@ -263,12 +315,25 @@ void TfmAgenda::layoutColumns()
         width = (W - 8 * line) * 0.92 / 7;
     else
         width = (W - 30 * line) * 0.92 / 30;
-    dayGrid->setColumnWidth(0, int(std::lround(W * 0.08)));
-    for (int c = 1; c < grid_.ColumnCount(); ++c)
-        dayGrid->setColumnWidth(c, int(width));
+    const int left = int(std::lround(W * 0.08));
+    for (QTableView* view : {dayGrid, headerView_, timeView_}) {
+        view->setColumnWidth(0, left);
+        for (int c = 1; c < grid_.ColumnCount(); ++c)
+            view->setColumnWidth(c, int(width));
+    }
     const int rows = std::max(grid_.RowCount(), 1);
-    const int height = std::max(35, dayGrid->viewport()->height() / rows - 1);
-    dayGrid->verticalHeader()->setDefaultSectionSize(height);
+    const int fixed = grid_.FixedRows();
+    const int height = std::max(35, (dayGrid->height() - 2 * dayGrid->frameWidth()) / rows - 1);
+    for (QTableView* view : {dayGrid, headerView_, timeView_})
+        view->verticalHeader()->setDefaultSectionSize(height);
+    const int top = fixed * height;
+    static_cast<TAgendaTable*>(dayGrid)->SetMargins(left, top);
+    const int frame = dayGrid->frameWidth();
+    corner_->setGeometry(frame, frame, left, top);
+    headerView_->setGeometry(frame + left, frame, dayGrid->viewport()->width(), top);
+    timeView_->setGeometry(frame, frame + top, left, dayGrid->viewport()->height());
+    headerView_->horizontalScrollBar()->setValue(dayGrid->horizontalScrollBar()->value());
+    timeView_->verticalScrollBar()->setValue(dayGrid->verticalScrollBar()->value());
 }
 
 void TfmAgenda::resizeEvent(QResizeEvent* event)
@@ -441,7 +506,13 @@ bool TfmAgenda::eventFilter(QObject* watched, QEvent* event)
     if (watched != dayGrid->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::Resize: layoutColumns(); return false;
+    case QEvent::Resize:
+        if (!layingOut_) {
+            layingOut_ = true;
+            layoutColumns();
+            layingOut_ = false;
+        }
+        return false;
     case QEvent::Wheel: {
         auto* w = static_cast<QWheelEvent*>(event);
         const bool down = w->angleDelta().y() < 0;

@@ -97,6 +97,7 @@ protected:
 private:
     void cbUserClick(int box);
     void layoutColumns();
+    void afterReset();
     void openEditor(int key, int column, int row);
     void openExamen(int key);
     void changed();
@@ -116,6 +117,10 @@ private:
     bool skipNextMouseDown_ = false;
     bool dragging_ = false;
     bool quiet_ = false;
+    bool layingOut_ = false;
+    QTableView* headerView_ = nullptr;
+    QTableView* timeView_ = nullptr;
+    QWidget* corner_ = nullptr;
     QPoint pressPos_;
 };
 

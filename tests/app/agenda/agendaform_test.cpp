@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QLineEdit>
@@ -218,6 +219,10 @@ TEST_F(AgendaForm, DragsOneSlotRefusedTwoAcceptedAndAcrossTheWeek)
     EXPECT_EQ(across->FkUse, 11);
     EXPECT_NE(agenda->Grid().Object(wednesday2, row("14:30")), nullptr);
     agenda->grab().save(outputFolder() + "/agenda-week.png");
+    // Scrolled, the dates, names and times stay in place.
+    view->verticalScrollBar()->setValue(4);
+    view->horizontalScrollBar()->setValue(3);
+    agenda->grab().save(outputFolder() + "/agenda-week-scrolled.png");
 }
 
 TEST_F(AgendaForm, PopupDeletesAfterAskingAndSaysAFailure)
