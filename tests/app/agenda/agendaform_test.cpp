@@ -1,5 +1,7 @@
 // The agenda page's form over a small practice database: booking through the editor and the
 // free-slot finder, moves by dragging, deleting, today's list, the range selector, and the print.
+#include "app/core/notifier.h"
+#include "app/core/pageindex.h"
 #include "app/data/newdatabase.h"
 #include "app/data/rdvstore.h"
 #include "app/pages/agenda/agenda.h"
@@ -176,6 +178,24 @@ TEST_F(AgendaForm, BooksThroughTheEditorOnlyWithAPatientAndAFreeLength)
     agenda->dayGridDblClick();
 }
 
+TEST_F(AgendaForm, WeekButtonsMoveToTheMonday)
+{
+    const QDate wednesday = kMonday.addDays(2);
+    agenda->SetCurrentDate(wednesday); // the first display starts on any day
+    EXPECT_EQ(agenda->Grid().CurrentDate, wednesday);
+    agenda->SetView(kViewWeek);
+    EXPECT_EQ(agenda->Grid().CurrentDate, kMonday);
+    agenda->ChangeDate(1);
+    EXPECT_EQ(agenda->Grid().CurrentDate, kMonday.addDays(7));
+    agenda->SetView(kViewDay);
+    agenda->ChangeDate(0);
+    EXPECT_EQ(agenda->Grid().CurrentDate, kMonday.addDays(6));
+    agenda->SetView(kViewWeek);
+    agenda->ChangeDate(2);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(agenda->Grid().CurrentDate, today.addDays(1 - today.dayOfWeek()));
+}
+
 TEST_F(AgendaForm, DragsOneSlotRefusedTwoAcceptedAndAcrossTheWeek)
 {
     agenda->SetView(kViewDay);
@@ -242,10 +262,24 @@ TEST_F(AgendaForm, PopupDeletesAfterAskingAndSaysAFailure)
     EXPECT_EQ(agenda->Grid().Object(1, row("09:00")), nullptr);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(boxes, (QStringList{"Voulez-vous supprimer ce rendez-vous ?", "Voulez-vous supprimer ce rendez-vous ?"}));
+    // Examen opens the patient's examination page.
+    TNotifier notifier;
+    agenda->Attach(folder, &notifier, nullptr);
+    agenda->OpenAgenda(1);
+    agenda->SetView(kViewDay);
+    agenda->SetCurrentDate(kMonday);
+    add(kMonday, "15:00:00", 30);
+    agenda->LoadAppointments();
+    QList<int> pages;
+    QObject::connect(&notifier, &TNotifier::showPage, [&](int page) { pages << page; });
+    agenda->SetHoverCell(1, row("15:00"));
+    agenda->popEditMenu(3);
+    EXPECT_EQ(pages, QList<int>{PageExamen});
     // A delete the database refuses is said, and the appointment stays shown.
     const int kept = add(kMonday, "09:00:00", 30);
     exec("create trigger keep before delete on Rdv begin select raise(abort, 'verrou'); end");
     agenda->LoadAppointments();
+    agenda->SetHoverCell(1, row("09:00"));
     agenda->popEditMenu(1);
     EXPECT_TRUE(agenda->Store()->Get(kept));
     EXPECT_NE(agenda->Grid().Object(1, row("09:00")), nullptr);
@@ -399,6 +433,8 @@ TEST_F(AgendaForm, HomePageListsTodayOfTheCurrentUser)
     home.RefreshTodayList();
     ASSERT_EQ(home.sgRecap->count(), 1);
     EXPECT_EQ(home.sgRecap->item(0)->text(), "08:30:00: LEROY Paul - 45mn");
+    home.resize(1000, 600);
+    home.grab().save(outputFolder() + "/accueil-today.png");
 }
 
 TEST(AgendaParam, AnnulerPutsTheValuesBackAndOkSavesThem)

@@ -382,3 +382,41 @@ TEST(AgendaFinder, Proposals)
     const TAgendaSettings late = settingsFrom("[Agenda]\ndebutj=10:00\nstartplage1=8\n");
     EXPECT_EQ(find(late, kMonday, 30, {}).first(), mon + " 10:00");
 }
+
+TEST(AgendaGrid, MonthBlocksAndTodaysMark)
+{
+    const TAgendaSettings s = settingsFrom("[Agenda]\n");
+    Day day;
+    day.rows = {{{kMonday.addDays(1), 10}, {rdv("10:00:00", 60, 1)}}};
+    const TAgendaGrid month = grid(s, kViewMonth, 2, day);
+    EXPECT_EQ(month.ColumnCount(), 31);
+    EXPECT_EQ(month.FixedRows(), 1);
+    EXPECT_EQ(month.Cell(1, 0), "10");
+    EXPECT_EQ(month.Cell(30, 0), "8"); // thirty days from the current date, into April
+    const QString block = "&" + QString::number(s.PurposeColour(1));
+    EXPECT_EQ(month.Cell(2, rowOf(month, "10:00")), block);
+    EXPECT_EQ(month.Cell(2, rowOf(month, "10:30")), block);
+    EXPECT_EQ(month.Object(2, rowOf(month, "10:00")), nullptr);
+
+    // Today is marked in the week of one practitioner only.
+    for (int users : {1, 2}) {
+        TAgendaGrid g;
+        g.View = kViewWeek;
+        g.CurrentDate = kMonday;
+        g.Today = kMonday.addDays(2);
+        for (int u = 0; u < users; ++u)
+            g.Users.push_back({QString("PRAT%1").arg(u + 1), 10 + u, 3 - u});
+        ASSERT_TRUE(g.Build(s, false));
+        bool marked = false;
+        for (int c = 1; c < g.ColumnCount(); ++c)
+            marked = marked || g.Cell(c, 0).startsWith('*');
+        EXPECT_EQ(marked, users == 1) << users;
+        if (users == 1)
+            EXPECT_TRUE(g.Cell(3, 0).startsWith('*'));
+    }
+    // Nobody active: nothing is laid out, and the reason is given.
+    TAgendaGrid none;
+    QString message;
+    EXPECT_FALSE(none.Build(s, false, &message));
+    EXPECT_EQ(message, "Activez au moins un utilisateur");
+}
