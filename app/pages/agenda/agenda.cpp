@@ -195,17 +195,22 @@ void TfmAgenda::Attach(const QString& databaseName, TNotifier* notifier, TF_Data
     store_->EnsureTable();
     notifier_ = notifier;
     data_ = data;
-    if (settings_ == &AgendaSettings()) {
-        TUserInfo admin;
-        admin.PK_USE = -1;
-        std::vector<TUserInfo> users = store_->Users(&admin);
-        AgendaSettings().SetPractitioners(std::move(users), admin.PK_USE >= 0 ? &admin : nullptr);
-    }
+    readPractitioners();
     LoadUsers();
     // Laid out quietly: a practice without users hears of it when it opens the agenda.
     quiet_ = true;
     BuildGrid(0);
     quiet_ = false;
+}
+
+void TfmAgenda::readPractitioners()
+{
+    if (settings_ != &AgendaSettings() || !store_)
+        return;
+    TUserInfo admin;
+    admin.PK_USE = -1;
+    std::vector<TUserInfo> users = store_->Users(&admin);
+    AgendaSettings().SetPractitioners(std::move(users), admin.PK_USE >= 0 ? &admin : nullptr);
 }
 
 void TfmAgenda::SetSettings(const TAgendaSettings* settings) { settings_ = settings ? settings : &AgendaSettings(); }
@@ -218,8 +223,17 @@ std::vector<TRdvRow> TfmAgenda::day(const QDate& date, int userKey) const
 void TfmAgenda::OpenAgenda(int open)
 {
     open_ = open != 0 && store_;
-    if (open_)
-        BuildGrid(1);
+    if (!open_)
+        return;
+    // A practice that had no user when the page was made (the administrator is made at the first
+    // login) finds its practitioners when it opens the agenda.
+    if (grid_.Users.empty()) {
+        readPractitioners();
+        LoadUsers();
+        BuildGrid(0);
+        return;
+    }
+    BuildGrid(1);
 }
 
 void TfmAgenda::LoadUsers()

@@ -98,6 +98,7 @@ private:
     void cbUserClick(int box);
     void layoutColumns();
     void afterReset();
+    void readPractitioners();
     void openEditor(int key, int column, int row);
     void openExamen(int key);
     void changed();
