@@ -203,8 +203,8 @@ void TRangeSelector::mouseReleaseEvent(QMouseEvent* e)
 void TRangeSelector::prompt(bool start)
 {
     QString text = QString::number(start ? value_.SelStart : value_.SelEnd);
-    if (!ui::inputQuery(start ? "Valeur initiale" : "Valeur finale",
-                        start ? "Entrez la nouvelle valeur initiale :" : "Entrez la nouvelle valeur finale :", text))
+    if (!ui::inputQuery(start ? "Initial value" : "Final value",
+                        start ? "Enter new initial value:" : "Enter new final value:", text))
         return;
     bool ok = false;
     const double v = QString(text).replace(',', '.').toDouble(&ok);

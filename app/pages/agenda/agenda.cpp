@@ -56,6 +56,8 @@ public:
 TfmAgenda::TfmAgenda(QWidget* parent) : QWidget(parent)
 {
     setObjectName("fmAgenda");
+    // The agenda page is made once at start-up: the settings are read from the program folder then.
+    ReloadAgendaSettings();
     settings_ = &AgendaSettings();
     auto* layout = new QVBoxLayout(this);
     auto* panTop = new QWidget(this);
@@ -639,9 +641,7 @@ void TfmAgenda::bPrintClick()
         ui::messageBox("Erreur : Création du rapport", {}, ui::Buttons::Ok, ui::Icon::Error);
         return;
     }
-    QString user;
-    if (grid_.Users.size() == 1)
-        user = grid_.Users.front().Name;
+    const QString user;
     if (F_Print2)
         F_Print2->PrepareAgendaReport(report, title, user, picture, size.width(), size.height());
     else

@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTableView>
 #include <QTableWidget>
 #include <QLineEdit>
@@ -239,6 +240,20 @@ TEST_F(AgendaForm, DragsOneSlotRefusedTwoAcceptedAndAcrossTheWeek)
     EXPECT_EQ(across->FkUse, 11);
     EXPECT_NE(agenda->Grid().Object(wednesday2, row("14:30")), nullptr);
     agenda->grab().save(outputFolder() + "/agenda-week.png");
+    // The wheel scrolls one row, or one column with Shift.
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(100, 100);
+        QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    };
+    const int top = view->verticalScrollBar()->value(), left = view->horizontalScrollBar()->value();
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(view->verticalScrollBar()->value(), top + 1);
+    wheel(-120, Qt::ShiftModifier);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), left + 1);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(view->verticalScrollBar()->value(), top);
     // Scrolled, the dates, names and times stay in place.
     view->verticalScrollBar()->setValue(4);
     view->horizontalScrollBar()->setValue(3);
@@ -414,6 +429,23 @@ TEST(RangeSelector, SettersAndMouse)
     EXPECT_EQ(s.PartState(), TRangeSelector::kDisabled);
     send(QEvent::MouseMove, s.StartThumb().center() + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(s.SelStart(), before);
+    // A double-click on the end thumb asks for its value; the press of the double-click drags nothing.
+    s.setEnabled(true);
+    QStringList asked;
+    norv::ui::ScopedAnswerer typed([](const norv::ui::Box&) { return int(norv::ui::Ok); },
+                                   [&](const QString& caption, const QString& prompt, QString& value) {
+                                       asked << caption + '|' + prompt;
+                                       value = "20,5";
+                                       return true;
+                                   });
+    const QPoint end = s.EndThumb().center();
+    send(QEvent::MouseButtonPress, end, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, end, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, end + QPoint(-40, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end + QPoint(-40, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(asked, QStringList{"Final value|Enter new final value:"});
+    EXPECT_DOUBLE_EQ(s.SelEnd(), 20.5);
     // A range of no width divides by nothing.
     TRangeSelector flat;
     flat.resize(0, 0);
