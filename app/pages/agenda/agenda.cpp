@@ -62,7 +62,7 @@ TfmAgenda::TfmAgenda(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     auto* panTop = new QWidget(this);
     panTop->setObjectName("panTop");
-    auto* top = new QHBoxLayout(panTop);
+    auto* top = new QHBoxLayout;
     bDay = button(panTop, "bDay", "&Jour", kViewDay);
     bWeek = button(panTop, "bWeek", "&Semaine", kViewWeek);
     bMonth = button(panTop, "bMonth", "&Mois", kViewMonth);
@@ -75,18 +75,28 @@ TfmAgenda::TfmAgenda(QWidget* parent) : QWidget(parent)
     lMonth->setObjectName("lMonth");
     lWeekNo = new QLabel(panTop);
     lWeekNo->setObjectName("lWeekNo");
+    // The date labels keep room for their longest texts when the window is narrow.
+    lMonth->setMinimumWidth(lMonth->fontMetrics().horizontalAdvance("septembre 2026") + 8);
+    lWeekNo->setMinimumWidth(lWeekNo->fontMetrics().horizontalAdvance("Semaine 53") + 8);
     B_Calend = new QToolButton(panTop);
     B_Calend->setObjectName("B_Calend");
     B_Calend->setText("Calendrier");
     B_Calend->setCheckable(true);
+    // Views and actions on the first line, dates on the second, so that a narrow window shows all.
     for (QWidget* w : std::initializer_list<QWidget*>{bDay, bWeek, bMonth, bDispo})
         top->addWidget(w);
-    top->addSpacing(20);
-    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, btToday, SpeedButton2, lMonth})
-        top->addWidget(w);
     top->addStretch();
-    for (QWidget* w : std::initializer_list<QWidget*>{lWeekNo, B_Calend, bPrint})
+    for (QWidget* w : std::initializer_list<QWidget*>{B_Calend, bPrint})
         top->addWidget(w);
+    auto* dates = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, btToday, SpeedButton2, lMonth})
+        dates->addWidget(w);
+    dates->addStretch();
+    dates->addWidget(lWeekNo);
+    auto* lines = new QVBoxLayout(panTop);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->addLayout(top);
+    lines->addLayout(dates);
     layout->addWidget(panTop);
 
     panCalend = new QWidget(this);
