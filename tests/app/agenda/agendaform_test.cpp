@@ -65,7 +65,7 @@ struct AgendaForm : ::testing::Test {
     {
         folder = dir.filePath("DATA");
         QString error;
-        ASSERT_TRUE(createPracticeDatabase(folder, &error)) << qPrintable(error);
+        ASSERT_TRUE(CreatePracticeDatabase(folder, &error)) << qPrintable(error);
         exec("insert into Users (PK_USE, NOM) values (10, 'DUPONT')");
         exec("insert into Users (PK_USE, NOM) values (11, 'MARTIN')");
         exec("insert into Patient (PK_PAT, NOM, PRENOM, TELOFF) values (1, 'DURAND', 'Camille', '01 02 03 04 05')");
