@@ -84,6 +84,8 @@ signals:
     // The current examination's measurement rows changed outside the acquisition page (a walk
     // turned into a dynamic measurement).
     void mesuresChanged();
+    // An appointment was created, changed, moved or deleted: the home page lists today's again.
+    void appointmentsChanged();
 };
 
 } // namespace norv::app

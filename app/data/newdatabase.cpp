@@ -1,5 +1,6 @@
 #include "app/data/newdatabase.h"
 
+#include "app/data/rdvstore.h"
 #include "platform/db/database.h"
 
 #include <QSqlError>
@@ -351,7 +352,7 @@ QList<TableDef> PracticeTables()
         patientTable(), examenTable(), mesureTable(), bilanTable(), fpiTable(), clefsTable(), typeTable(),
         profTable(), presTable(), pathTable(), usersTable(), normeTable(), villeTable(), stimulationTable(),
         refValueTable(), platesTable(), bilanParamTable(), docsTable(), dataTable(), posturoTable(),
-        tmpStepTable(), versionTable(),
+        tmpStepTable(), RdvTableDef(), versionTable(),
     };
     return tables;
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/library.h"
 #include "app/core/mesures.h"
+#include "app/reports/agendareport.h"
 #include "app/reports/print.h"
 #include "app/reports/reportlibrary.h"
 #include "platform/paint/paintbox.h"
@@ -42,6 +43,12 @@ void TF_Print2::PrepareLUDetailReport(Report& report, TMesures& m, const WalkVie
     f.spacio = SpacioRows(walk ? m.Slots[1].Handle : 0);
     ReportLibrary& library = F_Print && F_Print->Library ? *F_Print->Library : DefaultReportLibrary();
     app::PrepareLUDetailReport(report, f, library);
+}
+
+void TF_Print2::PrepareAgendaReport(Report& report, const QString& title, const QString& user, const QImage& picture,
+                                    int width, int height)
+{
+    app::PrepareAgendaReport(report, title, user, picture, width, height);
 }
 
 } // namespace norv::app

@@ -17,6 +17,9 @@ public:
     // Fills the walkway detail report of the current slot with what the walkway view shows; what
     // cannot be drawn stays empty.
     void PrepareLUDetailReport(Report& report, TMesures& mesures, const WalkViewFacts& view);
+    // Fills the agenda report with its title, user label and the grid's picture at that size.
+    void PrepareAgendaReport(Report& report, const QString& title, const QString& user, const QImage& picture,
+                             int width, int height);
 };
 
 inline TF_Print2* F_Print2 = nullptr;

@@ -1,5 +1,6 @@
 #include "app/reports/reportset.h"
 
+#include "app/reports/agendareport.h"
 #include "app/reports/balancereport.h"
 #include "app/reports/butterflyreport.h"
 #include "app/reports/dynreport.h"
@@ -99,7 +100,7 @@ const std::vector<ReportEntry>& ReportSet()
 const std::vector<ReportEntry>& SecondReportSet()
 {
     static const std::vector<ReportEntry> set = {
-        {"ppLUDetail", a4(), LUDetailReportLayout},     {"ppLUCompare", letter(), {}}, {"ppAgenda", landscape(letter()), {}},
+        {"ppLUDetail", a4(), LUDetailReportLayout},     {"ppLUCompare", letter(), {}}, {"ppAgenda", landscape(letter()), AgendaReportLayout},
         {"ppDerks", a4(), {}},        {"ppButterfly", a4(), ButterflyReportLayout},
         {"ppSynthDyn", a4(), {}},     {"pp10Zone", letter(), {}},
     };

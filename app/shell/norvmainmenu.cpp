@@ -16,6 +16,7 @@
 #include "app/editors/normeseditor.h"
 #include "app/editors/refeditor.h"
 #include "app/editors/typeseditor.h"
+#include "app/core/notifier.h"
 #include "app/pages/agenda/agenda.h"
 #include "app/pages/agenda/param.h"
 #include "app/pages/agenda/agendapage.h"
@@ -142,7 +143,21 @@ void TfmNorvMain::buildMainMenu()
         }, Qt::SingleShotConnection);
         fmOptions->ShowModal(0);
     });
-    mnuAgenda = entry(mnuParametres, "mnuAgenda", "Agenda", false);
+    mnuAgenda = entry(mnuParametres, "mnuAgenda", "Agenda");
+    connect(mnuAgenda, &QAction::triggered, this, [this] {
+        if (!fmParam)
+            return;
+        SetAnimation(false);
+        if (fmParam->ShowModal() == 1) {
+            if (TS_Agenda && TS_Agenda->fmAgenda) {
+                if (fmParam->PractitionersChanged())
+                    TS_Agenda->fmAgenda->LoadUsers();
+                TS_Agenda->fmAgenda->BuildGrid(0);
+            }
+            emit Context().Notifier->appointmentsChanged();
+        }
+        RedrawActivePage();
+    });
     mnuCabinet = entry(mnuParametres, "mnuCabinet", "Cabinet médical");
     connect(mnuCabinet, &QAction::triggered, this, &TfmNorvMain::mnuCabinetClick);
     connect(entry(mnuParametres, "mnuDroits", "Droits d'accès"), &QAction::triggered, this,

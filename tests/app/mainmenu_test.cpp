@@ -18,6 +18,7 @@
 #include "app/dialogs/users.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
+#include "app/pages/agenda/param.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/patient/patientpage.h"
@@ -95,13 +96,13 @@ struct MainMenu : ::testing::Test {
 TEST_F(MainMenu, EntriesWithoutTheirDialogAreDisabledAndTheOthersAct)
 {
     for (const char* name : {"mnuPubli", "mnuSynchro", "mnuStatPath", "mnuPatProf",
-                             "mnuAgenda", "mnuAnrep", "mnuCPEI"}) {
+                             "mnuAnrep", "mnuCPEI"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
     for (const char* name : {"mnuQuit", "mnuParam", "mnuCabinet", "mnuDroits", "mnuLangue", "mnuMM", "mnuNews",
                              "mnuPropos", "mnuTestPeson", "mnuPres", "mnuBilan", "mnuPath", "mnuProf", "mnuExport",
-                             "mnuImport"})
+                             "mnuImport", "mnuAgenda"})
         EXPECT_TRUE(action(name) && action(name)->isEnabled()) << name;
     // Norms and protocols belong to the coupled variant only.
     for (const char* name : {"mnuNormes", "mnuTypes"})
@@ -114,6 +115,11 @@ TEST_F(MainMenu, EntriesWithoutTheirDialogAreDisabledAndTheOthersAct)
         action(name)->trigger();
     EditorDriver = nullptr;
     EXPECT_EQ(opened, (QStringList{"fmPath", "fmProf"}));
+    // The agenda's entry shows its settings window.
+    TfmParam::Driver = [&](TfmParam& param) { opened << param.objectName(); };
+    action("mnuAgenda")->trigger();
+    TfmParam::Driver = nullptr;
+    EXPECT_EQ(opened.last(), "fmParam");
 
     action("mnuMM")->trigger();
     EXPECT_EQ(env.boxes, QStringList{Msg(64786)});

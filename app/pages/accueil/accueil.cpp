@@ -4,7 +4,16 @@
 #include "app/core/notifier.h"
 #include "app/core/pageindex.h"
 
+#include "app/core/agendasettings.h"
+#include "app/data/rdvstore.h"
+#include "app/dialogs/options.h"
+
+#include <QDate>
+#include <QHBoxLayout>
 #include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QPushButton>
 
 namespace norv::app {
@@ -12,8 +21,23 @@ namespace norv::app {
 TfmAccueil::TfmAccueil(QWidget* parent) : QWidget(parent)
 {
     setObjectName("fmAccueil");
-    auto* layout = new QGridLayout(this);
+    auto* outer = new QHBoxLayout(this);
+    P_Recap = new QWidget(this);
+    P_Recap->setObjectName("P_Recap");
+    auto* recap = new QVBoxLayout(P_Recap);
+    auto* title = new QLabel("Rendez-vous du jour", P_Recap);
+    title->setAlignment(Qt::AlignCenter);
+    recap->addWidget(title);
+    sgRecap = new QListWidget(P_Recap);
+    sgRecap->setObjectName("sgRecap");
+    sgRecap->setSelectionMode(QAbstractItemView::NoSelection);
+    recap->addWidget(sgRecap);
     const double scale = UiScale(this);
+    P_Recap->setFixedWidth(Scaled(250, scale));
+    outer->addWidget(P_Recap);
+    auto* buttonsPanel = new QWidget(this);
+    auto* layout = new QGridLayout(buttonsPanel);
+    outer->addWidget(buttonsPanel, 1);
     const struct {
         QPushButton** button;
         const char* name;
@@ -27,7 +51,7 @@ TfmAccueil::TfmAccueil(QWidget* parent) : QWidget(parent)
     };
     int column = 0;
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(b.caption, this);
+        auto* button = new QPushButton(b.caption, buttonsPanel);
         button->setObjectName(b.name);
         button->setProperty("Tag", b.tag);
         button->setMinimumSize(Scaled(160, scale), Scaled(120, scale));
@@ -50,5 +74,16 @@ void TfmAccueil::B_AgendaClick(QPushButton* sender)
 }
 
 void TfmAccueil::EnableNewsScroll(bool) {}
+
+void TfmAccueil::RefreshTodayList()
+{
+    const TAgendaSettings& settings = AgendaSettings();
+    P_Recap->setVisible(settings.CbRdv);
+    sgRecap->clear();
+    if (Database.isEmpty())
+        return;
+    const int user = CurrentUser ? CurrentUser() : CurrentUserKey();
+    sgRecap->addItems(TRdvStore(Database).TodayList(user, settings, QDate::currentDate()));
+}
 
 } // namespace norv::app

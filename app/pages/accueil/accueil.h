@@ -1,11 +1,14 @@
 #pragma once
-// The home form, owned by the home page. Its buttons lead to the main pages; it has neither the
-// agenda of the day nor the news.
+// The home form, owned by the home page. Its buttons lead to the main pages; beside them, the
+// current user's appointments of today. It has no news.
 #include "app/core/theme.h"
 
 #include <QWidget>
+#include <functional>
 
+class QListWidget;
 class QPushButton;
+class QWidget;
 
 namespace norv::app {
 
@@ -20,6 +23,14 @@ public:
     void B_AgendaClick(QPushButton* sender);
     // Starts or stops the news scrolling.
     void EnableNewsScroll(bool on);
+    // Lists today's appointments of the current user again (and shows the list when the agenda
+    // settings ask for it).
+    void RefreshTodayList();
+
+    // The practice database the appointments are read from; none until the page has its context.
+    QString Database;
+    // The user whose appointments are listed; the options' current user unless a test sets it.
+    std::function<int()> CurrentUser;
 
     // Where the buttons' page changes go; none until the page has its context.
     TNotifier* Notifier = nullptr;
@@ -30,6 +41,8 @@ public:
     QPushButton* B_Patient = nullptr;
     QPushButton* B_Exam = nullptr;
     QPushButton* B_Test = nullptr;
+    QWidget* P_Recap = nullptr;
+    QListWidget* sgRecap = nullptr;
 };
 
 

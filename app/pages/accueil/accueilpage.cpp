@@ -3,6 +3,7 @@
 #include "app/pages/accueil/accueil.h"
 #include "app/core/context.h"
 #include "app/core/notifier.h"
+#include "app/data/datamodule.h"
 
 #include <QPushButton>
 
@@ -18,6 +19,10 @@ TAccueilPage::TAccueilPage(QWidget* parent) : TPage("TS_Accueil", "Accueil", par
 void TAccueilPage::ContextAttached()
 {
     fmAccueil->Notifier = Ctx().Notifier;
+    if (Ctx().Data)
+        fmAccueil->Database = Ctx().Data->DB;
+    connect(Ctx().Notifier, &TNotifier::appointmentsChanged, fmAccueil, [this] { fmAccueil->RefreshTodayList(); });
+    fmAccueil->RefreshTodayList();
     // An incompatible plate is tested no more, from here either.
     connect(Ctx().Notifier, &TNotifier::plateIncompatible, fmAccueil->B_Test,
             [this] { fmAccueil->B_Test->setEnabled(false); });
@@ -27,6 +32,7 @@ void TAccueilPage::Leave() { fmAccueil->EnableNewsScroll(false); }
 
 void TAccueilPage::Enter(const PageEntry&)
 {
+    fmAccueil->RefreshTodayList();
     if (fmAccueil->NewsInUse)
         fmAccueil->EnableNewsScroll(true);
 }

@@ -16,6 +16,9 @@ public:
     void Enter(const PageEntry& entry) override;
 
     TfmAgenda* fmAgenda = nullptr;
+
+protected:
+    void ContextAttached() override;
 };
 
 } // namespace norv::app
