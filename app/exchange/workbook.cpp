@@ -72,6 +72,15 @@ QString xmlSafe(const QString& text)
 
 QString escaped(const QString& text) { return xmlSafe(text).toHtmlEscaped(); }
 
+// A cell's text: line breaks as the spreadsheet keeps them in a cell, one line feed each.
+QString cellText(const QString& text)
+{
+    QString t = xmlSafe(text);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace('\r', '\n');
+    return t;
+}
+
 void writeCell(QXmlStreamWriter& w, int row, int column, const TCell& cell)
 {
     if (cell.IsEmpty())
@@ -85,7 +94,7 @@ void writeCell(QXmlStreamWriter& w, int row, int column, const TCell& cell)
         w.writeStartElement(QStringLiteral("is"));
         w.writeStartElement(QStringLiteral("t"));
         w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        w.writeCharacters(xmlSafe(cell.text));
+        w.writeCharacters(cellText(cell.text));
         w.writeEndElement();
         w.writeEndElement();
     }
@@ -791,7 +800,7 @@ bool TWorkbook::saveNew(QString& error, const TProgress& progress)
             if (cell.kind == TCell::Number)
                 worksheet_write_number(ws, row, col, cell.number, nullptr);
             else if (cell.kind == TCell::Text && !cell.text.isEmpty())
-                worksheet_write_string(ws, row, col, xmlSafe(cell.text).left(32767).toUtf8().constData(), nullptr);
+                worksheet_write_string(ws, row, col, cellText(cell.text).left(32767).toUtf8().constData(), nullptr);
         }
         if (progress && !progress(++done, total + 1)) {
             workbook_close(book);

@@ -299,6 +299,8 @@ TXLResult TfmXLExp::B_OKClick()
     x.Acquisition = cbAcq->isChecked();
     x.Existing = existing;
     x.Names = Names;
+    if (!Database.isEmpty())
+        x.Database = Database;
     x.DataPath = !DataPath.isEmpty() ? DataPath : F_Data ? F_Data->DataPath : QString();
     x.KeepGoing = [&session] { return session.Step({}); };
     auto sheet = [&](const QString& name) -> TSheet& {

@@ -89,8 +89,9 @@ public:
     QLabel* lGraphs = nullptr;
     QPushButton *B_Select = nullptr, *B_Efface = nullptr, *B_OK = nullptr, *B_Cancel = nullptr;
     TXLSheetNames Names;
-    // The data folder where the sensor logs lie.
-    QString DataPath;
+    // The data folder where the sensor logs lie, and the patient file (the program's alias when
+    // empty).
+    QString DataPath, Database;
 
 private:
     bool shown(QCheckBox* box) const;
