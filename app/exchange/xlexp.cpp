@@ -258,6 +258,7 @@ void TfmXLExp::FormShow()
             visible = false;
         b->setVisible(visible);
     }
+    lGraphs->setVisible(std::any_of(cbGraph.begin(), cbGraph.end(), [this](QCheckBox* b) { return !b->isHidden(); }));
     const QString libIni = QDir(AppDir).filePath(QStringLiteral("Norvbox.INI"));
     cbSensor->setVisible(kind == 'C' && QFileInfo::exists(libIni) &&
                          IniFile(libIni).readBool(QStringLiteral("Main"), QStringLiteral("SaveSensor"), false));
