@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace norv::app {
@@ -21,6 +23,15 @@ namespace {
 
 QString T(const char* text) { return QString::fromUtf8(text); }
 QString withUnit(const QString& caption, const QString& unit) { return caption + " (" + unit + ")"; }
+
+// A single as the shortest decimal that reads back as that single, so 0.1f stays 0.1.
+double single(float v)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text - 1, v).ptr;
+    *end = 0;
+    return std::strtod(text, nullptr);
+}
 
 // Rounded halves to even, as the spreadsheet's figures were always rounded here.
 double roundEven(double v) { return std::nearbyint(v); }
@@ -529,23 +540,23 @@ bool TXLExport::WriteCopSheet(TSheet& sheet)
             if (kind == 'T') {
                 for (int j = 1; j <= steps; ++j)
                     if (lib_.GetCgCoordLU(s.Handle, i - 1, j - 1, x, y) >= 1) {
-                        sheet.SetNumber(row, origin + 2 * (j - 1), x);
-                        sheet.SetNumber(row, origin + 2 * (j - 1) + 1, y);
+                        sheet.SetNumber(row, origin + 2 * (j - 1), single(x));
+                        sheet.SetNumber(row, origin + 2 * (j - 1) + 1, single(y));
                     }
                 continue;
             }
             for (int foot = 1; foot <= 2; ++foot)
                 if (lib_.GetCgCoord(s.Handle, i, foot, x, y) > 0) {
-                    sheet.SetNumber(row, origin + 2 * (foot - 1), x);
-                    sheet.SetNumber(row, origin + 2 * (foot - 1) + 1, y);
+                    sheet.SetNumber(row, origin + 2 * (foot - 1), single(x));
+                    sheet.SetNumber(row, origin + 2 * (foot - 1) + 1, single(y));
                 }
             if (kind == 'P' && lib_.GetCgCoord(s.Handle, i, 0, x, y) > 0) {
-                sheet.SetNumber(row, origin + 4, x);
-                sheet.SetNumber(row, origin + 5, y);
+                sheet.SetNumber(row, origin + 4, single(x));
+                sheet.SetNumber(row, origin + 5, single(y));
             }
             if (kind == 'C' && size_t(i) <= platX.size()) {
-                sheet.SetNumber(row, origin + 4, platX[size_t(i - 1)]);
-                sheet.SetNumber(row, origin + 5, platY[size_t(i - 1)]);
+                sheet.SetNumber(row, origin + 4, single(platX[size_t(i - 1)]));
+                sheet.SetNumber(row, origin + 5, single(platY[size_t(i - 1)]));
             }
         }
     }
