@@ -331,11 +331,12 @@ TXLResult TfmXLExp::B_OKClick()
 int TfmXLExp::ShowModal()
 {
     FormShow();
-    if (Driver) {
+    if (ui::hasScreen())
+        return exec();
+    // No screen: nobody could answer the dialog.
+    if (Driver)
         Driver(*this);
-        return result();
-    }
-    return exec();
+    return result();
 }
 
 } // namespace norv::app

@@ -10,7 +10,6 @@
 #include "app/pages/graphes/graph.h"
 #include "app/pages/graphes/graphescommands.h"
 #include "app/pages/graphes/graphespage.h"
-#include "app/exchange/xlexp.h"
 #include "app/tools/compgrids/calculs.h"
 #include "app/tools/walk/spaciotemp.h"
 #include "app/widgets/stringgrid.h"
@@ -33,10 +32,9 @@ void TfmNorvMain::connectAnalyses()
     new TAnalyseTools(*TS_Detail, ctx_, fmCalculs);
 
     // The spreadsheet export reads the coupling view's shown slots and the walkway view's tables.
-    if (fmXLExp) {
-        fmXLExp->Attach(Mesures.get());
-        fmXLExp->Sources.SlotShown = [dravo](int slot) { return dravo->GetSlotColor(slot, 0) > 0; };
-        fmXLExp->Sources.WalkResults = [this] {
+    graph->LendToSpreadsheet = [this, dravo](TXLSources& s) {
+        s.SlotShown = [dravo](int slot) { return dravo->GetSlotColor(slot, 0) > 0; };
+        s.WalkResults = [this] {
             TXLGrid rows;
             if (QTableWidget* g = TS_Detail->fmAnaLumbo ? TS_Detail->fmAnaLumbo->sgResults : nullptr)
                 for (int r = 0; r < g->rowCount(); ++r) {
@@ -49,7 +47,7 @@ void TfmNorvMain::connectAnalyses()
                 }
             return rows;
         };
-        fmXLExp->Sources.SpatioTemporal = [this] {
+        s.SpatioTemporal = [this] {
             TfmSpacioTemp table(*Mesures, this);
             table.ShowModal(-1);
             TXLGrid rows;
@@ -58,7 +56,7 @@ void TfmNorvMain::connectAnalyses()
                     rows << QStringList{g->Cell(0, r), g->Cell(1, r), g->Cell(2, r)};
             return rows;
         };
-    }
+    };
     connect(PopExportClip, &QAction::triggered, graph, &TfmGraph::PopExportClipClick);
 }
 

@@ -75,6 +75,8 @@ public:
     // choices and curves, and the spectrum band and peak grids.
     void PopExportClipClick();
     TXLSources SpreadsheetSources();
+    // What the frame lends the export of other pages (the coupling and walkway views).
+    std::function<void(TXLSources&)> LendToSpreadsheet;
 
     // Copy, save and print.
     void PopCopieGraphClick(TGraphChart* chart);

@@ -47,20 +47,11 @@ void TfmGraph::PopExportClipClick()
     TfmXLExp::RunWhenAvailable([this] {
         if (!fmXLExp)
             return;
-        if (!fmXLExp->Mesures)
-            fmXLExp->Attach(Mesures);
-        TXLSources own = SpreadsheetSources();
-        // What the frame lent (the coupling view, the walkway view) stays; the graphs are this page's.
-        TXLSources& s = fmXLExp->Sources;
-        s.GraphChoices = own.GraphChoices;
-        s.SelectGraph = own.SelectGraph;
-        s.Graph = own.Graph;
-        s.Restore = own.Restore;
-        s.Fft = own.Fft;
-        if (!s.BaseChoiceText)
-            s.BaseChoiceText = own.BaseChoiceText;
-        if (!s.FilterCaption)
-            s.FilterCaption = own.FilterCaption;
+        fmXLExp->Attach(Mesures);
+        TXLSources s = SpreadsheetSources();
+        if (LendToSpreadsheet)
+            LendToSpreadsheet(s);
+        fmXLExp->Sources = s;
         fmXLExp->ShowModal();
     });
 }

@@ -460,3 +460,62 @@ TEST(FpiSpreadsheet, AssessmentsSideBySide)
 }
 
 } // namespace
+
+namespace {
+
+struct WalkLibrary : ResultsLibrary {
+    int SummaryLU(int, int& firstFoot, int& steps) override
+    {
+        firstFoot = 1;
+        steps = 2;
+        return 1;
+    }
+    // Step 2 is not on the ground at image 1.
+    int GetCgCoordLU(int, int image, int step, float& x, float& y) override
+    {
+        if (step == 1 && image == 0)
+            return -3;
+        x = float(10 * (step + 1) + image);
+        y = 0.1f;
+        return 1;
+    }
+};
+
+} // namespace
+
+TEST_F(SpreadsheetExport, AWalkCopiesItsTablesAndItsStepsCentres)
+{
+    WalkLibrary walk;
+    const ScopedLibrary scopedWalk(walk);
+    load(1, 'T', 11, 2);
+    dialog->Sources.WalkResults = [] {
+        return TXLGrid{{"Surface", "12,5", "13"}, {"Durée (ms)", "640", "655", "ignoré"}};
+    };
+    dialog->Sources.SpatioTemporal = [] {
+        return TXLGrid{{"", "Gauche", "Droite"}, {"Pas (ms)", "520", "530"}};
+    };
+    check({dialog->cbParam, dialog->cbCoord});
+    next = file("walk.xlsx");
+    ASSERT_EQ(dialog->B_OKClick(), TXLResult::Written);
+    const auto r = readWorkbook(next);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.empty("Calculs", "A1"));
+    EXPECT_EQ(r.text("Calculs", "B1"), QString("Pied1"));
+    EXPECT_EQ(r.text("Calculs", "C1"), QString("Pied2"));
+    EXPECT_EQ(r.text("Calculs", "A2"), QString("Surface"));
+    EXPECT_DOUBLE_EQ(r.number("Calculs", "B2"), 12.5);
+    EXPECT_DOUBLE_EQ(r.number("Calculs", "C3"), 655);
+    EXPECT_TRUE(r.empty("Calculs", "D3")); // the grid's columns beyond the steps
+    EXPECT_TRUE(r.empty("Calculs", "A4"));
+    EXPECT_EQ(r.text("Calculs", "B5"), QString("Gauche"));
+    EXPECT_DOUBLE_EQ(r.number("Calculs", "C6"), 530);
+    EXPECT_NEAR(r.widths.value("Calculs").toObject().value("A").toDouble(), 25, 1);
+
+    const QString cop = "Centres de pression";
+    EXPECT_EQ(r.text(cop, "B1"), QString("X - Pied1"));
+    EXPECT_EQ(r.text(cop, "E1"), QString("Y - Pied2"));
+    EXPECT_DOUBLE_EQ(r.number(cop, "B2"), 10);
+    EXPECT_DOUBLE_EQ(r.number(cop, "C2"), 0.1);
+    EXPECT_TRUE(r.empty(cop, "D2"));
+    EXPECT_DOUBLE_EQ(r.number(cop, "D3"), 21);
+}

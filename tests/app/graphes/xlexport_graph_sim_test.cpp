@@ -13,6 +13,7 @@
 #include "norvbox.h"
 #include "platform/db/table.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTimer>
@@ -117,17 +118,36 @@ TEST_F(SimulatedSheets, PosturologyAndCoupledRecordings)
     EXPECT_FALSE(r.text("Instabilité Post", "B1").isEmpty());
     EXPECT_TRUE(r.empty("Instabilité Post", "D1"));
 
-    // A coupled capture: its statistics, spectra, the platform's centre with the feet's, and the
-    // stabilograms.
+    // A coupled capture, from the graphs page's own menu entry: its statistics, spectra, the
+    // platform's centre with the feet's, and the stabilograms.
     m.UnloadSlot(1);
     ASSERT_EQ(m.LoadMesure(1, coupled, row("C", seriesOf(coupled))), TMesures::Loaded)
         << env.boxes.join('|').toStdString();
     m.CurSlot = 1;
-    dialog.FormShow();
-    dialog.SelectAll(false);
-    for (QCheckBox* b : {dialog.cbParam, dialog.cbFFT, dialog.cbCoord, dialog.cbGraph[0]})
-        b->setChecked(true);
-    r = exportTo(dialog, "coupled_export.xlsx");
+    bool lent = false;
+    form.LendToSpreadsheet = [&](TXLSources& s) {
+        lent = true;
+        s.SlotShown = [&](int n) { return m.IsLoaded(n); };
+    };
+    fmXLExp = &dialog;
+    dialog.Sources = {};
+    const QString file = QDir(out).filePath("coupled_export.xlsx");
+    QFile::remove(file);
+    TXLSession::AskFile = [&](bool, const QString&) { return file; };
+    TXLSession::Launch = [](const QString&, const QStringList&) { return true; };
+    TfmXLExp::Driver = [](TfmXLExp& d) {
+        d.SelectAll(false);
+        for (QCheckBox* b : {d.cbParam, d.cbFFT, d.cbCoord, d.cbGraph[0]})
+            b->setChecked(true);
+        EXPECT_EQ(d.B_OKClick(), TXLResult::Written);
+    };
+    form.PopExportClip->trigger();
+    TfmXLExp::Driver = nullptr;
+    TXLSession::AskFile = nullptr;
+    TXLSession::Launch = nullptr;
+    fmXLExp = nullptr;
+    EXPECT_TRUE(lent);
+    r = norv::test::readWorkbook(file);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.sheets, (QStringList{"Calculs", "Calculs FFT", "Centres de pression", "Stabilogrammes"}));
     EXPECT_EQ(r.text("Calculs", "A27"), QString("Surface (mm²)"));
