@@ -56,10 +56,13 @@ TXLSession::TXLSession(bool existing, QWidget* parent)
 {
 }
 
-TXLSession::~TXLSession()
+TXLSession::~TXLSession() { restoreCursor(); }
+
+void TXLSession::restoreCursor()
 {
-    if (QApplication::overrideCursor())
+    if (waitCursor_)
         QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
 }
 
 bool TXLSession::Choose(const QString& suggestedName)
@@ -82,8 +85,10 @@ void TXLSession::Use(const QString& path)
     } else {
         book_ = TWorkbook::New(path);
     }
-    if (book_)
+    if (book_ && !waitCursor_) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        waitCursor_ = true;
+    }
 }
 
 void TXLSession::SetSteps(int steps)
@@ -134,8 +139,7 @@ TXLResult TXLSession::Finish(bool open)
         return !progress_->dialog->wasCanceled();
     });
     progress_->dialog.reset();
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    restoreCursor();
     if (!written) {
         if (error_.startsWith(T("Exportation annulée")))
             return TXLResult::Cancelled;

@@ -50,11 +50,13 @@ public:
 
 private:
     bool existing_;
+    bool waitCursor_ = false;
     QWidget* parent_;
     QString path_, error_;
     std::unique_ptr<TWorkbook> book_;
     struct Progress;
     std::unique_ptr<Progress> progress_;
+    void restoreCursor();
 };
 
 class TfmXLExp : public QDialog {
