@@ -8,7 +8,7 @@ TOP=$(pwd)
 PACKAGES=(g++ cmake ninja-build pkg-config ccache lld
   qt6-base-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev
   zlib1g-dev libftdi1-dev libusb-1.0-0-dev
-  libqrencode-dev libsodium-dev zbar-tools libzip-dev
+  libqrencode-dev libsodium-dev zbar-tools libzip-dev libxlsxwriter-dev python3-openpyxl
   libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils
   qt6-translations-l10n xdg-utils)
 

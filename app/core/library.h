@@ -174,6 +174,9 @@ public:
     virtual int ResultLUCells(int recording, int code, int step, std::vector<std::int32_t>& cells);
     // A walk's first foot (1 left, 2 right) and step count.
     virtual int SummaryLU(int recording, int& firstFoot, int& steps);
+    // The centre of pressure of a step of the walk last analysed at an image (0-based): below 1 when
+    // there is none.
+    virtual int GetCgCoordLU(int recording, int image, int step, float& x, float& y);
     // The first and last image of each step of a walk; the number of contact images.
     virtual int GetStartEndLUImages(int recording, std::vector<std::int32_t>& starts, std::vector<std::int32_t>& ends);
     virtual int DrawLUButterfly(int recording, int image, int stepA, int stepB, int output);

@@ -135,4 +135,9 @@ QString LibraryApi::PathFieldFormat()
     return QString::fromUtf8(format);
 }
 
+int LibraryApi::GetCgCoordLU(int recording, int image, int step, float& x, float& y)
+{
+    return NBGetCgCoordLU(recording, image, step, &x, &y);
+}
+
 } // namespace norv::app

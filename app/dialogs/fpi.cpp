@@ -97,7 +97,11 @@ TfmFPI::TfmFPI(db::Table& assessments, int patientKey, QWidget* parent)
     B_Aide->setObjectName("B_Aide");
     btExcel = new QPushButton("Exporter les séries dans Excel", title);
     btExcel->setObjectName("btExcel");
-    btExcel->setEnabled(false); // no spreadsheet to drive here
+    btExcel->setEnabled(false); // until the opener gives the export
+    connect(btExcel, &QPushButton::clicked, this, [this] {
+        if (ExportSpreadsheet)
+            ExportSpreadsheet(*this);
+    });
     B_Del = new QPushButton("Supprimer", title);
     B_Del->setObjectName("B_Del");
     B_Del->hide();
@@ -364,8 +368,23 @@ void TfmFPI::B_PrintClick()
     B_Print->setEnabled(true);
 }
 
+QList<QStringList> TfmFPI::GridTexts() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < sgRes->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < sgRes->columnCount(); ++c) {
+            const QTableWidgetItem* item = sgRes->item(r, c);
+            cells << (item ? item->text() : QString());
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
 int TfmFPI::ShowModal()
 {
+    btExcel->setEnabled(bool(ExportSpreadsheet));
     if (ui::hasScreen())
         return exec();
     if (Driver)

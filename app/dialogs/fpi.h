@@ -42,6 +42,10 @@ public:
     void FillFPI(Report& report);
 
     int Assessments() const;
+    // The grid's texts by row, the header row first.
+    QList<QStringList> GridTexts() const;
+    // The spreadsheet export, given by the opener; the button stays disabled without it.
+    std::function<void(TfmFPI&)> ExportSpreadsheet;
     int RowsLoaded = 0;
     int ColumnsAdded = 0;
     bool Modified = false;

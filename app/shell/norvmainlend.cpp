@@ -1,7 +1,8 @@
 // What pages lend one another through the frame, since a page never reaches another: the analysis
 // page's drawing and line boxes to the acquisition, graphs and comparison pages, the comparison
-// bar's copies of its boxes, the coupling view's filter and referential to the graphs page, and
-// the frame's measurement and zone menus to the analysis and graphs pages.
+// bar's copies of its boxes, the coupling view's filter and referential to the graphs page, the
+// coupling and walkway views' tables to the spreadsheet export, and the frame's measurement and
+// zone menus to the analysis and graphs pages.
 #include "app/shell/norvmain.h"
 
 #include "app/core/define.h"
@@ -21,12 +22,15 @@
 #include "app/pages/graphes/graphescommands.h"
 #include "app/pages/graphes/graphespage.h"
 #include "app/tools/compgrids/calculs.h"
+#include "app/tools/walk/spaciotemp.h"
+#include "app/widgets/stringgrid.h"
 #include "app/widgets/paintbox.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QTableWidget>
 #include <QToolButton>
 
 namespace norv::app {
@@ -79,6 +83,35 @@ void TfmNorvMain::lendBetweenPages()
             });
     pop7zones = TS_Graph->Commands->AddZoneMenu(popAnaZone, pop10zones);
     new TAnalyseTools(*ana, ctx_, fmCalculs);
+
+    // The spreadsheet export reads the coupling view's shown slots and the walkway view's tables;
+    // the main window's entry opens it as the graphs page's does.
+    graph->LendToSpreadsheet = [this, ana, dravo](TXLSources& s) {
+        s.SlotShown = [dravo](int slot) { return dravo->GetSlotColor(slot, 0) > 0; };
+        s.WalkResults = [ana] {
+            TXLGrid rows;
+            if (QTableWidget* g = ana->fmAnaLumbo ? ana->fmAnaLumbo->sgResults : nullptr)
+                for (int r = 0; r < g->rowCount(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < g->columnCount(); ++c) {
+                        const QTableWidgetItem* item = g->item(r, c);
+                        cells << (item ? item->text() : QString());
+                    }
+                    rows << cells;
+                }
+            return rows;
+        };
+        s.SpatioTemporal = [this] {
+            TfmSpacioTemp table(*Mesures, this);
+            table.ShowModal(-1);
+            TXLGrid rows;
+            if (TStringGrid* g = table.sg[1])
+                for (int r = 0; r < g->rowCount(); ++r)
+                    rows << QStringList{g->Cell(0, r), g->Cell(1, r), g->Cell(2, r)};
+            return rows;
+        };
+    };
+    connect(PopExportClip, &QAction::triggered, graph, &TfmGraph::PopExportClipClick);
 
     // The measurement popup on the drawings of the static view and of both feet, with the page's
     // picture commands.

@@ -22,6 +22,14 @@ int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
 
 int TRadioGroup::Count() const { return int(group_->buttons().size()); }
 
+QStringList TRadioGroup::Items() const
+{
+    QStringList items;
+    for (int i = 0; i < Count(); ++i)
+        items << group_->button(i)->text();
+    return items;
+}
+
 void TRadioGroup::SetItemIndex(int index)
 {
     if (QAbstractButton* b = group_->button(index)) {

@@ -16,6 +16,7 @@ public:
     // Any index outside the items clears the choice.
     void SetItemIndex(int index);
     int Count() const;
+    QStringList Items() const;
 
 signals:
     void clicked(int index);

@@ -12,6 +12,7 @@
 #include "app/dialogs/notes.h"
 #include "app/dialogs/options.h"
 #include "app/exchange/mainexports.h"
+#include "app/exchange/xlwindows.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/recordcommands.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace norv::app {
@@ -47,6 +49,14 @@ TExamenCommands::TExamenCommands(TContext& context, TExamenPage& page)
         if (data.tPat.isEmpty())
             return;
         TfmFPI fpi(data.tFPI, data.tPat.asInteger("PK_PAT"), ctx_.Window);
+        fpi.ExportSpreadsheet = [](TfmFPI& f) {
+            TXLFpi sheet{f.GridTexts(), {}, {}};
+            for (int k = 0; k < f.Assessments(); ++k) {
+                sheet.dates << f.eDate[k]->text();
+                sheet.notes << f.eNotes[k]->text();
+            }
+            ExportFpi(sheet, &f);
+        };
         fpi.ShowModal();
     });
     ConnectRecordPrint(

@@ -145,10 +145,7 @@ TfmGraph::TfmGraph(QWidget* parent) : QWidget(parent)
     PopGraph->setObjectName("PopGraph");
     PopCopieGraph = PopGraph->addAction("Copier dans le presse papier", [this] { PopCopieGraphClick(popupChart_); });
     PopSaveGraph = PopGraph->addAction("Enregistrer dans un fichier", [this] { PopSaveGraphClick(popupChart_); });
-    // No spreadsheet program is driven on this platform.
-    PopExportClip = PopGraph->addAction("Exporter les séries dans Excel", [] {
-        ui::messageBox("L'exportation nécessite qu'Excel soit installé.", QCoreApplication::applicationName());
-    });
+    PopExportClip = PopGraph->addAction("Exporter les séries dans Excel", [this] { PopExportClipClick(); });
     PopPleinePage = PopGraph->addAction("Pleine page", [this] { PopPleinePageClick(popupChart_ ? popupChart_->Tag : 0); });
     PopAutreGraphe = PopGraph->addAction("Autre graphe", [this] { PopAutreGrapheClick(); });
     Pop2Graphes = PopGraph->addAction("Les 2 graphes", [this] { Pop2GraphesClick(); });

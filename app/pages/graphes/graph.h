@@ -5,6 +5,7 @@
 // of posturology and dynamic measurements. Builders fill what each chart shows (`X`, `Y`) and
 // `Render` hands it to the charts, whose series are made once.
 #include "app/core/graphsource.h"
+#include "app/exchange/xlsheets.h"
 #include "app/pages/graphes/graphchart.h"
 #include "app/pages/graphes/graphdata.h"
 #include "app/widgets/radiogroup.h"
@@ -69,6 +70,13 @@ public:
     // Kept for the report page: the norm band is an overlay, so a repaint redraws it.
     void DrawNormBand();
     void ClearPosturoChoice() override;
+
+    // The spreadsheet export of the loaded measurements, and what this page lends it: its graph
+    // choices and curves, and the spectrum band and peak grids.
+    void PopExportClipClick();
+    TXLSources SpreadsheetSources();
+    // What the frame lends the export of other pages (the coupling and walkway views).
+    std::function<void(TXLSources&)> LendToSpreadsheet;
 
     // Copy, save and print.
     void PopCopieGraphClick(TGraphChart* chart);

@@ -8,6 +8,7 @@
 #include "app/core/theme.h"
 #include "app/core/units.h"
 #include "app/dialogs/toolprint.h"
+#include "app/exchange/xlexp.h"
 #include "app/tools/zones/zonechart.h"
 #include "app/reports/print.h"
 #include "app/reports/reportformat.h"
@@ -108,9 +109,8 @@ TfrmAnalZone::TfrmAnalZone(TMesures& mesures, QWidget* parent) : QDialog(parent)
         const bool bitmap = QFileInfo(name).suffix().toLower() == "bmp";
         popupChart_->grab().save(name, bitmap ? "BMP" : "JPG");
     });
-    popExportExcel = PopGraph->addAction("Exporter les calculs dans Excel");
+    popExportExcel = PopGraph->addAction("Exporter les calculs dans Excel", [this] { popExportExcelClick(); });
     popExportExcel->setObjectName("popExportExcel");
-    popExportExcel->setEnabled(false); // no spreadsheet export in this version
 
     const QString pressure = QString(" (%1)").arg(UnitPressure), area = QString(" (%1)").arg(UnitArea);
     const auto panel = [this](const char* name) {
@@ -445,6 +445,77 @@ ZoneFacts ZoneFactsOf(TfrmAnalZone& w, const HeaderFacts& header)
         f.rightCharts[k] = right[k]->Picture();
     }
     return f;
+}
+
+void TfrmAnalZone::WriteZoneSheet(TSheet& sheet)
+{
+    const TMesures::TSlot& m = mesures_.Slots[std::size_t(slot())];
+    const QString u = PressureUnit == 1 ? QStringLiteral("(Kpa)")
+                      : PressureUnit == 2 ? QStringLiteral("(N/cm²)")
+                                          : QStringLiteral("(gr/cm²)");
+    const QString format = QStringLiteral("%5.2f");
+    sheet.SetColumnWidth(2, 20);
+    const QStringList labels{QStringLiteral("Force (%)"), QStringLiteral("Surface (cm²)"),
+                             QStringLiteral("% Surface Tot."), "P Moy " + u, "P Max " + u,
+                             QStringLiteral("Time(ms)"), QStringLiteral("Impulse")};
+    sheet.SetText(2, 2, QStringLiteral("Pied Gauche"));
+    sheet.SetText(12, 2, QStringLiteral("Pied Droit"));
+    for (int i = 0; i < labels.size(); ++i) {
+        sheet.SetText(3 + i, 2, labels[i]);
+        sheet.SetText(13 + i, 2, labels[i]);
+    }
+    const int images = m.Handle > 0 ? Library().NbImg(m.Handle) : 0;
+    // The time of one image; none without images, so the time and impulse cells stay empty.
+    const bool timed = images > 0;
+    const double t = timed ? double(m.Duration) / images : 0;
+    const int rows = std::max(1, int(m.PlateRows));
+    for (int foot = 1; foot <= 2; ++foot) {
+        float total[3] = {};
+        const bool totalOk = m.Handle > 0 && Library().Result(m.Handle, images + 1, foot, total) >= 0;
+        const std::array<TCellRect, 8> rects = ZoneRects(Points(foot), float(PBLeft->width()) / float(rows));
+        const int top = foot == 1 ? 3 : 13;
+        for (int position = 1; position <= 7; ++position) {
+            const int zone = foot == 1 ? ZoneNumber(1, position) : position;
+            const int column = zone + 2;
+            const TCellRect& r = rects[std::size_t(position)];
+            std::vector<std::array<float, 3>> records;
+            if (m.Handle > 0)
+                Library().ResultZone(m.Handle, foot, r.y1 + 1, r.x1 + 1, r.y2 - r.y1 + 1, r.x2 - r.x1 + 1, records);
+            if (foot == 1)
+                sheet.SetNumber(1, column, zone);
+            if (records.empty())
+                continue; // nothing the library can give
+            const float S = records.back()[0], pmax = records.back()[1], pmean = records.back()[2];
+            int n = 0;
+            for (std::size_t k = 0; k + 1 < records.size(); ++k)
+                n += records[k][0] > 0 ? 1 : 0;
+            auto put = [&](int row, double value) { sheet.SetNumber(top + row, column, Formatted(value, format)); };
+            put(0, Force(S, pmean));
+            put(1, S);
+            if (totalOk && total[0] != 0)
+                put(2, double(S) * 100 / double(total[0]));
+            put(3, pmean);
+            put(4, pmax);
+            if (timed) {
+                put(5, n * t);
+                put(6, t * pmean * n);
+            }
+        }
+    }
+}
+
+void TfrmAnalZone::popExportExcelClick()
+{
+    TfmXLExp::RunWhenAvailable([this] {
+        const QString name = mesures_.Slots[std::size_t(slot())].PatName;
+        TXLSession session(false, this);
+        if (!session.Choose(TWorkbook::ValidSheetName(name.isEmpty() ? QStringLiteral("Zones") : name) + ".xlsx"))
+            return;
+        session.SetSteps(1);
+        session.Step(windowTitle());
+        WriteZoneSheet(session.Book()->AddSheet(name.isEmpty() ? QStringLiteral("Feuil1") : name));
+        session.Finish();
+    });
 }
 
 } // namespace norv::app

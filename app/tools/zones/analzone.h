@@ -21,6 +21,7 @@ namespace norv::app {
 class TMesures;
 class TPaintBox;
 class TZoneChart;
+class TSheet;
 
 // What the window asks of the main window and the graphs page.
 struct ZoneHost {
@@ -50,6 +51,9 @@ public:
     // The force of a zone or foot from its surface and mean pressure, in the unit the pressure
     // unit gives.
     float Force(float surface, float meanPressure) const;
+    // The zone values of each foot's maximum image, as the spreadsheet export writes them.
+    void WriteZoneSheet(TSheet& sheet);
+    void popExportExcelClick();
 
     TFootZones LeftPoints, RightPoints;
     int LeftHover = 0, RightHover = 0;

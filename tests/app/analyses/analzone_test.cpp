@@ -2,14 +2,18 @@
 // the measurement's own largest foot force, the image cursor's range, and zones that survive a
 // resize once the user moved them.
 #include "appenv.h"
+#include "exchange/xlread.h"
 
 #include "app/core/mesures.h"
+#include "app/exchange/workbook.h"
 #include "app/tools/zones/analzone.h"
 #include "app/tools/zones/zonechart.h"
 #include "app/widgets/paintbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -19,7 +23,8 @@ namespace {
 // Five images. A foot's whole print: 10 cm2 at 20; a zone starting left of column 21: 2 cm2 at a
 // mean of 10 and a maximum of 30; a zone further right is never touched.
 struct ZoneLibrary : norv::test::FakeLibrary {
-    int NbImg(int) override { return 5; }
+    int images = 5;
+    int NbImg(int) override { return images; }
     int Result(int, int image, int part, float (&v)[3]) override
     {
         v[0] = 10;
@@ -143,4 +148,52 @@ TEST_F(SevenZones, ZonesStartFromTheirDefaultsAndFollowAResizeOnceMoved)
     EXPECT_EQ(w.LeftPoints.P[4], ScaleZones(edited, box, smaller).P[4]);
     EXPECT_NE(w.LeftPoints.P[4], DefaultZones(1, smaller.width(), smaller.height()).P[4]);
     EXPECT_EQ(w.RightPoints.P[4], ScaleZones(DefaultZones(2, box.width(), box.height()), box, smaller).P[4]);
+}
+
+// The spreadsheet of the zones: each foot's maximum-image values, the time in contact from the
+// images the zone is touched on; without images there is no time to give.
+TEST_F(SevenZones, TheSpreadsheetGivesEachZoneItsMaximumImageValues)
+{
+    m.Slots[1].Duration = 500;
+    m.Slots[1].PatName = "DURAND Zoé";
+    TfrmAnalZone w(m);
+    w.show();
+    QCoreApplication::processEvents();
+    QTemporaryDir dir;
+    for (int images : {5, 0}) {
+        library.images = images;
+        const QString file = dir.filePath(QString("zones%1.xlsx").arg(images));
+        auto book = TWorkbook::New(file);
+        w.WriteZoneSheet(book->AddSheet(m.Slots[1].PatName));
+        QString error;
+        ASSERT_TRUE(book->Save(error)) << error.toStdString();
+        const auto r = norv::test::readWorkbook(file);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const QString s = "DURAND Zoé";
+        EXPECT_EQ(r.text(s, "B2"), QString("Pied Gauche"));
+        EXPECT_EQ(r.text(s, "B6"), QString("P Moy (gr/cm²)"));
+        EXPECT_EQ(r.text(s, "B19"), QString("Impulse"));
+        QList<double> zones;
+        int touched = 0;
+        for (int c = 3; c <= 9; ++c) {
+            const QString col(QChar('A' + c - 1));
+            zones << r.number(s, col + "1");
+            if (r.number(s, col + "4") == 2) { // a touched zone's surface
+                ++touched;
+                EXPECT_DOUBLE_EQ(r.number(s, col + "3"), 0.2); // 2 x 10 x 0.09807 / 10 at two decimals
+                EXPECT_DOUBLE_EQ(r.number(s, col + "5"), 20);  // of the foot's 10
+                if (images) {
+                    EXPECT_DOUBLE_EQ(r.number(s, col + "8"), 500); // 5 images of 100 ms
+                    EXPECT_DOUBLE_EQ(r.number(s, col + "9"), 5000);
+                }
+            }
+            if (!images) {
+                EXPECT_TRUE(r.empty(s, col + "8"));
+                EXPECT_TRUE(r.empty(s, col + "19"));
+            }
+        }
+        EXPECT_GT(touched, 0);
+        std::sort(zones.begin(), zones.end());
+        EXPECT_EQ(zones, (QList<double>{1, 2, 3, 4, 5, 6, 7}));
+    }
 }
