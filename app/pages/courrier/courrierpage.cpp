@@ -1,5 +1,6 @@
 #include "app/pages/courrier/courrierpage.h"
 
+#include "app/core/context.h"
 #include "app/pages/courrier/courrier.h"
 
 namespace norv::app {
@@ -13,6 +14,12 @@ TCourrierPage::TCourrierPage(QWidget* parent) : TPage("TS_Courrier", "Courrier",
 
 bool TCourrierPage::CanLeave() { return fmCourrier->CanLeave(); }
 
-void TCourrierPage::Enter(const PageEntry&) { fmCourrier->FocusText(); }
+void TCourrierPage::Enter(const PageEntry&)
+{
+    fmCourrier->UpdateImageTrees();
+    fmCourrier->FocusText();
+}
+
+void TCourrierPage::ContextAttached() { fmCourrier->Mesures = Ctx().Mesures; }
 
 } // namespace norv::app

@@ -15,6 +15,10 @@ public:
     bool CanLeave() override;
     void Enter(const PageEntry& entry) override;
 
+protected:
+    void ContextAttached() override;
+
+public:
     TfmCourrier* fmCourrier = nullptr;
 };
 
