@@ -289,14 +289,13 @@ void TfmCourrier::buildTrees(QWidget* side)
     TVCommun->expandAll();
     column->addWidget(TVCommun, 3);
 
-    P_Stat = new QWidget(side);
-    P_Stat->setObjectName("P_Stat");
-    auto* stat = new QVBoxLayout(P_Stat);
-    stat->setContentsMargins(0, 0, 0, 0);
-    ImgSize = new QCheckBox(QStringLiteral("Plein écran"), P_Stat);
+    // Pictures from files take the same size as footprints: the box stays whatever is loaded.
+    ImgSize = new QCheckBox(QStringLiteral("Plein écran"), side);
     ImgSize->setObjectName("ImgSize");
     ImgSize->setToolTip(QStringLiteral("Image en plein écran"));
-    stat->addWidget(ImgSize);
+    column->addWidget(ImgSize);
+    P_Stat = new QWidget(side);
+    P_Stat->setObjectName("P_Stat");
     column->addWidget(P_Stat);
 
     auto footprints = [](QTreeWidget* t, const QString& title, std::initializer_list<int> ids) {

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTableView>
 #include <QTextBlock>
@@ -460,6 +461,39 @@ TEST_F(Letters, PrintsEveryPageAndShowsTheEditor)
     letter.Editor->moveCursor(QTextCursor::Start);
     QCoreApplication::processEvents();
     letter.grab().save(norv::test::walkFolder() + "/letter-editor.png");
+}
+
+TEST_F(Letters, RulerIndentsAndSettings)
+{
+    env.write("qoral.ini", "[Main]\nOneShot=0\n[Courrier]\nImgSize=1\nFirstInd=62\nRightInd=700\n");
+    {
+        TfmCourrier letter;
+        EXPECT_TRUE(letter.ImgSize->isChecked());
+        EXPECT_EQ(letter.RightInd->x(), kRulerStoredMaxRight) << "a stored 700 reads as 675";
+        EXPECT_EQ(letter.FirstInd->x(), 62);
+        letter.Editor->setPlainText("Un paragraphe.");
+        letter.Editor->moveCursor(QTextCursor::Start);
+
+        // The first-line item dropped further right indents the paragraph's first line only.
+        letter.FirstInd->move(110, letter.FirstInd->y());
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(6, 6), QPointF(6, 6), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(letter.FirstInd, &release);
+        const QTextBlockFormat f = letter.Editor->document()->firstBlock().blockFormat();
+        EXPECT_NEAR(f.leftMargin() + f.textIndent(), RulerFirstIndent(110, 0) * 4.0 / 3.0, 0.01);
+        EXPECT_GT(f.textIndent(), 0);
+
+        // The right item stops at 745.
+        letter.RightInd->move(800, letter.RightInd->y());
+        QCoreApplication::sendEvent(letter.RightInd, &release);
+        EXPECT_EQ(letter.RightInd->x(), kRulerMaxRight);
+    }
+    const QString ini = [&] {
+        QFile f(SettingsPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+    EXPECT_TRUE(ini.contains("RightInd=745"));
+    EXPECT_TRUE(ini.contains("FirstInd=110"));
 }
 
 // ---------------------------------------------------------------- mail merge
