@@ -34,9 +34,7 @@ const char* const kProviders[] = {
     "Infomaniak : mail.infomaniak.com (587)",
     "Ionos : smtp.ionos.fr (587)",
     "GMX : mail.gmx.com (587)",
-    "Proton (passerelle) : 127.0.0.1 (1025)",
     "Mailo : mail.mailo.com (465)",
-    "MSSanté : smtp.mssante.fr (587)",
 };
 
 } // namespace

@@ -581,6 +581,7 @@ TEST_F(MailMerge, TheWindowChecksDatesAndWritesTheFile)
     EXPECT_EQ(publi.cbPres->currentText(), "MARTIN");
 
     publi.cbDate->setChecked(true);
+    publi.grab().save(norv::test::walkFolder() + "/publipostage.png");
     publi.meDateDeb->setText("01/01/20");
     bool asked = false;
     publi.ChooseFile = [&](TFileDial&) {

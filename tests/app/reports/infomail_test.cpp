@@ -198,6 +198,7 @@ TEST_F(ServerMail, WithoutKeyringThePasswordFileIsTheUsersAlone)
     settings->SetStore(norv::keyring::userFile(path));
     settings->ShowModal();
     EXPECT_TRUE(settings->lStore->text().contains(QDir::toNativeSeparators(path)));
+    settings->grab().save(norv::test::walkFolder() + "/mail-settings.png");
     settings->Port->setText("465");
     settings->Serveur->setText("smtp.example.org");
     settings->Login->setText("cabinet@example.org");
@@ -241,6 +242,7 @@ TEST_F(ServerMail, SendsTheReportThroughTheServerAndRemovesItsPdf)
     mail.Launch = [&](const QString&, const QStringList&) { return launched = true; };
     mail.Prepare(1, shown, &report);
     EXPECT_EQ(mail.eExp->text(), "cabinet@example.org");
+    mail.grab().save(norv::test::walkFolder() + "/mail-composer.png");
 
     // A line break in the subject could start a header of its own.
     mail.eDest->setText("margot@example.org");
