@@ -49,8 +49,9 @@ smtp::Result sendPumping(const smtp::Account& account, const smtp::Message& mess
     smtp::Result result;
     QEventLoop loop;
     bool done = false;
+    const std::unique_ptr<smtp::Sender> sender = smtp::curlSender();
     std::thread worker([&] {
-        result = smtp::curlSender()->send(account, message);
+        result = sender->send(account, message);
         QMetaObject::invokeMethod(&loop, [&] {
             done = true;
             loop.quit();

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <curl/curl.h>
+#include <mutex>
 
 namespace norv::smtp {
 
@@ -248,6 +249,13 @@ QByteArray compose(const Message& m, const QDateTime& date, const QByteArray& bo
     return out;
 }
 
-std::unique_ptr<Sender> curlSender() { return std::make_unique<CurlSender>(); }
+std::unique_ptr<Sender> curlSender()
+{
+    // libcurl's global start is not thread-safe: it runs once, on the thread that makes the first
+    // sender, before any transfer.
+    static std::once_flag started;
+    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return std::make_unique<CurlSender>();
+}
 
 } // namespace norv::smtp

@@ -48,7 +48,7 @@ public:
     virtual Result send(const Account& account, const Message& message) = 0;
 };
 
-// The sender through libcurl.
+// The sender through libcurl; make it on the GUI thread, use it on any.
 std::unique_ptr<Sender> curlSender();
 
 } // namespace norv::smtp
