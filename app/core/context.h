@@ -49,6 +49,8 @@ struct TContext {
     TPlateStatus Plate;
     // The measurement shown was just recorded, not loaded.
     bool NewRecord = false;
+    // The main window is closing: nothing is drawn any more.
+    bool Closing = false;
     // The last click on a print or picture button was made with Ctrl down.
     bool CtrlClick = false;
     // The scanner's last picture.

@@ -174,8 +174,9 @@ bool LibraryApi::SaveToFile(int recording, int image, int foot, int view, int wi
                             const QString& fileName)
 {
     const NBRect rect{0, 0, width, height};
+    // The program's pictures keep the rectangle's size: the print-size stretch is the library's own.
     return NBSaveToFile(recording, std::uint16_t(image), std::uint8_t(foot), std::uint8_t(view), rect,
-                        fileName.toUtf8().constData(), 1) != 0;
+                        fileName.toUtf8().constData(), 0) != 0;
 }
 
 int LibraryApi::Create(int mode, float weight, std::uint16_t& delay, bool noDialog, bool video)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "app/core/analysiscontrols.h"
+
 namespace norv::app {
 
 class TNotifier : public QObject {
@@ -62,6 +64,12 @@ signals:
     void redrawAsked();
     // The current measurement is shown again (title, analysis controls).
     void showCurrentMesure();
+    // The measurement display's steps, in this order: a recording was loaded into the current
+    // slot (its kind letter); the current slot is shown with the page `view` current; the
+    // measurement-dependent controls were computed for it.
+    void mesureLoaded(char kind);
+    void mesureShown(int view);
+    void analysisControlsChanged(const norv::app::AnalysisControls& controls);
     // A page's load button: the load dialog opens.
     void loadAsked();
     // The load dialog chose something: the measurement shown is put away (its picture saved when

@@ -22,9 +22,14 @@ void TPage::Attach(TContext& context)
     if (context_)
         return;
     context_ = &context;
-    if (context.Notifier)
-        connect(context.Notifier, &TNotifier::unitsChanged, this,
+    if (TNotifier* n = context.Notifier) {
+        connect(n, &TNotifier::unitsChanged, this,
                 [this](const QString& weight, const QString& height) { UnitsChanged(weight, height); });
+        connect(n, &TNotifier::mesureLoaded, this, [this](char kind) { MesureLoaded(kind); });
+        connect(n, &TNotifier::mesureShown, this, [this](int view) { MesureShown(view); });
+        connect(n, &TNotifier::analysisControlsChanged, this,
+                [this](const AnalysisControls& c) { ControlsChanged(c); });
+    }
     ContextAttached();
 }
 

@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace norv::app {
 
 class TToolPanel;
+struct AnalysisControls;
 struct TContext;
 
 // What the frame hands the page it enters: the display switches' state and the current slot.
@@ -43,6 +44,17 @@ public:
     // The tool panel the commands repaint when what it shows changed (acquisition, analysis and
     // video pages); none by default.
     virtual TToolPanel* ToolPanel() const { return nullptr; }
+    // A record of the page is being edited or an acquisition runs: the other pages wait.
+    virtual bool Editing() const { return false; }
+    // The new, modify and delete buttons follow the current rows (when nothing is being edited).
+    virtual void UpdateRecordButtons() {}
+
+    // The measurement display, told to every page: a recording of kind `kind` was loaded into the
+    // current slot; the current slot is shown with page `view` current; the controls that follow
+    // the current measurement were computed.
+    virtual void MesureLoaded(char /*kind*/) {}
+    virtual void MesureShown(int /*view*/) {}
+    virtual void ControlsChanged(const AnalysisControls&) {}
 
 protected:
     // Called once the context is there: the page connects its commands and what it listens to.

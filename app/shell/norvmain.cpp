@@ -11,6 +11,7 @@
 #include "app/core/theme.h"
 #include "app/core/uiscale.h"
 #include "app/core/units.h"
+#include "app/pages/mesuredisplay.h"
 #include "app/widgets/pagecontrol.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/about.h"
@@ -39,6 +40,7 @@
 #include "app/exchange/windowserver.h"
 #include "platform/winmsg/winmsg.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -73,7 +75,8 @@ TfmNorvMain::TfmNorvMain(QWidget* parent) : QMainWindow(parent)
         }
     });
     connect(notifier_, &TNotifier::redrawAsked, this, &TfmNorvMain::RedrawActivePage);
-    connect(notifier_, &TNotifier::showCurrentMesure, this, &TfmNorvMain::ShowCurrentMesure);
+    connect(notifier_, &TNotifier::mesureShown, this, &TfmNorvMain::mesureShown);
+    connect(notifier_, &TNotifier::analysisControlsChanged, this, &TfmNorvMain::controlsChanged);
     connect(notifier_, &TNotifier::mesureLeaving, this, [this] {
         SaveMesureImageToDocs();
         if (F_Iso)
@@ -141,7 +144,7 @@ void TfmNorvMain::BringToFront()
 
 bool TfmNorvMain::EditInProgress() const
 {
-    return TS_Patient->B_Pat_OK->isEnabled() || TS_Examen->B_Exa_OK->isEnabled() || TS_Mesure->B_Pause->isEnabled();
+    return std::any_of(pages_.begin(), pages_.end(), [](const TPage* page) { return page && page->Editing(); });
 }
 
 void TfmNorvMain::FormCreate()
@@ -171,7 +174,7 @@ void TfmNorvMain::FormCreate()
 
     IdleTicks = 0;
     FirstShow = true;
-    Closing = false;
+    ctx_.Closing = false;
     Library().IsoGetPc(IsoPc1, IsoPc2, IsoPc3);
     StartupOk = true;
     msgBox_ = std::make_unique<TfmMsgBox>();
@@ -192,6 +195,7 @@ void TfmNorvMain::FormCreate()
         page->Attach(ctx_);
     timerAnime = TS_Detail->Commands()->timerAnime;
     LoadCommand = std::make_unique<TLoadCommand>(ctx_);
+    MesureDisplay = std::make_unique<TMesureDisplay>(ctx_);
     if (Normes) {
         Normes->Model = Mesures.get();
         Normes->Table = F_Data ? &F_Data->tNorme : nullptr;
@@ -207,8 +211,7 @@ void TfmNorvMain::FormCreate()
         TS_Patient->FillProfessions(F_Data->tProf);
     connectCoupling();
     connectMesures();
-    connectTools();
-    connectAnalyses();
+    lendBetweenPages();
     ctx_.Display.AcqTalonSwitch = 1;
     ctx_.Display.AcqPosSwitch = 0;
     ctx_.Display.AnaTalonSwitch = 1;
@@ -239,12 +242,12 @@ void TfmNorvMain::FormClose()
 {
     MainClose(fmOptions ? fmOptions->edUser->text().toInt() : Library().GetLastUser(),
               fmOptions ? fmOptions->SaveDir->text() : QString());
-    Closing = true;
+    ctx_.Closing = true;
 }
 
 void TfmNorvMain::closeEvent(QCloseEvent* event)
 {
-    if (!Closing) {
+    if (!ctx_.Closing) {
         if (!FormCloseQuery()) {
             event->ignore();
             return;
@@ -266,8 +269,6 @@ void TfmNorvMain::ClosePreviews()
 void TfmNorvMain::connectCommands()
 {
     TNotifier* n = notifier_;
-    connect(n, &TNotifier::loadCurrentMesureAsked, this,
-            [this](int count) { LoadCurrentMesure(std::uint8_t(count)); });
     connect(n, &TNotifier::selectPageAsked, this, [this](int page) { PC_PAGE->SetActivePage(page); });
     connect(n, &TNotifier::acquisitionRunning, this, [this](bool running) {
         for (QMenu* menu : {mnuFile, mnuUtil, mnuStat, mnuParametres, mnuAide})
@@ -280,7 +281,6 @@ void TfmNorvMain::connectCommands()
             tmSleepMode->start();
     });
     connect(n, &TNotifier::resizeAsked, this, &TfmNorvMain::FormResize);
-    connect(n, &TNotifier::measurementControlsAsked, this, &TfmNorvMain::UpdateAnalysisControls);
 }
 
 // The radio electronics go to sleep after the idle time; they wake up at the next plate use.

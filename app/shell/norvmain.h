@@ -52,6 +52,8 @@ class TVideoPage;
 class TfmMsgBox;
 class TfmParamCou;
 class TLoadCommand;
+class TMesureDisplay;
+struct AnalysisControls;
 class WindowMessageServer;
 struct PageEntry;
 
@@ -87,11 +89,8 @@ public:
     bool FormCanResize() const;
     void FormResize();
 
-    // State of the current measurement, refined by the measurement display's own work.
-    void LoadCurrentMesure(std::uint8_t count);
-    void ShowCurrentMesure();
+    // The window's title names the measurement of a slot.
     QString MesureTitle(int slot) const;
-    void UpdateAnalysisControls();
     // The analysis page's animation, for the frame's commands.
     void SetAnimation(bool on);
     void SaveMesureImageToDocs();
@@ -99,6 +98,8 @@ public:
     void StepImageClick(int step);
     // The load dialog, then what it chose: the pages' load buttons ask for it through the notifier.
     std::unique_ptr<TLoadCommand> LoadCommand;
+    // Loads the current row into the slots and shows the current slot; every page follows it.
+    std::unique_ptr<TMesureDisplay> MesureDisplay;
     // The plate is looked for once the window shows (from the event loop, so that the window is
     // drawn and answers meanwhile); until it is found or not, acquisitions wait.
     bool PlateDetecting() const { return ctx_.Plate.Detecting; }
@@ -142,7 +143,6 @@ public:
     std::int32_t IdleTicks = 0;
     bool FirstShow = false;
     bool ZipDllMissing = false;
-    bool Closing = false;
     // Brand 7 keeps the patient archive for coupled programs here.
     QString ZipFileName;
 
@@ -233,16 +233,11 @@ private:
     void connectCoupling();
     // The model's views, the drawings, the stepping and load commands.
     void connectMesures();
-    // The tool windows: the live balance and the 3D view.
-    void connectTools();
-    // What the graphs page borrows of the analysis page and of the frame (its zone menu), and the
-    // windows the analysis page's own buttons open.
-    void connectAnalyses();
-    void B_BarGraphClick();
-    // What the comparison page's windows and grids borrow of the frame and of the analysis page.
-    void connectCompare();
-    // The analysis page's views, what they ask of the frame, and the measurement popup they borrow.
-    void connectAnalysis();
+    // What pages lend one another, and the frame's popups they borrow.
+    void lendBetweenPages();
+    // The frame's part of the measurement display: the title, the tabs, the record buttons.
+    void mesureShown(int view);
+    void controlsChanged(const AnalysisControls& controls);
     void updateRecordButtons();
 
     void buildMenus();

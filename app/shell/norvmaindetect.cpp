@@ -29,7 +29,7 @@ void TfmNorvMain::TakePlateStatus()
 
 void TfmNorvMain::DetectPlate()
 {
-    if (plateDetection_ != PlateDetection::Pending || Closing)
+    if (plateDetection_ != PlateDetection::Pending || ctx_.Closing)
         return;
     setPlateDetection(PlateDetection::Running);
     // The library pumps this window's messages while it waits for the plate: the commands that
@@ -50,7 +50,7 @@ void TfmNorvMain::DetectPlate()
         }
     }
     setPlateDetection(PlateDetection::Done);
-    if (!Closing)
+    if (!ctx_.Closing)
         ApplyPlateStatus();
 }
 

@@ -39,12 +39,6 @@ void TfmNorvMain::connectMesures()
         F_Iso->Attach(&m);
         F_Iso->OnClosed = [this] { RedrawActivePage(); };
     }
-    // The acquisition drawing shows the current slot as the static view draws it.
-    TS_Mesure->pbDessin1->OnPaint = [this](TPaintBox* box, QPainter& painter) {
-        if (!Closing)
-            TS_Detail->fmAnalyse->DrawMesure(painter, box->rect(), Mesures->CurSlot, false);
-    };
-    connectAnalysis();
     ana->FollowSettings(m);
     TS_Graph->Follow(m);
 
@@ -55,7 +49,6 @@ void TfmNorvMain::connectMesures()
     connect(TS_Patient->B_Pat_Load, &QToolButton::clicked, notifier_, &TNotifier::loadAsked);
     connect(TS_Examen->B_Exa_Load, &QToolButton::clicked, notifier_, &TNotifier::loadAsked);
     connect(acq, &TAcquisitionPage::mesureChosen, this, [this] { LoadCommand->LoadLocatedMesure(); });
-    connectCompare();
 }
 
 } // namespace norv::app

@@ -5,10 +5,12 @@
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
+#include "app/core/notifier.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/analyse/iso.h"
 #include "app/pages/comparaison/compare.h"
 #include "app/pages/comparaison/comparaisonpage.h"
+#include "app/pages/mesuredisplay.h"
 #include "app/pages/page.h"
 #include "app/core/mesures.h"
 #include "app/widgets/pagecontrol.h"
@@ -90,14 +92,14 @@ void TfmNorvMain::PC_PAGEChange()
     if (TPage* entered = Page(page))
         entered->Enter(entry);
     Mesures->CurView = std::uint8_t(page);
-    ShowCurrentMesure();
+    MesureDisplay->Show();
 }
 
 void TfmNorvMain::ShowAllTabs()
 {
     for (int page = 0; page < PageCount; ++page)
         PC_PAGE->SetTabVisible(page, true);
-    UpdateAnalysisControls();
+    emit notifier_->measurementControlsAsked();
 }
 
 void TfmNorvMain::RedrawActivePage()

@@ -47,7 +47,7 @@ bool TfmNorvMain::eventFilter(QObject* watched, QEvent* event)
 
 void TfmNorvMain::FormResize()
 {
-    if (Closing || !Mesures)
+    if (ctx_.Closing || !Mesures)
         return;
     const double s = UiScale(this);
     const int W = width();

@@ -8,6 +8,7 @@
 #include "app/core/define.h"
 #include "app/core/folders.h"
 #include "app/core/messages.h"
+#include "app/core/notifier.h"
 #include "app/core/theme.h"
 #include "app/core/uiscale.h"
 #include "app/core/units.h"
@@ -34,6 +35,7 @@
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/graphes/graph.h"
 #include "app/pages/graphes/graphespage.h"
+#include "app/pages/mesuredisplay.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/rapport/pizza.h"
 #include "app/pages/rapport/rapportpage.h"
@@ -134,7 +136,7 @@ void TfmNorvMain::FormShow()
         && (ReadLinkFolder(LinkPath, Mesures.get()) || ReadLinkFolder(AppDir, Mesures.get()))) {
         if (EditionState != kVariantCompact)
             TS_Accueil->fmAccueil->B_Patient->click();
-        LoadCurrentMesure(1);
+        MesureDisplay->Load(1);
     }
 
     setFontSize(TS_Examen->B_FPI, 14);
@@ -178,7 +180,7 @@ void TfmNorvMain::FormShow()
             pat->P_Pat4->hide();
         }
         TS_Agenda->fmAgenda->hide();
-        UpdateAnalysisControls();
+        emit notifier_->measurementControlsAsked();
     }
     TimeV = true; // from now on the analysis controls show the contact-time buttons
 

@@ -8,6 +8,7 @@
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
+#include "app/core/notifier.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/login.h"
 #include "app/dialogs/options.h"
@@ -21,6 +22,7 @@
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/examen/examencommands.h"
 #include "app/pages/examen/examenpage.h"
+#include "app/pages/mesuredisplay.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
 #include "platform/winmsg/winmsg.h"
@@ -146,7 +148,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
             Mesures->CurView = PageExamen;
             PC_PAGE->SetActivePage(PageExamen);
             PC_PAGEChange();
-            LoadCurrentMesure(1);
+            MesureDisplay->Load(1);
         }
         return kHandled;
     }
@@ -169,7 +171,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
                 return kHandled;
             }
         }
-        LoadCurrentMesure(1);
+        MesureDisplay->Load(1);
         return kHandled;
     }
     case kExportExams:

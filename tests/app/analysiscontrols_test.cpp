@@ -1,6 +1,6 @@
 // The measurement-dependent controls of the main window as a function of the current slot, the
 // variant and the settings; the animation's interval.
-#include "app/pages/analyse/analysiscontrols.h"
+#include "app/core/analysiscontrols.h"
 
 #include <gtest/gtest.h>
 

@@ -141,7 +141,7 @@ TEST_F(Program, RunsThenClosesOnConfirmationAndSavesTheLibrarysSettings)
         env.library.exitResult = 1;
         fmNorvMain->close();
         EXPECT_FALSE(fmNorvMain->isVisible());
-        EXPECT_TRUE(fmNorvMain->Closing);
+        EXPECT_TRUE(fmNorvMain->Context().Closing);
     });
     EXPECT_TRUE(loopRan);
     EXPECT_TRUE(allFormsInLoop);

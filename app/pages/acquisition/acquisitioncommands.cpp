@@ -18,7 +18,9 @@
 #include "app/core/uiscale.h"
 #include "app/data/datamodule.h"
 #include "app/data/stimulation.h"
+#include "app/dialogs/acqcgpodo.h"
 #include "app/dialogs/acqprompt.h"
+#include "app/dialogs/balance.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/options.h"
 #include "app/dialogs/paramcou.h"
@@ -157,6 +159,7 @@ TAcquisitionCommands::TAcquisitionCommands(TContext& context, TAcquisitionPage& 
     connect(acq->B_Pause, &QToolButton::clicked, this, &TAcquisitionCommands::B_PauseClick);
     connect(acq->btLive, &QToolButton::clicked, this, &TAcquisitionCommands::btLiveClick);
     connect(acq->btElectro, &QToolButton::clicked, this, &TAcquisitionCommands::btElectroClick);
+    connect(acq->B_BarGraph, &QToolButton::clicked, this, &TAcquisitionCommands::B_BarGraphClick);
     connect(acq->B_Mes_Zoom, &QToolButton::clicked, this, &TAcquisitionCommands::B_Mes_ZoomClick);
     connect(acq->B_ZoomDown, &QToolButton::clicked, this, &TAcquisitionCommands::B_ZoomDownClick);
     connect(acq, &TAcquisitionPage::plateTestAsked, this, &TAcquisitionCommands::B_Mes_TestClick);
@@ -431,16 +434,29 @@ void TAcquisitionCommands::btLiveClick() { runLiveWindow([] { Library().Live(20)
 
 void TAcquisitionCommands::btElectroClick() { runLiveWindow([] { Library().ElectroPosturo(100); }); }
 
+void TAcquisitionCommands::B_BarGraphClick()
+{
+    const bool shown = runLiveWindow([this] {
+        TfmBalance balance(AcqCgPodo(), ctx_.Window);
+        balance.exec();
+    });
+    if (shown)
+        emit ctx_.Notifier->redrawAsked();
+}
+
 // The library's live windows need the plate present, and keep it awake while they are open.
-void TAcquisitionCommands::runLiveWindow(const std::function<void()>& window)
+bool TAcquisitionCommands::runLiveWindow(const std::function<void()>& window)
 {
     if (RefusedWhileDetecting(ctx_))
-        return;
-    if (Library().TestPresencePlate() < 0)
-        return tell(65040);
+        return false;
+    if (Library().TestPresencePlate() < 0) {
+        tell(65040);
+        return false;
+    }
     emit ctx_.Notifier->plateBusy(true);
     window();
     emit ctx_.Notifier->plateBusy(false);
+    return true;
 }
 
 void TAcquisitionCommands::SetAcquisitionMode(bool running)

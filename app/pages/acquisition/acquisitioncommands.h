@@ -43,6 +43,8 @@ public:
     void B_PauseClick();
     void btLiveClick();
     void btElectroClick();
+    // The live balance of the left and right push.
+    void B_BarGraphClick();
     // The plate test first asks whether the plate answers.
     void B_Mes_TestClick();
     // The acquisition drawing zoomed on the zone of the zoom chooser; the chooser under its button;
@@ -69,7 +71,8 @@ public:
     bool TestRunning = false;
 
 private:
-    void runLiveWindow(const std::function<void()>& window);
+    // False when the plate is being looked for or absent (said), and the window was not shown.
+    bool runLiveWindow(const std::function<void()>& window);
     void acqFinished(int id, quint16 delay);
     void acqEnd();
     // The coupled protocol of the posturology variant: its last result, or -100 when it went on.

@@ -1,5 +1,8 @@
 #include "app/pages/acquisition/acquisitionpage.h"
 
+#include "app/core/context.h"
+#include "app/core/mesures.h"
+#include "app/core/pageindex.h"
 #include "app/core/uiscale.h"
 #include "app/data/datamodule.h"
 #include "app/models/mesurelist.h"
@@ -184,5 +187,24 @@ void TAcquisitionPage::ShowPortOpen(bool open)
 TAcquisitionPage::~TAcquisitionPage() = default;
 
 void TAcquisitionPage::ContextAttached() { commands_ = std::make_unique<TAcquisitionCommands>(Ctx(), *this); }
+
+bool TAcquisitionPage::Editing() const { return B_Pause->isEnabled(); }
+
+void TAcquisitionPage::UpdateRecordButtons()
+{
+    if (!Attached() || !Ctx().Data)
+        return;
+    B_Mes_Del->setEnabled(!Ctx().Data->tMes.isEmpty());
+    B_Mes_Load->setEnabled(true);
+}
+
+void TAcquisitionPage::MesureShown(int view)
+{
+    if (view != PageMesure || !Attached() || !Ctx().Mesures)
+        return;
+    const TMesures& m = *Ctx().Mesures;
+    RefreshMesures();
+    ed_Note->setPlainText(m.Slots[size_t(m.CurSlot)].MesNote);
+}
 
 } // namespace norv::app

@@ -33,6 +33,9 @@ public:
 
     void Enter(const PageEntry& entry) override;
     TToolPanel* ToolPanel() const override { return TB_Acqui; }
+    bool Editing() const override;
+    void UpdateRecordButtons() override;
+    void MesureShown(int view) override;
 
     // Drawing area and what sits around it for the window's size; `in` gives the window and the
     // current measurement, the page fills in its own panel's size.

@@ -16,12 +16,13 @@
 #include "app/dialogs/surface3d.h"
 #include "app/dialogs/view3d.h"
 #include "app/exchange/linkexports.h"
+#include "app/exchange/mainexports.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
-#include "app/pages/analyse/analysiscontrols.h"
+#include "app/core/analysiscontrols.h"
 #include "app/pages/analyse/notememo.h"
 #include "app/pages/analyse/picture.h"
 #include "app/pages/analyse/walkconvert.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
@@ -86,6 +88,8 @@ TAnalyseCommands::TAnalyseCommands(TAnalysePage& page, TContext& context)
     connect(timerAnime, &QTimer::timeout, this, &TAnalyseCommands::timerAnimeTimer);
     connect(page.B_Ana_Anime, &QToolButton::toggled, this, [this](bool on) { SetAnimation(on); });
     connect(page.tbSpeed, &QSlider::valueChanged, this, [this] { SyncSpeedBars(page_.tbSpeed); });
+    connect(page.btSave2File, &QToolButton::clicked, this, &TAnalyseCommands::btSave2FileClick);
+    connect(page.b_export, &QToolButton::clicked, this, &TAnalyseCommands::b_exportClick);
 
     PopCopieMes = action(this, "PopCopieMes", "Copier dans le presse papier");
     popSaveMes = action(this, "popSaveMes", "Enregistrer dans un fichier");
@@ -511,6 +515,28 @@ void TAnalyseCommands::SyncSpeedBars(QSlider* bar)
     QCoreApplication::processEvents();
     if (running)
         timerAnime->start();
+}
+
+void TAnalyseCommands::btSave2FileClick()
+{
+    if (!ctx_.Data || !ctx_.Mesures)
+        return;
+    SetAnimation(false);
+    SaveOutsidePicture(*ctx_.Mesures, *ctx_.Data);
+}
+
+void TAnalyseCommands::b_exportClick()
+{
+    if (!ctx_.Data || !ctx_.Mesures)
+        return;
+    TMesures& m = *ctx_.Mesures;
+    page_.b_export->setEnabled(false);
+    ExportForInterpretation(*ctx_.Data);
+    const int kind = KavtorKindOfSlot(m.Slots[size_t(m.CurSlot)].TypeMes);
+    if (BrandId != kBrandNoLinkExport && kind >= 0 && QFileInfo::exists(FileInFolder(AppDir, "exportcfg.xml")))
+        ExportKavtorLayout(kind, m, *ctx_.Data);
+    page_.b_export->setEnabled(true);
+    emit ctx_.Notifier->redrawAsked();
 }
 
 } // namespace norv::app

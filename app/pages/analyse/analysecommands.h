@@ -34,6 +34,10 @@ public:
     void popSaveMesClick();
     void popAttachedClick();
     void popRealSizeClick();
+    // The current picture for an outside program, and the interpretation export (with the
+    // configured layout of the slot's kind).
+    void btSave2FileClick();
+    void b_exportClick();
     void popExportVideoClick();
     // Two steps of the walk shown become a dynamic measurement of its examination.
     void popConverDClick();

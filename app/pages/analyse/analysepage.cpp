@@ -11,7 +11,7 @@
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/analyse.h"
-#include "app/pages/analyse/analysiscontrols.h"
+#include "app/core/analysiscontrols.h"
 #include "app/pages/analyse/iso.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
@@ -211,21 +211,6 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
 }
 
 void TAnalysePage::Enter(const PageEntry& entry) { SetSwitches(AnalysisSwitches(entry.switches)); }
-
-void TAnalysePage::ContextAttached()
-{
-    commands_ = new TAnalyseCommands(*this, Ctx());
-    TDisplayState& display = Ctx().Display;
-    Frame.resetPanZoom = [&display] {
-        display.PanX = display.PanY = 0;
-        display.ZoomFactor = 1.0f;
-    };
-    Frame.saveImageToDocs = [this] { commands_->SaveMesureImageToDocs(); };
-    Frame.setAnimation = [this](bool on) { commands_->SetAnimation(on); };
-    Frame.measureStarted = [this] { commands_->ImageSavePending = true; };
-    Frame.talonChanged = [&display](bool on) { display.AnaTalonSwitch = on ? 1 : 0; };
-    Frame.posChanged = [&display](bool on) { display.AnaPosSwitch = on ? 1 : 0; };
-}
 
 void TAnalysePage::Attach(TMesures* mesures)
 {

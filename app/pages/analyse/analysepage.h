@@ -66,13 +66,17 @@ public:
 
     // A measurement of that kind was loaded: the line boxes start as for that kind, and the
     // library's gait, maximum and phase lines follow the page's boxes.
-    void MesureLoaded(char kind);
+    void MesureLoaded(char kind) override;
     // The view of the current slot's kind (both feet of a dynamic one when asked) shows, with its
     // results, and its drawings become the model's analysis boxes.
     void ShowMesure();
     // The page's share of the measurement-dependent controls; the line boxes show the comparison
     // bar's pair of the kind shown.
     void ApplyControls(const AnalysisControls& controls, char kind);
+    // Computes the controls that follow the current measurement, applies the page's own and tells
+    // the other pages (`analysisControlsChanged`).
+    void UpdateControls();
+    void MesureShown(int view) override;
 
     // View mode by tag: 1 normal, 2 iso, 3 centres of pressure, 4 percentages, 5 contact time x
     // pressure, 6 contact time, 50 risk.
@@ -161,6 +165,8 @@ protected:
     void ContextAttached() override;
 
 private:
+    // What the views ask of the context, and the cursor and animation roads between the views.
+    void wireViews();
     void redraw();
     // The dynamic panel shows both feet of a dynamic measurement.
     bool showsBothFeet() const;

@@ -1,5 +1,10 @@
 #include "app/pages/comparaison/comparaisonpage.h"
 
+#include "app/core/analysiscontrols.h"
+#include "app/core/context.h"
+#include "app/core/define.h"
+#include "app/core/mesures.h"
+#include "app/core/pageindex.h"
 #include "app/core/uiscale.h"
 #include "app/pages/comparaison/comparaisoncommands.h"
 #include "app/pages/comparaison/compare.h"
@@ -133,5 +138,46 @@ TComparaisonPage::TComparaisonPage(double s, QWidget* frameArea, QWidget* parent
 void TComparaisonPage::ContextAttached() { Commands = new TComparaisonCommands(*this, Ctx()); }
 
 void TComparaisonPage::Enter(const PageEntry& entry) { SetSwitches(ComparisonSwitches(entry.switches)); }
+
+void TComparaisonPage::MesureLoaded(char)
+{
+    if (!Attached() || !Ctx().Mesures || Ctx().Mesures->CurView != PageCompare)
+        return;
+    if (fmCompare->ChildCount() > 3)
+        B_Comp_Load->setEnabled(false);
+    if (B_Vertical->isChecked())
+        fmCompare->TileVertical();
+    else if (B_Horizontal->isChecked())
+        fmCompare->TileHorizontal();
+}
+
+void TComparaisonPage::MesureShown(int view)
+{
+    if (view != PageCompare || !Attached() || !Ctx().Mesures)
+        return;
+    // A dynamic pair is compared from its left foot.
+    TMesures& m = *Ctx().Mesures;
+    if (m.Slots[size_t(m.CurSlot)].TypeMes == 'D' && m.CurSlot % 2 == 0)
+        m.SetCurSlot(m.CurSlot - 1);
+}
+
+void TComparaisonPage::ControlsChanged(const AnalysisControls& c)
+{
+    P_Comp_Anime->setVisible(c.navigation);
+    for (QToolButton* b : {B_Comp_Print, B_Comp_Prem_Img, B_Comp_Img_Prec, B_Comp_Img_Suiv, B_Comp_Last_Img, B_Comp_Anime})
+        b->setEnabled(c.commands);
+    P_PostComp->setVisible(c.postComp);
+    B_PostComp->setEnabled(c.postCompEnabled);
+    P_PodoComp->setVisible(c.podoComp && EditionState != kVariantCompact);
+    P_SpacioComp->setVisible(c.track);
+    P_CB2->setVisible(c.lineBoxes);
+    cbPhase2->setVisible(c.phase);
+    cbMaxLineS->setVisible(c.linesS);
+    cbGaitLineS->setVisible(c.linesS);
+    cbMaxLineD->setVisible(c.linesD);
+    cbGaitLineD->setVisible(c.linesD);
+    for (QCheckBox* box : {cbPos2, cbTalon2})
+        box->setVisible(c.posBoxes);
+}
 
 } // namespace norv::app

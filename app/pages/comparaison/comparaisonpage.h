@@ -19,6 +19,9 @@ public:
     TComparaisonPage(double scale, QWidget* frameArea, QWidget* parent = nullptr);
 
     void Enter(const PageEntry& entry) override;
+    void MesureLoaded(char kind) override;
+    void MesureShown(int view) override;
+    void ControlsChanged(const AnalysisControls& controls) override;
 
     // Made once the page has its context.
     TComparaisonCommands* Commands = nullptr;

@@ -1,6 +1,7 @@
 #include "app/pages/courrier/courrierpage.h"
 
 #include "app/core/context.h"
+#include "app/core/pageindex.h"
 #include "app/pages/courrier/courrier.h"
 
 namespace norv::app {
@@ -21,5 +22,11 @@ void TCourrierPage::Enter(const PageEntry&)
 }
 
 void TCourrierPage::ContextAttached() { fmCourrier->Mesures = Ctx().Mesures; }
+
+void TCourrierPage::MesureShown(int view)
+{
+    if (view == PageCourrier)
+        fmCourrier->UpdateImageTrees();
+}
 
 } // namespace norv::app

@@ -14,6 +14,7 @@ public:
 
     bool CanLeave() override;
     void Enter(const PageEntry& entry) override;
+    void MesureShown(int view) override;
 
 protected:
     void ContextAttached() override;

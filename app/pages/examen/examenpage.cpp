@@ -1,6 +1,7 @@
 #include "app/pages/examen/examenpage.h"
 
 #include "app/core/context.h"
+#include "app/data/datamodule.h"
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examencommands.h"
 #include "app/widgets/toolpanel.h"
@@ -75,6 +76,14 @@ void TExamenPage::UnitsChanged(const QString& weight, const QString& height)
 {
     fmExamen->lblExamPoidsUnit->setText(weight);
     fmExamen->lblExamTailleUnit->setText(height);
+}
+
+bool TExamenPage::Editing() const { return B_Exa_OK->isEnabled(); }
+
+void TExamenPage::UpdateRecordButtons()
+{
+    if (Attached() && Ctx().Data)
+        SetRecordButtons(!Ctx().Data->tPat.isEmpty(), !Ctx().Data->tExa.isEmpty());
 }
 
 } // namespace norv::app

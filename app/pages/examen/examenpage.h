@@ -30,6 +30,8 @@ public:
     void SetRecordButtons(bool hasPatient, bool hasExamen);
 
     void UnitsChanged(const QString& weight, const QString& height) override;
+    bool Editing() const override;
+    void UpdateRecordButtons() override;
     // The record commands of the page, made once the page has a context with data (none before).
     TExamenCommands* Commands() const { return commands_.get(); }
 

@@ -3,11 +3,16 @@
 #include "app/core/context.h"
 #include "app/core/notifier.h"
 #include "app/data/mesurerow.h"
+#include "app/exchange/linkexports.h"
+#include "app/exports/stabilograms.h"
 #include "app/pages/graphes/graph.h"
 #include "app/pages/graphes/graphespage.h"
+#include "platform/ui/msgbox.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QToolButton>
 
 namespace norv::app {
@@ -16,6 +21,24 @@ TGraphesCommands::TGraphesCommands(TGraphesPage& page, TContext& context)
     : QObject(&page), page_(page), ctx_(context)
 {
     page.fmGraph->MesureTitle = [this](int slot) { return MesureTitle(ctx_.Mesures, ctx_.Data, slot); };
+    connect(page.B_Graph_Kelv, &QToolButton::clicked, this, &TGraphesCommands::B_Graph_KelvClick);
+}
+
+void TGraphesCommands::B_Graph_KelvClick()
+{
+    if (!ctx_.Data || !ctx_.Mesures)
+        return;
+    TfmGraph* graph = page_.fmGraph;
+    const TKelvaro k = ReadKelvaroPaths();
+    PrepareKelvaroImport(k);
+    const auto shown = [graph](int slot) { return graph->SlotColor && graph->SlotColor(slot, 0).isValid(); };
+    QString error;
+    const QString base =
+        ExportStabilograms(k.importPath, *ctx_.Mesures, *ctx_.Data, shown, graph->cbBaseGraph->currentIndex(), &error);
+    if (base.isEmpty())
+        ui::messageBox(error, QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+    else
+        StartKelvaro(k, base);
 }
 
 QAction* TGraphesCommands::AddZoneMenu(QMenu* menu, QAction* before)

@@ -1,6 +1,6 @@
 #pragma once
-// The graphs page's commands: the zone analyses opened from its zone button and the measurement
-// titles of their windows.
+// The graphs page's commands: the zone analyses opened from its zone button, the measurement
+// titles of their windows, and the stabilograms handed to the coupled interpretation program.
 #include <QObject>
 
 class QAction;
@@ -21,6 +21,8 @@ public:
     QAction* AddZoneMenu(QMenu* menu, QAction* before);
     // The seven-zone analysis of the current slot, the animation stopped.
     void Pop7ZonesClick();
+    // The stabilograms of the slots shown, in the coupled program's import folder; it starts then.
+    void B_Graph_KelvClick();
 
 private:
     TGraphesPage& page_;

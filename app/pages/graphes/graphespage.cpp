@@ -1,5 +1,6 @@
 #include "app/pages/graphes/graphespage.h"
 
+#include "app/core/analysiscontrols.h"
 #include "app/core/context.h"
 #include "app/core/mesures.h"
 #include "app/pages/graphes/graph.h"
@@ -127,5 +128,7 @@ void TGraphesPage::Enter(const PageEntry& entry)
     fmGraph->UpdateSlotButtons();
     fmGraph->Rebuild();
 }
+
+void TGraphesPage::ControlsChanged(const AnalysisControls& c) { B_AnaZone->setVisible(c.graphDyn && c.anaZone); }
 
 } // namespace norv::app

@@ -19,6 +19,7 @@ public:
     explicit TGraphesPage(double scale = 1.0, QWidget* parent = nullptr);
 
     void Enter(const PageEntry& entry) override;
+    void ControlsChanged(const AnalysisControls& controls) override;
     // Rebuilds the graphs when the loaded measurements or the current slot change while the page
     // is shown.
     void Follow(TMesures& mesures);

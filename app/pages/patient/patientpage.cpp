@@ -323,4 +323,12 @@ PatientCardEdits TPatientPage::CardEdits() const
     return e;
 }
 
+bool TPatientPage::Editing() const { return B_Pat_OK->isEnabled(); }
+
+void TPatientPage::UpdateRecordButtons()
+{
+    if (Attached() && Ctx().Data)
+        SetRecordButtons(!Ctx().Data->tPat.isEmpty());
+}
+
 } // namespace norv::app

@@ -37,6 +37,8 @@ public:
 
     void Enter(const PageEntry& entry) override;
     void UnitsChanged(const QString& weight, const QString& height) override;
+    bool Editing() const override;
+    void UpdateRecordButtons() override;
 
     // The professions of the profession list.
     void FillProfessions(db::Table& professions);

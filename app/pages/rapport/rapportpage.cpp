@@ -2,6 +2,7 @@
 
 #include "app/core/context.h"
 #include "app/core/graphsource.h"
+#include "app/core/pageindex.h"
 #include "app/pages/rapport/pizza.h"
 
 namespace norv::app {
@@ -17,6 +18,12 @@ void TRapportPage::Enter(const PageEntry& entry)
 {
     if (entry.switches.kind == 'C' && Attached() && Ctx().Graphs)
         Ctx().Graphs->ClearPosturoChoice();
+}
+
+void TRapportPage::MesureShown(int view)
+{
+    if (view == PageRapport)
+        fmPizza->LoadThumbnails();
 }
 
 } // namespace norv::app

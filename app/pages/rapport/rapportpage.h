@@ -13,6 +13,7 @@ public:
     explicit TRapportPage(QWidget* parent = nullptr);
 
     void Enter(const PageEntry& entry) override;
+    void MesureShown(int view) override;
     TfmPizza* fmPizza = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "app/pages/video/videopage.h"
 
+#include "app/core/analysiscontrols.h"
 #include "app/dialogs/toolmesure.h"
 #include "app/pages/video/video.h"
 #include "app/widgets/toolpanel.h"
@@ -47,6 +48,14 @@ void TVideoPage::Enter(const PageEntry& entry)
         B_VideoLeft->click();
     fmVideo->SetVideoMode(true);
     fmVideo->tmVideo->start();
+}
+
+void TVideoPage::ControlsChanged(const AnalysisControls& c)
+{
+    if (c.pressFoot == 1)
+        B_VideoLeft->setChecked(true);
+    else if (c.pressFoot == 2)
+        B_VideoRight->setChecked(true);
 }
 
 } // namespace norv::app

@@ -15,6 +15,7 @@ public:
 
     void Leave() override;
     void Enter(const PageEntry& entry) override;
+    void ControlsChanged(const AnalysisControls& controls) override;
     TToolPanel* ToolPanel() const override { return TB_Video; }
 
     TfmVideo* fmVideo = nullptr;

@@ -284,7 +284,7 @@ TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDis
 
     // The next measurement loaded from the list, as the load dialog does.
     ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", dynamic));
-    fmNorvMain->LoadCurrentMesure(1);
+    fmNorvMain->MesureDisplay->Load(1);
     ASSERT_EQ(model().Slots[1].TypeMes, 'D');
     EXPECT_TRUE(ana->B_Ana_Scan->isHidden());
     EXPECT_TRUE(comp->cbMaxLineS->isHidden());

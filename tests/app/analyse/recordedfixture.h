@@ -11,6 +11,7 @@
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/reports/print.h"
+#include "app/pages/mesuredisplay.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
@@ -142,7 +143,7 @@ protected:
         w.ShowAllTabs();
         w.PC_PAGE->SetActivePage(app::TfmNorvMain::PageDetail);
         w.PC_PAGEChange();
-        w.LoadCurrentMesure(1);
+        w.MesureDisplay->Load(1);
         QCoreApplication::processEvents();
     }
     // A picture of the main window for the walk-through, beside the test programs.

@@ -116,7 +116,7 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
     EXPECT_NE(converted, key);
     // Already on the analysis page: the table stays where it is.
     ASSERT_TRUE(d.tMes.locate("PK_Mes", converted));
-    app::fmNorvMain->LoadCurrentMesure(1);
+    app::fmNorvMain->MesureDisplay->Load(1);
     EXPECT_EQ(model().Slots[1].TypeMes, 'D');
     EXPECT_TRUE(env.boxes.size() == 1) << qPrintable(env.boxes.join("\n"));
     EXPECT_FALSE(view().isVisible());

@@ -38,7 +38,7 @@ TEST_F(Recorded, FourMeasurementsComparedInWindowsAndGrids)
     page.B_Vertical->setChecked(true);
     for (int key : keys) {
         ASSERT_TRUE(app::F_Data->tMes.locate("PK_Mes", key));
-        w.LoadCurrentMesure(1);
+        w.MesureDisplay->Load(1);
     }
     QCoreApplication::processEvents();
 

@@ -1,4 +1,4 @@
-#include "app/pages/analyse/analysiscontrols.h"
+#include "app/core/analysiscontrols.h"
 #include "app/core/define.h"
 
 #include <algorithm>
