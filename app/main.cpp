@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     if (command.seed) {
         QCoreApplication core(argc, argv);
         QString error = command.error;
-        if (error.isEmpty() && norv::app::seedDataFolder(command.folder, command.plate, &error))
+        if (error.isEmpty() && norv::app::SeedDataFolder(command.folder, command.plate, &error))
             return 0;
         std::fprintf(stderr, "norv99 : %s\n%s", qPrintable(error), qPrintable(norv::app::SeedUsage()));
         return 1;

@@ -52,7 +52,7 @@ struct Recording {
 
     Recording()
     {
-        if (!app::createPracticeDatabase(folder))
+        if (!app::CreatePracticeDatabase(folder))
             qFatal("no practice database");
         db::Table d(folder, "Data");
         if (!d.open() || !d.append())

@@ -47,7 +47,7 @@ struct Rig {
     Rig(int boardType, int highest) : frequency(highest)
     {
         QString error;
-        if (!app::seedDataFolder(dir.path(), "BXEN15", &error))
+        if (!app::SeedDataFolder(dir.path(), "BXEN15", &error))
             qFatal("%s", qPrintable(error));
         // The board of the type, not the seeded simulator: the benchmark keeps it to count.
         QFile ini(dir.path() + "/NORVBOX.INI");

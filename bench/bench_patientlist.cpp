@@ -29,7 +29,7 @@ struct Practice {
 
     Practice()
     {
-        if (!app::createPracticeDatabase(folder))
+        if (!app::CreatePracticeDatabase(folder))
             qFatal("no practice database");
         QSqlDatabase d = db::connectionForFolder(folder);
         d.transaction();

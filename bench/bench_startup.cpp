@@ -41,7 +41,7 @@ struct Practice {
     Practice()
     {
         QString error;
-        if (!app::seedDataFolder(dir.path(), app::kDefaultPlate, &error))
+        if (!app::SeedDataFolder(dir.path(), app::kDefaultPlate, &error))
             qFatal("%s", qPrintable(error));
         const QString folder = dir.path() + "/DATA";
         QSqlDatabase d = db::connectionForFolder(folder);

@@ -19,7 +19,7 @@ namespace {
 // The fields a dataset's users rely on: the table must have every one of them.
 void checkFields(const db::Table& t)
 {
-    for (const auto& def : practiceTables())
+    for (const auto& def : PracticeTables())
         if (def.name.compare(t.tableName(), Qt::CaseInsensitive) == 0) {
             for (const auto& f : def.fields)
                 if (!t.hasField(f.name))

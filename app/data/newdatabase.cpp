@@ -345,7 +345,7 @@ bool seedPlates(QSqlDatabase db, QString* error)
 
 } // namespace
 
-QList<TableDef> practiceTables()
+QList<TableDef> PracticeTables()
 {
     static const QList<TableDef> tables{
         patientTable(), examenTable(), mesureTable(), bilanTable(), fpiTable(), clefsTable(), typeTable(),
@@ -356,7 +356,7 @@ QList<TableDef> practiceTables()
     return tables;
 }
 
-bool createPracticeDatabase(const QString& folder, QString* error)
+bool CreatePracticeDatabase(const QString& folder, QString* error)
 {
     QSqlDatabase db = db::connectionForFolder(folder);
     if (!db.isValid() || !db.isOpen())
@@ -365,7 +365,7 @@ bool createPracticeDatabase(const QString& folder, QString* error)
     db::Transaction tx(db);
     if (!tx.ok())
         return fail(error, db.lastError().text());
-    const QList<TableDef> tables = practiceTables();
+    const QList<TableDef> tables = PracticeTables();
     for (const auto& t : tables) {
         QString e;
         if (!db::createTable(db, t, &e))

@@ -92,7 +92,7 @@ QStringList SeedPlateNames()
     return names;
 }
 
-bool seedDataFolder(const QString& folder, const QString& plateName, QString* error)
+bool SeedDataFolder(const QString& folder, const QString& plateName, QString* error)
 {
     const SeedPlate* plate = findPlate(plateName.trimmed());
     if (!plate) {
@@ -123,7 +123,7 @@ bool seedDataFolder(const QString& folder, const QString& plateName, QString* er
         return false;
     }
     const QString data = os::join(folder, "DATA");
-    if (!createPracticeDatabase(data, error))
+    if (!CreatePracticeDatabase(data, error))
         return false;
     db::closeConnection(data);
     return db::Aliases(folder).add(kDefaultAlias, data);

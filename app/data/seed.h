@@ -14,7 +14,7 @@ QStringList SeedPlateNames();
 
 // Creates what is missing in `folder` for the plate model `plate` (any case); existing files are
 // kept. False with the reason (French) for an unknown model or a folder that cannot be written.
-bool seedDataFolder(const QString& folder, const QString& plate = kDefaultPlate, QString* error = nullptr);
+bool SeedDataFolder(const QString& folder, const QString& plate = kDefaultPlate, QString* error = nullptr);
 
 // The program's command line when it is asked to seed a folder or for its usage.
 struct SeedCommand {

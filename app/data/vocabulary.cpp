@@ -51,7 +51,7 @@ bool SaveLanguageVocabulary(const QString& dataPath, int language)
     bool ok = false;
     {
         QSqlDatabase target = db::connectionForFolder(folder);
-        for (const db::TableDef& def : practiceTables())
+        for (const db::TableDef& def : PracticeTables())
             if (def.name == "BilanParam" && !db::tableExists(target, def.name))
                 db::createTable(target, def);
         db::Transaction tx(target);

@@ -12,7 +12,7 @@
 
 namespace norv::app::options {
 
-void follow(QWidget* owner, const QString& name, std::function<void()> action)
+void Follow(QWidget* owner, const QString& name, std::function<void()> action)
 {
     QObject::connect(&AppSettings(), &Settings::changed, owner, [name, action](const QString& changed) {
         if (changed.compare(name, Qt::CaseInsensitive) == 0)
@@ -36,7 +36,7 @@ Button* button(QFormLayout* form, const QString& name, const QString& caption)
             b->setChecked(AppSettings().flag(name));
         }
     });
-    follow(b, name, [b, name] {
+    Follow(b, name, [b, name] {
         const QSignalBlocker block(b);
         b->setChecked(AppSettings().flag(name));
     });
@@ -45,19 +45,19 @@ Button* button(QFormLayout* form, const QString& name, const QString& caption)
 
 } // namespace
 
-QCheckBox* check(QFormLayout* form, const QString& name, const QString& caption)
+QCheckBox* Check(QFormLayout* form, const QString& name, const QString& caption)
 {
     return button<QCheckBox>(form, name, caption);
 }
 
-QRadioButton* radio(QFormLayout* form, const QString& name, const QString& caption)
+QRadioButton* Radio(QFormLayout* form, const QString& name, const QString& caption)
 {
     auto* b = button<QRadioButton>(form, name, caption);
     b->setAutoExclusive(false); // the store keeps the three buttons as one choice
     return b;
 }
 
-QLineEdit* edit(QFormLayout* form, const QString& name, const QString& label, bool numeric)
+QLineEdit* Edit(QFormLayout* form, const QString& name, const QString& label, bool numeric)
 {
     auto* e = new QLineEdit(AppSettings().text(name));
     e->setObjectName(name);
@@ -69,11 +69,11 @@ QLineEdit* edit(QFormLayout* form, const QString& name, const QString& label, bo
         if (!e->text().isEmpty() || !AppSettings().text(name).isEmpty())
             e->setText(AppSettings().text(name));
     });
-    follow(e, name, [e, name] { e->setText(AppSettings().text(name)); });
+    Follow(e, name, [e, name] { e->setText(AppSettings().text(name)); });
     return e;
 }
 
-QComboBox* combo(QFormLayout* form, const QString& name, const QString& label, const QStringList& items,
+QComboBox* Combo(QFormLayout* form, const QString& name, const QString& label, const QStringList& items,
                  std::function<int(const QVariant&)> toItem, std::function<QVariant(int)> toValue)
 {
     auto* c = new QComboBox;
@@ -85,7 +85,7 @@ QComboBox* combo(QFormLayout* form, const QString& name, const QString& label, c
         if (AppSettings().set(name, toValue(item)) != SettingChange::Done)
             c->setCurrentIndex(toItem(AppSettings().value(name)));
     });
-    follow(c, name, [c, name, toItem] {
+    Follow(c, name, [c, name, toItem] {
         const QSignalBlocker block(c);
         c->setCurrentIndex(toItem(AppSettings().value(name)));
     });

@@ -14,15 +14,15 @@ class QWidget;
 
 namespace norv::app::options {
 
-QCheckBox* check(QFormLayout* form, const QString& name, const QString& caption);
-QRadioButton* radio(QFormLayout* form, const QString& name, const QString& caption);
+QCheckBox* Check(QFormLayout* form, const QString& name, const QString& caption);
+QRadioButton* Radio(QFormLayout* form, const QString& name, const QString& caption);
 // An edit; a numeric one lets through only digits, signs and separators.
-QLineEdit* edit(QFormLayout* form, const QString& name, const QString& label, bool numeric);
+QLineEdit* Edit(QFormLayout* form, const QString& name, const QString& label, bool numeric);
 // A combo box whose item index stands for a value of the setting.
-QComboBox* combo(QFormLayout* form, const QString& name, const QString& label, const QStringList& items,
+QComboBox* Combo(QFormLayout* form, const QString& name, const QString& label, const QStringList& items,
                  std::function<int(const QVariant&)> toItem, std::function<QVariant(int)> toValue);
 
 // Runs `action` after every change of the setting `name`, whoever made it.
-void follow(QWidget* owner, const QString& name, std::function<void()> action);
+void Follow(QWidget* owner, const QString& name, std::function<void()> action);
 
 } // namespace norv::app::options

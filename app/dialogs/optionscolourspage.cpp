@@ -31,7 +31,7 @@ QPushButton* shape(QWidget* owner, const QString& name, const QString& hint)
                              .arg(fromWindows(AppSettings().colour(name)).name()));
     };
     paint();
-    options::follow(b, name, paint);
+    options::Follow(b, name, paint);
     // The scale samples are shown only.
     const int code = colours::Code(name);
     if (code >= 1 && code <= 20)
@@ -98,10 +98,10 @@ QWidget* TfmOptions::buildColours()
 
     auto* checks = new QFormLayout;
     layout->addLayout(checks, 3, 1);
-    options::check(checks, "Sample", "Légende des couleurs");
-    options::check(checks, "DynGlo", "Image globale");
-    options::check(checks, "BordIso", "Afficher les contours");
-    options::check(checks, "TextIso", "Afficher les chiffres");
+    options::Check(checks, "Sample", "Légende des couleurs");
+    options::Check(checks, "DynGlo", "Image globale");
+    options::Check(checks, "BordIso", "Afficher les contours");
+    options::Check(checks, "TextIso", "Afficher les chiffres");
     auto* reset = new QPushButton("Ré&initialiser");
     reset->setObjectName("B_Reset");
     reset->setToolTip("Initialise les couleurs par défaut");

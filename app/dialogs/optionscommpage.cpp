@@ -71,15 +71,15 @@ QWidget* TfmOptions::buildCommunication()
     QFormLayout* pf = group(layout, "P_PF", "Plate forme");
     pf->addRow(named(new QLabel("Firmware : "), "Label6"));
     pf->addRow(named(new QLabel("FPGA : "), "Label7"));
-    edit(pf, "USBFilter", "Seuil de filtrage", true);
-    QCheckBox* multiple = check(pf, "MultiplePlate", "Plusieurs plateformes");
+    Edit(pf, "USBFilter", "Seuil de filtrage", true);
+    QCheckBox* multiple = Check(pf, "MultiplePlate", "Plusieurs plateformes");
     multiple->setVisible(EditionState == kVariantCompact);
 
     P_BXEN15 = new QWidget;
     P_BXEN15->setObjectName("P_BXEN15");
     layout->addWidget(P_BXEN15);
     auto* radioForm = new QFormLayout(P_BXEN15);
-    combo(radioForm, "rbInterface", "Interface", {"USB", "WIFI"},
+    Combo(radioForm, "rbInterface", "Interface", {"USB", "WIFI"},
           [](const QVariant& v) { return v.toString().compare("wifi", Qt::CaseInsensitive) == 0 ? 1 : 0; },
           [](int item) { return QVariant(item == 1 ? "wifi" : "usb"); });
     auto* interface = page->findChild<QComboBox*>("rbInterface");
@@ -88,17 +88,17 @@ QWidget* TfmOptions::buildCommunication()
         multiple->setEnabled(!wifi);
         interface->setEnabled(!AppSettings().flag("MultiplePlate"));
     };
-    follow(interface, "rbInterface", [this, interfaceRule] {
+    Follow(interface, "rbInterface", [this, interfaceRule] {
         interfaceRule();
         ui::messageBox(Msg(65038), windowTitle());
     });
-    follow(multiple, "MultiplePlate", interfaceRule);
+    Follow(multiple, "MultiplePlate", interfaceRule);
     if (EditionState != kVariantCompact || interface->currentIndex() == 1)
         multiple->setChecked(false);
     interfaceRule();
-    VeilleWifi = check(radioForm, "VeilleWifi", "Activer la veille après");
-    edit(radioForm, "eSleepTime", "minutes", true);
-    follow(P_BXEN15, "eSleepTime", [] { WifiSleepTime = AppSettings().integer("eSleepTime"); });
+    VeilleWifi = Check(radioForm, "VeilleWifi", "Activer la veille après");
+    Edit(radioForm, "eSleepTime", "minutes", true);
+    Follow(P_BXEN15, "eSleepTime", [] { WifiSleepTime = AppSettings().integer("eSleepTime"); });
     auto* warning = named(new QLabel("Attention ! Désactiver la veille WiFi diminue fortement la durée de vie de votre batterie."), "Label96");
     warning->setStyleSheet("color: red;");
     radioForm->addRow(warning);
@@ -197,8 +197,8 @@ QWidget* TfmOptions::buildCommunication()
     });
 
     QFormLayout* bt = group(layout, "P_BT", "Bluetooth");
-    Port = edit(bt, "Port", "Port COM", true);
-    QLineEdit* duration = edit(bt, "DureeMsg", "Durée message (secondes)", true);
+    Port = Edit(bt, "Port", "Port COM", true);
+    QLineEdit* duration = Edit(bt, "DureeMsg", "Durée message (secondes)", true);
     duration->setVisible(EditionState == kVariantPosturo);
     bt->labelForField(duration)->setVisible(EditionState == kVariantPosturo);
 

@@ -31,9 +31,9 @@ QWidget* TfmOptions::buildGeneral()
     page->setObjectName("TabSheet1");
     auto* form = new QFormLayout(page);
     using namespace options;
-    check(form, "Preview", "Avoir l'aperçu d'impression");
-    check(form, "PrintDate", "Afficher la date de l'impression");
-    Link = check(form, "Link", "Activer le couplage avec un logiciel externe");
+    Check(form, "Preview", "Avoir l'aperçu d'impression");
+    Check(form, "PrintDate", "Afficher la date de l'impression");
+    Link = Check(form, "Link", "Activer le couplage avec un logiciel externe");
     connect(Link, &QCheckBox::clicked, this, [this] {
         if (!linkNotified_)
             ui::messageBox(Msg(65038), windowTitle());
@@ -56,38 +56,38 @@ QWidget* TfmOptions::buildGeneral()
         unitNotified_ = true;
     });
 
-    check(form, "AutoRotate", "Acquisition dynamique redressée");
-    check(form, "AutoCenter", "Acquisition recentrée automatiquement");
-    check(form, "StatMoy", "Statique moyennée sur");
-    edit(form, "StatTemps", "secondes", true);
-    check(form, "FootType", "Afficher le type de pied");
+    Check(form, "AutoRotate", "Acquisition dynamique redressée");
+    Check(form, "AutoCenter", "Acquisition recentrée automatiquement");
+    Check(form, "StatMoy", "Statique moyennée sur");
+    Edit(form, "StatTemps", "secondes", true);
+    Check(form, "FootType", "Afficher le type de pied");
     QStringList risks;
     for (int r = 10; r <= 90; r += 10)
         risks << QString::number(r);
-    combo(form, "PercentRisk", "Risque potentiel affiché à (%)", risks,
+    Combo(form, "PercentRisk", "Risque potentiel affiché à (%)", risks,
           [](const QVariant& v) { return std::clamp(v.toInt() / 10 - 1, 0, 8); },
           [](int item) { return QVariant((item + 1) * 10); });
-    combo(form, "cbCompress", "Compression vidéo",
+    Combo(form, "cbCompress", "Compression vidéo",
           {"Pas de compression", "Compression automatique", "Sélection de la compression"},
           [](const QVariant& v) { return Settings::compressItem(v.toInt()); },
           [](int item) { return QVariant(Settings::compressCode(item)); });
-    check(form, "PrintSorvak", "Rapport automatique V2.0")->setVisible(Language == 10 && (BrandId == kBrandDefault || BrandId == kBrandAutoReport));
-    Accueil = check(form, "Accueil", "Masquer la page d'accueil");
+    Check(form, "PrintSorvak", "Rapport automatique V2.0")->setVisible(Language == 10 && (BrandId == kBrandDefault || BrandId == kBrandAutoReport));
+    Accueil = Check(form, "Accueil", "Masquer la page d'accueil");
     Accueil->hide();
-    check(form, "Beep", "Acquisition avec beep sonore")->hide();
+    Check(form, "Beep", "Acquisition avec beep sonore")->hide();
     // The idle lock stays off: its switch is hidden and starts unchecked.
     auto* idle = new QCheckBox("Délai d'inactivité du logiciel (min)");
     idle->setObjectName("DelaiActif");
     idle->hide();
     form->addRow(idle);
-    QLineEdit* lock = edit(form, "Verrou", "Verrou", true);
+    QLineEdit* lock = Edit(form, "Verrou", "Verrou", true);
     lock->hide();
     form->labelForField(lock)->hide();
 
     auto* resolution = new QLabel("Résolution");
     form->addRow(resolution);
-    for (QRadioButton* b : {radio(form, "Normal", "Faible"), radio(form, "QuadSq", "Moyenne"),
-                            radio(form, "OctCircle", "Elevée")})
+    for (QRadioButton* b : {Radio(form, "Normal", "Faible"), Radio(form, "QuadSq", "Moyenne"),
+                            Radio(form, "OctCircle", "Elevée")})
         connect(b, &QRadioButton::clicked, this, [this, b](bool on) {
             // The loaded dynamic measurements take the new resolution at once.
             TMesures* model = context_ ? context_->Mesures : nullptr;
@@ -98,9 +98,9 @@ QWidget* TfmOptions::buildGeneral()
         });
 
     form->addRow(new QLabel("Phases de la marche"));
-    QLineEdit* p1 = edit(form, "Phase1", "Phase taligrade", true);
-    QLineEdit* p2 = edit(form, "Phase2", "Phase plantigrade", true);
-    QLineEdit* p3 = edit(form, "Phase3", "Phase digitigrade", true);
+    QLineEdit* p1 = Edit(form, "Phase1", "Phase taligrade", true);
+    QLineEdit* p2 = Edit(form, "Phase2", "Phase plantigrade", true);
+    QLineEdit* p3 = Edit(form, "Phase3", "Phase digitigrade", true);
     for (QLineEdit* e : {p1, p2})
         connect(e, &QLineEdit::editingFinished, this, [p1, p2, p3] {
             const QString rest = Settings::thirdPhase(p1->text(), p2->text());
@@ -132,7 +132,7 @@ QWidget* TfmOptions::buildDatabase()
     edUser->setReadOnly(true);
     edUser->hide();
     form->addRow(edUser);
-    connect(check(form, "cbUserFilter", "Filtrer les données par utilisateur"), &QCheckBox::clicked, this,
+    connect(Check(form, "cbUserFilter", "Filtrer les données par utilisateur"), &QCheckBox::clicked, this,
             [this] { applyUserFilter(); });
 
     QString folder = AppSettings().text("SaveDir");
@@ -162,7 +162,7 @@ QWidget* TfmOptions::buildDatabase()
     });
     if (BackupDue && !QFileInfo(SaveDir->text()).isDir())
         ui::messageBox(Msg(64832), windowTitle());
-    edit(form, "SaveFreq", "Fréquence", true);
+    Edit(form, "SaveFreq", "Fréquence", true);
 
     auto label = [&](QLabel*& target, const char* name, const QString& caption) {
         target = new QLabel;

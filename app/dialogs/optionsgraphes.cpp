@@ -24,10 +24,10 @@ QWidget* TfmOptions::buildGraphs()
     page->setObjectName("TabSheet3");
     auto* form = new QFormLayout(page);
     using namespace options;
-    check(form, "NoLigne", "Aucune ligne");
-    check(form, "LigneMoy", "Ligne Moyenne --- --- ---");
-    check(form, "LigneMinMax", "Lignes Mini et Maxi --------");
-    check(form, "LigneEType", "Lignes Ecart Type --- - ---");
+    Check(form, "NoLigne", "Aucune ligne");
+    Check(form, "LigneMoy", "Ligne Moyenne --- --- ---");
+    Check(form, "LigneMinMax", "Lignes Mini et Maxi --------");
+    Check(form, "LigneEType", "Lignes Ecart Type --- - ---");
 
     // The sense is one item index; two exclusive buttons show it.
     auto* sense = new QButtonGroup(page);
@@ -40,7 +40,7 @@ QWidget* TfmOptions::buildGraphs()
     }
     sense->button(std::clamp(AppSettings().integer("sens"), 0, 1))->setChecked(true);
     connect(sense, &QButtonGroup::idClicked, this, [](int id) { AppSettings().set("sens", id); });
-    options::follow(page, "sens", [sense] { sense->button(std::clamp(AppSettings().integer("sens"), 0, 1))->setChecked(true); });
+    options::Follow(page, "sens", [sense] { sense->button(std::clamp(AppSettings().integer("sens"), 0, 1))->setChecked(true); });
 
     // Each automatic box disables the bounds it replaces; the step goes only when both axes are automatic.
     struct Axis {
@@ -54,13 +54,13 @@ QWidget* TfmOptions::buildGraphs()
                          {"Histo_YAuto", "Histo_YMin", "Histo_YMax"}};
     QList<std::pair<QString, QList<QLineEdit*>>> bounds;
     for (const Axis& a : axes) {
-        QLineEdit* low = edit(form, a.low, QString(a.low).startsWith("FFT_X") || QString(a.low).startsWith("Histo_X")
+        QLineEdit* low = Edit(form, a.low, QString(a.low).startsWith("FFT_X") || QString(a.low).startsWith("Histo_X")
                                                ? "Ech. latéro-lat " : "Ech. antéro-post", true);
-        QLineEdit* high = edit(form, a.high, "", true);
-        check(form, a.box, "Auto");
+        QLineEdit* high = Edit(form, a.high, "", true);
+        Check(form, a.box, "Auto");
         bounds.append({a.box, {low, high}});
     }
-    QLineEdit* step = edit(form, "Histo_Pas", "Pas", true);
+    QLineEdit* step = Edit(form, "Histo_Pas", "Pas", true);
     auto enable = [bounds, step] {
         for (const auto& [box, edits] : bounds)
             for (QLineEdit* e : edits)
@@ -69,11 +69,11 @@ QWidget* TfmOptions::buildGraphs()
     };
     enable();
     for (const auto& [box, edits] : bounds)
-        options::follow(page, box, enable);
+        options::Follow(page, box, enable);
 
     form->addRow(new QLabel("Plages de fréq."));
     for (int n = 1; n <= 4; ++n)
-        edit(form, QString("borne%1").arg(n), QString("Borne %1").arg(n), true);
+        Edit(form, QString("borne%1").arg(n), QString("Borne %1").arg(n), true);
     return page;
 }
 
@@ -86,10 +86,10 @@ QWidget* TfmOptions::buildPosturo()
     for (auto [name, caption] : {std::pair{"CG_Taille", "CG en % de la Taille"},
                                  std::pair{"CF_Pied", "Centre des Forces en % du Pied"},
                                  std::pair{"Axe_Pied", "Axe InterMalléolaire en % du Pied"}}) {
-        edit(form, name, caption, true);
-        options::follow(page, name, [] { Library().ConfigConstPost(); });
+        Edit(form, name, caption, true);
+        options::Follow(page, name, [] { Library().ConfigConstPost(); });
     }
-    check(form, "Normes85", "Appliquer par défaut les normes 85 à 5 Hz");
+    Check(form, "Normes85", "Appliquer par défaut les normes 85 à 5 Hz");
     auto* cut = new QLineEdit("0.4");
     cut->setObjectName("Freq_Coupure");
     cut->setEnabled(false);

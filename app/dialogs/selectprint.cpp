@@ -29,7 +29,7 @@ TfmSelectPrint::TfmSelectPrint(QWidget* parent) : QDialog(parent)
     cou->setObjectName("P_GraphCou");
     auto* couForm = new QFormLayout(cou);
     for (int n = 1; n <= 13; ++n)
-        options::check(n >= 12 ? couForm : n >= 8 ? dynForm : form, QString("cb%1").arg(n), captions[n - 1]);
+        options::Check(n >= 12 ? couForm : n >= 8 ? dynForm : form, QString("cb%1").arg(n), captions[n - 1]);
     form->addRow(dyn);
     form->addRow(cou);
     auto* print = new QPushButton("Imprimer");

@@ -42,7 +42,7 @@ void AppEnv::makeDatabase(const QString& folder) const
 {
     const QString full = path(folder);
     QString error;
-    if (!app::createPracticeDatabase(full, &error))
+    if (!app::CreatePracticeDatabase(full, &error))
         qFatal("%s", qPrintable(error));
     db::closeConnection(full);
 }

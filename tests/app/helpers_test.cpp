@@ -93,7 +93,7 @@ TEST(Helpers, DayFirstTextToDateFollowsTheSavedFormat)
 TEST(Helpers, StimulationTextNamesTheActiveStimulations)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(createPracticeDatabase(dir.path()));
+    ASSERT_TRUE(CreatePracticeDatabase(dir.path()));
     {
         norv::db::Table stimu(dir.path(), "Stimulation.db");
         ASSERT_TRUE(stimu.open());

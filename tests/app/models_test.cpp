@@ -25,7 +25,7 @@ struct Models : ::testing::Test {
     {
         folder = dir.filePath("DATA");
         QString error;
-        ASSERT_TRUE(createPracticeDatabase(folder, &error)) << qPrintable(error);
+        ASSERT_TRUE(CreatePracticeDatabase(folder, &error)) << qPrintable(error);
         Table prof(folder, "Prof");
         ASSERT_TRUE(prof.open());
         for (const char* name : {"Infirmier", "Boulanger", "Coureur"}) {

@@ -30,7 +30,7 @@ protected:
     bool create()
     {
         QString error;
-        const bool ok = norv::app::createPracticeDatabase(folder_, &error);
+        const bool ok = norv::app::CreatePracticeDatabase(folder_, &error);
         EXPECT_TRUE(ok) << error.toStdString();
         return ok;
     }
@@ -69,7 +69,7 @@ TEST_F(NewDatabaseTest, PassesTheLibrarysVersionCheckAndListsEveryTableOfTheProg
                              "Pres", "Path", "Users", "Norme", "Ville", "Stimulation", "RefValue", "Plates",
                              "BilanParam", "Docs"})
         EXPECT_TRUE(listed.contains(name)) << name;
-    for (const auto& def : norv::app::practiceTables())
+    for (const auto& def : norv::app::PracticeTables())
         EXPECT_TRUE(norv::db::tableExists(db, def.name)) << def.name.toStdString();
 }
 
@@ -129,7 +129,7 @@ TEST_F(NewDatabaseTest, FolderThatCannotBeMadeIsAnError)
     blocker.close();
     folder_ = blocker.fileName() + "/DATA";
     QString error;
-    EXPECT_FALSE(norv::app::createPracticeDatabase(folder_, &error));
+    EXPECT_FALSE(norv::app::CreatePracticeDatabase(folder_, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -28,7 +28,7 @@ TEST(Seed, WritesThePlateOfTheCatalogueWithItsSimulator)
         SCOPED_TRACE(qPrintable(c.plate));
         QTemporaryDir dir;
         QString error;
-        ASSERT_TRUE(seedDataFolder(dir.path(), c.plate, &error)) << qPrintable(error);
+        ASSERT_TRUE(SeedDataFolder(dir.path(), c.plate, &error)) << qPrintable(error);
         const norv::IniFile ini(dir.filePath("NORVBOX.INI"));
         EXPECT_EQ(ini.readString("PLATE", "NAME"), c.name);
         EXPECT_EQ(ini.readInteger("PLATE", "CODE", 0), c.code);
@@ -49,7 +49,7 @@ TEST(Seed, RefusesAnUnknownModelAndWritesNothing)
         QTemporaryDir dir;
         const QString folder = dir.filePath("data");
         QString error;
-        EXPECT_FALSE(seedDataFolder(folder, plate, &error));
+        EXPECT_FALSE(SeedDataFolder(folder, plate, &error));
         EXPECT_TRUE(error.startsWith("Modèle de plateforme inconnu")) << qPrintable(error);
         EXPECT_TRUE(error.contains("K40"));
         EXPECT_FALSE(QFileInfo::exists(folder));

@@ -36,7 +36,7 @@ public:
     void Start(const char* plate, std::optional<int> variant = std::nullopt, const std::function<void()>& tune = {})
     {
         QString error;
-        ASSERT_TRUE(app::seedDataFolder(env_.dir(), plate, &error)) << error.toStdString();
+        ASSERT_TRUE(app::SeedDataFolder(env_.dir(), plate, &error)) << error.toStdString();
         QByteArray host = "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n";
         if (variant)
             host += "[Edition]\nVariant=" + QByteArray::number(*variant) + "\n";

@@ -72,7 +72,7 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
     norv::test::AppEnv env;
     env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n");
     QString error;
-    ASSERT_TRUE(seedDataFolder(env.dir(), "VHM48SNX", &error)) << error.toStdString();
+    ASSERT_TRUE(SeedDataFolder(env.dir(), "VHM48SNX", &error)) << error.toStdString();
     norv::lib::SetProgramFolder(env.dir());
     env.initDefine();
     InitTheme();

@@ -21,7 +21,7 @@ void LibraryFixture::SetUp()
         return boxAnswer_;
     });
     QString error;
-    ASSERT_TRUE(app::createPracticeDatabase(dataFolder(), &error)) << qPrintable(error);
+    ASSERT_TRUE(app::CreatePracticeDatabase(dataFolder(), &error)) << qPrintable(error);
     ASSERT_TRUE(db::Aliases().add("ZRDATA", dataFolder()));
     writeSettings("[PLATE]\nInterface=USB\nNAME=BXEN15\n");
 }
