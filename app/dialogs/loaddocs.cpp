@@ -246,6 +246,18 @@ void TfmLoadDocs::B_AttachClick()
         Reload();
 }
 
+QString TfmLoadDocs::ChosenLetter()
+{
+    if (Mode != 1 || !CurrentDocument())
+        return {};
+    const QString file = MailsDir + F_Data->tDocs.asString("NOM");
+    if (QFileInfo::exists(file))
+        return file;
+    if (Confirmed(kMissing + ": " + F_Data->tDocs.asString("NOM")))
+        dropRow(true);
+    return {};
+}
+
 void TfmLoadDocs::B_DetachClick()
 {
     if (CurrentDocument())

@@ -32,6 +32,9 @@ public:
     void Reload();
     // The document row shown current, after a choice in the list; false when the list is empty.
     bool CurrentDocument();
+    // After the letters list closed with OK: the chosen letter's file, or, when the file is gone,
+    // the question whether to remove its reference (done on yes) and an empty path.
+    QString ChosenLetter();
 
     // How the file to attach is chosen and how a document is opened (the file dialog and the
     // system's program unless replaced); without a screen `Driver` acts in the user's place.

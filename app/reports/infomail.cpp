@@ -1,9 +1,12 @@
 #include "app/reports/infomail.h"
 
+#include "app/core/applog.h"
 #include "app/core/messages.h"
 #include "app/core/theme.h"
+#include "app/reports/paramsmtp.h"
 #include "app/reports/report.h"
 #include "app/reports/reportrender.h"
+#include "app/widgets/waitcursor.h"
 #include "platform/ui/msgbox.h"
 
 #include <QCheckBox>
@@ -15,8 +18,11 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QEventLoop>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <thread>
 
 namespace norv::app {
 
@@ -30,6 +36,32 @@ void tell(const QString& text, ui::Icon icon)
 }
 
 QString missingFields() { return QStringLiteral("Veuillez remplir tous les champs !"); }
+
+bool hasLineBreak(const QString& s)
+{
+    return s.contains('\r') || s.contains('\n') || s.contains(QChar::LineSeparator) ||
+           s.contains(QChar::ParagraphSeparator);
+}
+
+// Runs the transfer on a worker thread and serves the window's events until it ends.
+smtp::Result sendPumping(const smtp::Account& account, const smtp::Message& message)
+{
+    smtp::Result result;
+    QEventLoop loop;
+    bool done = false;
+    const std::unique_ptr<smtp::Sender> sender = smtp::curlSender();
+    std::thread worker([&] {
+        result = sender->send(account, message);
+        QMetaObject::invokeMethod(&loop, [&] {
+            done = true;
+            loop.quit();
+        }, Qt::QueuedConnection);
+    });
+    while (!done)
+        loop.exec();
+    worker.join();
+    return result;
+}
 
 } // namespace
 
@@ -70,6 +102,16 @@ std::optional<QStringList> MailArguments(const QString& recipients, const QStrin
     return args;
 }
 
+QString MailBody(const QString& text)
+{
+    QStringList lines{"<html>", "<body>"};
+    if (!text.isEmpty())
+        for (const QString& line : text.split('\n'))
+            lines << "<p>" + QString(line).remove('\r').toHtmlEscaped();
+    lines << "</body>" << "</html>";
+    return lines.join("\r\n");
+}
+
 QString MailReportPath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -83,6 +125,9 @@ TfmInfoMail::TfmInfoMail(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fmInfoMail");
     setWindowTitle(QStringLiteral("E-mail"));
+    eExp = new QLineEdit(this);
+    eExp->setObjectName("eExp");
+    eExp->setEnabled(false);
     eDest = new QLineEdit(this);
     eDest->setObjectName("eDest");
     cbPat = new QCheckBox(QStringLiteral("Patient"), this);
@@ -101,18 +146,22 @@ TfmInfoMail::TfmInfoMail(QWidget* parent) : QDialog(parent)
     B_OK->setDefault(true);
     B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
     B_Cancel->setObjectName("B_Cancel");
+    B_Param = new QPushButton(QStringLiteral("Paramètres du serveur SMTP"), this);
+    B_Param->setObjectName("B_Param");
 
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(cbPat);
     boxes->addWidget(cbPres);
     boxes->addStretch();
     auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Expéditeur"), eExp);
     form->addRow(QStringLiteral("Destinataires"), eDest);
     form->addRow(QString(), boxes);
     form->addRow(QStringLiteral("Objet"), eSubject);
     form->addRow(QStringLiteral("Message"), mText);
     form->addRow(QStringLiteral("Pièce jointe"), eJoin);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(B_Param);
     buttons->addStretch();
     buttons->addWidget(B_OK);
     buttons->addWidget(B_Cancel);
@@ -125,6 +174,8 @@ TfmInfoMail::TfmInfoMail(QWidget* parent) : QDialog(parent)
     connect(cbPres, &QCheckBox::clicked, this, &TfmInfoMail::cbPatClick);
     connect(B_OK, &QPushButton::clicked, this, &TfmInfoMail::B_OKClick);
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(B_Param, &QPushButton::clicked, this, &TfmInfoMail::B_ParamClick);
+    Send = sendPumping;
     Launch = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
@@ -136,6 +187,7 @@ void TfmInfoMail::Prepare(int mode, const QString& attachment, const Report* rep
     Mode = mode;
     report_ = report;
     addresses_ = CurrentMailAddresses();
+    eExp->setText(fmParamSMTP && fmParamSMTP->ServerSet() ? fmParamSMTP->Settings().login : QString());
     cbPat->setEnabled(addresses_.patient.contains('@'));
     cbPres->setEnabled(addresses_.prescriber.contains('@'));
     eJoin->setText(attachment);
@@ -143,6 +195,8 @@ void TfmInfoMail::Prepare(int mode, const QString& attachment, const Report* rep
 
 int TfmInfoMail::ShowModal(int mode, const QString& attachment, const Report* report)
 {
+    if (fmParamSMTP && fmParamSMTP->Settings().login.isEmpty())
+        fmParamSMTP->ShowModal();
     Prepare(mode, attachment, report);
     return exec();
 }
@@ -152,7 +206,80 @@ void TfmInfoMail::cbPatClick()
     eDest->setText(MailRecipients(cbPat->isChecked(), cbPres->isChecked(), addresses_));
 }
 
+void TfmInfoMail::B_ParamClick()
+{
+    if (!fmParamSMTP)
+        return;
+    fmParamSMTP->ShowModal();
+    Prepare(Mode, eJoin->text(), report_);
+}
+
 void TfmInfoMail::B_OKClick()
+{
+    if (fmParamSMTP && fmParamSMTP->ServerSet())
+        sendByServer();
+    else
+        sendByProgram();
+}
+
+void TfmInfoMail::sendByServer()
+{
+    const MailSettings settings = fmParamSMTP->Settings();
+    if (settings.login.isEmpty() || !eDest->text().contains('@')) {
+        tell(missingFields(), ui::Icon::Warning);
+        return;
+    }
+    // A line break would start a header or a command of its own.
+    if (hasLineBreak(eSubject->text()) || hasLineBreak(eDest->text())) {
+        tell(QStringLiteral("L'objet et les destinataires ne peuvent pas contenir de retour à la ligne."),
+             ui::Icon::Warning);
+        return;
+    }
+    bool portOk = false;
+    const int port = settings.port.toInt(&portOk);
+    if (!portOk) {
+        tell(QStringLiteral("Le port du serveur SMTP (%1) n'est pas un nombre.").arg(settings.port), ui::Icon::Error);
+        return;
+    }
+    smtp::Message message;
+    message.from = settings.login;
+    message.fromName = settings.name;
+    for (const QString& part : eDest->text().split(';', Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            message.to << part.trimmed();
+    message.subject = eSubject->text();
+    message.html = MailBody(mText->toPlainText());
+
+    // The previewed report goes out as PDF from a folder of the user's alone, removed with it.
+    QTemporaryDir privateDir;
+    if (Mode == 1) {
+        const QString name = QFileInfo(eJoin->text()).fileName().isEmpty() ? QStringLiteral("Report.pdf")
+                                                                           : QFileInfo(eJoin->text()).fileName();
+        const QString pdf = privateDir.isValid() ? privateDir.filePath(name) : QString();
+        if (pdf.isEmpty() || !report_ || !WritePdf(*report_, pdf)) {
+            tell(Msg(65032), ui::Icon::Error);
+            return;
+        }
+        message.attachments << pdf;
+    } else if (!eJoin->text().isEmpty()) {
+        message.attachments << eJoin->text();
+    }
+    const smtp::Account account{settings.server, port, settings.name, fmParamSMTP->Password(), fmParamSMTP->CaFile};
+    smtp::Result result;
+    {
+        WaitCursor wait;
+        result = Send ? Send(account, message) : smtp::Result{smtp::Result::Error::Other, {}};
+    }
+    if (result.ok()) {
+        tell(Msg(65033), ui::Icon::Information);
+    } else {
+        WriteLog(QStringLiteral("E-mail : ") + result.detail);
+        tell(Msg(65032) + (result.detail.isEmpty() ? QString() : "\n" + result.detail), ui::Icon::Error);
+    }
+    accept();
+}
+
+void TfmInfoMail::sendByProgram()
 {
     const QString attachment = eJoin->text();
     const std::optional<QStringList> args =

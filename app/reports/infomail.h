@@ -1,7 +1,9 @@
 #pragma once
 // "E-mail": one message to the patient, the prescriber or any address, with a report or a prepared
-// file attached, handed to the user's mail program, which sends it from the user's own account.
+// file attached, sent through the SMTP server of the mail settings, or, where none is set, handed to
+// the user's mail program, which sends it from the user's own account.
 #include "app/reports/printfacts.h"
+#include "platform/smtp/smtp.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -25,6 +27,9 @@ QString MailRecipients(bool patient, bool prescriber, const MailAddresses& addre
 std::optional<QStringList> MailArguments(const QString& recipients, const QString& subject, const QString& text,
                                          const QString& attachment);
 
+// The message's HTML: one paragraph per line of the text, the text escaped.
+QString MailBody(const QString& text);
+
 // Where the previewed report is written before it is attached: the user's own cache folder.
 QString MailReportPath();
 
@@ -45,9 +50,15 @@ public:
     void B_OKClick();
     void cbPatClick();
 
+    void B_ParamClick();
+
     // Starts the mail program; the system's unless replaced.
     std::function<bool(const QString& program, const QStringList& arguments)> Launch;
+    // Submits a message to the SMTP server: libcurl on a worker thread while the window's events
+    // are served, unless replaced.
+    std::function<smtp::Result(const smtp::Account&, const smtp::Message&)> Send;
 
+    QLineEdit* eExp = nullptr;
     QLineEdit* eDest = nullptr;
     QCheckBox* cbPat = nullptr;
     QCheckBox* cbPres = nullptr;
@@ -56,9 +67,13 @@ public:
     QLineEdit* eJoin = nullptr;
     QPushButton* B_OK = nullptr;
     QPushButton* B_Cancel = nullptr;
+    QPushButton* B_Param = nullptr;
     int Mode = 0;
 
 private:
+    void sendByServer();
+    void sendByProgram();
+
     MailAddresses addresses_;
     const Report* report_ = nullptr;
 };

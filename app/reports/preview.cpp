@@ -2,6 +2,7 @@
 
 #include "app/core/theme.h"
 #include "app/reports/infomail.h"
+#include "app/reports/paramsmtp.h"
 #include "app/reports/reportrender.h"
 
 #include <QApplication>
@@ -74,8 +75,8 @@ TfmPreview::TfmPreview(Report report, QWidget* parent)
     spbPreviewPrint = button(P_Titre, row, "spbPreviewPrint", QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), 132);
     row->addStretch();
     bEmail = button(P_Titre, row, "bEmail", QStringLiteral("Envoyer par mail"), QStringLiteral("Envoyer par mail"), 132);
-    // Shown where a mail program can take the message.
-    bEmail->setVisible(MailProgramAvailable());
+    // Shown where a mail program or the mail server can take the message.
+    bEmail->setVisible(MailProgramAvailable() || (fmParamSMTP && fmParamSMTP->ServerSet()));
     layout->addWidget(P_Titre);
 
     ppViewer1 = new QPrintPreviewWidget(printer_.get(), this);

@@ -11,6 +11,9 @@
 #include <QRectF>
 #include <QString>
 #include <deque>
+#include <functional>
+
+class QPainter;
 
 namespace norv::app {
 
@@ -35,8 +38,11 @@ struct ReportItem {
     bool bold = false;
     QColor colour = Qt::black;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    // Images: scaled into the rectangle keeping their shape.
+    // Images: scaled into the rectangle keeping their shape; or drawn by `paint`, when set, in the
+    // device's own pixels (the painter untransformed, the rectangle converted), for drawings that lay
+    // themselves out for the device, such as a letter's text.
     QImage image;
+    std::function<void(QPainter&, const QRectF&)> paint;
     // Shapes: a rectangle with an outline and a fill, transparent when not valid.
     QColor fill;
     QColor outline;

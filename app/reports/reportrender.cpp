@@ -47,7 +47,17 @@ void RenderPage(const Report& report, int page, QPainter& p, double dpi)
         switch (i.kind) {
         case ReportItem::Kind::Text:
         case ReportItem::Kind::Memo: drawText(p, i, r); break;
-        case ReportItem::Kind::Image: drawImage(p, i.image, r); break;
+        case ReportItem::Kind::Image:
+            if (i.paint) {
+                p.save();
+                const QRectF device = p.transform().mapRect(r);
+                p.resetTransform();
+                i.paint(p, device);
+                p.restore();
+            } else {
+                drawImage(p, i.image, r);
+            }
+            break;
         case ReportItem::Kind::Shape:
             p.setPen(i.outline.isValid() ? QPen(i.outline) : QPen(Qt::NoPen));
             p.setBrush(i.fill.isValid() ? QBrush(i.fill) : QBrush(Qt::NoBrush));

@@ -2,6 +2,7 @@
 // disabled.
 #include "app/exports/exportwizard.h"
 #include "app/exports/importwizard.h"
+#include "app/exports/publi.h"
 #include "app/shell/norvmain.h"
 
 #include "app/core/define.h"
@@ -112,7 +113,13 @@ void TfmNorvMain::buildMainMenu()
             t->refresh();
         RedrawActivePage();
     });
-    mnuPubli = entry(mnuUtil, "mnuPubli", "Publipostage", false);
+    mnuPubli = entry(mnuUtil, "mnuPubli", "Publipostage");
+    connect(mnuPubli, &QAction::triggered, this, [this] {
+        SetAnimation(false);
+        TfmPubli publi(this);
+        publi.exec();
+        RedrawActivePage();
+    });
     entry(mnuUtil, "mnuSynchro", "Synchronisation mobile", false);
     connect(entry(mnuUtil, "mnuTestPeson", "Test des pesons"), &QAction::triggered, this,
             &TfmNorvMain::mnuTestPesonClick);

@@ -25,7 +25,7 @@
 #include "app/pages/analyse/iso.h"
 #include "app/tools/fft/picsfft.h"
 #include "app/pages/analyse/selblueprint.h"
-#include "app/pages/courrier/paramsmtp.h"
+#include "app/reports/paramsmtp.h"
 #include "app/reports/cab.h"
 #include "app/reports/choixmes.h"
 #include "app/reports/print2.h"

@@ -1,5 +1,6 @@
 #include "app/pages/courrier/courrierpage.h"
 
+#include "app/core/context.h"
 #include "app/core/pageindex.h"
 #include "app/pages/courrier/courrier.h"
 
@@ -14,7 +15,13 @@ TCourrierPage::TCourrierPage(QWidget* parent) : TPage("TS_Courrier", "Courrier",
 
 bool TCourrierPage::CanLeave() { return fmCourrier->CanLeave(); }
 
-void TCourrierPage::Enter(const PageEntry&) { fmCourrier->FocusText(); }
+void TCourrierPage::Enter(const PageEntry&)
+{
+    fmCourrier->UpdateImageTrees();
+    fmCourrier->FocusText();
+}
+
+void TCourrierPage::ContextAttached() { fmCourrier->Mesures = Ctx().Mesures; }
 
 void TCourrierPage::MesureShown(int view)
 {

@@ -16,6 +16,10 @@ public:
     void Enter(const PageEntry& entry) override;
     void MesureShown(int view) override;
 
+protected:
+    void ContextAttached() override;
+
+public:
     TfmCourrier* fmCourrier = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/recordcommands.h"
+#include "app/reports/infomail.h"
 #include "app/reports/recordprint.h"
 #include "app/widgets/toolpanel.h"
 
@@ -62,11 +63,13 @@ TExamenCommands::TExamenCommands(TContext& context, TExamenPage& page)
     ConnectRecordPrint(
         exa->B_Exa_Print, "ppExamen", [form](Report& r) { F_Print->FillExamen(r, form->Edits()); },
         [&data] { return !data.tExa.isEmpty(); });
-    connect(exa->bEmail, &QToolButton::clicked, this, [&data] {
-        // The mail composition is not part of this program: the archive is ready to be attached.
+    connect(exa->bEmail, &QToolButton::clicked, this, [this, &data] {
+        // The examination's archive goes out attached to a message.
         const QString archive = ExportExamToLink(data);
-        if (!archive.isEmpty())
-            ui::messageBox(Msg(64937) + " " + archive, QCoreApplication::applicationName());
+        if (archive.isEmpty())
+            return;
+        TfmInfoMail mail(ctx_.Window);
+        mail.ShowModal(2, archive);
     });
 
     // The change handlers speak only while no edit is pending on the page.

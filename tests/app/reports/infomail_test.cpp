@@ -1,15 +1,24 @@
 // The e-mail of a previewed report: recipients from the two boxes, the mail program's arguments,
-// and the report written as PDF before the message leaves.
+// and the report written as PDF before the message leaves; the mail server's settings and password,
+// and a message sent through a local server.
 #include "appenv.h"
 
+#include "app/core/define.h"
+#include "app/core/mailsettings.h"
 #include "app/reports/infomail.h"
+#include "app/reports/paramsmtp.h"
 #include "app/reports/reportset.h"
+#include "platform/keyring/secretstore.h"
+#include "support/localsmtp.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QJsonArray>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace norv::app;
 
@@ -80,4 +89,201 @@ TEST(InfoMail, SendsThePreviewedReportAsPdfOrSaysWhatIsMissing)
     failing.B_OKClick();
     EXPECT_EQ(env.boxes, QStringList{"Echec... "});
     EXPECT_TRUE(QFileInfo::exists(pdf));
+}
+
+// ---------------------------------------------------------------- the mail server
+
+namespace {
+
+// A keyring in memory, or one that does not answer.
+struct MemoryStore : norv::keyring::SecretStore {
+    QMap<QString, QString> secrets;
+    bool answers = true;
+    norv::keyring::Secret read(const QString& key) override
+    {
+        using S = norv::keyring::Secret::State;
+        if (!answers)
+            return {S::Unavailable, {}};
+        return secrets.contains(key) ? norv::keyring::Secret{S::Found, secrets[key]} : norv::keyring::Secret{S::Missing, {}};
+    }
+    bool write(const QString& key, const QString& value) override
+    {
+        if (answers)
+            secrets[key] = value;
+        return answers;
+    }
+    bool remove(const QString& key) override { return secrets.remove(key) >= 0 && answers; }
+    QString place() const override { return "le trousseau du bureau"; }
+    bool isKeyring() const override { return true; }
+};
+
+struct ServerMail : ::testing::Test {
+    norv::test::AppEnv env;
+    std::unique_ptr<TfmParamSMTP> settings;
+    MemoryStore* store = nullptr;
+
+    void SetUp() override
+    {
+        env.write("qoral.ini", "[Main]\nOneShot=0\n");
+        env.initDefine();
+    }
+    void TearDown() override { fmParamSMTP = nullptr; }
+    // The settings window over the settings file as it stands, with a keyring in memory.
+    void open()
+    {
+        settings = std::make_unique<TfmParamSMTP>();
+        auto memory = std::make_unique<MemoryStore>();
+        store = memory.get();
+        settings->SetStore(std::move(memory));
+        fmParamSMTP = settings.get();
+    }
+    QString ini() const
+    {
+        QFile f(SettingsPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(ServerMail, SettingsKeepThePasswordOutOfTheFile)
+{
+    EXPECT_EQ(ScrambleText(ScrambleText(QString::fromUtf8("cabinet.pédi@example.org"), kMailLoginKey), kMailLoginKey),
+              QString::fromUtf8("cabinet.pédi@example.org"));
+    open();
+    settings->Serveur->setText("smtp.example.org");
+    settings->Login->setText("cabinet@example.org");
+    settings->Pwd->setText("s3cret");
+    settings->btnOkClick();
+    EXPECT_EQ(env.boxes, QStringList{"Veuillez remplir tous les champs !"}) << "the port is missing";
+    settings->Port->setText("587");
+    settings->Name->setText("cabinet");
+    settings->btnOkClick();
+    const QString file = ini();
+    EXPECT_TRUE(file.contains("Serveur=smtp.example.org"));
+    EXPECT_FALSE(file.contains("cabinet@example.org")) << "the address is kept scrambled";
+    EXPECT_FALSE(file.contains("s3cret"));
+    EXPECT_FALSE(file.contains("Pwd"));
+    EXPECT_EQ(store->secrets.value(MailPasswordKey(AppDir)), "s3cret");
+
+    // Read back by a new window.
+    auto secrets = store->secrets;
+    open();
+    store->secrets = secrets;
+    EXPECT_EQ(settings->Login->text(), "cabinet@example.org");
+    EXPECT_EQ(settings->Password(), "s3cret");
+    EXPECT_TRUE(settings->ServerSet());
+}
+
+TEST_F(ServerMail, ALegacyPasswordMovesToTheKeyringOnce)
+{
+    env.write("qoral.ini", ("[Main]\nOneShot=0\n[Mail]\nServeur=smtp.example.org\nPort=465\nPwd=" +
+                            ScrambleText("ancien", kMailPwdKey) + "\n")
+                               .toUtf8());
+    open();
+    store->answers = false;
+    EXPECT_EQ(settings->Password(), "ancien");
+    EXPECT_TRUE(ini().contains("Pwd=")) << "kept while no store takes it";
+
+    open();
+    EXPECT_EQ(settings->Password(), "ancien");
+    EXPECT_FALSE(ini().contains("Pwd="));
+    EXPECT_EQ(store->secrets.value(MailPasswordKey(AppDir)), "ancien");
+}
+
+TEST_F(ServerMail, WithoutKeyringThePasswordFileIsTheUsersAlone)
+{
+    open();
+    const QString path = env.path("conf/smtp.secret");
+    settings->SetStore(norv::keyring::userFile(path));
+    settings->ShowModal();
+    EXPECT_TRUE(settings->lStore->text().contains(QDir::toNativeSeparators(path)));
+    settings->grab().save(norv::test::walkFolder() + "/mail-settings.png");
+    settings->Port->setText("465");
+    settings->Serveur->setText("smtp.example.org");
+    settings->Login->setText("cabinet@example.org");
+    settings->Pwd->setText("s3cret");
+    settings->btnOkClick();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(ini().contains("s3cret"));
+}
+
+TEST_F(ServerMail, SendsTheReportThroughTheServerAndRemovesItsPdf)
+{
+    EXPECT_EQ(MailBody(""), "<html>\r\n<body>\r\n</body>\r\n</html>");
+    EXPECT_EQ(MailBody("Bonjour <b>&\nfin"), "<html>\r\n<body>\r\n<p>Bonjour &lt;b&gt;&amp;\r\n<p>fin\r\n</body>\r\n</html>");
+
+    norv::test::LocalSmtp server("cabinet", "s3cret");
+    ASSERT_GT(server.port(), 0) << "the local SMTP server did not start";
+    env.write("qoral.ini", QString("[Main]\nOneShot=0\n[Mail]\nServeur=127.0.0.1\nPort=%1\nName=cabinet\nLogin=%2\n")
+                               .arg(server.port())
+                               .arg(ScrambleText("cabinet@example.org", kMailLoginKey))
+                               .toUtf8());
+    open();
+    store->secrets[MailPasswordKey(AppDir)] = "s3cret";
+    settings->CaFile = server.certificate();
+
+    Report report = *MakeReport("ppStatic");
+    report.setText("ppDBNom", "Cabinet du Parc");
+    const QString shown = env.path("Report.pdf");
+    TfmInfoMail mail;
+    QString attached;
+    auto real = mail.Send;
+    mail.Send = [&](const norv::smtp::Account& a, const norv::smtp::Message& m) {
+        attached = m.attachments.value(0);
+        struct stat st {};
+        ::stat(QFile::encodeName(QFileInfo(attached).absolutePath()).constData(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "a folder of the user's alone";
+        return real(a, m);
+    };
+    bool launched = false;
+    mail.Launch = [&](const QString&, const QStringList&) { return launched = true; };
+    mail.Prepare(1, shown, &report);
+    EXPECT_EQ(mail.eExp->text(), "cabinet@example.org");
+    mail.grab().save(norv::test::walkFolder() + "/mail-composer.png");
+
+    // A line break in the subject could start a header of its own.
+    mail.eDest->setText("margot@example.org");
+    mail.eSubject->setText("Bilan\r\nBcc: x@evil.org");
+    mail.B_OKClick();
+    EXPECT_EQ(env.boxes.size(), 1);
+    EXPECT_TRUE(server.message(0).isEmpty());
+
+    env.boxes.clear();
+    mail.eSubject->setText("Votre bilan");
+    mail.mText->setPlainText("Bonjour,\nvoici votre bilan <PDF>.");
+    mail.B_OKClick();
+    EXPECT_EQ(env.boxes, QStringList{QString::fromUtf8("Opération réussie...")});
+    EXPECT_FALSE(launched) << "the server, not the mail program";
+    const QJsonObject got = server.message(0);
+    EXPECT_EQ(got["subject"].toString(), "Votre bilan");
+    EXPECT_TRUE(got["html"].toString().contains("<p>voici votre bilan &lt;PDF&gt;."));
+    EXPECT_EQ(got["attachments"].toArray().at(0).toString(), "Report.pdf");
+    EXPECT_TRUE(server.attachment(0, "Report.pdf").startsWith("%PDF"));
+    ASSERT_FALSE(attached.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(attached));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(attached).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(shown));
+
+    // A refused login is told, and the PDF goes all the same.
+    store->secrets[MailPasswordKey(AppDir)] = "wrong";
+    settings->SetStore(std::make_unique<MemoryStore>(*store));
+    env.boxes.clear();
+    TfmInfoMail again;
+    auto realAgain = again.Send;
+    again.Send = [&](const norv::smtp::Account& a, const norv::smtp::Message& m) {
+        attached = m.attachments.value(0);
+        return realAgain(a, m);
+    };
+    again.Prepare(1, shown, &report);
+    again.eDest->setText("margot@example.org");
+    again.B_OKClick();
+    ASSERT_EQ(env.boxes.size(), 1);
+    EXPECT_TRUE(env.boxes[0].startsWith("Echec... "));
+    EXPECT_TRUE(env.boxes[0].contains(QString::fromUtf8("refusé l'identifiant")));
+    EXPECT_FALSE(env.boxes[0].contains("wrong"));
+    EXPECT_FALSE(QFileInfo::exists(attached));
+    EXPECT_TRUE(server.message(1).isEmpty());
 }
