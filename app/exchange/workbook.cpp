@@ -109,6 +109,28 @@ void writeStart(QXmlStreamWriter& w, const QXmlStreamReader& r, const QString& s
             w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
 }
 
+// Copies the token the reader is on when it is text, a comment or a processing instruction.
+void copyText(const QXmlStreamReader& r, QXmlStreamWriter& w)
+{
+    switch (r.tokenType()) {
+    case QXmlStreamReader::Characters:
+        if (r.isCDATA())
+            w.writeCDATA(r.text().toString());
+        else
+            w.writeCharacters(r.text().toString());
+        break;
+    case QXmlStreamReader::Comment:
+        w.writeComment(r.text().toString());
+        break;
+    case QXmlStreamReader::ProcessingInstruction:
+        w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
+                                     r.processingInstructionData().toString());
+        break;
+    default:
+        break;
+    }
+}
+
 // Copies the element whose start the reader is on, through its end, as it stands. True when it
 // holds a formula.
 bool copyElement(QXmlStreamReader& r, QXmlStreamWriter& w, bool startWritten)
@@ -129,20 +151,8 @@ bool copyElement(QXmlStreamReader& r, QXmlStreamWriter& w, bool startWritten)
             w.writeEndElement();
             --depth;
             break;
-        case QXmlStreamReader::Characters:
-            if (r.isCDATA())
-                w.writeCDATA(r.text().toString());
-            else
-                w.writeCharacters(r.text().toString());
-            break;
-        case QXmlStreamReader::Comment:
-            w.writeComment(r.text().toString());
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
-                                         r.processingInstructionData().toString());
-            break;
         default:
+            copyText(r, w);
             break;
         }
     }
@@ -378,20 +388,8 @@ QByteArray mergeSheet(const QByteArray& xml, const TSheet& sheet, bool& formulaR
             --depth;
             w.writeEndElement();
             break;
-        case QXmlStreamReader::Characters:
-            if (r.isCDATA())
-                w.writeCDATA(r.text().toString());
-            else
-                w.writeCharacters(r.text().toString());
-            break;
-        case QXmlStreamReader::Comment:
-            w.writeComment(r.text().toString());
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
-                                         r.processingInstructionData().toString());
-            break;
         default:
+            copyText(r, w);
             break;
         }
     }
