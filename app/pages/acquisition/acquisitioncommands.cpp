@@ -532,7 +532,7 @@ void TAcquisitionCommands::deleteMesure(const QVariant& key)
             m.Slots[slot].PkMes = 0;
             break;
         }
-    if (outside || !Confirmed(Msg(65031)))
+    if (outside || !ConfirmedDestructive(Msg(65031)))
         return;
     if (!mes.deleteRecord())
         ui::messageBox(mes.lastError(), QCoreApplication::applicationName());
