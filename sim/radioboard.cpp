@@ -292,6 +292,10 @@ void RadioBoard::start(int frequency, bool deferred, int count, int flags, bool 
     framesDone_ = 0;
     startedAt_ = Clock::now();
     if (deferred) {
+        // A dynamic measure records the left foot, then the right: the feet take turns.
+        SceneParams p = scene_.params();
+        p.firstFoot = recordings_++ % 2 ? Foot::Right : Foot::Left;
+        scene_ = SceneGenerator(p);
         recording_.clear();
         recordedImages_ = 0;
         lostImages_ = 0;

@@ -128,6 +128,7 @@ private:
     // The measure.
     bool measuring_ = false;
     bool deferred_ = false;
+    long long recordings_ = 0; // deferred recordings started
     bool streamWhileRecording_ = false;
     bool recordingDone_ = false;
     bool asleep_ = false;
