@@ -161,11 +161,14 @@ TEST_F(DynamicRun, ACancelledOrStalledRunStoresNothingAndTheNextOneStarts)
     onMessage = nullptr;
     test::waitFor([] { return false; }, 1100);
 
-    // A download that stops halfway is reported and not stored.
+    // A download that stops halfway is reported to the operator and not stored.
+    boxes_.clear();
     board->injectFault(sim::RadioFault::CutDownload);
     EXPECT_EQ(NBCreate(1, 70, nullptr, 1, 0), -5);
     EXPECT_EQ(rows("Data"), before);
     EXPECT_TRUE(log().contains("déchargement incomplet"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].contains("images sur 50")) << qPrintable(boxes_[0]);
 
     EXPECT_GT(NBCreate(1, 70, nullptr, 1, 0), 0);
     EXPECT_EQ(rows("Data"), before + 1);
