@@ -46,9 +46,11 @@ void SceneGenerator::render(double seconds, std::uint8_t* image) const
     place.heelY = 0.86 * rows;
     place.length = std::min(0.72 * rows * subject.lengthScale, 0.80 * rows);
     place.width = std::min(subject.widthRatio * place.length, 0.40 * cols);
+    double foreAft = 0.0; // the stance's sway to the toes (> 0) or the heels
     auto put = [&](double phase, double scale) {
         forEachFootCell(cols, rows, place, subject, phase, [&](int cell, double load) {
-            const int v = int(load * scale * p_.peak) + noise(timeKey, cell);
+            const double along = (place.heelY - (cell / cols + 0.5)) / place.length - 0.5;
+            const int v = int(load * scale * (1.0 + foreAft * along) * p_.peak) + noise(timeKey, cell);
             if (v > 4)
                 image[cell] = std::uint8_t(std::min(255, std::max<int>(image[cell], v)));
         });
@@ -56,6 +58,7 @@ void SceneGenerator::render(double seconds, std::uint8_t* image) const
     if (p_.kind == SceneKind::StaticStance) {
         const double phase = 2.0 * kPi * seconds / (4.0 * p_.stepSeconds);
         const double side = 0.08 * std::sin(phase);
+        foreAft = 0.25 * std::sin(0.7 * phase + 1.0);
         place.foot = Foot::Left;
         place.heelX = 0.30 * cols;
         put(kStanding, 0.85 * (1.0 - side));

@@ -220,10 +220,12 @@ TEST_F(RadioReads, ARecordingStreamedWhileRecordingOverWifi)
     std::vector<std::uint8_t> images(std::size_t(kImages) * 2304);
     std::vector<std::uint8_t> cells(std::size_t(kImages) * 6);
     EXPECT_EQ(plate().DownloadRecording(kImages, bytes, cells.data(), images.data()), kImages);
-    const auto last = expectedImage(*board, kImages - 1, 100);
+    // A recording with the load cells is a posturology one: the subject stands.
+    const sim::SceneGenerator stance(sim::RadioBoard::sceneOf(board->config(), false));
+    std::vector<std::uint8_t> last(2304);
+    stance.renderFrame(kImages - 1, 100, last.data());
     EXPECT_TRUE(std::equal(last.begin(), last.end(), images.begin() + (kImages - 1) * 2304));
-    sim::SceneParams p = board->config().scene;
-    const auto loads = sim::SceneGenerator(p).loadCells(double(kImages - 1) / 100);
+    const auto loads = stance.loadCells(double(kImages - 1) / 100);
     EXPECT_EQ((cells[6 * (kImages - 1)] << 8) | cells[6 * (kImages - 1) + 1], loads[0]);
 }
 
