@@ -158,6 +158,7 @@ void TfmNorvMain::lendSequence()
         if (!ctx_.Closing)
             TS_Detail->fmAnalyse->DrawMesure(painter, area, slot, false);
     };
+    graph->DrawSlot = host.drawSlot;
     // The frame's foot handler: every foot button in step, the foot's slot, and the analysis again
     // where it shows.
     host.selectFoot = [this, ana, page, seq](int foot) {

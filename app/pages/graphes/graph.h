@@ -93,6 +93,8 @@ public:
     void OpenDyn2Zones();
     // The iso-pressure window beside the analysis, shown or hidden (the fore/rear window's iso view).
     std::function<void(bool)> ShowIso;
+    // The frame's footprint drawing of a slot, for the fore/rear window.
+    std::function<void(QPainter&, const QRect&, int slot)> DrawSlot;
     QWidget* SeqForm = nullptr;    // the sequence analysis, lent
     QWidget* ZoneWindow = nullptr; // the twelve-zone window
     // Shows a window modally; returns when it is closed.

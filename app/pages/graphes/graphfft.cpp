@@ -107,6 +107,7 @@ void TfmGraph::OpenDyn2Zones()
         TfmDyn2Zones zones(*Mesures, window());
         zones.Host.penWidth = [this] { return PenWidth; };
         zones.Host.showIso = ShowIso;
+        zones.Host.drawSlot = DrawSlot;
         const QString title = MesureTitle ? MesureTitle(Mesures->CurSlot) : QString();
         zones.ShowModal(QCoreApplication::applicationName() + " - " + title);
     }

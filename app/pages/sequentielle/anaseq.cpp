@@ -113,7 +113,8 @@ bool TSeqChart::ZoneShown(int zone) const
     return zone >= 1 && zone <= 12 && series_[std::size_t(zone)] && series_[std::size_t(zone)]->isVisible();
 }
 
-QImage TSeqChart::Picture() { return ChartOnWhite(*chart(), isVisible() && width() > 50 ? size() : QSize(700, 480)); }
+// At the report's proportions, whatever the window's.
+QImage TSeqChart::Picture() { return ChartOnWhite(*chart(), QSize(736, 500)); }
 
 // ---- the form
 

@@ -52,6 +52,7 @@ QChartView* forceChart(QWidget* parent, const char* name, QLineSeries*& fore, QL
     x->setTickInterval(5);
     x->setLabelFormat("%d");
     auto* y = new QValueAxis;
+    y->setLabelFormat("%.0f");
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
     for (QLineSeries* s : {fore, rear}) {
@@ -69,7 +70,10 @@ void fitAxes(QChartView* view, QLineSeries* a, QLineSeries* b)
             xmax = std::max(xmax, p.x());
             ymax = std::max(ymax, p.y());
         }
-    view->chart()->axes(Qt::Horizontal).first()->setRange(0, xmax);
+    // Steps of 5 images, as many fives as keep about twenty labels readable.
+    auto* bottom = static_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).first());
+    bottom->setTickInterval(5 * std::max(1.0, std::ceil(xmax / 100)));
+    bottom->setRange(0, xmax);
     view->chart()->axes(Qt::Vertical).first()->setRange(0, ymax * 1.05);
 }
 
@@ -361,7 +365,14 @@ void TfmDyn2Zones::paintFoot(TPaintBox* box, QPainter& painter)
     painter.fillRect(box->rect(), Qt::black);
     const int tag = box->property("Tag").toInt();
     const int slot = tag + (Slot() > 2 ? 2 : 0);
-    DrawSlot(painter, box->rect(), mesures_, slot);
+    // The footprint paint routine draws the current slot: the box's foot is made current meanwhile.
+    const std::uint8_t current = mesures_.CurSlot;
+    mesures_.CurSlot = std::uint8_t(slot);
+    if (Host.drawSlot)
+        Host.drawSlot(painter, box->rect(), slot);
+    else
+        DrawSlot(painter, box->rect(), mesures_, slot);
+    mesures_.CurSlot = current;
     const int y = tag == 1 ? LeftSplitY : RightSplitY;
     painter.setPen(QPen(QColor(192, 192, 192), 2));
     painter.drawLine(0, y, box->width(), y);
@@ -387,8 +398,9 @@ Dyn2ZonesFacts TfmDyn2Zones::Facts(const HeaderFacts& header)
         out = {formatted(surf, v[0], UnitArea), formatted(pressure, v[1], UnitPressure),
                formatted(pressure, v[2], UnitPressure)};
     }
-    f.chartLeft = ChartOnWhite(*chLeft->chart(), chLeft->width() > 50 ? chLeft->size() : QSize(700, 500));
-    f.chartRight = ChartOnWhite(*chRight->chart(), chRight->width() > 50 ? chRight->size() : QSize(700, 500));
+    // At the report's proportions, whatever the window's.
+    f.chartLeft = ChartOnWhite(*chLeft->chart(), QSize(736, 600));
+    f.chartRight = ChartOnWhite(*chRight->chart(), QSize(736, 600));
     return f;
 }
 

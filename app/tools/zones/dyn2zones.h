@@ -24,6 +24,8 @@ class TPaintBox;
 struct Dyn2ZonesHost {
     std::function<int()> penWidth;           // the graphs page's line width
     std::function<void(bool shown)> showIso; // the iso-pressure window beside the analysis
+    // The frame's footprint drawing of a slot; the slot's own drawing when not set.
+    std::function<void(QPainter&, const QRect&, int slot)> drawSlot;
 };
 
 class TfmDyn2Zones : public QDialog {
