@@ -244,10 +244,12 @@ std::array<TSeqChart*, 4> TfmAnaSeq::charts() const { return {chForce, chSurface
 
 bool TfmAnaSeq::leftShown() const
 {
-    if (Host.leftShown)
-        return Host.leftShown();
-    // Without the analysis page's buttons, the slot of a dynamic pair tells the foot.
-    return !mesures_ || mesures_->Slots[std::size_t(Slot())].TypeMes != 'D' || Slot() % 2 == 1;
+    if (!mesures_)
+        return true;
+    // A dynamic pair keeps each foot in its own slot: the current slot tells the foot.
+    if (mesures_->Slots[std::size_t(Slot())].TypeMes == 'D')
+        return Slot() % 2 == 1;
+    return Host.leftShown ? Host.leftShown() : true;
 }
 
 void TfmAnaSeq::ActivateAnalysis(bool on)

@@ -149,6 +149,24 @@ TEST_F(SimulatedSequence, TwelveZonesTheirGridReportAndSpreadsheet)
     EXPECT_NEAR(book.number(sheet, QString("D%1").arg(16 + images)), w.MaxImageValues[2][5], 0.051)
         << "the maximum image ends every zone column";
     EXPECT_TRUE(book.empty(sheet, QString("D%1").arg(17 + images)));
+
+    // Into the same workbook again: the block goes after the first two empty columns of row 15.
+    TXLSession::AskFile = [&](bool, const QString&) { return file; };
+    TXLSession::Launch = [](const QString&, const QStringList&) { return true; };
+    dialog.cbExist->setChecked(true);
+    dialog.cbZone[5]->setChecked(false);
+    EXPECT_EQ(dialog.B_OKClick(), TXLResult::Written);
+    TXLSession::AskFile = nullptr;
+    TXLSession::Launch = nullptr;
+    const auto again = norv::test::readWorkbook(file);
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(again.sheets.size(), 1) << "the chart's sheet is found by its name";
+    EXPECT_EQ(again.text(sheet, "D15"), "Zone 5") << "the first block stays";
+    EXPECT_TRUE(again.empty(sheet, "E15"));
+    EXPECT_EQ(again.text(sheet, "F15"), "Images");
+    EXPECT_EQ(again.text(sheet, "G15"), "Zone 1");
+    EXPECT_TRUE(again.empty(sheet, "H15"));
+    EXPECT_EQ(again.text(sheet, "F11"), "Dynamique");
 }
 
 TEST_F(SimulatedSequence, ForeAndRearLoadsAndTheirReport)

@@ -5,6 +5,8 @@
 
 #include "app/core/mesures.h"
 #include "app/pages/sequentielle/anaseq.h"
+#include "app/reports/reportset.h"
+#include "app/reports/seqreports.h"
 #include "app/tools/zones/dyn2zones.h"
 #include "app/widgets/paintbox.h"
 
@@ -253,6 +255,14 @@ TEST_F(Sequence, AStaticMeasurementHasNoImagesNorRotation)
     EXPECT_EQ(library.oneFoot, std::vector<int>{1}) << "the left foot's one-foot copy";
     EXPECT_TRUE(library.centred.empty());
     EXPECT_EQ(w.ResGrid->item(2, 2)->text(), "2") << "the grid at position 1";
+    // Its report prints the legend, the drawing and the grid without the four charts.
+    Report r = *MakeReport("ppAnaSeq");
+    FillAnaSeq(r, w.Facts({}));
+    for (const char* chart : {"ppForce", "ppSurface", "ppPMax", "ppPMoy"})
+        EXPECT_FALSE(r.item(chart).visible) << chart;
+    EXPECT_TRUE(r.item("ppChiffre").visible);
+    EXPECT_FALSE(r.item("ppAnaSeq_Im").image.isNull());
+    EXPECT_EQ(r.item("ppResGrid22").text, "2");
     w.ActivateAnalysis(false);
     EXPECT_EQ(m.Slots[1].FootSide, 0);
     EXPECT_EQ(library.oneFoot.back(), 0);
@@ -326,7 +336,18 @@ TEST_F(Sequence, TheAnimationWrapsAndClosingGivesTheSlotsBack)
         w.TimerTick();
         EXPECT_EQ(m.Slots[1].CurImage, 1);
         EXPECT_EQ(m.Slots[2].CurImage, 1) << "both feet on the same image";
+        // The report of the iso view carries the slot's levels; of the normal view, none.
+        m.Slots[1].IsoLevel1 = 70, m.Slots[1].IsoLevel2 = 45, m.Slots[1].IsoLevel3 = 20;
         w.ViewModeClick(2);
+        EXPECT_EQ(m.Slots[2].ViewMode, 2);
+        Report r = *MakeReport("ppDyn2Zones");
+        FillDyn2Zones(r, w.Facts({}));
+        EXPECT_TRUE(r.item("ppDyn2ZonesShapeIso2").visible);
+        EXPECT_EQ(r.item("ppDyn2ZonesIso2").text, "2 : 45 %");
+        w.ViewModeClick(1);
+        FillDyn2Zones(r, w.Facts({}));
+        EXPECT_FALSE(r.item("ppDyn2ZonesShapeIso2").visible);
+        EXPECT_TRUE(r.item("ppDyn2ZonesIso2").text.isEmpty());
     }
     EXPECT_EQ(m.Slots[1].ViewMode, 3);
     EXPECT_EQ(m.Slots[2].ViewMode, 3);
