@@ -40,13 +40,16 @@ TSeqChart::TSeqChart(const QString& name, QWidget* parent) : QChartView(parent)
 {
     setObjectName(name);
     setRenderHint(QPainter::Antialiasing);
-    chart()->legend()->hide();
-    chart()->setMargins(QMargins(2, 2, 2, 2));
+    auto* c = new QChart;
+    c->legend()->hide();
+    c->setMargins(QMargins(2, 2, 2, 2));
+    c->setAnimationOptions(QChart::NoAnimation);
+    setChart(c);
     auto* x = new QValueAxis;
     auto* y = new QValueAxis;
     x->setLabelFormat("%d");
-    chart()->addAxis(x, Qt::AlignBottom);
-    chart()->addAxis(y, Qt::AlignLeft);
+    c->addAxis(x, Qt::AlignBottom);
+    c->addAxis(y, Qt::AlignLeft);
 }
 
 void TSeqChart::SetTitle(const QString& title) { chart()->setTitle(title); }
