@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QSlider>
@@ -238,6 +239,17 @@ TEST_F(Sequence, ARotationIsStoredOnceAndACancelStoresNothing)
     EXPECT_EQ(w.LeftAngle, 0);
     EXPECT_EQ(w.upAngle->value(), 0);
     EXPECT_EQ(library.saved, 0);
+
+    // "Auto" measures both feet from line 8 and previews the right one, which it leaves shown.
+    library.rotations.clear();
+    w.B_Rotate->click();
+    EXPECT_EQ(m.CurSlot, 2);
+    EXPECT_NE(w.RightAngle, 0);
+    EXPECT_EQ(w.upAngle->value(), w.RightAngle);
+    EXPECT_EQ(w.Label1->text(), QString::asprintf("%3d ; %3d", w.LeftAngle, w.RightAngle));
+    ASSERT_FALSE(library.rotations.empty());
+    EXPECT_EQ(library.rotations.back(), (std::array{7, 0, w.RightAngle, 0}));
+    EXPECT_TRUE(stored.size() == 1) << "nothing more stored";
 }
 
 TEST_F(Sequence, AStaticMeasurementHasNoImagesNorRotation)
