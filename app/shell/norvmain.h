@@ -177,6 +177,7 @@ public:
     QAction* PopAttachPB = nullptr;
     QAction* PopExportClip = nullptr;
     QAction* pop10zones = nullptr;
+    QAction* pop12zones = nullptr;
     QAction* pop7zones = nullptr;
 
     // Frame and pages. Each page owns its controls and the forms docked on it.

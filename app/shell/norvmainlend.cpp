@@ -86,6 +86,7 @@ void TfmNorvMain::lendBetweenPages()
                     dravo->B_MesClick(n);
             });
     pop7zones = TS_Graph->Commands->AddZoneMenu(popAnaZone, pop10zones);
+    connect(pop12zones, &QAction::triggered, TS_Graph->Commands, &TGraphesCommands::Pop12ZonesClick);
     graph->ShowIso = [](bool on) {
         if (F_Iso)
             F_Iso->setVisible(on);

@@ -50,11 +50,6 @@ QAction* TGraphesCommands::AddZoneMenu(QMenu* menu, QAction* before)
     seven->setProperty("Tag", 7);
     menu->insertAction(before, seven);
     connect(seven, &QAction::triggered, this, &TGraphesCommands::Pop7ZonesClick);
-    auto* twelve = new QAction("Analyse 12 zones", menu);
-    twelve->setObjectName("pop12zones");
-    twelve->setProperty("Tag", 12);
-    menu->addAction(twelve);
-    connect(twelve, &QAction::triggered, this, &TGraphesCommands::Pop12ZonesClick);
     connect(page_.B_AnaZone, &QToolButton::clicked, this, [this, menu] { B_AnaZoneClick(menu); });
     return seven;
 }
