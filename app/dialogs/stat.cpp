@@ -17,7 +17,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -234,11 +234,22 @@ void TfmStat::rbAllClick()
 
 void TfmStat::showSeries()
 {
-    const std::vector<TStatRow>& rows = Rows();
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis), delete axis;
-    series = nullptr;
+    series = fillChart(chart);
+    model->removeRows(0, model->rowCount());
+    for (const TStatRow& r : Rows()) {
+        auto* count = new QStandardItem(QString::number(r.Cpt));
+        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model->appendRow({new QStandardItem(r.Item), count});
+    }
+}
+
+QAbstractBarSeries* TfmStat::fillChart(QChart* target) const
+{
+    const std::vector<TStatRow>& rows = Rows();
+    QAbstractBarSeries* series = nullptr;
 
     double total = 0;
     for (const TStatRow& r : rows)
@@ -274,11 +285,13 @@ void TfmStat::showSeries()
     series->setName(name);
     series->setLabelsVisible(cbLib->isChecked());
     series->setLabelsFormat(percent ? "@value %" : "@value");
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    chart->addSeries(series);
+    // Stacked bars cannot have their labels above them.
+    series->setLabelsPosition(cbColor->isChecked() ? QAbstractBarSeries::LabelsInsideEnd
+                                                   : QAbstractBarSeries::LabelsOutsideEnd);
+    target->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(categories);
-    chart->addAxis(x, Qt::AlignBottom);
+    target->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
     double top = 0;
@@ -286,15 +299,10 @@ void TfmStat::showSeries()
         top = std::max(top, value(r.Cpt));
     y->setRange(0, top > 0 ? top * 1.15 : 1);
     y->setLabelFormat(percent ? "%.0f %%" : "%.0f");
-    chart->addAxis(y, Qt::AlignLeft);
+    y->applyNiceNumbers();
+    target->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
-
-    model->removeRows(0, model->rowCount());
-    for (const TStatRow& r : rows) {
-        auto* count = new QStandardItem(QString::number(r.Cpt));
-        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        model->appendRow({new QStandardItem(r.Item), count});
-    }
+    return series;
 }
 
 void TfmStat::rbGraphClick()
@@ -340,18 +348,22 @@ std::optional<Report> TfmStat::BuildReport()
         const QSize size = StatPictureSize();
         QImage picture(size * 2, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::white);
-        const QSize shown = ch->size();
-        ch->resize(size);
-        if (chart->layout())
-            chart->layout()->activate();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // A chart of its own at the picture's size, drawn off the window.
+        QGraphicsScene scene;
+        auto* print = new QChart;
+        scene.addItem(print);
+        print->legend()->setAlignment(Qt::AlignBottom);
+        print->setAnimationOptions(QChart::NoAnimation);
+        fillChart(print);
+        print->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+        // The chart lays its axes and marks out from posted events: they run before it is drawn.
+        for (int pass = 0; pass < 2; ++pass)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         {
             QPainter painter(&picture);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(2, 2);
-            ch->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), ch->viewport()->rect());
+            scene.render(&painter, QRectF(picture.rect()), QRectF(QPointF(0, 0), QSizeF(size)));
         }
-        ch->resize(shown);
         f.chart = picture;
         FillStat(*report, f);
     } else {

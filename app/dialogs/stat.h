@@ -78,6 +78,8 @@ private:
     void rbAllClick();
     void rbGraphClick();
     void showSeries();
+    // The chosen series, with its axes, into `target`.
+    QAbstractBarSeries* fillChart(QChart* target) const;
     void cbDateClick();
     void B_ValidFiltreClick();
     bool computeWithCursor();

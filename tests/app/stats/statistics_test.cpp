@@ -214,6 +214,7 @@ TEST_F(Practice, TheStatisticsWindowPrintsItsChartAndItsList)
     stat.rbAll->setChecked(true);
 
     // A date that does not read recomputes nothing.
+    env.boxes.clear();
     stat.cbDate->click();
     EXPECT_TRUE(stat.B_ValidFiltre->isEnabled());
     stat.meDateDeb->setText("31/02/2024");
@@ -228,6 +229,8 @@ TEST_F(Practice, TheStatisticsWindowPrintsItsChartAndItsList)
     stat.cbDate->click();
     EXPECT_EQ(stat.Rows(), (Rows{{"HALLUX", 2}, {"PIED PLAT", 3}}));
 
+    const QString out = norv::test::walkFolder();
+    stat.grab().save(out + "/stat-window.png");
     std::optional<Report> printed;
     stat.ShowReport = [&](Report& r) { printed = r; };
     stat.cbColor->setChecked(true);
@@ -237,9 +240,8 @@ TEST_F(Practice, TheStatisticsWindowPrintsItsChartAndItsList)
     EXPECT_EQ(printed->item("ppStatTitle").text, "Pathologies");
     EXPECT_EQ(printed->item("ppStatNbExa").text, "Nombre d'examens : 6");
     EXPECT_TRUE(norv::test::drawn(printed->item("ppStatImg").image));
-    const QString out = norv::test::walkFolder();
     EXPECT_TRUE(WritePdf(*printed, out + "/stat-chart.pdf"));
-    stat.grab().save(out + "/stat-window.png");
+    stat.grab().save(out + "/stat-window-colours.png");
 
     stat.rbList->setChecked(true);
     EXPECT_TRUE(stat.dbg->isVisibleTo(&stat));
