@@ -44,12 +44,17 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override
     {
         const QUrl url = source().resolved(name);
-        if (!url.isLocalFile())
-            return {};
         const QString root = QFileInfo(AppDir).canonicalFilePath();
-        const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
-        if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + '/'))
+        const QString file = url.isLocalFile() ? QFileInfo(url.toLocalFile()).canonicalFilePath() : QString();
+        if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + '/')) {
+            // A picture refused leaves a blank rather than a broken-picture mark.
+            if (type == QTextDocument::ImageResource) {
+                QImage blank(1, 1, QImage::Format_ARGB32);
+                blank.fill(Qt::transparent);
+                return blank;
+            }
             return {};
+        }
         return QTextBrowser::loadResource(type, name);
     }
 };
