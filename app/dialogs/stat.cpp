@@ -280,6 +280,8 @@ QAbstractBarSeries* TfmStat::fillChart(QChart* target) const
         if (ChosenSex() == TStatSex::Female)
             set->setColor(Qt::blue);
         one->append(set);
+        // Above the bars, on the chart's background: the theme's white would not show.
+        set->setLabelColor(Qt::black);
         series = one;
     }
     series->setName(name);

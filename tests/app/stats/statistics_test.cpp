@@ -233,6 +233,10 @@ TEST_F(Practice, TheStatisticsWindowPrintsItsChartAndItsList)
     stat.grab().save(out + "/stat-window.png");
     std::optional<Report> printed;
     stat.ShowReport = [&](Report& r) { printed = r; };
+    stat.btPrint->click();
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(WritePdf(*printed, out + "/stat-chart-plain.pdf"));
+    printed.reset();
     stat.cbColor->setChecked(true);
     stat.btPrint->click();
     ASSERT_TRUE(printed);
