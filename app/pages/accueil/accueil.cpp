@@ -210,7 +210,12 @@ TfmAccueil::TfmAccueil(QWidget* parent, const TAccueilSettings& settings) : QWid
     FormResize();
 }
 
-TfmAccueil::~TfmAccueil() { tmScroll->stop(); }
+TfmAccueil::~TfmAccueil()
+{
+    tmScroll->stop();
+    // Before the news view goes with the other children.
+    delete Feed;
+}
 
 void TfmAccueil::B_AgendaClick(QPushButton* sender)
 {

@@ -99,8 +99,11 @@ TNewsFeed::TNewsFeed(QObject* parent) : QObject(parent), net_(new QNetworkAccess
 
 TNewsFeed::~TNewsFeed()
 {
-    if (reply_)
+    // Nobody is told of a fetch cut short by the end of its owner.
+    if (reply_) {
+        reply_->disconnect(this);
         reply_->abort();
+    }
 }
 
 void TNewsFeed::Fetch(const QUrl& url)

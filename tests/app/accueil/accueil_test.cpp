@@ -152,6 +152,20 @@ TEST_F(Home, TheFeedFromTheNetworkShowsAsTextAndScrollsWhileThePageShows)
     EXPECT_TRUE(home.tmScroll->isActive());
 }
 
+TEST_F(Home, ClosingDuringAFetchLeavesTheNewsAlone)
+{
+    // A server that takes the request and never answers: the page goes while the fetch waits.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    env.write("Default.html", "<html><body>Local</body></html>");
+    InternetConnected = true;
+    {
+        TfmAccueil home(nullptr, {QUrl(QString("http://127.0.0.1:%1/news/rss-fr.xml").arg(silent.serverPort())), {}});
+        ASSERT_TRUE(norv::test::waitFor([&] { return silent.hasPendingConnections(); }));
+        EXPECT_FALSE(home.NewsLoaded);
+    }
+}
+
 TEST_F(Home, OfflineTheLocalPageShowsAndWithoutItTheNewsStayEmptyAndStill)
 {
     {
