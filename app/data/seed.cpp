@@ -82,6 +82,14 @@ CreateAlias=1
 [Edition]
 Variant=%1
 )";
+// The home page's news while no feed is configured or the computer is offline.
+const char* const kLocalNews = R"(<html><body>
+<h3>Bienvenue</h3>
+<p>Les informations du cabinet s'affichent ici.</p>
+<p>Pour recevoir les nouvelles de votre fournisseur, donnez l'adresse de son flux dans la clé
+<b>NewsFeed</b> de la section [Main] du fichier de paramètres.</p>
+</body></html>
+)";
 } // namespace
 
 QStringList SeedPlateNames()
@@ -109,7 +117,8 @@ bool SeedDataFolder(const QString& folder, const QString& plateName, QString* er
     const QByteArray library = QString::fromUtf8(kLibrarySettings).arg(plate->name).arg(plate->code).toUtf8();
     if (!writeIfMissing(os::join(folder, "NORVBOX.INI"), library, error)
         || !writeIfMissing(os::join(folder, "qoral.INI"), QString::fromUtf8(kHostSettings).arg(plate->variant).toUtf8(),
-                           error))
+                           error)
+        || !writeIfMissing(os::join(folder, "Default.html"), kLocalNews, error))
         return false;
     // Touch the log so that the library keeps it (it appends only to an existing file).
     QFile log(os::join(folder, "_norvbox.log"));

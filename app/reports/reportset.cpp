@@ -13,6 +13,7 @@
 #include "app/reports/recordreports.h"
 #include "app/reports/staticreport.h"
 #include "app/reports/seqreports.h"
+#include "app/reports/statreport.h"
 #include "app/reports/zonereport.h"
 
 #include <QObject>
@@ -78,11 +79,11 @@ std::vector<ReportEntry> makeSet()
         {"ppRealSize", custom(340, 340, "340 x 340 mm"), {}},
         {"ppListPatient", a4(), ListPatientLayout},
         {"ppNotes", a4(), {}},
-        {"ppStat", a4(), {}},
-        {"ppStatList", a4(), {}},
-        {"ppListPres", a4(), {}},
-        {"ppListPath", a4(), {}},
-        {"ppListProf", a4(), {}},
+        {"ppStat", a4(), StatReportLayout},
+        {"ppStatList", a4(), StatListLayout},
+        {"ppListPres", a4(), ListPresLayout},
+        {"ppListPath", a4(), ListPathLayout},
+        {"ppListProf", a4(), ListProfLayout},
         {"ppCourrier", courrier, {}},
         {"ppMultiDyn", a4(), {}},
         {"ppFPI", a4Landscape(), FPILayout},

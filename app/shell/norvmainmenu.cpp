@@ -12,6 +12,8 @@
 #include "app/dialogs/login.h"
 #include "app/dialogs/news.h"
 #include "app/dialogs/options.h"
+#include "app/dialogs/patlists.h"
+#include "app/dialogs/stat.h"
 #include "app/dialogs/users.h"
 #include "app/editors/bilaneditor.h"
 #include "app/editors/normeseditor.h"
@@ -127,14 +129,40 @@ void TfmNorvMain::buildMainMenu()
     mnuStat = menuBar()->addMenu("Statistiques");
     mnuStat->setObjectName("mnuStat");
     QMenu* graphs = submenu(mnuStat, "mnuGraphiques", "Graphiques");
-    entry(graphs, "mnuStatPath", "Pathologies", false);
-    entry(graphs, "mnuStatSize", "Pointures", false);
-    entry(graphs, "mnuStatPres", "Correspondants", false);
-    entry(graphs, "mnuStatProf", "Professions", false);
+    const struct {
+        const char* name;
+        const char* caption;
+        TStatKind kind;
+    } stats[] = {{"mnuStatPath", "Pathologies", TStatKind::Pathologies},
+                 {"mnuStatSize", "Pointures", TStatKind::Pointures},
+                 {"mnuStatPres", "Correspondants", TStatKind::Correspondants},
+                 {"mnuStatProf", "Professions", TStatKind::Professions}};
+    for (const auto& s : stats)
+        connect(entry(graphs, s.name, s.caption), &QAction::triggered, this, [this, kind = s.kind] {
+            if (!F_Data)
+                return;
+            SetAnimation(false);
+            TfmStat stat(F_Data->DB, this);
+            stat.ShowModal(kind);
+            RedrawActivePage();
+        });
     QMenu* lists = submenu(mnuStat, "mnuListes", "Listes");
-    entry(lists, "mnuPatPres", "Patients par correspondant", false);
-    entry(lists, "mnuPatPath", "Patients par pathologie", false);
-    entry(lists, "mnuPatProf", "Patients par profession", false);
+    const struct {
+        const char* name;
+        const char* caption;
+        TListKind kind;
+    } patientLists[] = {{"mnuPatPres", "Patients par correspondant", TListKind::Correspondant},
+                        {"mnuPatPath", "Patients par pathologie", TListKind::Pathologie},
+                        {"mnuPatProf", "Patients par profession", TListKind::Profession}};
+    for (const auto& l : patientLists)
+        connect(entry(lists, l.name, l.caption), &QAction::triggered, this, [this, kind = l.kind] {
+            if (!F_Data)
+                return;
+            SetAnimation(false);
+            TfmList list(F_Data->DB, this);
+            list.ShowModal(kind);
+            RedrawActivePage();
+        });
 
     mnuParametres = menuBar()->addMenu("&Configuration");
     mnuParametres->setObjectName("mnuParametres");

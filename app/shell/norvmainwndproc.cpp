@@ -191,7 +191,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         if (Mesures && Mesures->CurView == PageCompare)
             setFondAligned(true);
         if (EditionState != kVariantCompact)
-            TS_Accueil->fmAccueil->B_Exam->click();
+            TS_Accueil->fmAccueil->B_AgendaClick(TS_Accueil->fmAccueil->B_Exam);
         if (msg != kNewExam) {
             Mesures->CurView = PageMesure;
             PC_PAGE->SetActivePage(PageMesure);

@@ -37,6 +37,7 @@ TEST(Seed, WritesThePlateOfTheCatalogueWithItsSimulator)
         EXPECT_EQ(norv::IniFile(dir.filePath("qoral.INI")).readInteger("Edition", "Variant", -1), c.variant);
         EXPECT_EQ(norv::db::Aliases(dir.path()).path(kDefaultAlias), dir.filePath("DATA"));
         EXPECT_TRUE(QDir(dir.filePath("data.sav")).exists()) << "the default backup folder, so no warning at start";
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath("Default.html"))) << "the home page's news while offline";
         norv::db::closeConnection(dir.filePath("DATA"));
     }
     EXPECT_EQ(SeedPlateNames().size(), 7);

@@ -28,12 +28,18 @@ void TAccueilPage::ContextAttached()
             [this] { fmAccueil->B_Test->setEnabled(false); });
 }
 
-void TAccueilPage::Leave() { fmAccueil->EnableNewsScroll(false); }
+void TAccueilPage::Leave()
+{
+    fmAccueil->PageActive = false;
+    fmAccueil->EnableNewsScroll(false);
+}
 
 void TAccueilPage::Enter(const PageEntry&)
 {
+    fmAccueil->PageActive = true;
     fmAccueil->RefreshTodayList();
-    if (fmAccueil->NewsInUse)
+    // Scrolling again only once a news document has finished loading.
+    if (fmAccueil->NewsLoaded)
         fmAccueil->EnableNewsScroll(true);
 }
 

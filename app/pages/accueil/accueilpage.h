@@ -1,5 +1,6 @@
 #pragma once
-// The home page ("Accueil"): the home form with its buttons to the main pages.
+// The home page ("Accueil"): the home form, told when the page is left and entered so that its
+// news scroll only while it shows.
 #include "app/pages/page.h"
 
 namespace norv::app {
