@@ -59,7 +59,7 @@ TEST(LiveSettings, CatalogueKeysAndDefaults)
         {"sens", "QORAL.INI", "Graphes", "sens", 0, 1, "1"},
         {"BordIso", "QORAL.INI", "Options", "BordIso", true, false, "0"},
         {"Shape21", "QORAL.INI", "Couleurs", "Shape21", 0xFFFFFFu, 255u, "255"},
-        {"Si24", "QORAL.INI", "Couleurs", "Si24", 0xFFFFFFu, 1u, "1"},
+        {"Si24", "QORAL.INI", "Couleurs", "Si24", 0x0000FFu, 1u, "1"}, // the first iso zone: red
         {"ZoomZone", "QORAL.INI", "Options", "ZoomZone", 0, 2, "2"},
         {"cb13", "QORAL.INI", "Print", "13", false, true, "1"},
         {"PercentRisk", "Norvbox.ini", "Dynamic", "PercentRisk", 80, 30, "30"},
