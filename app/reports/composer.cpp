@@ -441,7 +441,7 @@ TTemplateLoad TPrints::LoadTemplate(const QString& fileName, int* mode)
             FullWidth[std::size_t(n)] = ini.readBool("Taille", QString::number(n), false);
         for (int s = 0; s < kComposerSlots; ++s) {
             const QString raw = ini.readString("Rapport", QString::number(s), "-1").trimmed();
-            const int id = IniFile::toInteger(raw, -1);
+            const int id = IniFile::toInteger(raw, -2);
             if (id == -1 || (id >= 1 && id <= 6))
                 continue;
             if (!validId(id)) {

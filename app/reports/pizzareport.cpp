@@ -187,8 +187,8 @@ void addFootprint(Report& r, const QString& x, double w, double h)
     const char* values[3] = {"ppSurface", "ppPmoy", "ppPmax"};
     for (int i = 0; i < 3; ++i) {
         const double left = i * w / 3;
-        addText(r, sec, QStringLiteral("ppLab%1%2").arg(x).arg(i), {left, h - 18, 40, 16}, caps[i]);
-        addText(r, sec, QString::fromLatin1(values[i]) + x, {left + 40, h - 18, w / 3 - 42, 16}, {}, true);
+        addText(r, sec, QStringLiteral("ppLab%1%2").arg(x).arg(i), {left, h - 18, 48, 16}, caps[i]);
+        addText(r, sec, QString::fromLatin1(values[i]) + x, {left + 50, h - 18, w / 3 - 52, 16}, {}, true);
     }
 }
 
