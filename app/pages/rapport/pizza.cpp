@@ -197,8 +197,6 @@ TfmPizza::TfmPizza(QWidget* parent) : QWidget(parent)
     lGlisse = new QLabel("Faites glisser les éléments sur les cases du rapport.", this);
     lGlisse->setObjectName("lGlisse");
     lGlisse->setWordWrap(true);
-    lCoche = new QLabel("Cocher pour pleine largeur", this);
-    lCoche->setObjectName("lCoche");
     left->addWidget(lGlisse);
     left->addStretch();
     row->addLayout(left);
@@ -355,7 +353,11 @@ void TfmPizza::buildPalettes(QWidget* host)
     };
 
     P_Pizza1 = panel("P_Pizza1", "Empreintes");
-    lay(P_Pizza1, {7, 8, 9, 10}, 18, true);
+    const int prints = lay(P_Pizza1, {7, 8, 9, 10}, 18, true);
+    lCoche = new QLabel("Cocher pour pleine largeur", P_Pizza1);
+    lCoche->setObjectName("lCoche");
+    lCoche->setGeometry(5, prints, 300, 16);
+    P_Pizza1->setMinimumHeight(prints + 18);
     // The photos wait hidden in the first palette until one is loaded.
     for (int id = 1; id <= 6; ++id) {
         auto* t = new TComposerThumb(id, P_Pizza1);
@@ -383,8 +385,8 @@ void TfmPizza::buildPalettes(QWidget* host)
     P_Pizza2 = panel("P_Pizza2", "Note personnelle");
     auto* hint = new QLabel("Faites glisser sur le rapport puis cliquez avec le bouton droit pour éditer", P_Pizza2);
     hint->setWordWrap(true);
-    hint->setGeometry(4, 16, 300, 30);
-    lay(P_Pizza2, {23, 24}, 48, false);
+    hint->setGeometry(4, 16, 300, 34);
+    lay(P_Pizza2, {23, 24}, 54, false);
     lGraphes = new QLabel("Graphes", host);
     lGraphes->setObjectName("lGraphes");
     P_Graph_Dyn = panel("P_Graph_Dyn", {});
