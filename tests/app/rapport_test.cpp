@@ -244,3 +244,29 @@ TEST(ChoixMes, ThirdTickIsTakenBackAndOkGivesTheTwoSlots)
     EXPECT_EQ(c.First, 1);
     EXPECT_EQ(c.Second, 4);
 }
+
+TEST_F(Composer, SixPhotosAtMostAndEachPrintsInItsCell)
+{
+    load(1, 'S');
+    m.CurSlot = 1;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("photo.bmp");
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::magenta);
+    ASSERT_TRUE(photo.save(file));
+    EXPECT_FALSE(form.LoadPhoto(0, dir.filePath("missing.jpg")));
+    for (int s = 0; s < 6; ++s)
+        EXPECT_TRUE(form.LoadPhoto(s, file)) << s;
+    EXPECT_FALSE(form.LoadPhoto(0, file)); // the cell is taken
+    form.PopEffaceClipClick(form.Prints->Occupant(5)->Kind);
+    EXPECT_TRUE(form.LoadPhoto(5, file)); // its picture is free again
+
+    std::optional<Report> shown;
+    form.Deliver = [&](Report& r) { shown = r; };
+    form.PrintReport();
+    ASSERT_TRUE(shown);
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_TRUE(shown->shown(shown->item(QStringLiteral("ppRBmp%1").arg(s)))) << s;
+        EXPECT_EQ(shown->item(QStringLiteral("ppPict%1").arg(s)).image.pixelColor(5, 5), QColor(Qt::magenta)) << s;
+    }
+}

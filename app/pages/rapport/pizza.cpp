@@ -357,11 +357,12 @@ void TfmPizza::buildPalettes(QWidget* host)
     lCoche = new QLabel("Cocher pour pleine largeur", P_Pizza1);
     lCoche->setObjectName("lCoche");
     lCoche->setGeometry(5, prints, 300, 16);
-    P_Pizza1->setMinimumHeight(prints + 18);
-    // The photos wait hidden in the first palette until one is loaded.
+    // The photos wait hidden in the first palette until one is loaded, and come back there.
+    P_Pizza1->setMinimumHeight(prints + 20 + 2 * kRowPlain);
     for (int id = 1; id <= 6; ++id) {
         auto* t = new TComposerThumb(id, P_Pizza1);
-        t->setGeometry(QRect(QPoint(5 + (id - 1) % 4 * kStride, 18), ThumbnailSize(id)));
+        t->setGeometry(QRect(QPoint(5 + (id - 1) % 4 * kStride, prints + 20 + (id - 1) / 4 * kRowPlain),
+                             ThumbnailSize(id)));
         t->setScaledContents(true);
         t->RightPressed = [this](TComposerThumb& thumb) { thumbRight(thumb); };
         t->hide();
