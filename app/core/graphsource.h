@@ -31,6 +31,8 @@ public:
     }
     // The spectrum type and window chosen on the page, as their lists show them.
     virtual std::pair<QString, QString> SpectrumChoice() const { return {}; }
+    // The coupling view's referential and filter, as the coupled reports name them.
+    virtual QString ReferenceText() const { return {}; }
 };
 
 } // namespace norv::app

@@ -270,3 +270,26 @@ TEST_F(Composer, SixPhotosAtMostAndEachPrintsInItsCell)
         EXPECT_EQ(shown->item(QStringLiteral("ppPict%1").arg(s)).image.pixelColor(5, 5), QColor(Qt::magenta)) << s;
     }
 }
+
+TEST_F(Composer, PalettesFollowTheMeasurementKind)
+{
+    const struct {
+        char kind;
+        bool dyn, post, dravo;
+        int width22;
+    } kinds[] = {{'S', false, false, false, 140}, {'D', true, false, false, 70}, {'P', false, true, false, 140},
+                 {'C', false, false, true, 140}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        load(1, k.kind);
+        m.CurSlot = 1;
+        form.LoadThumbnails();
+        EXPECT_EQ(!form.P_Pied_Dyn->isHidden(), k.dyn);
+        EXPECT_EQ(!form.P_Graph_Dyn->isHidden(), k.dyn);
+        EXPECT_EQ(!form.P_Graph_Post->isHidden(), k.post);
+        EXPECT_EQ(!form.P_Graph_Dravo->isHidden(), k.dravo);
+        EXPECT_EQ(form.Im[22]->width(), k.width22);
+        // Beside the right foot's table, the left foot's takes one cell.
+        EXPECT_EQ(form.CanDrop(1, 22), k.width22 == 70);
+    }
+}

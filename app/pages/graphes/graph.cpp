@@ -996,6 +996,14 @@ std::pair<QString, QString> TfmGraph::SpectrumChoice() const
     return {cbType ? cbType->currentText() : QString(), cbFenetre ? cbFenetre->currentText() : QString()};
 }
 
+QString TfmGraph::ReferenceText() const
+{
+    QString text = QStringLiteral("Référentiel : ") + (BaseAnaText ? BaseAnaText() : QString());
+    if (FilterKind == 1 || FilterKind == 2)
+        text += QStringLiteral(" - Filtrage : ") + (FilterKind == 1 ? QStringLiteral("PB") : QStringLiteral("PH"));
+    return text;
+}
+
 void TfmGraph::PrintView()
 {
     std::optional<Report> report = MakeReport("ppGraph");

@@ -144,6 +144,7 @@ public:
     std::pair<QImage, QImage> ComposerCharts(TComposerChart chart, int quantity, int measureSlot, int onlySlots,
                                              QSize size) override;
     std::pair<QString, QString> SpectrumChoice() const override;
+    QString ReferenceText() const override;
     void BuildSpeedGraph(int which);
     void BuildRotationGraph(int which);
     void LoadReferenceCurves(int which);

@@ -773,6 +773,8 @@ void TfmPizza::AddFacts(PizzaFacts& f) const
         const auto [type, window] = Graphs->SpectrumChoice();
         f.fftType = type;
         f.fftWindow = window;
+        if (Kind() == 'C')
+            f.reference = Graphs->ReferenceText();
     }
     TMesures* mesures = Mesures;
     f.fft = [mesures](int v) {
