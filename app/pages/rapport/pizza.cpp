@@ -449,6 +449,8 @@ void TfmPizza::FormShow()
 {
     if (Prints)
         return;
+    if (!Print) // the report module may come after the window
+        Print = F_Print;
     std::array<QPoint, kComposerElements> park;
     std::array<QSize, kComposerElements> sizes;
     for (int id = 1; id <= kComposerElements; ++id) {
