@@ -604,10 +604,18 @@ bool TfmPizza::LoadPhoto(int slot, const QString& fileName)
         return false;
     }
     photo->setProperty("photo", image);
-    const bool stretch = cbStrech->isChecked();
-    photo->setScaledContents(stretch);
-    photo->setPixmap(QPixmap::fromImage(stretch ? image : image.scaled(140, 100, Qt::KeepAspectRatio)));
-    photo->setAlignment(Qt::AlignCenter);
+    // Kept in proportion inside the cell's shape unless the photos are to fill it.
+    QImage shown = image.scaled(140, 100, cbStrech->isChecked() ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+                                Qt::SmoothTransformation);
+    if (shown.size() != QSize(140, 100)) {
+        QImage cell(140, 100, QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        QPainter p(&cell);
+        p.drawImage((140 - shown.width()) / 2, (100 - shown.height()) / 2, shown);
+        shown = cell;
+    }
+    photo->setScaledContents(true);
+    photo->setPixmap(QPixmap::fromImage(shown));
     Prints->Place(slot, photo->Tag);
     return true;
 }
