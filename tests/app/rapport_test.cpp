@@ -2,7 +2,9 @@
 #include "appenv.h"
 
 #include "app/core/mesures.h"
+#include "app/core/analysiscontrols.h"
 #include "app/pages/rapport/pizza.h"
+#include "app/pages/rapport/rapportpage.h"
 #include "app/reports/choixmes.h"
 #include "app/reports/print.h"
 #include "app/reports/reportlibrary.h"
@@ -292,4 +294,25 @@ TEST_F(Composer, PalettesFollowTheMeasurementKind)
         // Beside the right foot's table, the left foot's takes one cell.
         EXPECT_EQ(form.CanDrop(1, 22), k.width22 == 70);
     }
+}
+
+TEST(RapportPage, ModeButtonsFollowTheLoadedMeasurements)
+{
+    test::AppEnv env;
+    TRapportPage page;
+    TF_Print module;
+    page.fmPizza->Print = &module;
+    page.fmPizza->FormShow();
+    AnalysisControls c;
+    c.mode1 = true;
+    page.ControlsChanged(c);
+    page.B_Mode[1]->click();
+    EXPECT_EQ(module.ReportMode, 1);
+    page.ControlsChanged(c); // still allowed: kept
+    EXPECT_EQ(module.ReportMode, 1);
+    EXPECT_FALSE(page.B_Mode[2]->isEnabled());
+    c.mode1 = false;
+    page.ControlsChanged(c); // one measurement left: back to the current one
+    EXPECT_EQ(module.ReportMode, 0);
+    EXPECT_TRUE(page.B_Mode[0]->isChecked());
 }

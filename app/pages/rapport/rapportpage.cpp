@@ -82,7 +82,9 @@ void TRapportPage::ControlsChanged(const AnalysisControls& c)
     B_Mode[2]->setEnabled(c.mode23);
     B_Mode[3]->setEnabled(c.mode23);
     // A mode the loaded measurements no longer allow goes back to the current measurement.
-    if (c.pressMode0 && !B_Mode[0]->isChecked()) {
+    const int mode = fmPizza->Mode;
+    const bool allowed = mode == 0 || (mode == 1 && c.mode1) || (mode >= 2 && c.mode23);
+    if (!allowed) {
         B_Mode[0]->setChecked(true);
         fmPizza->SetMode(0);
     }
