@@ -25,7 +25,15 @@ QByteArray padded(QByteArray text, int size)
 
 } // namespace
 
-PlatformSim::PlatformSim(const PlatformParams& params) : p_(params) {}
+PlatformSim::PlatformSim(const PlatformParams& params) : p_(params)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ull * (std::uint64_t(p_.seed) + 1);
+    for (double& phase : phase_) {
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        phase = 2 * kPi * double(h >> 40) / double(1ull << 24);
+    }
+}
 
 PlatformSim::~PlatformSim() { stop(); }
 
@@ -100,8 +108,17 @@ std::array<std::uint16_t, 3> PlatformSim::rawAt(double t) const
 {
     double load = p_.load, x = 0, y = 0;
     if (p_.scene != PlatformScene::Still) {
-        x = 8.0 * std::sin(2 * kPi * t / 4.0);
-        y = 12.0 * std::sin(2 * kPi * t / 6.0);
+        // A standing subject's sway: a few slow oscillations a few millimetres wide, wider with
+        // the eyes closed, and a little tremor.
+        static constexpr double kFx[3] = {0.13, 0.31, 0.57}, kFy[3] = {0.09, 0.23, 0.45};
+        static constexpr double kShare[3] = {0.55, 0.30, 0.15};
+        const double scale = eyesClosed_ ? 1.8 : 1.0;
+        for (int i = 0; i < 3; ++i) {
+            x += 4.0 * scale * kShare[i] * std::sin(2 * kPi * kFx[i] * t + phase_[std::size_t(i)]);
+            y += 6.0 * scale * kShare[i] * std::sin(2 * kPi * kFy[i] * t + phase_[std::size_t(i + 3)]);
+        }
+        x += 0.15 * std::sin(2 * kPi * 4.7 * t + phase_[0]);
+        y += 0.15 * std::sin(2 * kPi * 5.3 * t + phase_[3]);
     }
     if (p_.scene == PlatformScene::SteppingOff && t >= p_.stepOffSeconds)
         load = 0;
@@ -180,6 +197,8 @@ void PlatformSim::handle(const QByteArray& command)
             return reply("BADCOM\r");
         reply(padded("OK LE00" + command.mid(4), 13) + calibrationBlock().mid(i * 2, 2) + "\r");
     } else if (command == "AC05" || command == "AC0A" || command == "AC14" || command == "AC28") {
+        // A protocol records eyes open, then eyes closed: the subject closes them every second run.
+        eyesClosed_ = streams_++ % 2 == 1;
         index_ = 0;
         streamStart_ = std::chrono::steady_clock::now();
         rate_ = command.mid(2).toInt(nullptr, 16);

@@ -13,7 +13,7 @@ namespace norv::sim {
 
 enum class PlatformScene {
     Still,       // a patient standing motionless
-    Swaying,     // the centre of pressure drifting slowly about the centre
+    Swaying,     // a standing subject's sway about the centre, eyes open then closed in turn
     SteppingOff, // swaying, then the platform empty from `stepOffSeconds` on
 };
 
@@ -34,6 +34,7 @@ struct PlatformParams {
     double load = 70.0;
     double stepOffSeconds = 3.0;
     bool asFastAsPossible = false; // stream without pacing (benchmarks)
+    std::uint32_t seed = 1;        // the subject: phases of the sway
 };
 
 class PlatformSim {
@@ -56,6 +57,8 @@ public:
     QByteArray received() const;
     void clearReceived();
     long long samplesSent() const { return sent_; }
+    // True while the subject keeps the eyes closed: from every second recording started.
+    bool eyesClosed() const { return eyesClosed_; }
     bool streaming() const { return rate_ > 0; }
 
     // The raw values of the three cells (left, right, front) at `seconds` of the scene.
@@ -83,6 +86,9 @@ private:
     std::atomic<int> rate_{0};
     std::atomic<long long> sent_{0};
     long long index_ = 0;
+    std::atomic<long long> streams_{0};   // recordings started
+    std::atomic<bool> eyesClosed_{false}; // the current recording's
+    std::array<double, 6> phase_{};
     std::chrono::steady_clock::time_point streamStart_;
 };
 

@@ -291,7 +291,14 @@ void RadioBoard::start(int frequency, bool deferred, int count, int flags, bool 
     count_ = count;
     framesDone_ = 0;
     startedAt_ = Clock::now();
+    // A coupled run (with the load cells) or a recording of more than a few seconds is a
+    // posturology one: the subject stands on both feet. Shorter ones record a step.
+    standing_ = !deferred || (flags & 1) != 0 || (frequency > 0 && count > kStepSeconds * frequency);
     if (deferred) {
+        // A dynamic measure records the left foot, then the right: the feet take turns.
+        SceneParams p = scene_.params();
+        p.firstFoot = recordings_++ % 2 ? Foot::Right : Foot::Left;
+        scene_ = SceneGenerator(p);
         recording_.clear();
         recordedImages_ = 0;
         lostImages_ = 0;
@@ -327,7 +334,7 @@ QByteArray RadioBoard::endInfo() const
 
 QByteArray RadioBoard::frameBytes(long long index, int frequency, bool loadCells) const
 {
-    const SceneGenerator& scene = deferred_ ? scene_ : stance_;
+    const SceneGenerator& scene = standing_ ? stance_ : scene_;
     const int rows = scene.params().rows, cols = scene.params().columns;
     std::vector<std::uint8_t> image(std::size_t(rows * cols));
     const double seconds = frequency > 0 ? double(index) / frequency : 0.0;

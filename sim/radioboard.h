@@ -128,6 +128,9 @@ private:
     // The measure.
     bool measuring_ = false;
     bool deferred_ = false;
+    long long recordings_ = 0; // deferred recordings started
+    bool standing_ = true;     // the current measure shows the stance, not a step
+    static constexpr int kStepSeconds = 5;
     bool streamWhileRecording_ = false;
     bool recordingDone_ = false;
     bool asleep_ = false;

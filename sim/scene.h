@@ -1,8 +1,11 @@
 #pragma once
-// Plausible pressure images for the simulated plates, from a fixed seed: a static stance (two feet,
-// the centre of pressure swaying slowly) or one foot rolling from heel to toe, step after step.
+// Plausible pressure images for the simulated plates, from a fixed seed that also chooses the
+// subject: a static stance (a left and a right foot, the weight swaying slowly from one to the
+// other) or one foot rolling from heel to toe, step after step.
 // Images are one byte per sensor, row-major, row 0 the plate's front edge, column 0 its left edge.
 // The same parameters and time give the same image on every run.
+#include "footmodel.h"
+
 #include <array>
 #include <cstdint>
 
@@ -10,7 +13,8 @@ namespace norv::sim {
 
 enum class SceneKind {
     StaticStance, // both feet flat, swaying
-    RollingStep,  // one foot: heel strike, roll, toe-off, then a swing with the plate empty
+    RollingStep,  // one foot: heel strike, roll, toe-off, then a swing with the plate empty; the
+                  // feet take turns, `firstFoot` first
 };
 
 struct SceneParams {
@@ -21,6 +25,7 @@ struct SceneParams {
     double stepSeconds = 0.8;  // contact time of one step (rolling) or sway period / 4 (stance)
     double swingSeconds = 0.4; // plate empty between two steps (rolling)
     int peak = 200;            // largest sensor value of a loaded heel
+    Foot firstFoot = Foot::Left;
 };
 
 class SceneGenerator {
@@ -38,9 +43,6 @@ public:
     std::array<std::uint16_t, 3> loadCells(double seconds) const;
 
 private:
-    // Pressure of one foot at a cell (0..1 of the peak), before noise.
-    double footPressure(double row, double column, double heelRow, double centreColumn, double contactLow,
-                        double contactHigh, double rollCentre) const;
     std::uint8_t noise(long long timeKey, int cell) const;
 
     SceneParams p_;

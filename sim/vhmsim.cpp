@@ -1,5 +1,7 @@
 #include "vhmsim.h"
 
+#include "footmodel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -12,22 +14,6 @@ using driverboard::RequestCode;
 namespace {
 
 constexpr std::size_t kMaxPending = 8; // the board keeps a few images, then drops the oldest
-
-// One foot's load at a point: u runs from the heel (0) to the toes (1), v across the foot (-1..1).
-double FootLoad(double u, double v)
-{
-    if (u < 0 || u > 1)
-        return 0;
-    // Narrower at the arch, and the arch carries little.
-    const double halfWidth = u < 0.3 ? 0.8 : u < 0.6 ? 0.5 : 1.0;
-    if (std::abs(v) > halfWidth)
-        return 0;
-    const double heel = std::exp(-std::pow((u - 0.12) / 0.1, 2));
-    const double fore = std::exp(-std::pow((u - 0.72) / 0.12, 2));
-    const double toes = 0.5 * std::exp(-std::pow((u - 0.93) / 0.04, 2));
-    const double edge = 1 - std::pow(v / (halfWidth + 0.05), 2);
-    return std::max(0.0, (heel + fore + toes + 0.25) * edge);
-}
 
 } // namespace
 
@@ -83,20 +69,18 @@ std::vector<std::uint8_t> VhmBoardSim::stanceImage(int size, std::uint32_t seed,
     // The patient sways slowly from front to back and side to side.
     const double swayRow = 0.02 * size * std::sin(index * 0.05);
     const double swayCol = 0.015 * size * std::sin(index * 0.031 + 1.0);
-    const double footLength = 0.62 * size;
-    const double footWidth = 0.11 * size;
-    const double heelRow = 0.82 * size + swayRow; // row 0 is the front edge
-    const double centres[2] = {0.32 * size + swayCol, 0.68 * size + swayCol};
-    for (int r = 0; r < size; ++r) {
-        for (int c = 0; c < size; ++c) {
-            double load = 0;
-            for (double centre : centres)
-                load += FootLoad((heelRow - r) / footLength, (c - centre) / footWidth);
-            if (load <= 0)
-                continue;
-            const double value = std::min(255.0, 120 * load * jitter(noise));
-            image[std::size_t(r) * std::size_t(size) + std::size_t(c)] = std::uint8_t(std::nearbyint(value));
-        }
+    const Subject subject = Subject::fromSeed(seed);
+    FootPlacement place;
+    place.heelY = 0.82 * size + swayRow; // row 0 is the front edge
+    place.length = 0.62 * size * subject.lengthScale;
+    place.width = std::min(subject.widthRatio * place.length, 0.3 * size);
+    for (const Foot foot : {Foot::Left, Foot::Right}) {
+        place.foot = foot;
+        place.heelX = (foot == Foot::Left ? 0.32 : 0.68) * size + swayCol;
+        forEachFootCell(size, size, place, subject, kStanding, [&](int cell, double load) {
+            std::uint8_t& v = image[std::size_t(cell)];
+            v = std::uint8_t(std::max<double>(v, std::min(255.0, std::nearbyint(200 * load * jitter(noise)))));
+        });
     }
     return image;
 }

@@ -1,5 +1,7 @@
 #include "walkwaysim.h"
 
+#include "footmodel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -16,45 +18,22 @@ constexpr double kFootLength = 26;
 constexpr double kFootHalfWidth = 5;
 constexpr double kFootRows[2] = {24, 40}; // left, right
 
-double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
-
-// Load of a foot in stance phase p (0 heel strike .. 1 toe off) at u along the foot (heel 0, toes
-// 1) and v across it (-1..1).
-double StepLoad(double u, double v, double p)
-{
-    if (u < 0 || u > 1)
-        return 0;
-    const double halfWidth = u < 0.3 ? 0.8 : u < 0.6 ? 0.5 : 1.0;
-    if (std::abs(v) > halfWidth)
-        return 0;
-    const double heelWeight = Clamp01(1 - p / 0.5);
-    const double foreWeight = Clamp01(p / 0.35) * Clamp01((1 - p) / 0.2);
-    const double toeWeight = Clamp01((p - 0.45) / 0.3) * Clamp01((1 - p) / 0.08);
-    const double heel = std::exp(-std::pow((u - 0.12) / 0.1, 2));
-    const double fore = std::exp(-std::pow((u - 0.72) / 0.12, 2));
-    const double toes = std::exp(-std::pow((u - 0.93) / 0.05, 2));
-    const double arch = 0.2 * std::min(1.0, heelWeight + foreWeight);
-    const double edge = 1 - std::pow(v / (halfWidth + 0.05), 2);
-    return std::max(0.0, (heelWeight * heel + foreWeight * fore + toeWeight * toes + arch) * edge);
-}
-
-void PutFoot(std::vector<std::uint8_t>& image, int width, double heelColumn, double row, double phase,
-             std::minstd_rand& noise)
+void PutFoot(std::vector<std::uint8_t>& image, int width, double heelColumn, double row, Foot foot, double phase,
+             const Subject& subject, std::minstd_rand& noise)
 {
     std::uniform_real_distribution<double> jitter(0.9, 1.1);
-    const int c0 = std::max(0, int(std::floor(heelColumn)));
-    const int c1 = std::min(width - 1, int(std::ceil(heelColumn + kFootLength)));
-    const int r0 = std::max(0, int(std::floor(row - kFootHalfWidth)));
-    const int r1 = std::min(kRows - 1, int(std::ceil(row + kFootHalfWidth)));
-    for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            const double load = StepLoad((c - heelColumn) / kFootLength, (r - row) / kFootHalfWidth, phase);
-            if (load <= 0)
-                continue;
-            std::uint8_t& cell = image[std::size_t(r) * std::size_t(width) + std::size_t(c)];
-            cell = std::uint8_t(std::max<double>(cell, std::min(255.0, std::nearbyint(180 * load * jitter(noise)))));
-        }
-    }
+    FootPlacement place;
+    place.foot = foot;
+    place.heelX = heelColumn;
+    place.heelY = row;
+    place.dirX = 1; // walking along the board
+    place.dirY = 0;
+    place.length = kFootLength * subject.lengthScale;
+    place.width = 2 * kFootHalfWidth;
+    forEachFootCell(width, kRows, place, subject, phase, [&](int cell, double load) {
+        std::uint8_t& v = image[std::size_t(cell)];
+        v = std::uint8_t(std::max<double>(v, std::min(255.0, std::nearbyint(220 * load * jitter(noise)))));
+    });
 }
 
 void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
@@ -150,6 +129,7 @@ std::vector<std::uint8_t> WalkwayBoardSim::frameImage(int width, int frame, bool
     const int stepColumns = gait.stepColumns;
     std::vector<std::uint8_t> image(std::size_t(width) * kRows, 0);
     std::minstd_rand noise(seed * 104729u + std::uint32_t(frame));
+    const Subject subject = Subject::fromSeed(seed);
     if (walking) {
         // Step k lands at image k x cycle / 2, left foot first, a step further along the board.
         for (int k = std::max(0, (frame - contact) * 2 / cycle); k * cycle / 2 <= frame; ++k) {
@@ -159,14 +139,15 @@ std::vector<std::uint8_t> WalkwayBoardSim::frameImage(int width, int frame, bool
             const double heel = 3 + k * stepColumns;
             if (heel >= width)
                 break;
-            PutFoot(image, width, heel, kFootRows[k % 2], double(frame - landing) / contact, noise);
+            PutFoot(image, width, heel, kFootRows[k % 2], k % 2 ? Foot::Right : Foot::Left, double(frame - landing) / contact,
+                    subject, noise);
         }
     } else {
         // Standing in the middle of the board, swaying a little.
         const double sway = 1.5 * std::sin(frame * 0.05);
         const double heel = width / 2.0 - kFootLength / 2 + sway;
-        for (double row : kFootRows)
-            PutFoot(image, width, heel, row + 0.5 * sway, 0.4, noise);
+        PutFoot(image, width, heel, kFootRows[0] + 0.5 * sway, Foot::Left, kStanding, subject, noise);
+        PutFoot(image, width, heel, kFootRows[1] + 0.5 * sway, Foot::Right, kStanding, subject, noise);
     }
     if (threshold > 0)
         for (std::uint8_t& cell : image)

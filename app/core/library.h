@@ -220,6 +220,20 @@ public:
     // The shoe-size dialog's foot lengths in millimetres (two per foot, left then right); below 1
     // while the plate gives no reading.
     virtual int GetFeetLengthFromPlate(int& left1, int& left2, int& right1, int& right2);
+    // The sequence analysis and the fore/rear loads. The records of one of the twelve zones bounded
+    // by four slanted lines (row = a x column + b) and five rows, one per image of the foot and
+    // then its maximum image's (surface, maximum and mean pressure); the two points of an axis line
+    // of the shown foot; the fore and rear records of a foot split at a row; the feet turned by
+    // whole degrees (in memory, or stored as a new recording whose identifier is the result); a
+    // static measurement's one-foot copy; the plate type of the acquisition.
+    virtual int ResultZoneExt(const std::array<float, 8>& lines, const std::array<int, 5>& rows, int zone,
+                              std::vector<std::array<float, 3>>& records);
+    virtual bool GetAxisPoints(int kind, int& x1, int& y1, int& x2, int& y2);
+    virtual int CalcResults2Zones(int foot, int splitRow, std::vector<std::array<float, 3>>& fore,
+                                  std::vector<std::array<float, 3>>& rear);
+    virtual int RotateFoot(int recording, int angleLeft, int angleRight, bool whole);
+    virtual int RecupOneFoot(int foot);
+    virtual int GetPlateAcq();
 };
 
 // The library in use.

@@ -140,4 +140,56 @@ int LibraryApi::GetCgCoordLU(int recording, int image, int step, float& x, float
     return NBGetCgCoordLU(recording, image, step, &x, &y);
 }
 
+namespace {
+void copyRecords(const NBList& list, std::vector<std::array<float, 3>>& records)
+{
+    records.assign(std::size_t(std::max(list.count, 0)), {});
+    for (int i = 0; i < list.count; ++i) {
+        NBResultItem item{};
+        std::memcpy(&item, list.items[i], sizeof item);
+        records[std::size_t(i)] = {item.surface, item.maxPressure, item.meanPressure};
+    }
+}
+} // namespace
+
+int LibraryApi::ResultZoneExt(const std::array<float, 8>& a, const std::array<int, 5>& rows, int zone,
+                              std::vector<std::array<float, 3>>& records)
+{
+    HostList l;
+    const int result = NBResultZoneExt(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], rows[0], rows[1], rows[2],
+                                       rows[3], rows[4], zone, &l.list);
+    copyRecords(l.list, records);
+    return result;
+}
+
+bool LibraryApi::GetAxisPoints(int kind, int& x1, int& y1, int& x2, int& y2)
+{
+    NBPoint p1{x1, y1}, p2{x2, y2};
+    if (!NBGetAxisPoints(std::uint8_t(kind), &p1, &p2))
+        return false;
+    x1 = p1.x;
+    y1 = p1.y;
+    x2 = p2.x;
+    y2 = p2.y;
+    return true;
+}
+
+int LibraryApi::CalcResults2Zones(int foot, int splitRow, std::vector<std::array<float, 3>>& fore,
+                                  std::vector<std::array<float, 3>>& rear)
+{
+    HostList a, b;
+    const int result = NBCalcResults2Zones(std::uint8_t(foot), splitRow, &a.list, &b.list);
+    copyRecords(a.list, fore);
+    copyRecords(b.list, rear);
+    return result;
+}
+
+int LibraryApi::RotateFoot(int recording, int angleLeft, int angleRight, bool whole)
+{
+    return NBRotateFoot(recording, angleLeft, angleRight, whole ? 1 : 0);
+}
+
+int LibraryApi::RecupOneFoot(int foot) { return NBRecupOneFoot(std::uint8_t(foot)); }
+int LibraryApi::GetPlateAcq() { return NBGetPlateAcq(); }
+
 } // namespace norv::app

@@ -31,10 +31,11 @@ int AppendMesureRow(db::Table& mes, const NewMesure& m, QString& error)
     if (m.type == "C")
         duration = duration * frequency / 5;
     const bool written = mes.append() && mes.setValue("Heure", QTime::currentTime()) && mes.setValue("FK_USE", m.user)
-                         && mes.setValue("DIAGONALE", false) && mes.setValue("Type", m.type)
+                         && mes.setValue("DIAGONALE", m.diagonale) && mes.setValue("Type", m.type)
                          && mes.setValue("FK_Dat", m.recording) && mes.setValue("NbImage", images)
                          && mes.setValue("Duree", double(duration)) && mes.setValue("Frequence", frequency)
-                         && mes.setValue("Note", m.note) && mes.post();
+                         && mes.setValue("Note", m.note) && (!m.postSeq || mes.setValue("POST_SEQ", true))
+                         && mes.post();
     if (written)
         return mes.asInteger("PK_Mes");
     const QString reason = mes.lastError();

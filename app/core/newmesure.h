@@ -16,6 +16,8 @@ struct NewMesure {
     QString type;    // "S", "D", "T", "P", "C"
     QString note;
     QVariant user;   // the current user's key, or null
+    bool diagonale = false;
+    bool postSeq = false; // a copy made from another measurement (a rotation)
 };
 
 // The `Type` letter of an acquisition kind in a product variant; empty for a kind that stores none.

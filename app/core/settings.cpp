@@ -46,8 +46,8 @@ std::vector<SettingDef> buildCatalogue()
     }
     const QHash<int, std::pair<unsigned, unsigned>> special = {
         {0, {kBlack, kWhite}},   {21, {kWhite, kBlack}},  {22, {kMoneyGreen, kMoneyGreen}},
-        {23, {kWhite, kWhite}},  {24, {kWhite, kWhite}},  {25, {kWhite, kWhite}},
-        {26, {kWhite, kWhite}},  {31, {kWhite, kWhite}},  {32, {kWhite, kWhite}},
+        {23, {kWhite, kWhite}},  {24, {kRed, kRed}},      {25, {kGreen, kGreen}},
+        {26, {kBlue, kBlue}},  {31, {kWhite, kWhite}},  {32, {kWhite, kWhite}},
         {33, {kWhite, kWhite}},  {36, {kYellow, kYellow}}};
     for (int n = 0; n <= 36; ++n)
         if (n <= 26 || (n >= 31 && n <= 33) || n == 36)

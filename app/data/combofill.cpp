@@ -3,10 +3,11 @@
 #include "app/models/tablemodel.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace norv::app {
 
-void FillComboFromTable(QComboBox* combo, db::Table& table)
+void FillComboFromTable(QComboBox* combo, db::Table& table, const QString& editor)
 {
     if (!combo)
         return;
@@ -14,6 +15,13 @@ void FillComboFromTable(QComboBox* combo, db::Table& table)
     model->Load(table, {"NOM"});
     combo->setModel(model); // the combo's previous list goes with it
     combo->setModelColumn(0);
+    const QString hint = model->rowCount() == 0 && !editor.isEmpty()
+                             ? QStringLiteral("Liste vide : à remplir dans %1").arg(editor)
+                             : QString();
+    if (combo->lineEdit())
+        combo->lineEdit()->setPlaceholderText(hint);
+    else
+        combo->setPlaceholderText(hint);
 }
 
 } // namespace norv::app

@@ -1,6 +1,7 @@
 #pragma once
 // A combo box listing the names of a reference table.
 class QComboBox;
+class QString;
 
 namespace norv::db {
 class Table;
@@ -10,7 +11,8 @@ namespace norv::app {
 
 // The combo box lists the field NOM of every row of the table in its current order, through a table
 // model that replaces its list. The table keeps its current row; a closed table is opened for the
-// occasion and closed again.
-void FillComboFromTable(QComboBox* combo, db::Table& table);
+// occasion and closed again. An empty list says where it is filled: `editor` names the menu entry
+// of the editor (for example "Fichiers > Pathologies").
+void FillComboFromTable(QComboBox* combo, db::Table& table, const QString& editor = {});
 
 } // namespace norv::app

@@ -67,7 +67,7 @@ Freq=100
 NBImgMax=512
 
 [Main]
-LastUser=99
+LastUser=1
 BROADCAST=0
 
 [PlatePosturo]

@@ -52,24 +52,43 @@ TF_Confirm::TF_Confirm(QWidget* parent) : QDialog(parent)
     ApplyFormStyle(this);
 }
 
-int TF_Confirm::ShowModal(const QString& message)
+void TF_Confirm::Prepare(const QString& message, bool destructive)
 {
     labMsg->setText(message);
     QPalette p = labMsg->palette();
     p.setColor(QPalette::Window, stands(message) ? QColor(Qt::yellow) : palette().color(QPalette::Window));
     labMsg->setPalette(p);
-    if (ui::hasScreen())
-        return exec() == QDialog::Accepted ? ui::Ok : ui::Cancel;
-    return ui::messageBox(message, windowTitle(), ui::Buttons::OkCancel, ui::Icon::Question) == ui::Ok ? ui::Ok
-                                                                                                        : ui::Cancel;
+    QPushButton* safe = destructive ? btnCancel : btnOk;
+    for (QPushButton* b : {btnOk, btnCancel}) {
+        b->setAutoDefault(b == safe);
+        b->setDefault(b == safe);
+    }
+    safe->setFocus();
 }
 
-bool Confirmed(const QString& message)
+int TF_Confirm::ShowModal(const QString& message, bool destructive)
+{
+    Prepare(message, destructive);
+    if (ui::hasScreen())
+        return exec() == QDialog::Accepted ? ui::Ok : ui::Cancel;
+    return ui::messageBox(message, windowTitle(), ui::Buttons::OkCancel, ui::Icon::Question,
+                          destructive ? ui::Cancel : 0) == ui::Ok
+               ? ui::Ok
+               : ui::Cancel;
+}
+
+namespace {
+bool ask(const QString& message, bool destructive)
 {
     if (F_Confirm)
-        return F_Confirm->ShowModal(message) == ui::Ok;
+        return F_Confirm->ShowModal(message, destructive) == ui::Ok;
     TF_Confirm confirm;
-    return confirm.ShowModal(message) == ui::Ok;
+    return confirm.ShowModal(message, destructive) == ui::Ok;
 }
+} // namespace
+
+bool Confirmed(const QString& message) { return ask(message, false); }
+
+bool ConfirmedDestructive(const QString& message) { return ask(message, true); }
 
 } // namespace norv::app

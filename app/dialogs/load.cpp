@@ -191,6 +191,9 @@ TfmLoad::TfmLoad(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStays
     btnCancel->setObjectName("btnCancel");
     btnDelete = new QPushButton("Supprimer");
     btnDelete->setObjectName("btnDelete");
+    // Enter in the search must never reach the delete button: Valider is the default.
+    btnDelete->setAutoDefault(false);
+    btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, [this] { done(Accepted); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(btnDelete, &QPushButton::clicked, this, &TfmLoad::btnDeleteClick);

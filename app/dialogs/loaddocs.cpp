@@ -268,7 +268,7 @@ void TfmLoadDocs::B_DeleteClick()
 {
     if (!CurrentDocument())
         return;
-    if (!Confirmed(QString("Voulez-vous supprimer le fichier \"%1\" ?").arg(F_Data->tDocs.asString("NOM"))))
+    if (!ConfirmedDestructive(QString("Voulez-vous supprimer le fichier \"%1\" ?").arg(F_Data->tDocs.asString("NOM"))))
         return;
     const QString file = currentFile();
     if (QFileInfo::exists(file) && !QFile::remove(file)) {

@@ -1,6 +1,7 @@
 #include "app/dialogs/login.h"
 
 #include "app/core/define.h"
+#include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
@@ -180,6 +181,9 @@ void TfmLogin::B_OKClick()
         if (ini.exists())
             ini.writeInteger("Main", "LastUser", AcceptedUser);
     }
+    // The records made from now on carry the user who logged in.
+    if (AcceptedUser > 0)
+        Library().SetLastUser(AcceptedUser);
     done(QDialog::Accepted);
 }
 

@@ -61,7 +61,7 @@ bool Choose(const QString& shape, unsigned colour)
 
 bool Reset()
 {
-    if (ui::messageBox(Msg(64887), "Confirmation...", ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes)
+    if (ui::messageBox(Msg(64887), "Confirmation...", ui::Buttons::YesNo, ui::Icon::Question, ui::No) != ui::Yes)
         return false;
     LibraryApi& lib = Library();
     lib.InitColors();

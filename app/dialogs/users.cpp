@@ -64,6 +64,7 @@ TfmUser::TfmUser(QWidget* parent) : QDialog(parent)
     B_New = button(this, "B_New", "Nouveau", "Nouvel utilisateur (F2)");
     B_Mod = button(this, "B_Mod", "Modifier", "Modifier l'utilisateur (F3)");
     B_Del = button(this, "B_Del", "Supprimer", "Supprimer l'utilisateur (F4)");
+    B_Del->setAutoDefault(false);
     B_Service = button(this, "B_Service", kServiceCaption, kServiceCaption);
     B_Close = button(this, "B_Close", "Fermer", "Fermer");
     for (QPushButton* b : {B_New, B_Mod, B_Del, B_Service, B_Close})
@@ -170,7 +171,7 @@ void TfmUser::B_DelClick()
         return;
     if (row->name == kAdminName)
         return warn(Msg(64997));
-    if (!Confirmed(Msg(65026) + row->name + " ?"))
+    if (!ConfirmedDestructive(Msg(65026) + row->name + " ?"))
         return;
     TUsers::Change change;
     {

@@ -232,7 +232,7 @@ void TfmBilan::B_DelClick(int side)
     db::Table& t = F_Data->tBilanParam;
     if (key == 0 || !t.locate("PK_PARAM", key))
         return;
-    if (!Confirmed(Msg(65026) + t.asString("NOM") + " ?"))
+    if (!ConfirmedDestructive(Msg(65026) + t.asString("NOM") + " ?"))
         return;
     if (!t.deleteRecord()) {
         ui::messageBox(t.lastError(), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Error);

@@ -210,7 +210,7 @@ void TfmDefNormes::B_DelClick()
     db::Table& t = F_Data->tNorme;
     if (t.isEmpty())
         return;
-    if (!Confirmed(Msg(65026) + T_Code->text() + " ?"))
+    if (!ConfirmedDestructive(Msg(65026) + T_Code->text() + " ?"))
         return;
     const int key = t.asInteger("PK_NORME");
     WaitCursor wait;

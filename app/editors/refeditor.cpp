@@ -165,7 +165,7 @@ void TRefEditor::B_DelClick()
     if (t.isEmpty())
         return;
     const QString name = t.asString("NOM");
-    if (!Confirmed(Msg(65026) + name + " ?"))
+    if (!ConfirmedDestructive(Msg(65026) + name + " ?"))
         return;
     const int key = t.asInteger(KindInfo(kind_).keyField);
     WaitCursor wait;

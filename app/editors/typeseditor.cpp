@@ -373,7 +373,7 @@ void TfmGestionTypes::B_CancelClick()
 void TfmGestionTypes::B_DelClick()
 {
     db::Table& t = F_Data->tType;
-    if (t.isEmpty() || !Confirmed(Msg(65026) + T_Code->text() + " ?"))
+    if (t.isEmpty() || !ConfirmedDestructive(Msg(65026) + T_Code->text() + " ?"))
         return;
     if (!t.deleteRecord())
         warn(t.lastError(), ui::Icon::Error);

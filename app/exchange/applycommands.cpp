@@ -98,7 +98,7 @@ void remove(db::Table& t, const TCommand& c, TCouplingTarget& target)
         audit(target, "suppression refusée (en cours d'utilisation) : " + patientText(c));
         return;
     }
-    if (!Confirmed(patientText(c) + "\n" + Msg(65029))) {
+    if (!ConfirmedDestructive(patientText(c) + "\n" + Msg(65029))) {
         audit(target, "suppression refusée par l'utilisateur : " + patientText(c));
         return;
     }

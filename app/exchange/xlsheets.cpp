@@ -288,6 +288,40 @@ void TXLExport::WriteAcquisitionBlock(TSheet& sheet, int stride, int firstColumn
     }
 }
 
+void TXLExport::WriteSequenceHeader(TSheet& sheet, int column)
+{
+    sheet.SetColumnWidth(1, 25);
+    const TMesures::TSlot& s = mesures_.Slots[mesures_.CurSlot];
+    const QStringList captions{T("Nom"),      T("Prénom"), Msg(64843),          T("Taille"),
+                               T("Pointure"), T("Poids"),  T("Date"),           T("Heure"),
+                               T("Durée") + "(s)", T("Fréquence") + "(Hz)", Msg(65039)};
+    for (int i = 0; i < captions.size(); ++i)
+        sheet.SetText(i + 1, 1, captions[i]);
+    const PatientRow p = patient(s.PkPat);
+    if (p.found) {
+        const ExamRow e = exam(s.PkExa);
+        sheet.SetText(1, column, p.nom);
+        sheet.SetText(2, column, p.prenom);
+        sheet.Set(3, column, TCell::Auto(p.age));
+        sheet.Set(4, column, TCell::Auto(e.found ? e.taille : p.taille));
+        sheet.Set(5, column, ShoeSize(e.found ? e.pointure : p.pointure));
+        sheet.Set(6, column, TCell::Auto(e.found ? e.poids : p.poids));
+    }
+    sheet.SetText(7, column, s.ExamDate);
+    sheet.SetText(8, column, s.MesTime);
+    sheet.SetNumber(9, column, s.Duration / 1000.0);
+    sheet.SetNumber(10, column, s.Frequency);
+    sheet.SetText(11, column, s.TypeMes == 'T' ? QString() : kindName(s.TypeMes));
+    if (s.FootSide != 0) {
+        sheet.SetText(12, 1, Msg(64819));
+        sheet.SetText(12, column, Msg(s.FootSide == 1 ? 64870 : 64871));
+    }
+    sheet.SetText(13, 1, T("Notes de la mesure"));
+    QString note = s.MesNote;
+    note.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    sheet.SetText(13, column, note);
+}
+
 void TXLExport::WriteCalculationSheet(TSheet& sheet)
 {
     const char kind = CurrentKind();

@@ -91,6 +91,9 @@ public:
     bool WriteCopSheet(TSheet& sheet);
     void WriteSensorSheet(TSheet& sheet);
     void WriteGraphSheet(TSheet& sheet, int index);
+    // The captions of rows 1 to 13 in column A and the current slot's values in `column`: patient,
+    // examination, measurement, kind, foot shown and note (the sequence export's block).
+    void WriteSequenceHeader(TSheet& sheet, int column);
 
     // The shoe size as a cell: a whole number loses its decimals ("42,0" gives 42).
     static TCell ShoeSize(const QString& text);

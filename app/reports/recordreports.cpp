@@ -269,10 +269,11 @@ struct Column {
     const char* caption;
     double left, width;
 };
+// "170 cm / 70 kg" needs the last column's width.
 constexpr Column kColumns[] = {
-    {"Nom", "Nom", 0, 130},       {"Prenom", "Prénom", 132, 110},   {"BirthDT", "Né(e) le", 244, 74},
-    {"Age", "Âge", 320, 44},      {"Sex", "Sexe", 366, 60},         {"Ville", "CP / Ville", 428, 150},
-    {"Tel", "Téléphone", 580, 95}, {"Mesures", "Taille / Poids", 677, 68},
+    {"Nom", "Nom", 0, 120},       {"Prenom", "Prénom", 122, 100},   {"BirthDT", "Né(e) le", 224, 70},
+    {"Age", "Âge", 296, 46},      {"Sex", "Sexe", 344, 62},         {"Ville", "CP / Ville", 408, 130},
+    {"Tel", "Téléphone", 540, 90}, {"Mesures", "Taille / Poids", 632, 113},
 };
 constexpr double kListTop = 130;
 constexpr double kRow = 18;

@@ -13,6 +13,7 @@
 #include "app/reports/posturoreport.h"
 #include "app/reports/recordreports.h"
 #include "app/reports/staticreport.h"
+#include "app/reports/seqreports.h"
 #include "app/reports/zonereport.h"
 
 #include <QObject>
@@ -59,8 +60,8 @@ std::vector<ReportEntry> makeSet()
         {"ppExamen", a4(), ExamenLayout},
         {"ppZone", letter(), ZoneReportLayout},
         {"ppMedial", a4Landscape(), {}},
-        {"ppDyn2Zones", onScreen(a4()), {}},
-        {"ppAnaSeq", a4(), {}},
+        {"ppDyn2Zones", onScreen(a4()), Dyn2ZonesReportLayout},
+        {"ppAnaSeq", a4(), AnaSeqReportLayout},
         {"ppBalance", a4(), BalanceReportLayout},
         {"ppPizza", a4(), PizzaReportLayout},
         {"ppPodoComp", a4(), {}},

@@ -57,6 +57,8 @@ struct AnalysisControls;
 class WindowMessageServer;
 struct PageEntry;
 
+class TfrmAnal12Zone;
+
 class TfmNorvMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -81,6 +83,8 @@ public:
 
     // Repaints the tool panel of the active page.
     void RedrawActivePage();
+    // The twelve-zone window, made after the frame, acts on the sequence analysis.
+    void LendZoneWindow(TfrmAnal12Zone* zone);
     // Unit captions of the weight and height labels here and on the examination form.
     void SetUnitCaptions();
     // Closes every open print preview.
@@ -173,6 +177,7 @@ public:
     QAction* PopAttachPB = nullptr;
     QAction* PopExportClip = nullptr;
     QAction* pop10zones = nullptr;
+    QAction* pop12zones = nullptr;
     QAction* pop7zones = nullptr;
 
     // Frame and pages. Each page owns its controls and the forms docked on it.
@@ -235,6 +240,7 @@ private:
     void connectMesures();
     // What pages lend one another, and the frame's popups they borrow.
     void lendBetweenPages();
+    void lendSequence();
     // The frame's part of the measurement display: the title, the tabs, the record buttons.
     void mesureShown(int view);
     void controlsChanged(const AnalysisControls& controls);

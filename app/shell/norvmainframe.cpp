@@ -59,6 +59,8 @@ void TfmNorvMain::buildMenus()
     PopExportClip = entry(PopGraph, "PopExportClip", "Exporter les séries dans Excel");
     popAnaZone = popup("popAnaZone");
     pop10zones = entry(popAnaZone, "pop10zones", "Analyse 10 zones");
+    pop12zones = entry(popAnaZone, "pop12zones", "Analyse 12 zones");
+    pop12zones->setProperty("Tag", 12);
 }
 
 void TfmNorvMain::buildPages()

@@ -21,6 +21,10 @@
 #include "app/pages/graphes/graph.h"
 #include "app/pages/graphes/graphescommands.h"
 #include "app/pages/graphes/graphespage.h"
+#include "app/pages/analyse/anal12zone.h"
+#include "app/pages/analyse/iso.h"
+#include "app/pages/sequentielle/anaseq.h"
+#include "app/pages/sequentielle/sequentiellepage.h"
 #include "app/tools/compgrids/calculs.h"
 #include "app/tools/walk/spaciotemp.h"
 #include "app/widgets/stringgrid.h"
@@ -82,6 +86,12 @@ void TfmNorvMain::lendBetweenPages()
                     dravo->B_MesClick(n);
             });
     pop7zones = TS_Graph->Commands->AddZoneMenu(popAnaZone, pop10zones);
+    connect(pop12zones, &QAction::triggered, TS_Graph->Commands, &TGraphesCommands::Pop12ZonesClick);
+    graph->ShowIso = [](bool on) {
+        if (F_Iso)
+            F_Iso->setVisible(on);
+    };
+    lendSequence();
     new TAnalyseTools(*ana, ctx_, fmCalculs);
 
     // The spreadsheet export reads the coupling view's shown slots and the walkway view's tables;
@@ -128,6 +138,82 @@ void TfmNorvMain::lendBetweenPages()
             PopMesure->popup(drawing->mapToGlobal(at));
         });
     }
+}
+
+// The sequence analysis: the analysis page's feet and drawing, the graphs page's line width, and
+// the twelve-zone window the graphs page lends it to.
+void TfmNorvMain::lendSequence()
+{
+    TAnalysePage* ana = TS_Detail;
+    TSequentiellePage* page = TS_Seq;
+    TfmAnaSeq* seq = page->fmAnaSeq;
+    TfmGraph* graph = TS_Graph->fmGraph;
+    AnaSeqHost& host = seq->Host;
+    host.leftShown = [ana] {
+        if (TfrmAnal12Zone* zone = frmAnal12Zone; zone && zone->isVisible())
+            return zone->B_LeftFoot->isChecked();
+        return ana->B_LeftFoot->isChecked() || ana->B_Twice->isChecked();
+    };
+    host.penWidth = [graph] { return graph->PenWidth; };
+    host.drawSlot = [this](QPainter& painter, const QRect& area, int slot) {
+        if (!ctx_.Closing)
+            TS_Detail->fmAnalyse->DrawMesure(painter, area, slot, false);
+    };
+    graph->DrawSlot = host.drawSlot;
+    // The frame's foot handler: every foot button in step, the foot's slot, and the analysis again
+    // where it shows.
+    host.selectFoot = [this, ana, page, seq](int foot) {
+        (foot == 1 ? ana->B_LeftFoot : ana->B_RightFoot)->setChecked(true);
+        (foot == 1 ? page->B_SeqLeft : page->B_SeqRight)->setChecked(true);
+        TfrmAnal12Zone* zone = frmAnal12Zone;
+        if (zone)
+            (foot == 1 ? zone->B_LeftFoot : zone->B_RightFoot)->setChecked(true);
+        ana->SelectFootSlot();
+        if (Mesures->CurView == PageSeq || (zone && zone->isVisible()))
+            seq->RefreshAnalysis(0);
+    };
+    for (int foot : {1, 2})
+        connect(foot == 1 ? page->B_SeqLeft : page->B_SeqRight, &QToolButton::clicked, seq,
+                [seq, foot] { seq->Host.selectFoot(foot); });
+}
+
+// The twelve-zone window, made after the frame: its buttons act on the sequence analysis, which
+// the graphs page lends it.
+void TfmNorvMain::LendZoneWindow(TfrmAnal12Zone* zone)
+{
+    if (!zone)
+        return;
+    TAnalysePage* ana = TS_Detail;
+    TSequentiellePage* page = TS_Seq;
+    TfmAnaSeq* seq = page->fmAnaSeq;
+    TfmGraph* graph = TS_Graph->fmGraph;
+    zone->Activate = [seq](bool on) {
+        if (on)
+            seq->SetGridTitles();
+        seq->ActivateAnalysis(on);
+    };
+    zone->Print = [seq](QToolButton* button) { seq->PrintView(button); };
+    zone->ViewMode = [ana, seq](int mode) {
+        ana->ViewModeClick(mode);
+        seq->pbProtoc->update();
+    };
+    zone->Foot = [seq](int foot) { seq->Host.selectFoot(foot); };
+    zone->Export = [page] { page->ExportSeries(); };
+    zone->MesureTitle = [this] { return MesureTitle(Mesures->CurSlot); };
+    graph->SeqForm = seq;
+    graph->ZoneWindow = zone;
+    graph->ShowModal = [ana, seq, zone](QWidget*) {
+        const bool left = ana->B_LeftFoot->isChecked() || ana->B_Twice->isChecked();
+        (left ? zone->B_LeftFoot : zone->B_RightFoot)->setChecked(true);
+        // The rotation is the sequence page's own: hidden while the window borrows the analysis.
+        struct Rotation {
+            QWidget* box;
+            bool shown;
+            ~Rotation() { box->setVisible(shown); }
+        } rotation{seq->cbRotation, !seq->cbRotation->isHidden()};
+        seq->cbRotation->hide();
+        zone->exec();
+    };
 }
 
 } // namespace norv::app

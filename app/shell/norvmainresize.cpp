@@ -34,11 +34,13 @@ bool TfmNorvMain::eventFilter(QObject* watched, QEvent* event)
     if (watched == client_ && event->type() == QEvent::Resize) {
         layoutClient();
     } else if (TS_Mesure && watched == TS_Mesure->B_Pause && event->type() == QEvent::EnabledChange) {
-        // The size holds while an acquisition runs (the pause button is enabled only then).
+        // The size holds while an acquisition runs (the pause button is enabled only then). A
+        // maximised window holds it already; a fixed size would make the window manager give up
+        // the maximised place and leave the window half off the screen.
         if (FormCanResize()) {
             setMinimumSize(0, 0);
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        } else {
+        } else if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
             setFixedSize(size());
         }
     }

@@ -69,6 +69,7 @@ StartForms::StartForms()
     create(fmOptions, &fmNorvMain->Context());
     step();
     create(frmAnal12Zone);
+    fmNorvMain->LendZoneWindow(frmAnal12Zone);
     create(fmInputPhrase);
     create(fmType);
     create(fmSelectZoom);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdio>
 
 namespace norv::ui {
@@ -60,6 +61,20 @@ int toAnswer(int sb)
     return Cancel;
 }
 
+QMessageBox::StandardButton toStandard(int answer)
+{
+    switch (answer) {
+    case Ok: return QMessageBox::Ok;
+    case Cancel: return QMessageBox::Cancel;
+    case Yes: return QMessageBox::Yes;
+    case No: return QMessageBox::No;
+    case Abort: return QMessageBox::Abort;
+    case Retry: return QMessageBox::Retry;
+    case Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::NoButton;
+}
+
 QMessageBox::Icon qtIcon(Icon i)
 {
     switch (i) {
@@ -73,6 +88,13 @@ QMessageBox::Icon qtIcon(Icon i)
 }
 } // namespace
 
+QWidget* activeParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 bool hasScreen()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -81,17 +103,23 @@ bool hasScreen()
     return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
-int messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
+int enterAnswer(const Box& box) { return box.defaultAnswer ? box.defaultAnswer : firstButton(box.buttons); }
+
+int messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon, int defaultAnswer)
 {
-    const Box box{text, caption, buttons, icon};
+    const Box box{text, caption, buttons, icon, defaultAnswer};
     if (auto& a = currentAnswerer())
         return a(box);
     if (!hasScreen()) {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
-        return firstButton(buttons);
+        return enterAnswer(box);
     }
     QMessageBox mb(qtIcon(icon), caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption, text,
-                   standardButtons(buttons));
+                   standardButtons(buttons), activeParent());
+    if (defaultAnswer)
+        if (QAbstractButton* safe = mb.button(toStandard(defaultAnswer)))
+            mb.setDefaultButton(qobject_cast<QPushButton*>(safe));
+    mb.setWindowModality(Qt::ApplicationModal);
     return toAnswer(mb.exec());
 }
 
@@ -102,7 +130,7 @@ bool inputQuery(const QString& caption, const QString& prompt, QString& value)
     if (!hasScreen())
         return false;
     bool ok = false;
-    const QString v = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+    const QString v = QInputDialog::getText(activeParent(), caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
         value = v;
     return ok;

@@ -615,6 +615,22 @@ TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsB
     TF_Data& d = *F_Data;
     ASSERT_TRUE(d.tExa.edit() && d.tExa.setValue("Pointure", "40") && d.tExa.setValue("Taille", "170") &&
                 d.tExa.post());
+
+    // A new practice has no protocol yet: the run says where to make one and asks nothing.
+    int asked = 0;
+    TfmParamCou::Driver = [&](TfmParamCou& dialog) {
+        ++asked;
+        dialog.setResult(2);
+    };
+    env.boxes.clear();
+    chooseKind(fmType->B_Posturo);
+    newAcquisition();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(lib.runs, 0);
+    ASSERT_FALSE(env.boxes.isEmpty());
+    EXPECT_TRUE(env.boxes.last().contains("Fichiers > Protocoles")) << qPrintable(env.boxes.join('|'));
+
     ASSERT_TRUE(d.tType.append() && d.tType.setValue("Code", "ROMBERG") && d.tType.setValue("Duree", "25.6") &&
                 d.tType.setValue("Freq", 40) && d.tType.setValue("Nb_Mesures", 3) &&
                 d.tType.setValue("MES_1", "YO00000") && d.tType.setValue("MES_2", "YF00000") &&
@@ -627,11 +643,6 @@ TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsB
     };
 
     // The protocol dialog refused: no pass runs, nothing is stored.
-    int asked = 0;
-    TfmParamCou::Driver = [&](TfmParamCou& dialog) {
-        ++asked;
-        dialog.setResult(2);
-    };
     chooseKind(fmType->B_Posturo);
     newAcquisition();
     QCoreApplication::processEvents();

@@ -15,6 +15,7 @@
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/patient/patientpage.h"
 #include "app/pages/loadcommand.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
@@ -30,6 +31,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -405,4 +407,45 @@ TEST_F(LoadDialog, OneWheelNotchMovesAListOneRow)
     wheel(fmLoad->dbgExamen, fmLoad->dbgExamen->currentIndex().row() == 0 ? -120 : 120);
     EXPECT_NE(F_Data->tExa.asInteger("PK_Exa"), exam);
     EXPECT_EQ(fmLoad->mesures->rowCount(), 0);
+}
+
+// Enter is what a hurried user presses: twice in the search, then on the delete's own question.
+TEST_F(LoadDialog, EnterTwiceInTheSearchDeletesNothing)
+{
+    start();
+    norv::ui::ScopedAnswerer enter([](const norv::ui::Box& box) { return norv::ui::enterAnswer(box); });
+    bool driven = false;
+    TfmLoad::Driver = [&](TfmLoad& load) {
+        driven = true;
+        load.show();
+        load.edSearchPat->setFocus();
+        EXPECT_TRUE(load.btnDelete->isEnabled());
+        EXPECT_FALSE(load.btnDelete->isDefault());
+        EXPECT_FALSE(load.btnDelete->autoDefault());
+        for (int i = 0; i < 2; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(load.edSearchPat, &press);
+        }
+        load.show();
+        load.btnDelete->click();
+        load.hide();
+    };
+    fmNorvMain->TS_Patient->B_Pat_Load->click();
+    TfmLoad::Driver = nullptr;
+    EXPECT_TRUE(driven);
+    norv::db::Query q(F_Data->DB);
+    q.setSql("SELECT COUNT(*) FROM Patient");
+    ASSERT_TRUE(q.open());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_F(LoadDialog, ABoxBelongsToTheModalWindowThatRaisedIt)
+{
+    start();
+    fmLoad->setWindowModality(Qt::ApplicationModal);
+    fmLoad->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(norv::ui::activeParent(), fmLoad);
+    fmLoad->hide();
+    fmLoad->setWindowModality(Qt::NonModal);
 }

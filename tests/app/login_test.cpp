@@ -168,6 +168,7 @@ TEST_F(Login, DialogWritesTheLastUserOnlyForATypedNameThatLoggedIn)
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(login.AcceptedUser, 1);
     EXPECT_EQ(lastUser(), 1);
+    EXPECT_EQ(env.library.userGiven, 1); // the records from now on carry it
 
     // Administrator mode fixes the name.
     answers = {"Adm1n!"};
@@ -219,6 +220,8 @@ TEST_F(Login, ANewPracticesAdministratorChoosesItsPasswordAtTheFirstLogin)
     dialog.Check.Backoff = &backoff;
     EXPECT_EQ(dialog.ShowModal(0), 1);
     EXPECT_EQ(dialog.eLogin->text(), "ADMIN");
+    EXPECT_EQ(env.library.userGiven, dialog.AcceptedUser);
+    EXPECT_GT(dialog.AcceptedUser, 0);
     EXPECT_EQ(login("ADMIN", "Premier!"), LoginVerdict::Accepted);
 }
 

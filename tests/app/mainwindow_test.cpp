@@ -275,6 +275,7 @@ TEST_F(MainWindow, PageChangesAreRefusedDuringAnEdit)
     EXPECT_TRUE(env.boxes.isEmpty());
 
     // The window keeps its size while an acquisition runs.
+    fmNorvMain->setWindowState(Qt::WindowNoState);
     const QSize size = fmNorvMain->size();
     fmNorvMain->TS_Mesure->B_Pause->setEnabled(true);
     EXPECT_FALSE(fmNorvMain->FormCanResize());
@@ -282,6 +283,15 @@ TEST_F(MainWindow, PageChangesAreRefusedDuringAnEdit)
     fmNorvMain->TS_Mesure->B_Pause->setEnabled(false);
     EXPECT_TRUE(fmNorvMain->FormCanResize());
     EXPECT_EQ(fmNorvMain->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    // A maximised window already holds its size: fixing it would make the window manager give up
+    // the maximised place.
+    fmNorvMain->setWindowState(Qt::WindowMaximized);
+    fmNorvMain->TS_Mesure->B_Pause->setEnabled(true);
+    EXPECT_TRUE(fmNorvMain->isMaximized());
+    EXPECT_EQ(fmNorvMain->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    fmNorvMain->TS_Mesure->B_Pause->setEnabled(false);
+    EXPECT_TRUE(fmNorvMain->isMaximized());
 }
 
 TEST_F(MainWindow, DisplaySwitchesByPageAndKind)

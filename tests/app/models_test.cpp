@@ -4,6 +4,7 @@
 #include "app/models/fieldbinder.h"
 #include "app/models/tablemodel.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 #include <QComboBox>
@@ -87,6 +88,18 @@ TEST_F(Models, TableModelReadsTheRowsInTheTablesOrderAndPutsItsRowBack)
     ASSERT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.itemText(1), "Coureur");
     EXPECT_NE(qobject_cast<TTableModel*>(combo.model()), nullptr);
+    EXPECT_TRUE(combo.placeholderText().isEmpty());
+
+    // An empty list says where it is filled, in an editable combo as in a plain one.
+    ASSERT_TRUE(norv::db::Query(prof.databaseName(), "delete from Prof").exec());
+    prof.refresh();
+    FillComboFromTable(&combo, prof, "Fichiers > Professions");
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(combo.placeholderText(), "Liste vide : à remplir dans Fichiers > Professions");
+    QComboBox editable;
+    editable.setEditable(true);
+    FillComboFromTable(&editable, prof, "Fichiers > Professions");
+    EXPECT_EQ(editable.lineEdit()->placeholderText(), combo.placeholderText());
 }
 
 TEST_F(Models, FieldBinderBrowsesEditsAndPosts)

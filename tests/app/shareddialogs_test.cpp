@@ -79,3 +79,16 @@ TEST(SharedDialogs, PhraseWindowShowsATextOrTheNoteInOneOrTwoMemos)
     EXPECT_TRUE(phrase.Memo2->isHidden()); // hidden again once closed
     EXPECT_GT(phrase.Memo2->y(), phrase.Memo1->y() + phrase.Memo1->height());
 }
+
+TEST(SharedDialogs, ADestructiveQuestionKeepsTheDataOnEnter)
+{
+    norv::ui::ScopedAnswerer enter([](const norv::ui::Box& box) { return norv::ui::enterAnswer(box); });
+    TF_Confirm confirm;
+    F_Confirm = &confirm;
+    EXPECT_FALSE(ConfirmedDestructive(Msg(65029)));
+    EXPECT_TRUE(confirm.btnCancel->isDefault());
+    EXPECT_FALSE(confirm.btnOk->isDefault());
+    EXPECT_TRUE(Confirmed(Msg(64799)));
+    EXPECT_TRUE(confirm.btnOk->isDefault());
+    F_Confirm = nullptr;
+}

@@ -125,9 +125,10 @@ TEST(Bxen15Wifi, ADeferredRecordingDownloaded)
     std::vector<std::uint8_t> images(std::size_t(kImages) * 2304);
     std::vector<std::uint8_t> cells(std::size_t(kImages) * 6);
     EXPECT_EQ(plate.link->ExtractDownloadedImages(images.data(), cells.data(), n, kImages), kImages);
-    const auto last = test::expectedImage(plate.board->config(), kImages - 1, 100);
+    // A recording with the load cells is a posturology one: the subject stands.
+    const auto last = test::expectedImage(plate.board->config(), kImages - 1, 100, false);
     EXPECT_TRUE(std::equal(last.begin(), last.end(), images.begin() + (kImages - 1) * 2304));
-    const auto lastCells = test::expectedLoadCells(plate.board->config(), kImages - 1, 100);
+    const auto lastCells = test::expectedLoadCells(plate.board->config(), kImages - 1, 100, false);
     EXPECT_EQ((cells[6 * (kImages - 1)] << 8) | cells[6 * (kImages - 1) + 1], lastCells[0]);
 }
 

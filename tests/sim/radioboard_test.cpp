@@ -233,3 +233,25 @@ TEST(RadioBoard, FaultsOnDemand)
     EXPECT_FALSE(frames.startsWith(whole)) << "the first frame is cut";
     EXPECT_TRUE(frames.contains(board.frameBytes(1, 100, false))) << "the next frames are whole";
 }
+
+// A short recording without the load cells is a step; a coupled or a long one is a posturology
+// run, where the subject stands on both feet.
+TEST(RadioBoard, ARecordingShowsAStepOrAStandingSubjectByItsKind)
+{
+    const struct {
+        int flags, count;
+        bool standing;
+    } cases[] = {{0, 20, false}, {1, 20, true}, {0, 1000, true}};
+    for (const auto& c : cases) {
+        RadioBoardConfig config = RadioBoardConfig::forType(15);
+        config.scene.kind = SceneKind::RollingStep;
+        RadioBoard board(config);
+        send(board, b({0x0E, 0x00, 0x07, 0xA1, 0x20, c.flags, 1, c.count >> 8, c.count & 0xFF, 2, 0xFF}));
+        takeAll(board);
+        const int columns = std::uint8_t(board.frameBytes(20, 100, c.flags != 0)[6]);
+        if (c.standing)
+            EXPECT_GT(columns, 28) << "both feet, count " << c.count;
+        else
+            EXPECT_LT(columns, 20) << "one foot, count " << c.count;
+    }
+}

@@ -532,7 +532,7 @@ void TAcquisitionCommands::deleteMesure(const QVariant& key)
             m.Slots[slot].PkMes = 0;
             break;
         }
-    if (outside || !Confirmed(Msg(65031)))
+    if (outside || !ConfirmedDestructive(Msg(65031)))
         return;
     if (!mes.deleteRecord())
         ui::messageBox(mes.lastError(), QCoreApplication::applicationName());
@@ -572,9 +572,13 @@ int TAcquisitionCommands::coupledProtocol()
         ui::messageBox(Msg(65022), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
         return 0;
     }
-    if (!type.RemoteStart && (!fmParamCou || fmParamCou->ShowModal() != 1))
+    if (d.tType.isEmpty()) {
+        ui::messageBox(QStringLiteral("Aucun protocole n'est défini : un couplage suit un protocole. Créez-en un dans "
+                                      "Fichiers > Protocoles, puis recommencez."),
+                       QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
         return 0;
-    if (d.tType.isEmpty())
+    }
+    if (!type.RemoteStart && (!fmParamCou || fmParamCou->ShowModal() != 1))
         return 0;
     TMesures& m = *ctx_.Mesures;
     for (int slot = 1; slot <= 4; ++slot)

@@ -457,7 +457,7 @@ void TfmAgenda::popEditMenu(int tag)
     case 1:
         if (key < 0)
             return;
-        if (ui::messageBox("Voulez-vous supprimer ce rendez-vous ?", {}, ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes)
+        if (ui::messageBox("Voulez-vous supprimer ce rendez-vous ?", {}, ui::Buttons::YesNo, ui::Icon::Question, ui::No) != ui::Yes)
             return;
         if (!store_->Get(key))
             return;

@@ -1,4 +1,5 @@
 #include "app/pages/analyse/analyse.h"
+#include "app/pages/analyse/iso.h"
 
 #include "app/core/displayswitches.h"
 #include "app/core/define.h"
@@ -634,6 +635,7 @@ StaticViewFacts TfmAnalyse::Facts() const
     f.archType = ArchType;
     f.cursorX = edCurX->text();
     f.cursorY = edCurY->text();
+    f.isoColours = IsoColours(true);
     for (int k = 0; k < 3; ++k) {
         const QString path = pictureIn(QString(k == ArchType ? "piedzv%1.bmp" : "piedzb%1.bmp").arg(k));
         if (QFileInfo::exists(path))

@@ -1,4 +1,5 @@
 #include "app/pages/analyse/analysecommands.h"
+#include "app/pages/analyse/iso.h"
 
 #include "app/core/context.h"
 #include "app/core/define.h"
@@ -139,6 +140,7 @@ TAnalyseCommands::TAnalyseCommands(TAnalysePage& page, TContext& context)
             v.cpeiRight = dyn->Right.cpei->text();
             v.cpeiRightClass = dyn->Right.cpeiName->text();
             v.riskLegend = !dyn->P_MM->isHidden();
+            v.isoColours = IsoColours(true);
             return v;
         };
         TMesures* mesures = context.Mesures;

@@ -1,6 +1,8 @@
 #include "app/pages/analyse/iso.h"
 
 #include "app/core/define.h"
+#include "app/core/settings.h"
+#include "app/dialogs/surface3d.h"
 #include "app/core/mesures.h"
 #include "app/core/theme.h"
 #include "platform/ini/inifile.h"
@@ -15,18 +17,27 @@
 
 namespace norv::app {
 
+std::array<QColor, 3> IsoColours(bool print)
+{
+    std::array<QColor, 3> c;
+    for (int i = 0; i < 3; ++i)
+        c[size_t(i)] = FromWindowsColour(
+            AppSettings().colour(print ? (i == 0 ? QString("Si24") : QString("si%1").arg(24 + i)) : QString("Shape%1").arg(24 + i)));
+    return c;
+}
+
 TF_Iso::TF_Iso(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint |
                                                       Qt::WindowCloseButtonHint)
 {
     setObjectName("F_Iso");
     setWindowTitle("Isopressions");
     auto* grid = new QGridLayout(this);
-    const QColor chips[] = {Qt::red, Qt::green, Qt::blue};
+    const std::array<QColor, 3> chips = IsoColours(false);
     for (int i = 0; i < 3; ++i) {
         auto* chip = new QLabel(this);
         chip->setObjectName(QString("Shape%1").arg(i + 1));
         chip->setFixedSize(16, 16);
-        chip->setStyleSheet(QString("background:%1").arg(chips[i].name()));
+        chip->setStyleSheet(QString("background:%1").arg(chips[size_t(i)].name()));
         QLineEdit* edit = eIso[size_t(i)] = new QLineEdit(this);
         edit->setObjectName(QString("eIso%1").arg(i + 1));
         edit->setMaximumWidth(48);

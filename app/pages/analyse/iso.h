@@ -4,6 +4,7 @@
 // change, become the library's defaults. Created once at start-up.
 #include "app/pages/analyse/isolevels.h"
 
+#include <QColor>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -14,6 +15,9 @@ class QPushButton;
 namespace norv::app {
 
 class TMesures;
+
+// The colours of the three iso zones, on screen or in print, as the drawing uses them.
+std::array<QColor, 3> IsoColours(bool print);
 
 class TF_Iso : public QWidget {
 public:

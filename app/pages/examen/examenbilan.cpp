@@ -209,8 +209,8 @@ void TfmExamen::FillNames(db::Table& prescribers, db::Table& pathologies)
 {
     const QString pres = T_Pres->currentText();
     const QString path = T_Path->currentText();
-    FillComboFromTable(T_Pres, prescribers);
-    FillComboFromTable(T_Path, pathologies);
+    FillComboFromTable(T_Pres, prescribers, QStringLiteral("Fichiers > Correspondants"));
+    FillComboFromTable(T_Path, pathologies, QStringLiteral("Fichiers > Pathologies"));
     T_Pres->setEditText(pres);
     T_Path->setEditText(path);
 }

@@ -193,7 +193,7 @@ bool TExamenRecord::Delete()
         warn(Msg(64996));
         return false;
     }
-    if (!Confirmed(Msg(65030)))
+    if (!ConfirmedDestructive(Msg(65030)))
         return false;
     if (!exa.deleteRecord()) {
         warn(exa.lastError());

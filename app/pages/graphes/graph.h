@@ -89,6 +89,12 @@ public:
     // The seven-zone analysis (kind 7), and the twelve-zone analysis (kind 12) with the sequence
     // analysis lent to its window; the ten-zone one has no window here.
     void OpenZoneAnalysis(int kind);
+    // The fore/rear loads of the current dynamic measurement, modally.
+    void OpenDyn2Zones();
+    // The iso-pressure window beside the analysis, shown or hidden (the fore/rear window's iso view).
+    std::function<void(bool)> ShowIso;
+    // The frame's footprint drawing of a slot, for the fore/rear window.
+    std::function<void(QPainter&, const QRect&, int slot)> DrawSlot;
     QWidget* SeqForm = nullptr;    // the sequence analysis, lent
     QWidget* ZoneWindow = nullptr; // the twelve-zone window
     // Shows a window modally; returns when it is closed.

@@ -1,5 +1,7 @@
 #include "app/pages/graphes/graphescommands.h"
 
+#include "app/core/define.h"
+
 #include "app/core/context.h"
 #include "app/core/notifier.h"
 #include "app/data/mesurerow.h"
@@ -48,10 +50,27 @@ QAction* TGraphesCommands::AddZoneMenu(QMenu* menu, QAction* before)
     seven->setProperty("Tag", 7);
     menu->insertAction(before, seven);
     connect(seven, &QAction::triggered, this, &TGraphesCommands::Pop7ZonesClick);
-    QToolButton* zones = page_.B_AnaZone;
-    connect(zones, &QToolButton::clicked, menu,
-            [menu, zones] { menu->popup(zones->mapToGlobal(QPoint(0, zones->height()))); });
+    connect(page_.B_AnaZone, &QToolButton::clicked, this, [this, menu] { B_AnaZoneClick(menu); });
     return seven;
+}
+
+void TGraphesCommands::B_AnaZoneClick(QMenu* menu)
+{
+    QToolButton* zones = page_.B_AnaZone;
+    if (BrandId != kBrandTwoZones) {
+        menu->popup(zones->mapToGlobal(QPoint(0, zones->height())));
+        return;
+    }
+    emit ctx_.Notifier->animationAsked(false);
+    page_.fmGraph->OpenDyn2Zones();
+    emit ctx_.Notifier->redrawAsked();
+}
+
+void TGraphesCommands::Pop12ZonesClick()
+{
+    emit ctx_.Notifier->animationAsked(false);
+    page_.fmGraph->OpenZoneAnalysis(12);
+    emit ctx_.Notifier->redrawAsked();
 }
 
 void TGraphesCommands::Pop7ZonesClick()

@@ -21,6 +21,10 @@ public:
     QAction* AddZoneMenu(QMenu* menu, QAction* before);
     // The seven-zone analysis of the current slot, the animation stopped.
     void Pop7ZonesClick();
+    // The twelve-zone window with the sequence analysis lent to it, the animation stopped.
+    void Pop12ZonesClick();
+    // The zone button: the fore/rear loads for the brand that has them, else the zone menu.
+    void B_AnaZoneClick(QMenu* menu);
     // The stabilograms of the slots shown, in the coupled program's import folder; it starts then.
     void B_Graph_KelvClick();
 

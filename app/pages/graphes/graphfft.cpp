@@ -8,8 +8,10 @@
 #include "app/core/library.h"
 #include "app/core/mesures.h"
 #include "app/tools/zones/analzone.h"
+#include "app/tools/zones/dyn2zones.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 
 namespace norv::app {
@@ -94,6 +96,22 @@ void TfmGraph::openSevenZones()
         zones.exec();
     }
     Library().Config(kSwitchCoPTracePlate, GaitLineShown && GaitLineShown() ? 1 : 0);
+}
+
+void TfmGraph::OpenDyn2Zones()
+{
+    if (!Mesures || !Mesures->IsLoaded(Mesures->CurSlot) || Mesures->Slots[Mesures->CurSlot].TypeMes != 'D')
+        return;
+    Library().Config(kSwitchPhaseBar, 0);
+    {
+        TfmDyn2Zones zones(*Mesures, window());
+        zones.Host.penWidth = [this] { return PenWidth; };
+        zones.Host.showIso = ShowIso;
+        zones.Host.drawSlot = DrawSlot;
+        const QString title = MesureTitle ? MesureTitle(Mesures->CurSlot) : QString();
+        zones.ShowModal(QCoreApplication::applicationName() + " - " + title);
+    }
+    Library().Config(kSwitchPhaseBar, PhaseShown && PhaseShown() ? 1 : 0);
 }
 
 } // namespace norv::app

@@ -269,7 +269,10 @@ void TPatientPage::UnitsChanged(const QString& weight, const QString& height)
     lPatm->setText(height);
 }
 
-void TPatientPage::FillProfessions(db::Table& professions) { FillComboFromTable(T_Prof, professions); }
+void TPatientPage::FillProfessions(db::Table& professions)
+{
+    FillComboFromTable(T_Prof, professions, QStringLiteral("Fichiers > Professions"));
+}
 
 void TPatientPage::Relayout(int windowWidth, double s)
 {

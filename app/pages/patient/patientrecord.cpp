@@ -169,7 +169,7 @@ bool TPatientRecord::Delete()
         warn(Msg(64996));
         return false;
     }
-    if (!Confirmed(Msg(65029)))
+    if (!ConfirmedDestructive(Msg(65029)))
         return false;
     // The record is taken before the row goes, and written only once its delete is committed.
     const QByteArray record = CompanionLink ? ExchangeRecord('S', pat) : QByteArray();

@@ -13,6 +13,7 @@
 #include "library/base/settings.h"
 #include "library/link/plate.h"
 #include "library/link/pump.h"
+#include "platform/ui/msgbox.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -181,6 +182,12 @@ int AcqMonoDynBxen(TAcqui& a, link::TPlate& plate, int imageCount, std::uint8_t*
             // A download that stalled is no recording.
             lib::LogLine(QString("AcqMonoDynBxen : déchargement incomplet, %1 images sur %2").arg(got).arg(imageCount));
             lib::DebugOut(QString("AcqMonoDynBxen : dechargement incomplet %1 / %2").arg(got).arg(imageCount));
+            // Told, not dropped in silence: the operator records again.
+            ui::messageBox(QStringLiteral("L'acquisition n'a pas été enregistrée : la plate-forme n'a transmis que "
+                                          "%1 images sur %2. Vérifiez la liaison et recommencez l'acquisition.")
+                               .arg(std::max(got, 0))
+                               .arg(imageCount),
+                           QStringLiteral("NorvBox"), ui::Buttons::Ok, ui::Icon::Warning);
             return kRecorderIncomplete;
         }
         if (a.TypeAcq == kAcqCoupled && loadCells)

@@ -7,6 +7,7 @@
 #include "app/pages/analyse/iso.h"
 #include "platform/ini/inifile.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -102,4 +103,20 @@ TEST(IsoWindow, WritesEverySlotAndTheDefaultsOnlyAfterAChange)
     EXPECT_EQ(m.Slots[1].IsoLevel2, 50);
     EXPECT_EQ(m.Slots[1].IsoLevel3, 0);
     AppDir = oldDir;
+}
+
+// The zones are drawn with the colours the window's chips and the printed legend show.
+TEST(IsoWindow, ItsChipsTheDrawingAndThePrintShareTheZoneColours)
+{
+    norv::test::AppEnv env;
+    env.initDefine();
+    const auto screen = IsoColours(false);
+    EXPECT_EQ(screen, IsoColours(true));
+    EXPECT_EQ(screen, (std::array<QColor, 3>{QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255)}));
+    TF_Iso iso;
+    for (int i = 0; i < 3; ++i) {
+        const auto* chip = iso.findChild<QLabel*>(QString("Shape%1").arg(i + 1));
+        ASSERT_TRUE(chip);
+        EXPECT_TRUE(chip->styleSheet().contains(screen[size_t(i)].name()));
+    }
 }

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QFont>
+#include <QFontMetricsF>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -150,6 +153,15 @@ TEST(RecordReports, PatientListRunsOverPagesWithTitlesAndNumbers)
     EXPECT_EQ(r.item("ppListMesures_2").text, "60 kg");
     EXPECT_EQ(r.item("ppListBirthDT_121").text, ""); // the unknown birth date
     EXPECT_EQ(r.item("ppListAge_121").text, "");
+    // Every value fits its column, the last one too (report pixels at 96 per inch).
+    for (const char* name : {"ppListMesures_1", "ppListSex_1", "ppListAge_1", "ppListHeadMesures", "ppListHeadTel"}) {
+        const ReportItem& cell = r.item(name);
+        QFont font;
+        font.setPixelSize(int(std::lround(cell.pointSize * 96.0 / 72.0)));
+        font.setBold(cell.bold);
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(cell.text), cell.rect.width()) << name;
+        EXPECT_LE(cell.rect.right(), r.item("ppListTitre").rect.right() + 1) << name;
+    }
     ASSERT_GT(r.pageCount(), 2);
     for (int page = 0; page < r.pageCount(); ++page) {
         const QString suffix = page ? QString::number(page + 1) : QString();

@@ -111,14 +111,15 @@ TEST_F(RadioReads, AReadBeforeAnyDataClearsTheStartOfTheImageOnly)
 {
     for (const bool wifi : {false, true}) {
         auto board = wifi ? wifiPlate() : usbPlate();
-        std::vector<std::uint8_t> image(2304, 0xAA);
+        // A value the standing subject never gives (its loads stay under 190).
+        std::vector<std::uint8_t> image(2304, 0xFE);
         EXPECT_EQ(plate().ReadImage(image.data(), 1), -2) << "wifi " << wifi;
         EXPECT_TRUE(std::all_of(image.begin(), image.begin() + 16, [](auto v) { return v == 0; }));
-        EXPECT_TRUE(std::all_of(image.begin() + 16, image.end(), [](auto v) { return v == 0xAA; }));
+        EXPECT_TRUE(std::all_of(image.begin() + 16, image.end(), [](auto v) { return v == 0xFE; }));
 
         ASSERT_EQ(plate().StartAcquisition(100, 0, false, 0), 1);
         ASSERT_TRUE(test::waitFor([&] { return plate().ReadImage(image.data(), 1) == 1; })) << "wifi " << wifi;
-        EXPECT_TRUE(std::none_of(image.begin(), image.end(), [](auto v) { return v == 0xAA; }));
+        EXPECT_TRUE(std::none_of(image.begin(), image.end(), [](auto v) { return v == 0xFE; }));
         EXPECT_GT(*std::max_element(image.begin(), image.end()), 0) << "the patient stands on the plate";
         plate().StopAcquisition();
         if (wifi) {
@@ -219,10 +220,12 @@ TEST_F(RadioReads, ARecordingStreamedWhileRecordingOverWifi)
     std::vector<std::uint8_t> images(std::size_t(kImages) * 2304);
     std::vector<std::uint8_t> cells(std::size_t(kImages) * 6);
     EXPECT_EQ(plate().DownloadRecording(kImages, bytes, cells.data(), images.data()), kImages);
-    const auto last = expectedImage(*board, kImages - 1, 100);
+    // A recording with the load cells is a posturology one: the subject stands.
+    const sim::SceneGenerator stance(sim::RadioBoard::sceneOf(board->config(), false));
+    std::vector<std::uint8_t> last(2304);
+    stance.renderFrame(kImages - 1, 100, last.data());
     EXPECT_TRUE(std::equal(last.begin(), last.end(), images.begin() + (kImages - 1) * 2304));
-    sim::SceneParams p = board->config().scene;
-    const auto loads = sim::SceneGenerator(p).loadCells(double(kImages - 1) / 100);
+    const auto loads = stance.loadCells(double(kImages - 1) / 100);
     EXPECT_EQ((cells[6 * (kImages - 1)] << 8) | cells[6 * (kImages - 1) + 1], loads[0]);
 }
 

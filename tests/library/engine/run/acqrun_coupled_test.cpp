@@ -226,3 +226,29 @@ TEST_F(CoupledRun, ThePlatesLiveCentreOfPressure)
 }
 
 } // namespace
+
+namespace {
+
+// The simulated subject sways as a standing person does, and more with the eyes closed: the
+// second run of a protocol.
+TEST_F(CoupledRun, TheSimulatedSubjectSwaysMoreWithTheEyesClosed)
+{
+    startWith(true);
+    const int open = winPost("01");
+    ASSERT_GT(open, 0) << boxes_.join('|').toStdString();
+    EXPECT_FALSE(sim::simulatedPlatform()->eyesClosed());
+    const int closed = winPost("02");
+    ASSERT_GT(closed, 0) << boxes_.join('|').toStdString();
+    EXPECT_TRUE(sim::simulatedPlatform()->eyesClosed());
+    const std::int32_t ids[8] = {open, closed, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(NBLoadMultiPost(ids), 1);
+    float a[47] = {}, b[46] = {}, c[47] = {}, d[46] = {};
+    ASSERT_EQ(NBCalculPost(open, 0, a, b), 1);
+    ASSERT_EQ(NBCalculPost(closed, 0, c, d), 1);
+    EXPECT_GT(a[0], 0.5f) << "a path of millimetres";
+    EXPECT_GT(c[0], a[0]);
+    EXPECT_GT(a[1], 0.0f) << "a confidence ellipse";
+    EXPECT_GT(c[1], 1.5f * a[1]);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "library/forms/libforms.h"
 #include "library/base/settings.h"
 #include "library/link/bxen15.h"
+#include "library/engine/results/cushion.h"
 
 #include <algorithm>
 
@@ -42,11 +43,14 @@ TEST_F(DynamicRun, EachFootIsRecordedInTheBoardAndDownloadedOverUsbAndOverWifi)
         const int perFoot = NBNbImg(id);
         EXPECT_GT(perFoot, kPerFoot / 2);
         EXPECT_LE(perFoot, kPerFoot);
-        sim::SceneGenerator scene(board->config().scene);
         std::vector<std::uint8_t> sent(2304);
         const auto images = stored(id);
         ASSERT_EQ(images.size(), std::size_t(2 * perFoot) * 2304);
-        for (int foot = 0; foot < 2; ++foot)
+        for (int foot = 0; foot < 2; ++foot) {
+            // The left foot's recording, then the right's.
+            sim::SceneParams params = board->config().scene;
+            params.firstFoot = foot == 0 ? sim::Foot::Left : sim::Foot::Right;
+            const sim::SceneGenerator scene(params);
             for (int k = 0; k < perFoot; ++k) {
                 scene.renderFrame(k, kFrequency, sent.data());
                 const auto got = test::CentreOf(images.data() + std::size_t(foot * perFoot + k) * 2304, 48, 48);
@@ -55,6 +59,7 @@ TEST_F(DynamicRun, EachFootIsRecordedInTheBoardAndDownloadedOverUsbAndOverWifi)
                 EXPECT_NEAR(got.column, want.column, 0.5) << "foot " << foot + 1 << " image " << k;
                 EXPECT_NEAR(got.row, want.row, 0.5) << "foot " << foot + 1 << " image " << k;
             }
+        }
 
         // Per foot: recording starts, the impact, recording ends; around both, the video marks.
         EXPECT_EQ(count(Registered("zr_start_acquisition")), 2);
@@ -156,11 +161,14 @@ TEST_F(DynamicRun, ACancelledOrStalledRunStoresNothingAndTheNextOneStarts)
     onMessage = nullptr;
     test::waitFor([] { return false; }, 1100);
 
-    // A download that stops halfway is reported and not stored.
+    // A download that stops halfway is reported to the operator and not stored.
+    boxes_.clear();
     board->injectFault(sim::RadioFault::CutDownload);
     EXPECT_EQ(NBCreate(1, 70, nullptr, 1, 0), -5);
     EXPECT_EQ(rows("Data"), before);
     EXPECT_TRUE(log().contains("déchargement incomplet"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].contains("images sur 50")) << qPrintable(boxes_[0]);
 
     EXPECT_GT(NBCreate(1, 70, nullptr, 1, 0), 0);
     EXPECT_EQ(rows("Data"), before + 1);
@@ -182,4 +190,42 @@ TEST_F(DynamicRun, ARefusedDialogRecordsNothingAndLeavesTheSwitchesAsTheyWere)
     EXPECT_EQ(lib::gSettings.positioneur, 1);
     EXPECT_EQ(rows("Data"), 0);
     EXPECT_EQ(lib::gCancel, 1) << "the next run may start";
+}
+
+// What a practitioner reads on the simulated subject: two feet that mirror each other, an arch
+// that leaves a lateral band, and a gait line that bends out and back as a real step's does.
+TEST_F(DynamicRun, TheSimulatedFeetMirrorEachOtherWithAnArchAndACurvedGaitLine)
+{
+    sim::SceneParams stance;
+    stance.kind = sim::SceneKind::StaticStance;
+    std::vector<std::uint8_t> image(2304);
+    sim::SceneGenerator(stance).render(0.0, image.data()); // no sway at 0: the weight shared
+    long difference = 0, total = 0;
+    for (int r = 0; r < 48; ++r)
+        for (int c = 0; c < 24; ++c) {
+            const int left = image[std::size_t(r * 48 + c)], right = image[std::size_t(r * 48 + 47 - c)];
+            difference += std::abs(left - right);
+            total += left + right;
+        }
+    EXPECT_LT(double(difference) / double(total), 0.12) << "the right foot mirrors the left";
+    engine::TCushion cushion(image.data(), 48, 48, 40);
+    int index1 = 0, index2 = 0;
+    const auto classes = cushion.CalcArch(&index1, &index2);
+    EXPECT_EQ(classes, std::make_pair(2, 2)) << index1 << " " << index2;
+    for (const int index : {index1, index2}) {
+        EXPECT_GE(index, 8);
+        EXPECT_LE(index, 21);
+    }
+
+    radioBoard(false, sim::SceneKind::RollingStep);
+    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    NBSetParamAcq(1, 1, 100);
+    const int id = NBCreate(1, 70, nullptr, 1, 0);
+    ASSERT_GT(id, 0);
+    const int cpei1 = NBCalcCpei(id, 1), cpei2 = NBCalcCpei(id, 2);
+    for (const int cpei : {cpei1, cpei2}) { // x 100: a normal foot's CPEI lies about 14 to 21 %
+        EXPECT_GE(cpei, 1400);
+        EXPECT_LE(cpei, 2200);
+    }
+    EXPECT_NEAR(cpei1, cpei2, 400) << "both feet roll alike";
 }
