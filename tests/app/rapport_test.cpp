@@ -1,5 +1,6 @@
 // The composer window of the "Rapport" page: drops, boxes, modes, the note, templates and prints.
 #include "appenv.h"
+#include "support/testenv.h"
 
 #include "app/core/mesures.h"
 #include "app/core/analysiscontrols.h"
