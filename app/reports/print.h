@@ -23,6 +23,7 @@ namespace norv::app {
 
 class ReportLibrary;
 class TMesures;
+struct PizzaFacts;
 struct ExamenEdits;
 struct PatientCardEdits;
 
@@ -104,6 +105,16 @@ public:
     std::array<std::int32_t, 8> ComposerKind{-1, -1, -1, -1, -1, -1, -1, -1};
     std::array<QImage, 8> ComposerBitmap;
     std::int16_t ReportMode = 0;
+
+    // What the composer lends its report: rendering its page for a measurement slot (255 every
+    // shown one) into the composer slots, and its own part of the facts (note, boxes, the two
+    // chosen measurements, spectrum grids).
+    std::function<void(int measureSlot)> RenderComposer;
+    std::function<void(PizzaFacts&)> ComposerFacts;
+    // Fills ppPizza: mode 1 for measurement slot `measureSlot`, the other modes for theirs.
+    void FillPizza(Report& report, int measureSlot);
+    // The facts of the composer report for the loaded measurements (the page not rendered).
+    PizzaFacts PizzaFactsOf(const PrintSlots& loaded, int v) const;
 
     // Charts of the spectrum peak report: X then Y of columns 1 to 4.
     std::array<QImage, 8> PeakBitmaps;

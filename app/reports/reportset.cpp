@@ -9,6 +9,7 @@
 #include "app/reports/report3d.h"
 #include "app/reports/fpireport.h"
 #include "app/reports/ludetailreport.h"
+#include "app/reports/pizzareport.h"
 #include "app/reports/posturoreport.h"
 #include "app/reports/recordreports.h"
 #include "app/reports/staticreport.h"
@@ -63,7 +64,7 @@ std::vector<ReportEntry> makeSet()
         {"ppDyn2Zones", onScreen(a4()), Dyn2ZonesReportLayout},
         {"ppAnaSeq", a4(), AnaSeqReportLayout},
         {"ppBalance", a4(), BalanceReportLayout},
-        {"ppPizza", a4(), {}},
+        {"ppPizza", a4(), PizzaReportLayout},
         {"ppPodoComp", a4(), {}},
         {"ppPostComp", a4(), {}},
         {"ppPostCompFull", onScreen(a4()), {}},

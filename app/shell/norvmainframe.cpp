@@ -94,7 +94,7 @@ void TfmNorvMain::buildPages()
     TS_Graph = new TGraphesPage(s);
     TS_Compare = new TComparaisonPage(s, client_);
     TS_ResSeq = new TInterpretationPage;
-    TS_Rapport = new TRapportPage;
+    TS_Rapport = new TRapportPage(s);
     TS_Video = new TVideoPage(s);
     TS_Courrier = new TCourrierPage;
     pages_ = {TS_Accueil, TS_Agenda, TS_Patient, TS_Examen, TS_Mesure, TS_Detail, TS_Seq,

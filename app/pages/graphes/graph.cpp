@@ -24,12 +24,16 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -916,6 +920,88 @@ std::pair<QImage, QImage> TfmGraph::ForcesPictures()
         return c.isVisible() ? c.Picture() : ChartOnWhite(*c.chart(), QSize(900, 320));
     };
     return {picture(*grX), picture(*grY)};
+}
+
+namespace {
+// A chart drawn on white at a size of its own, with the overlays the page draws over it.
+QImage composerPicture(TGraphChart& c, QSize size)
+{
+    QChart& chart = *c.chart();
+    const QBrush background = chart.backgroundBrush();
+    const QSizeF shown = chart.size();
+    chart.setBackgroundBrush(Qt::white);
+    chart.resize(size);
+    if (QGraphicsLayout* layout = chart.layout())
+        layout->activate();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (QGraphicsScene* scene = chart.scene()) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF from = chart.sceneBoundingRect();
+        scene->render(&p, QRectF(image.rect()), from);
+        if (c.AfterDraw) {
+            p.translate(-from.topLeft());
+            c.AfterDraw(p, c);
+        }
+    }
+    chart.resize(shown);
+    chart.setBackgroundBrush(background);
+    return image;
+}
+} // namespace
+
+std::pair<QImage, QImage> TfmGraph::ComposerCharts(TComposerChart chart, int quantity, int slot, int only, QSize size)
+{
+    const PrintModeGuard printing(*this);
+    // Only the chosen slots draw; the page's colours come back before it shows its graphs again.
+    struct Keep {
+        TfmGraph& form;
+        std::function<QColor(int, int)> colour = form.SlotColor;
+        ~Keep() { form.SlotColor = colour; }
+    } keep{*this};
+    if (only && keep.colour)
+        SlotColor = [colour = keep.colour, only](int s, int print) {
+            return (only >> s) & 1 ? colour(s, print) : QColor();
+        };
+    ApplySeriesColors();
+    UpdateSlotButtons();
+    Pop2GraphesClick();
+    using C = TComposerChart;
+    switch (chart) {
+    case C::Stabilogram: BuildStabilogramGraph(slot); break;
+    case C::Histogram: BuildHistogramGraph(slot); break;
+    case C::Sector:
+        rgGraph->SetItemIndex(2);
+        BuildSectorHistogram();
+        break;
+    case C::Fft: BuildFftGraph(slot, cbType->currentIndex(), cbFenetre->currentIndex()); break;
+    case C::AutoCorrelation: BuildAutoCorrelationGraph(slot); break;
+    case C::InterCorrelation: BuildInterCorrelationGraph(slot); break;
+    case C::Rotation: BuildRotationGraph(slot); break;
+    case C::Forces: BuildForcesGraph(slot, quantity); break;
+    case C::Speed: BuildSpeedGraph(slot); break;
+    case C::Deviation: BuildDeviationGraph(); break;
+    case C::Instability: BuildInstabilityGraph(); break;
+    }
+    Render();
+    std::pair<QImage, QImage> pictures{composerPicture(*grX, size), composerPicture(*grY, size)};
+    if (chart == C::Sector)
+        rgGraph->SetItemIndex(-1);
+    return pictures;
+}
+
+std::pair<QString, QString> TfmGraph::SpectrumChoice() const
+{
+    return {cbType ? cbType->currentText() : QString(), cbFenetre ? cbFenetre->currentText() : QString()};
+}
+
+QString TfmGraph::ReferenceText() const
+{
+    QString text = QStringLiteral("Référentiel : ") + (BaseAnaText ? BaseAnaText() : QString());
+    if (FilterKind == 1 || FilterKind == 2)
+        text += QStringLiteral(" - Filtrage : ") + (FilterKind == 1 ? QStringLiteral("PB") : QStringLiteral("PH"));
+    return text;
 }
 
 void TfmGraph::PrintView()

@@ -146,6 +146,11 @@ public:
     // The forces graph of the current slot's measurement (left foot, right foot) drawn in print
     // colours; the page shows its own graphs again afterwards.
     std::pair<QImage, QImage> ForcesPictures() override;
+    // The report composer's chart, with the page's overlays, at the size asked.
+    std::pair<QImage, QImage> ComposerCharts(TComposerChart chart, int quantity, int measureSlot, int onlySlots,
+                                             QSize size) override;
+    std::pair<QString, QString> SpectrumChoice() const override;
+    QString ReferenceText() const override;
     void BuildSpeedGraph(int which);
     void BuildRotationGraph(int which);
     void LoadReferenceCurves(int which);
