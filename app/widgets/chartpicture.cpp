@@ -7,7 +7,7 @@
 
 namespace norv::app {
 
-QImage ChartOnWhite(QChart& chart, QSize size)
+QImage ChartOnWhite(QChart& chart, QSize size, const std::function<void(QPainter&)>& overlay)
 {
     const QBrush background = chart.backgroundBrush();
     const QSizeF shown = chart.size();
@@ -20,7 +20,12 @@ QImage ChartOnWhite(QChart& chart, QSize size)
     if (QGraphicsScene* scene = chart.scene()) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        scene->render(&p, QRectF(image.rect()), chart.sceneBoundingRect());
+        const QRectF from = chart.sceneBoundingRect();
+        scene->render(&p, QRectF(image.rect()), from);
+        if (overlay) {
+            p.translate(-from.topLeft());
+            overlay(p);
+        }
     }
     chart.resize(shown);
     chart.setBackgroundBrush(background);

@@ -926,28 +926,10 @@ namespace {
 // A chart drawn on white at a size of its own, with the overlays the page draws over it.
 QImage composerPicture(TGraphChart& c, QSize size)
 {
-    QChart& chart = *c.chart();
-    const QBrush background = chart.backgroundBrush();
-    const QSizeF shown = chart.size();
-    chart.setBackgroundBrush(Qt::white);
-    chart.resize(size);
-    if (QGraphicsLayout* layout = chart.layout())
-        layout->activate();
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (QGraphicsScene* scene = chart.scene()) {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF from = chart.sceneBoundingRect();
-        scene->render(&p, QRectF(image.rect()), from);
-        if (c.AfterDraw) {
-            p.translate(-from.topLeft());
+    return ChartOnWhite(*c.chart(), size, [&c](QPainter& p) {
+        if (c.AfterDraw)
             c.AfterDraw(p, c);
-        }
-    }
-    chart.resize(shown);
-    chart.setBackgroundBrush(background);
-    return image;
+    });
 }
 } // namespace
 
