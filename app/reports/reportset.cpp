@@ -3,6 +3,7 @@
 #include "app/reports/agendareport.h"
 #include "app/reports/balancereport.h"
 #include "app/reports/butterflyreport.h"
+#include "app/reports/derksreport.h"
 #include "app/reports/dynreport.h"
 #include "app/reports/fftreport.h"
 #include "app/reports/graphreport.h"
@@ -104,7 +105,7 @@ const std::vector<ReportEntry>& SecondReportSet()
 {
     static const std::vector<ReportEntry> set = {
         {"ppLUDetail", a4(), LUDetailReportLayout},     {"ppLUCompare", letter(), {}}, {"ppAgenda", landscape(letter()), AgendaReportLayout},
-        {"ppDerks", a4(), {}},        {"ppButterfly", a4(), ButterflyReportLayout},
+        {"ppDerks", a4(), DerksReportLayout},        {"ppButterfly", a4(), ButterflyReportLayout},
         {"ppSynthDyn", a4(), {}},     {"pp10Zone", letter(), {}},
     };
     return set;

@@ -12,9 +12,11 @@
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/tools/compgrids/calculs.h"
+#include "app/tools/derks/derks.h"
 #include "app/tools/walk/butterfly.h"
 #include "app/tools/walk/spaciotemp.h"
 #include "app/widgets/toolpanel.h"
+#include "platform/ui/msgbox.h"
 
 #include <QCheckBox>
 #include <QToolButton>
@@ -31,6 +33,8 @@ TAnalyseTools::TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* 
     // The page alone has no window behind the butterfly button: these tools bring it.
     page.B_Ana_But->setEnabled(true);
     connect(page.B_Ana_But, &QToolButton::clicked, this, &TAnalyseTools::B_Ana_ButClick);
+    page.B_Derks->setEnabled(true);
+    connect(page.B_Derks, &QToolButton::clicked, this, &TAnalyseTools::B_DerksClick);
     connect(page.B_SpacioTemp, &QToolButton::clicked, this, &TAnalyseTools::B_SpacioTempClick);
     connect(ctx_.Notifier, &TNotifier::switchesRestoreAsked, this, [this] {
         ctx_.Lib().Config(kSwitchCoPTracePlate, page_.cbGaitLine->isChecked());
@@ -73,6 +77,23 @@ void TAnalyseTools::B_Ana_ButClick()
         TfmButterfly butterfly(m, m.CurView == PageDetail, ctx_.Window);
         butterfly.exec();
     }
+    m.Redraw(m.CurView);
+}
+
+void TAnalyseTools::B_DerksClick()
+{
+    TMesures& m = *ctx_.Mesures;
+    if (!m.IsLoaded(m.CurSlot) || m.Slots[m.CurSlot].TypeMes != 'D') {
+        ui::messageBox("Measure shoud be Dynamique to proceed", "Derks Calculation", ui::Buttons::Ok,
+                       ui::Icon::Information);
+        return;
+    }
+    emit ctx_.Notifier->animationHeld(true);
+    {
+        TfmDerks derks(m, ctx_.Data ? ctx_.Data->DB : QString(), ctx_.Window);
+        derks.ShowModal();
+    }
+    emit ctx_.Notifier->animationHeld(false);
     m.Redraw(m.CurView);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The windows the analysis page's own buttons open: the butterfly, the spatio-temporal table and
-// the calculation sheet of the coupled captures; and what the load dialog asks of the page (the
-// line switches given back after its preview, the zoom reset after a load).
+// The windows the analysis page's own buttons open: the butterfly, the morphology points, the
+// spatio-temporal table and the calculation sheet of the coupled captures; and what the load dialog
+// asks of the page (the line switches given back after its preview, the zoom reset after a load).
 #include <QObject>
 
 namespace norv::app {
@@ -17,6 +17,8 @@ public:
     TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* calculs);
 
     void B_Ana_ButClick();
+    // The morphology points of the current slot's dynamic measurement.
+    void B_DerksClick();
     void B_SpacioTempClick();
     // The calculation sheet's filter of the coupled slots (0 none, 1 low-pass, 2 high-pass).
     int PostFilter() const { return postFilter_; }
