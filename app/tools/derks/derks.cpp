@@ -70,7 +70,7 @@ TfmDerks::TfmDerks(TMesures& mesures, const QString& database, QWidget* parent)
     button(btLeftfoot, "btLeftfoot", "Left foot", 2);
     button(btRightfoot, "btRightfoot", "Right foot", 3);
     button(btSkip, "btSkip", "Skip this point", 4);
-    button(btSave, "btSave", "Save & exit", 5);
+    button(btSave, "btSave", "Save && exit", 5); // "&&" shows one ampersand
     button(btLoad, "btLoad", "Load Blue print", 6);
     button(btStart, "btStart", "Start process", 7);
     tools->addStretch();
@@ -399,7 +399,12 @@ void TfmDerks::paintBox(QPainter& p) const
         if (!pt)
             continue;
         p.setPen(Qt::black);
-        p.drawText(DerksLabelPosition(Foot, n, *pt) + QPoint(0, 10), QStringLiteral("P%1").arg(n));
+        const QString label = QStringLiteral("P%1").arg(n);
+        QPoint at = DerksLabelPosition(Foot, n, *pt) + QPoint(0, 10);
+        // A label on the left ends short of its point, however wide its number.
+        if (at.x() < pt->x())
+            at.setX(std::min(at.x(), pt->x() - 8 - p.fontMetrics().horizontalAdvance(label)));
+        p.drawText(at, label);
         p.setPen(kConstructionColour);
         p.setBrush(kConstructionColour);
         p.drawEllipse(*pt, 5, 5);
