@@ -5,12 +5,15 @@
 
 #include "app/core/acqcontroller.h"
 #include "app/core/mesures.h"
+#include "app/core/settings.h"
 #include "app/dialogs/typeform.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/reports/preview.h"
+#include "app/reports/print.h"
 #include "app/tools/derks/derks.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/db/query.h"
@@ -57,11 +60,19 @@ TEST(DerksInTheProgram, AStepGetsItsPointsAndAStanceIsRefused)
     }));
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
+    // The program's start makes the report module before the forms; this one stands in for it.
+    TF_Print module;
+    module.Mesures = fmNorvMain->Mesures.get();
+    struct Module {
+        Module(TF_Print& m) { F_Print = &m; }
+        ~Module() { F_Print = nullptr; }
+    } current(module);
     norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
         env.boxes << box.text;
         return box.buttons == norv::ui::Buttons::YesNo ? int(norv::ui::Yes) : int(norv::ui::Ok);
     });
     NBSetParamAcq(1, 1, 50);
+    AppSettings().set("Preview", true);
     TAnalysePage& ana = *fmNorvMain->TS_Detail;
 
     ASSERT_GT(record(fmType->B_Stat), 0);
@@ -89,6 +100,20 @@ TEST(DerksInTheProgram, AStepGetsItsPointsAndAStanceIsRefused)
         w.show();
         QCoreApplication::processEvents();
         w.grab().save(norv::test::walkFolder() + "/derks-window.png");
+        // Printed through the preview: the report of the window's box and lengths.
+        std::optional<Report> seen;
+        QTimer::singleShot(0, [&seen] {
+            if (!fmPreview)
+                return;
+            seen = fmPreview->report();
+            fmPreview->close();
+        });
+        w.btPrint->click();
+        ASSERT_TRUE(seen) << env.boxes.join('|').toStdString();
+        EXPECT_EQ(seen->name(), "ppDerks");
+        EXPECT_EQ(seen->item("ppMemo1").text.split('\n').size(), 12);
+        EXPECT_FALSE(seen->item("ppFoot").image.isNull());
+        EXPECT_EQ(seen->item("ppDerksPatNom").text, "LEROY");
         w.btSave->click();
     };
     ana.B_Derks->click();

@@ -263,6 +263,9 @@ TEST_F(Derks, ABlueprintIsFramedSavedAndOverlaid)
         // The square shows at (160, 160), 80 a side: framed exactly, saved as the left blueprint.
         b.Crop = QRect(160, 160, 80, 80);
         ASSERT_TRUE(b.SaveCrop(1));
+        b.show();
+        QCoreApplication::processEvents();
+        b.grab().save(QDir(out).filePath("blueprint_import.png"));
         EXPECT_EQ(b.Memo1->toPlainText().split('\n').last(), "extract RC 900, 400, 200, 200");
         // The right one framed upside down is put the right way round.
         b.Crop = QRect(240, 240, -80, -80);
