@@ -53,6 +53,10 @@ struct RadioBoardConfig {
 
 class RadioBoard {
 public:
+    // What the load cells read on the empty plate. An immediate measure with the load cells is the
+    // host's tare, which it takes with the plate cleared: it sees no subject, or every later centre
+    // of pressure would be measured from the subject's own weight.
+    static constexpr std::array<std::uint16_t, 3> kEmptyLoadCells{132, 127, 241};
     using Clock = std::chrono::steady_clock;
 
     struct Command {
@@ -130,6 +134,7 @@ private:
     bool deferred_ = false;
     long long recordings_ = 0; // deferred recordings started
     bool standing_ = true;     // the current measure shows the stance, not a step
+    bool unloaded_ = false;    // the current measure is the host's tare of the empty plate
     static constexpr int kStepSeconds = 5;
     bool streamWhileRecording_ = false;
     bool recordingDone_ = false;

@@ -312,7 +312,8 @@ TEST(Bxen15Usb, EmptyPlateLoadCells)
     int values[4] = {-1, -1, -1, -1};
     const int tag = plate.link->MeasureEmptyPlate(values);
     ASSERT_GE(tag, 0);
-    const auto expected = test::expectedLoadCells(plate.board->config(), tag, 20, false);
+    // The tare is taken on the cleared plate: the board reads its empty load cells.
+    const auto expected = sim::RadioBoard::kEmptyLoadCells;
     EXPECT_EQ(values[0], expected[0]);
     EXPECT_EQ(values[1], expected[1]);
     EXPECT_EQ(values[2], expected[2]);
