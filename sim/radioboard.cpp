@@ -294,7 +294,7 @@ void RadioBoard::start(int frequency, bool deferred, int count, int flags, bool 
     // A coupled run (with the load cells) or a recording of more than a few seconds is a
     // posturology one: the subject stands on both feet. Shorter ones record a step.
     standing_ = !deferred || (flags & 1) != 0 || (frequency > 0 && count > kStepSeconds * frequency);
-    unloaded_ = !deferred && (flags & 1) != 0;
+    unloaded_ = config_.emptyTare && !deferred && (flags & 1) != 0;
     if (deferred) {
         // A dynamic measure records the left foot, then the right: the feet take turns.
         SceneParams p = scene_.params();

@@ -191,7 +191,9 @@ TEST(Bxen15Usb, LiveFramesEndToEnd)
 
 TEST(Bxen15Usb, LiveFramesWithLoadCells)
 {
-    UsbPlate plate;
+    sim::RadioBoardConfig config = sim::RadioBoardConfig::forType(15);
+    config.emptyTare = false; // a subject stands on the plate as the load cells stream
+    UsbPlate plate(config);
     ASSERT_EQ(plate.open(), 15);
     ASSERT_EQ(plate.link->StartMeasure(100, 0, 0, 2, 1), 1);
     std::vector<std::uint8_t> image(2304);
