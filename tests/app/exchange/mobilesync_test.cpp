@@ -7,6 +7,7 @@
 #include "app/core/mesures.h"
 #include "app/exchange/mobileimport.h"
 #include "app/exchange/mobilelink.h"
+#include "app/exchange/selectpat.h"
 #include "app/exchange/synchro.h"
 #include "app/exports/rowcopy.h"
 #include "library/face/lifecycle.h"
@@ -15,6 +16,7 @@
 #include "sim/mobilephone.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +25,9 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTableView>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -391,4 +395,59 @@ TEST_F(SynchroWindow, ABatchFromTheSimulatedPhoneIsImportedAndItsRecordingsOpen)
         m.UnloadSlot(1);
     }
     EXPECT_EQ(kinds, "SDPC");
+}
+
+TEST_F(MobileImport, PairingByHandKeepsTheChosenKeyAndMakesANewPatientOnlyWhenComplete)
+{
+    env.write("qoral.ini", "[Main]\nOneShot=0\n[Synchro]\nIP=127.0.0.1\nPort=0\n");
+    const qint64 first = insert("Patient", {{"NOM", "DUPONT"}, {"PRENOM", "Jean"}});
+    const qint64 second = insert("Patient", {{"NOM", "DUPONT"}, {"PRENOM", "Jean"}, {"POIDS", "90"}});
+    TfmSynchro w(env.path("DATA"));
+    ASSERT_TRUE(w.LoadSynchText(batch({patient("Dupont", "Jean", {}), patient("NOUVELLE", "Zoé", {})})));
+    ASSERT_EQ(w.Pairings().size(), 2);
+    EXPECT_EQ(w.Pairings()[0].Key, first);
+    EXPECT_EQ(w.NewCount, 1);
+
+    // The operator picks the second homonym in the list.
+    QTimer::singleShot(0, &w, [&] {
+        auto* c = dynamic_cast<TfmSelectPat*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(c);
+        EXPECT_FALSE(c->NewMode);
+        EXPECT_TRUE(c->eNom->text().isEmpty());
+        const QModelIndexList rows = c->dbgPatient->selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].data().toLongLong(), first) << "the list stands on the paired patient";
+        c->dbgPatient->selectRow(rows[0].row() + 1);
+        c->B_OK->click();
+    });
+    w.sgMobileDblClick(0);
+    EXPECT_EQ(w.Pairings()[0].Key, second);
+
+    // A new patient: its values come from the phone; one missing keeps the chooser open.
+    int attempts = 0;
+    QTimer::singleShot(0, &w, [&] {
+        auto* c = dynamic_cast<TfmSelectPat*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(c->NewMode);
+        EXPECT_EQ(c->eNom->text(), "NOUVELLE");
+        EXPECT_EQ(c->eDate->text(), QDate(1980, 5, 1).toString(ShortDateFormat));
+        EXPECT_EQ(c->ePoids->text(), "60");
+        c->ePoids->clear();
+        c->B_OK->click();
+        ++attempts;
+        EXPECT_TRUE(c->isVisible());
+        c->ePoids->setText("61");
+        c->B_OK->click();
+        ++attempts;
+    });
+    w.sgMobileDblClick(1);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(env.boxes.contains("Les champs en couleur sont obligatoires !")) << env.boxes.join('|').toStdString();
+    const auto made = SelectRow(db, "SELECT * FROM Patient WHERE NOM = 'NOUVELLE'");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->value("FLAG").toString(), "A");
+    EXPECT_EQ(made->value("POIDS").toString(), "61");
+    EXPECT_EQ(w.Pairings()[1].Key, made->value("PK_PAT").toLongLong());
+    EXPECT_EQ(w.NewCount, 0);
+    EXPECT_EQ(w.sgOrdi->item(1, 0)->text(), "NOUVELLE");
 }
