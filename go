@@ -83,6 +83,11 @@ case "$cmd" in
     seed_run
     NORV_HOME="$TOP/run" exec "$TOP/build/release/app/norv99" "$@"
     ;;
+  phone)
+    # The simulated mobile app sends a batch to the synchronisation window of a running ./go run.
+    configure_build build/release RelWithDebInfo OFF
+    exec "$TOP/build/release/sim/norvphone" "$@"
+    ;;
   test)
     prepare
     configure_build build/test Debug ON
@@ -104,5 +109,5 @@ case "$cmd" in
     done
     ;;
   *)
-    echo "usage: ./go [run|test|build|bench]" >&2; exit 2 ;;
+    echo "usage: ./go [run|test|build|bench|phone]" >&2; exit 2 ;;
 esac

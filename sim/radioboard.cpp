@@ -294,6 +294,7 @@ void RadioBoard::start(int frequency, bool deferred, int count, int flags, bool 
     // A coupled run (with the load cells) or a recording of more than a few seconds is a
     // posturology one: the subject stands on both feet. Shorter ones record a step.
     standing_ = !deferred || (flags & 1) != 0 || (frequency > 0 && count > kStepSeconds * frequency);
+    unloaded_ = config_.emptyTare && !deferred && (flags & 1) != 0;
     if (deferred) {
         // A dynamic measure records the left foot, then the right: the feet take turns.
         SceneParams p = scene_.params();
@@ -338,7 +339,8 @@ QByteArray RadioBoard::frameBytes(long long index, int frequency, bool loadCells
     const int rows = scene.params().rows, cols = scene.params().columns;
     std::vector<std::uint8_t> image(std::size_t(rows * cols));
     const double seconds = frequency > 0 ? double(index) / frequency : 0.0;
-    scene.render(seconds, image.data());
+    if (!unloaded_)
+        scene.render(seconds, image.data());
     int r0 = 0, c0 = 0, r1 = rows - 1, c1 = cols - 1;
     if (config_.framing) {
         r0 = rows, c0 = cols, r1 = -1, c1 = -1;
@@ -362,7 +364,7 @@ QByteArray RadioBoard::frameBytes(long long index, int frequency, bool loadCells
     f.append(char(zoneRows));
     f.append(char(zoneCols));
     if (loadCells) {
-        const auto cells = scene.loadCells(seconds);
+        const auto cells = unloaded_ ? kEmptyLoadCells : scene.loadCells(seconds);
         f.append(char(0x23));
         f.append(char(0x01));
         for (std::uint16_t v : cells) {

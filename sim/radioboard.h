@@ -46,6 +46,9 @@ struct RadioBoardConfig {
     std::array<std::uint32_t, 4> coefficients{1234, 1250, 1198, 0};
     std::array<std::uint8_t, 3> calibrationDate{14, 3, 23};
     std::array<std::uint16_t, 2> settingsWords{0x0010, 0x0020}; // parameter words 0 and 1
+    // An immediate measure with the load cells is the host's tare, taken with the plate cleared;
+    // off, it streams the standing subject as any other immediate measure.
+    bool emptyTare = true;
 
     // The usual board of a type: 15 and 17 48 x 48, 19 40 x 40, 21 64 x 64, K40 40 x 40.
     static RadioBoardConfig forType(int boardType);
@@ -53,6 +56,9 @@ struct RadioBoardConfig {
 
 class RadioBoard {
 public:
+    // What the load cells read on the empty plate: the tare must see no subject, or every later
+    // centre of pressure would be measured from the subject's own weight.
+    static constexpr std::array<std::uint16_t, 3> kEmptyLoadCells{132, 127, 241};
     using Clock = std::chrono::steady_clock;
 
     struct Command {
@@ -130,6 +136,7 @@ private:
     bool deferred_ = false;
     long long recordings_ = 0; // deferred recordings started
     bool standing_ = true;     // the current measure shows the stance, not a step
+    bool unloaded_ = false;    // the current measure is the host's tare of the empty plate
     static constexpr int kStepSeconds = 5;
     bool streamWhileRecording_ = false;
     bool recordingDone_ = false;

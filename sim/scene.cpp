@@ -101,7 +101,9 @@ std::array<std::uint16_t, 3> SceneGenerator::loadCells(double seconds) const
     const double y = sumRow / total / p_.rows;    // 0 front .. 1 back
     const double x = sumCol / total / p_.columns; // 0 left .. 1 right
     const double scaled = std::min(total / 4.0, 3.0 * 65535.0);
-    const double front = scaled * (1.0 - y);
+    // The cells sit at a triangle's corners, the front one alone: a subject over the plate's middle
+    // puts a third of the load on it.
+    const double front = scaled * (1.0 - y) * (2.0 / 3.0);
     const double back = scaled - front;
     auto clip = [](double v) { return std::uint16_t(std::clamp(v, 0.0, 65535.0)); };
     return {clip(back * x), clip(back * (1.0 - x)), clip(front)};

@@ -3,9 +3,12 @@
 #include "app/exports/exportwizard.h"
 #include "app/exports/importwizard.h"
 #include "app/exports/publi.h"
+#include "app/exchange/synchro.h"
 #include "app/shell/norvmain.h"
 
 #include "app/core/define.h"
+#include "app/core/library.h"
+#include "app/core/settings.h"
 #include "app/core/messages.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/about.h"
@@ -122,7 +125,22 @@ void TfmNorvMain::buildMainMenu()
         publi.exec();
         RedrawActivePage();
     });
-    entry(mnuUtil, "mnuSynchro", "Synchronisation mobile", false);
+    connect(entry(mnuUtil, "mnuSynchro", "Synchronisation mobile"), &QAction::triggered, this, [this] {
+        if (!F_Data)
+            return;
+        SetAnimation(false);
+        TfmSynchro synchro(F_Data->DB, this);
+        synchro.Recorded = [](int recording, int) {
+            if (AppSettings().flag("AutoCenter")) {
+                Library().Center(recording, 0);
+                Library().SaveModif();
+            }
+        };
+        synchro.exec();
+        for (db::Table* t : {&F_Data->tPat, &F_Data->tExa, &F_Data->tMes})
+            t->refresh();
+        RedrawActivePage();
+    });
     connect(entry(mnuUtil, "mnuTestPeson", "Test des pesons"), &QAction::triggered, this,
             &TfmNorvMain::mnuTestPesonClick);
 

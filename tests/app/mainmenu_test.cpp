@@ -95,13 +95,13 @@ struct MainMenu : ::testing::Test {
 
 TEST_F(MainMenu, EntriesWithoutTheirDialogAreDisabledAndTheOthersAct)
 {
-    for (const char* name : {"mnuSynchro", "mnuAnrep", "mnuCPEI"}) {
+    for (const char* name : {"mnuAnrep", "mnuCPEI"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
     for (const char* name : {"mnuQuit", "mnuParam", "mnuCabinet", "mnuDroits", "mnuLangue", "mnuMM", "mnuNews",
                              "mnuPropos", "mnuTestPeson", "mnuPres", "mnuBilan", "mnuPath", "mnuProf", "mnuExport",
-                             "mnuImport", "mnuAgenda", "mnuPubli", "mnuStatPath", "mnuStatSize", "mnuStatPres",
+                             "mnuImport", "mnuAgenda", "mnuPubli", "mnuSynchro", "mnuStatPath", "mnuStatSize", "mnuStatPres",
                              "mnuStatProf", "mnuPatPres", "mnuPatPath", "mnuPatProf"})
         EXPECT_TRUE(action(name) && action(name)->isEnabled()) << name;
     // Norms and protocols belong to the coupled variant only.

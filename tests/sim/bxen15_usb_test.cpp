@@ -191,7 +191,9 @@ TEST(Bxen15Usb, LiveFramesEndToEnd)
 
 TEST(Bxen15Usb, LiveFramesWithLoadCells)
 {
-    UsbPlate plate;
+    sim::RadioBoardConfig config = sim::RadioBoardConfig::forType(15);
+    config.emptyTare = false; // a subject stands on the plate as the load cells stream
+    UsbPlate plate(config);
     ASSERT_EQ(plate.open(), 15);
     ASSERT_EQ(plate.link->StartMeasure(100, 0, 0, 2, 1), 1);
     std::vector<std::uint8_t> image(2304);
@@ -312,7 +314,8 @@ TEST(Bxen15Usb, EmptyPlateLoadCells)
     int values[4] = {-1, -1, -1, -1};
     const int tag = plate.link->MeasureEmptyPlate(values);
     ASSERT_GE(tag, 0);
-    const auto expected = test::expectedLoadCells(plate.board->config(), tag, 20, false);
+    // The tare is taken on the cleared plate: the board reads its empty load cells.
+    const auto expected = sim::RadioBoard::kEmptyLoadCells;
     EXPECT_EQ(values[0], expected[0]);
     EXPECT_EQ(values[1], expected[1]);
     EXPECT_EQ(values[2], expected[2]);

@@ -63,7 +63,9 @@ TEST(Bxen15Wifi, ARefusedConnectionIsReported)
 
 TEST(Bxen15Wifi, LiveFramesEndToEnd)
 {
-    WifiPlate plate;
+    sim::RadioBoardConfig config = sim::RadioBoardConfig::forType(15);
+    config.emptyTare = false; // a subject stands on the plate as the load cells stream
+    WifiPlate plate(config);
     ASSERT_EQ(plate.connect(), 2304);
     EXPECT_EQ(plate.link->StartMeasure(100, 0, 0, 2, 1), 11) << "over Wi-Fi the bytes sent";
     std::vector<std::uint8_t> image(2304);

@@ -196,6 +196,8 @@ TEST_F(CoupledRun, ARadioBoardRecordsItsLoadCellsWithItsImages)
     // 10 Hz asked: the board records at 20 Hz, every second image's sample is kept.
     radioBoard(false, sim::SceneKind::StaticStance);
     ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    // The program tares the load cells as the coupled kind is chosen, before the subject steps on.
+    EXPECT_EQ(NBTestPFVide(), 0);
     after(300, [] { NBValidate(); });
     const int id = NBCreateCouplage(2000, 10, "P1", "03", 1, 42, 175, 70.0f, 0);
     ASSERT_GT(id, 0) << boxes_.join('|').toStdString();
@@ -208,6 +210,21 @@ TEST_F(CoupledRun, ARadioBoardRecordsItsLoadCellsWithItsImages)
     std::memcpy(sample, a.PostSamples.constData() + 19 * 32, sizeof sample);
     EXPECT_GT(sample[0], 0.0f) << "the plate's centre of pressure";
     EXPECT_TRUE(std::isfinite(sample[6]) && std::isfinite(sample[7]));
+    // The load cells were tared on the empty plate: the standing subject's centre of pressure
+    // sways by millimetres around the plate's middle instead of swinging from edge to edge.
+    float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
+    for (int i = 0; i < 20; ++i) {
+        std::memcpy(sample, a.PostSamples.constData() + i * 32, sizeof sample);
+        for (int k = 0; k < 2; ++k)
+            low[k] = std::min(low[k], sample[6 + k]), high[k] = std::max(high[k], sample[6 + k]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(low[k], -60.0f);
+        EXPECT_LT(high[k], 60.0f);
+        EXPECT_GT(high[k] - low[k], 0.05f) << "a subject who moves";
+        EXPECT_LT(high[k] - low[k], 30.0f) << "by millimetres";
+    }
 }
 
 TEST_F(CoupledRun, ThePlatesLiveCentreOfPressure)
