@@ -366,7 +366,7 @@ TEST_F(Graphs, PrintingRestoresTheScreenColoursOnEveryExit)
     bool delivered = false;
     form.DeliverReport = [&](Report& report) {
         delivered = true;
-        EXPECT_FALSE(report.item("grX").image.isNull());
+        EXPECT_FALSE(report.item("ppGraphImgX").image.isNull());
         EXPECT_EQ(form.PrintMode, 0);
     };
     form.PrintView();
