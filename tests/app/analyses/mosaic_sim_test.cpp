@@ -84,7 +84,7 @@ TEST_F(SimulatedMosaic, GaitEventsMarkedOnTheMosaicReachTheGraphsPageAndEveryRep
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.LastDrawError.isEmpty()) << w.LastDrawError.toStdString();
     EXPECT_TRUE(norv::test::drawn(w.pbMos->grab().toImage()));
-    w.pbMos->grab().save(QDir(norv::test::walkFolder()).filePath("mosaic_window.png"));
+    w.grab().save(QDir(norv::test::walkFolder()).filePath("mosaic_window.png"));
 
     // Two clicks: T2 at a third of the foot, T3 at two thirds.
     const auto clickImage = [&](int image) {
@@ -101,6 +101,8 @@ TEST_F(SimulatedMosaic, GaitEventsMarkedOnTheMosaicReachTheGraphsPageAndEveryRep
     ASSERT_TRUE(NBGetTimeDyn(dynamic, 1, &t[0], &t[1], &t[2], &t[3]));
     EXPECT_EQ((std::array<int, 4>{t[0], t[1], t[2], t[3]}), (std::array<int, 4>{1, t2, t3, perFoot}));
     EXPECT_FALSE(w.stPH[0]->text().isEmpty());
+    QCoreApplication::processEvents();
+    w.grab().save(QDir(norv::test::walkFolder()).filePath("mosaic_window_phases.png"));
 
     Report mosaic = *MakeReport("ppMosaic");
     PrepareMosaicReport(mosaic, header(), w.ReportFacts());
@@ -156,6 +158,7 @@ TEST_F(SimulatedMosaic, GaitEventsMarkedOnTheMosaicReachTheGraphsPageAndEveryRep
     EXPECT_EQ(synth.SelectedImage, perFoot + 1);
     Report lr = *MakeReport("ppGrDynLR");
     PrepareGrDynLRReport(lr, header(), synth.ReportFacts());
+    synth.grab().save(QDir(norv::test::walkFolder()).filePath("synthesis_dynamic_window.png"));
     EXPECT_TRUE(norv::test::drawn(lr.item("ppGrDynLRSurf").image));
     EXPECT_TRUE(norv::test::drawn(lr.item("ppGrDynLRLeft").image));
     const QString lrText = kept(lr, "synthesis_dynamic_report.pdf");
