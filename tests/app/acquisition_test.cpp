@@ -311,6 +311,29 @@ TEST_F(Acquisition, ACancelledRunStoresNothingAndIsNoDefect)
     ASSERT_TRUE(runEnded(2));
     EXPECT_EQ(mesureRows(), 0);
     EXPECT_EQ(page().TB_AcquiCaption->text(), "Défaut d'acquisition");
+
+    // Every other failure says what happened and that nothing was stored; the library is silent on a
+    // plate that would not start, so that one also comes in a box. A refused dialog says nothing.
+    struct Case {
+        int code;
+        const char* says;
+        bool box;
+    };
+    int runs = 2;
+    for (const Case& c : {Case{-6, "n'a pas démarré", true}, Case{-5, "menée à son terme", false},
+                          Case{-2, "pas prête", true}, Case{-1, "", false}}) {
+        SCOPED_TRACE(c.code);
+        env.boxes.clear();
+        lib.cancelResult = c.code;
+        chooseKind(fmType->B_Stat);
+        newAcquisition();
+        ASSERT_TRUE(runEnded(++runs));
+        EXPECT_EQ(mesureRows(), 0);
+        const QString caption = page().TB_AcquiCaption->text();
+        EXPECT_TRUE(caption.contains(c.says)) << qPrintable(caption);
+        EXPECT_EQ(caption.contains("Rien n'a été enregistré"), *c.says != 0) << qPrintable(caption);
+        EXPECT_EQ(env.boxes.size(), c.box ? 1 : 0) << qPrintable(env.boxes.join('|'));
+    }
 }
 
 TEST_F(Acquisition, RequestsFromAnotherThreadReachTheRunningCall)
@@ -661,4 +684,12 @@ TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsB
     EXPECT_EQ(fmNorvMain->Mesures->LoadedCount, 0);
     EXPECT_TRUE(page().TB_AcquiCaption->text().isEmpty());
     EXPECT_TRUE(page().ePoids->text().isEmpty());
+
+    // A plate that stops answering mid-series: the caption says which pass was lost and what is kept.
+    lib.couplages = {52, -6};
+    ASSERT_TRUE(coupled(4));
+    EXPECT_EQ(mesureRows(), 2);
+    EXPECT_EQ(page().TB_AcquiCaption->text(),
+              "La mesure 2 sur 3 n'a pas été enregistrée : la plate-forme n'a pas démarré (vérifiez qu'elle est "
+              "branchée et allumée) ; les mesures précédentes sont conservées.");
 }

@@ -1,4 +1,5 @@
 #include "app/pages/acquisition/acquisitioncommands.h"
+#include "app/pages/acquisition/runfailure.h"
 
 #include "app/core/displayswitches.h"
 #include "app/core/acqcontroller.h"
@@ -286,8 +287,11 @@ void TAcquisitionCommands::acqFinished(int id, quint16 delay)
             }
         } else if (id > -50) {
             // The operator's own cancel is no defect of the plate.
-            if (id == -3 && !acqCancelled_)
-                page->TB_AcquiCaption->setText(Msg(64778));
+            const RunFailure failure = RunFailureText(id, acqCancelled_);
+            page->TB_AcquiCaption->setText(failure.caption);
+            if (failure.box)
+                ui::messageBox(failure.caption, QCoreApplication::applicationName(), ui::Buttons::Ok,
+                               ui::Icon::Warning);
             Library().Cancel();
             emit ctx_.Notifier->loadCurrentMesureAsked(1);
         }
@@ -620,8 +624,10 @@ int TAcquisitionCommands::coupledProtocol()
                                 d.tExa.asInteger("Classe"), shoeSize, int(parsed(d.tExa.asString("Taille"))),
                                 parsed(d.tExa.asString("Poids")), !protocol.asBoolean("PRESSIONS"));
         fmMsgBox->hide();
-        if (id <= 0)
+        if (id <= 0) {
+            page->TB_AcquiCaption->setText(CoupledPassFailureText(id, n, count));
             break;
+        }
         QString error;
         const int pk = AppendMesureRow(d.tMes, NewMesure{id, "C", page->ed_Note->toPlainText(), CurrentUser()}, error);
         if (pk == 0) {
