@@ -1,8 +1,11 @@
-// The patient list over a practice of 10,000 patients: reading it, and one typed key,
-// beside a plain statement that only reads the same rows.
+// The patient list over a practice of 10,000 patients: reading it, one typed key, and its printed
+// list made and written as PDF, beside a plain statement that only reads the same rows.
 #include "app/data/newdatabase.h"
 #include "app/models/patientlist.h"
 #include "app/models/tablemodel.h"
+#include "app/reports/recordreports.h"
+#include "app/reports/reportrender.h"
+#include "app/reports/reportset.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "patients.h"
@@ -86,6 +89,30 @@ void BM_TypeOneKey(benchmark::State& state)
 }
 BENCHMARK(BM_TypeOneKey)->Unit(benchmark::kMicrosecond);
 
+app::ListPatientFacts ListFacts()
+{
+    app::ListPatientFacts f;
+    f.header.today = QDate(2026, 12, 15);
+    f.unitHeight = "cm", f.unitWeight = "kg";
+    for (int i = 0; i < kPatients; ++i)
+        f.patients.append({QString("NOM%1").arg(i), QString("Prenom%1").arg(i), QDate(1950 + i % 60, 1 + i % 12, 1),
+                           i % 2 ? "M" : "F", "75011", "PARIS", "0102030405", {}, "172", "68"});
+    return f;
+}
+
+// The printed list whole: its 10,000 lines laid out, every page drawn into a PDF.
+void BM_PrintPatientList(benchmark::State& state)
+{
+    const app::ListPatientFacts facts = ListFacts();
+    const QString pdf = practice().dir.filePath("list.pdf");
+    for (auto _ : state) {
+        std::optional<app::Report> report = app::MakeReport("ppListPatient");
+        app::FillListPatient(*report, facts);
+        benchmark::DoNotOptimize(app::WritePdf(*report, pdf));
+    }
+}
+BENCHMARK(BM_PrintPatientList)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,5 +122,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     practice(); // made once, outside the timings
     return norv::bench::RunWithRatios(argc, argv,
-                                      {{"BM_OpenPatientList", "BM_ReadPatientsOnly", norv::bench::Ratio::Cost}});
+                                      {{"BM_OpenPatientList", "BM_ReadPatientsOnly", norv::bench::Ratio::Cost},
+                                       {"BM_PrintPatientList", "BM_ReadPatientsOnly", norv::bench::Ratio::Cost}});
 }

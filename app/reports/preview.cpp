@@ -3,6 +3,7 @@
 #include "app/core/theme.h"
 #include "app/reports/infomail.h"
 #include "app/reports/paramsmtp.h"
+#include "app/reports/printprogress.h"
 #include "app/reports/reportrender.h"
 
 #include <QApplication>
@@ -123,6 +124,7 @@ int TfmPreview::PageCount() const { return ppViewer1->pageCount(); }
 
 void TfmPreview::paintPages(QPrinter* printer)
 {
+    // No events are handled meanwhile: the viewer asks for its pages while the window shows.
     setBusy(true);
     QPainter p(printer);
     for (int page = 0; page < report_.pageCount(); ++page) {
@@ -156,23 +158,10 @@ bool TfmPreview::PrintTo(QPrinter& printer)
     setBusy(true);
     bool ok = false;
     {
-        QPainter p;
-        if (p.begin(&printer)) {
-            ok = true;
-            for (int page = 0; page < report_.pageCount(); ++page) {
-                if (page > 0)
-                    printer.newPage();
-                RenderPage(report_, page, p, printer.resolution());
-                // A close meanwhile cancels what is left.
-                QCoreApplication::processEvents();
-                if (cancelPrint_) {
-                    printer.abort();
-                    ok = false;
-                    break;
-                }
-            }
-            p.end();
-        }
+        TPrintProgress progress(report_.pageCount(), this);
+        // The progress's cancel abandons the print and keeps the preview; a close of the window
+        // meanwhile abandons it and then closes.
+        ok = PrintReport(report_, printer, [&](int done) { return progress.Step(done) && !cancelPrint_; });
     }
     printing_ = false;
     setBusy(false);

@@ -13,6 +13,7 @@
 #include "app/core/fieldtexts.h"
 #include "app/reports/posturoreport.h"
 #include "app/reports/preview.h"
+#include "app/reports/printprogress.h"
 #include "app/reports/print2.h"
 #include "app/reports/printdispatch.h"
 #include "app/reports/qrpayload.h"
@@ -268,8 +269,10 @@ void TF_Print::Deliver(Report report, QWidget* owner)
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(report, printer);
     QPrintDialog dialog(&printer, owner);
-    if (dialog.exec() == QDialog::Accepted)
-        PrintReport(report, printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TPrintProgress progress(report.pageCount(), owner);
+    PrintReport(report, printer, [&progress](int done) { return progress.Step(done); });
 }
 
 namespace {

@@ -304,6 +304,7 @@ void ListPatientLayout(Report& r)
 
 void FillListPatient(Report& r, const ListPatientFacts& f)
 {
+    static const QRegularExpression kDigit("\\d");
     fillHeader(r, "ppList", f.header);
     int page = 0;
     double top = kListTop + kRow + 4;
@@ -317,7 +318,7 @@ void FillListPatient(Report& r, const ListPatientFacts& f)
         const ListedPatient& p = f.patients[n];
         const bool born = p.birth.isValid() && p.birth != QDate(1900, 1, 1);
         const QString measures = QStringList{WithUnit(p.taille, f.unitHeight).trimmed(), WithUnit(p.poids, f.unitWeight).trimmed()}
-                                     .filter(QRegularExpression("\\d"))
+                                     .filter(kDigit)
                                      .join(" / ");
         const QString values[] = {p.nom,
                                   p.prenom,

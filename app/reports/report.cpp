@@ -17,14 +17,15 @@ ReportItem& Report::add(ReportItem item)
 {
     if (find(item.name))
         throw std::logic_error("report item named twice: " + item.name.toStdString());
+    index_.insert(item.name, items_.size());
     items_.push_back(std::move(item));
     return items_.back();
 }
 
 const ReportItem* Report::find(const QString& name) const
 {
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const ReportItem& i) { return i.name == name; });
-    return it == items_.end() ? nullptr : &*it;
+    const auto it = index_.constFind(name);
+    return it == index_.cend() ? nullptr : &items_[*it];
 }
 
 const ReportItem& Report::item(const QString& name) const

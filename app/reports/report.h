@@ -10,6 +10,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <QHash>
 #include <deque>
 #include <functional>
 
@@ -97,6 +98,9 @@ private:
     QString name_;
     ReportPaper paper_;
     std::deque<ReportItem> items_; // stable references for the fillers
+    // Name to position: long lists have tens of thousands of items, each looked up as it is added
+    // and again for its section as it is drawn.
+    QHash<QString, std::size_t> index_;
 };
 
 } // namespace norv::app

@@ -1,5 +1,6 @@
 #include "app/reports/reportrender.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -77,15 +78,24 @@ void SetUpPrinter(const Report& report, QPrinter& printer)
     printer.setDocName(report.name());
 }
 
-bool PrintReport(const Report& report, QPrinter& printer)
+bool PrintReport(const Report& report, QPrinter& printer, const std::function<bool(int)>& afterPage)
 {
     QPainter p;
     if (!p.begin(&printer))
         return false;
-    for (int page = 0; page < report.pageCount(); ++page) {
+    const int pages = report.pageCount();
+    for (int page = 0; page < pages; ++page) {
         if (page > 0)
             printer.newPage();
         RenderPage(report, page, p, printer.resolution());
+        if (afterPage && !afterPage(page + 1)) {
+            printer.abort();
+            p.end();
+            // Half a document in a file would pass for the whole.
+            if (!printer.outputFileName().isEmpty())
+                QFile::remove(printer.outputFileName());
+            return false;
+        }
     }
     return p.end();
 }

@@ -12,6 +12,7 @@
 #include "app/reports/cab.h"
 #include "app/reports/preview.h"
 #include "app/reports/print.h"
+#include "app/reports/recordreports.h"
 #include "app/reports/reportlibrary.h"
 #include "app/reports/reportset.h"
 #include "app/shell/norvmain.h"
@@ -25,6 +26,9 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -288,4 +292,49 @@ TEST_F(Printing, TheGraphPagesPreviewClosesLikeAnyOther)
     form.DeliverReport(report);
     EXPECT_TRUE(shown);
     EXPECT_EQ(fmPreview, nullptr);
+}
+
+TEST_F(Printing, ALongListPrintsWithProgressAndItsCancelAbandonsThePrintButKeepsThePreview)
+{
+    ListPatientFacts facts;
+    facts.header.today = QDate(2026, 12, 15);
+    for (int i = 0; i < 400; ++i)
+        facts.patients.append({QString("NOM%1").arg(i), "Prénom", QDate(1970, 1, 1), "F", "75011", "PARIS"});
+    std::optional<Report> report = MakeReport("ppListPatient");
+    ASSERT_TRUE(report);
+    FillListPatient(*report, facts);
+    const int pages = report->pageCount();
+    ASSERT_GT(pages, 5);
+
+    const QString cancelled = env.path("liste-annulee.pdf"), whole = env.path("liste.pdf");
+    int shownPages = 0;
+    bool stillOpen = false;
+    onPreview([&](TfmPreview& preview) {
+        shownPages = preview.PageCount();
+        const auto printInto = [&](const QString& pdf) {
+            preview.ChoosePrinter = [pdf](QPrinter& printer, QWidget*) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                return true;
+            };
+            preview.spbPreviewPrint->click();
+        };
+        // The operator cancels once the first page is out.
+        QTimer::singleShot(0, [&preview] {
+            auto* progress = preview.findChild<QProgressDialog*>("printProgress");
+            ASSERT_NE(progress, nullptr);
+            progress->cancel();
+        });
+        printInto(cancelled);
+        stillOpen = preview.isVisible() && !preview.Printing();
+        printInto(whole);
+    });
+    print->Deliver(std::move(*report));
+    EXPECT_EQ(shownPages, pages);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(QFileInfo(cancelled).size() > 0) << "an abandoned print leaves no document behind";
+    QProcess info;
+    info.start("pdfinfo", {whole});
+    ASSERT_TRUE(info.waitForFinished());
+    EXPECT_TRUE(QString(info.readAllStandardOutput()).contains(QRegularExpression(QString("Pages:\\s+%1\\b").arg(pages))));
 }
