@@ -7,6 +7,8 @@
 #include "app/reports/dynreport.h"
 #include "app/reports/fftreport.h"
 #include "app/reports/graphreport.h"
+#include "app/reports/grdynlrreport.h"
+#include "app/reports/mosaicreport.h"
 #include "app/reports/report3d.h"
 #include "app/reports/fpireport.h"
 #include "app/reports/ludetailreport.h"
@@ -55,9 +57,9 @@ std::vector<ReportEntry> makeSet()
         {"pp3D", a4(), Report3DLayout},
         {"pp2imgs", a4(), {}},
         {"pp4imgs", a4(), {}},
-        {"ppGrDynLR", a4(), {}},
+        {"ppGrDynLR", a4(), GrDynLRReportLayout},
         {"ppGraph", a4(), GraphReportLayout},
-        {"ppMosaic", a4(), {}},
+        {"ppMosaic", a4(), MosaicReportLayout},
         {"ppFichePatient", a4(), FichePatientLayout},
         {"ppExamen", a4(), ExamenLayout},
         {"ppZone", letter(), ZoneReportLayout},
