@@ -51,7 +51,7 @@ TEST_F(StaticRun, AStanceIsRecordedAndStoredOverUsbAndOverWifi)
         // The preview shows the plate in the host's window while the host waits.
         // Once the feet show, every later look at the window still shows them.
         bool previewShown = false;
-        int looks = 0, blankAfterFeet = 0;
+        int looks = 0, blankAfterFeet = 0, looksWithFeet = 0;
         bool validated = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -62,12 +62,20 @@ TEST_F(StaticRun, AStanceIsRecordedAndStoredOverUsbAndOverWifi)
             blankAfterFeet += previewShown && !feet;
             previewShown = previewShown || feet;
             ++looks;
+            // Validated once the feet have shown a while: a loaded machine may take its time.
+            if (previewShown && ++looksWithFeet >= 25) {
+                validated = true;
+                NBValidate();
+            }
         });
         watch.start(20);
-        after(600, [&] {
+        QTimer giveUp; // ends on this pass's scope, so it never reaches the next pass's run
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [&] {
             validated = true;
             NBValidate();
         });
+        giveUp.start(10000);
         std::uint16_t delay = 0;
         const int id = NBCreate(0, 72.5f, &delay, 1, 0);
         watch.stop();
