@@ -295,6 +295,12 @@ void RadioBoard::start(int frequency, bool deferred, int count, int flags, bool 
     // posturology one: the subject stands on both feet. Shorter ones record a step.
     standing_ = !deferred || (flags & 1) != 0 || (frequency > 0 && count > kStepSeconds * frequency);
     unloaded_ = config_.emptyTare && !deferred && (flags & 1) != 0;
+    if (deferred && (flags & 1)) {
+        // A protocol runs eyes open, then closed: every second coupled recording sways wider.
+        SceneParams p = stance_.params();
+        p.sway = coupledRuns_++ % 2 ? kEyesClosedSway : 1.0;
+        stance_ = SceneGenerator(p);
+    }
     if (deferred) {
         // A dynamic measure records the left foot, then the right: the feet take turns.
         SceneParams p = scene_.params();

@@ -135,6 +135,8 @@ private:
     bool measuring_ = false;
     bool deferred_ = false;
     long long recordings_ = 0; // deferred recordings started
+    long long coupledRuns_ = 0; // coupled (load-cell) recordings started
+    static constexpr double kEyesClosedSway = 1.8;
     bool standing_ = true;     // the current measure shows the stance, not a step
     bool unloaded_ = false;    // the current measure is the host's tare of the empty plate
     static constexpr int kStepSeconds = 5;

@@ -57,8 +57,8 @@ void SceneGenerator::render(double seconds, std::uint8_t* image) const
     };
     if (p_.kind == SceneKind::StaticStance) {
         const double phase = 2.0 * kPi * seconds / (4.0 * p_.stepSeconds);
-        const double side = 0.08 * std::sin(phase);
-        foreAft = 0.25 * std::sin(0.7 * phase + 1.0);
+        const double side = 0.08 * p_.sway * std::sin(phase);
+        foreAft = 0.25 * p_.sway * std::sin(0.7 * phase + 1.0);
         place.foot = Foot::Left;
         place.heelX = 0.30 * cols;
         put(kStanding, 0.85 * (1.0 - side));

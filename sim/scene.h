@@ -26,6 +26,7 @@ struct SceneParams {
     double swingSeconds = 0.4; // plate empty between two steps (rolling)
     int peak = 200;            // largest sensor value of a loaded heel
     Foot firstFoot = Foot::Left;
+    double sway = 1.0;         // the stance's sway, 1 with the eyes open
 };
 
 class SceneGenerator {

@@ -234,6 +234,18 @@ public:
     virtual int RotateFoot(int recording, int angleLeft, int angleRight, bool whole);
     virtual int RecupOneFoot(int foot);
     virtual int GetPlateAcq();
+
+    // The step mosaic and the syntheses (librarymosaic.cpp). The display switches saved and put
+    // back; images `first` to `last` (1-based) laid out in a square grid in the drawing target (1,
+    // else the library's code); a cut of each foot's images (0-based, inclusive) stored as a new
+    // recording: its identifier, image count and duration, below 1 on failure; one step of a walk at
+    // an image of it (1 its first, images + 1 the walk's maximum) into the drawing target (output
+    // 0) or the library's picture file (1).
+    virtual void SaveConfig();
+    virtual void RestoreConfig();
+    virtual int DrawMulti(int recording, int first, int last);
+    virtual int CreateIntermediateSeq(int start1, int end1, int start2, int end2, int& images, int& durationMs);
+    virtual int DrawLUFoot(int recording, int image, int step, int view, int output);
 };
 
 // The library in use.

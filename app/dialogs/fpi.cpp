@@ -370,7 +370,13 @@ void TfmFPI::B_PrintClick()
 
 QList<QStringList> TfmFPI::GridTexts() const
 {
-    QList<QStringList> rows;
+    // The header row is the table's own header here, but the first row of the grid shown.
+    QStringList header;
+    for (int c = 0; c < sgRes->columnCount(); ++c) {
+        const QTableWidgetItem* item = sgRes->horizontalHeaderItem(c);
+        header << (item ? item->text() : QString());
+    }
+    QList<QStringList> rows{header};
     for (int r = 0; r < sgRes->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < sgRes->columnCount(); ++c) {

@@ -3,9 +3,12 @@
 #include "app/reports/agendareport.h"
 #include "app/reports/balancereport.h"
 #include "app/reports/butterflyreport.h"
+#include "app/reports/derksreport.h"
 #include "app/reports/dynreport.h"
 #include "app/reports/fftreport.h"
 #include "app/reports/graphreport.h"
+#include "app/reports/grdynlrreport.h"
+#include "app/reports/mosaicreport.h"
 #include "app/reports/report3d.h"
 #include "app/reports/fpireport.h"
 #include "app/reports/ludetailreport.h"
@@ -54,9 +57,9 @@ std::vector<ReportEntry> makeSet()
         {"pp3D", a4(), Report3DLayout},
         {"pp2imgs", a4(), {}},
         {"pp4imgs", a4(), {}},
-        {"ppGrDynLR", a4(), {}},
+        {"ppGrDynLR", a4(), GrDynLRReportLayout},
         {"ppGraph", a4(), GraphReportLayout},
-        {"ppMosaic", a4(), {}},
+        {"ppMosaic", a4(), MosaicReportLayout},
         {"ppFichePatient", a4(), FichePatientLayout},
         {"ppExamen", a4(), ExamenLayout},
         {"ppZone", letter(), ZoneReportLayout},
@@ -104,7 +107,7 @@ const std::vector<ReportEntry>& SecondReportSet()
 {
     static const std::vector<ReportEntry> set = {
         {"ppLUDetail", a4(), LUDetailReportLayout},     {"ppLUCompare", letter(), {}}, {"ppAgenda", landscape(letter()), AgendaReportLayout},
-        {"ppDerks", a4(), {}},        {"ppButterfly", a4(), ButterflyReportLayout},
+        {"ppDerks", a4(), DerksReportLayout},        {"ppButterfly", a4(), ButterflyReportLayout},
         {"ppSynthDyn", a4(), {}},     {"pp10Zone", letter(), {}},
     };
     return set;

@@ -20,11 +20,9 @@
 #include "app/pages/agenda/rech.h"
 #include "app/pages/analyse/anal12zone.h"
 #include "app/tools/compgrids/calculs.h"
-#include "app/pages/analyse/derks.h"
 #include "app/tools/fft/infosfft.h"
 #include "app/pages/analyse/iso.h"
 #include "app/tools/fft/picsfft.h"
-#include "app/pages/analyse/selblueprint.h"
 #include "app/reports/paramsmtp.h"
 #include "app/reports/cab.h"
 #include "app/reports/choixmes.h"
@@ -85,8 +83,6 @@ StartForms::StartForms()
     create(fmParam);
     create(fmRdv);
     create(fmRech);
-    create(fmDerks);
-    create(fmSelBluePrint);
     create(fmParamSMTP);
     create(F_Print2);
     create(fmToolMesure);

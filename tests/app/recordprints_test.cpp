@@ -10,6 +10,8 @@
 #include "app/data/datamodule.h"
 #include "app/dialogs/fpi.h"
 #include "app/dialogs/loaddocs.h"
+#include "app/exchange/xlexp.h"
+#include "exchange/xlread.h"
 #include "app/dialogs/inputbox.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
@@ -278,6 +280,45 @@ TEST_F(RecordPrints, FootPostureIndexAssessments)
     env.confirmAnswer = norv::ui::Cancel;
     exam()->B_FPI->click();
     EXPECT_EQ(count("select ParamG_1 from FPI where PK_FPI = 1"), 1);
+}
+
+TEST_F(RecordPrints, FootPostureIndexGoesToAWorkbookFromItsButton)
+{
+    ASSERT_TRUE(goTo("DURAND"));
+    toExamPage();
+    const QString book = env.path("fpi.xlsx");
+    QStringList opened;
+    TXLSession::AskFile = [&](bool, const QString&) { return book; };
+    TXLSession::Launch = [&](const QString& program, const QStringList& args) {
+        opened << program + " " + args.join(' ');
+        return true;
+    };
+    TfmFPI::Driver = [](TfmFPI& w) {
+        ASSERT_TRUE(w.btExcel->isEnabled());
+        w.sgRes->item(0, 2)->setText("2");
+        w.sgRes->item(4, 3)->setText("-1");
+        w.eNotes[0]->setText("semelles");
+        w.btExcel->click();
+    };
+    env.confirmAnswer = norv::ui::Cancel; // closed without saving
+    exam()->B_FPI->click();
+    TXLSession::AskFile = nullptr;
+    TXLSession::Launch = nullptr;
+    EXPECT_EQ(opened, QStringList{"xdg-open " + book});
+    const auto r = norv::test::readWorkbook(book);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.text("Feuil1", "D1"), QString("Score 1"));
+    EXPECT_EQ(r.text("Feuil1", "D2"), QDate::currentDate().toString(ShortDateFormat));
+    EXPECT_EQ(r.text("Feuil1", "D3"), QString("semelles"));
+    // The grid's header row heads the sheet's row 4, the criteria follow from row 5, the totals in 11.
+    EXPECT_EQ(r.text("Feuil1", "B4"), QString(" Facteur"));
+    EXPECT_EQ(r.text("Feuil1", "D4"), QString::fromUtf8(" Gauche -2 à +2"));
+    EXPECT_EQ(r.text("Feuil1", "B5"), QString::fromUtf8(" Palpation de la tête du talus"));
+    EXPECT_EQ(r.text("Feuil1", "B11"), QString(" Total"));
+    EXPECT_DOUBLE_EQ(r.number("Feuil1", "D5"), 2);
+    EXPECT_DOUBLE_EQ(r.number("Feuil1", "E9"), -1);
+    EXPECT_DOUBLE_EQ(r.number("Feuil1", "D11"), 2);
+    EXPECT_EQ(count("select count(*) from FPI"), 0);
 }
 
 TEST_F(RecordPrints, DocumentsOfTheExamination)

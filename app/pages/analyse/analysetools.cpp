@@ -5,18 +5,24 @@
 #include "app/core/define.h"
 #include "app/core/library.h"
 #include "app/core/mesures.h"
+#include "app/core/analysiscontrols.h"
 #include "app/core/normes.h"
 #include "app/core/notifier.h"
 #include "app/core/pageindex.h"
 #include "app/data/datamodule.h"
+#include "app/data/mesurerow.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/tools/compgrids/calculs.h"
+#include "app/tools/derks/derks.h"
+#include "app/tools/mosaic/mosaiq.h"
 #include "app/tools/walk/butterfly.h"
 #include "app/tools/walk/spaciotemp.h"
 #include "app/widgets/toolpanel.h"
+#include "platform/ui/msgbox.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QToolButton>
 
 namespace norv::app {
@@ -31,7 +37,15 @@ TAnalyseTools::TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* 
     // The page alone has no window behind the butterfly button: these tools bring it.
     page.B_Ana_But->setEnabled(true);
     connect(page.B_Ana_But, &QToolButton::clicked, this, &TAnalyseTools::B_Ana_ButClick);
+    page.B_Derks->setEnabled(true);
+    connect(page.B_Derks, &QToolButton::clicked, this, &TAnalyseTools::B_DerksClick);
     connect(page.B_SpacioTemp, &QToolButton::clicked, this, &TAnalyseTools::B_SpacioTempClick);
+    page.btMos->setEnabled(true);
+    connect(page.btMos, &QToolButton::clicked, this, &TAnalyseTools::btMosClick);
+    connect(ctx_.Notifier, &TNotifier::analysisControlsChanged, this, [this](const AnalysisControls& c) {
+        seqTab_ = c.seqTab;
+        page_.btMos->setVisible(c.mos);
+    });
     connect(ctx_.Notifier, &TNotifier::switchesRestoreAsked, this, [this] {
         ctx_.Lib().Config(kSwitchCoPTracePlate, page_.cbGaitLine->isChecked());
         ctx_.Lib().Config(kSwitchPhaseBar, page_.cbPhase->isChecked());
@@ -74,6 +88,59 @@ void TAnalyseTools::B_Ana_ButClick()
         butterfly.exec();
     }
     m.Redraw(m.CurView);
+}
+
+void TAnalyseTools::B_DerksClick()
+{
+    TMesures& m = *ctx_.Mesures;
+    if (!m.IsLoaded(m.CurSlot) || m.Slots[m.CurSlot].TypeMes != 'D') {
+        ui::messageBox("Measure shoud be Dynamique to proceed", "Derks Calculation", ui::Buttons::Ok,
+                       ui::Icon::Information);
+        return;
+    }
+    emit ctx_.Notifier->animationHeld(true);
+    {
+        TfmDerks derks(m, ctx_.Data ? ctx_.Data->DB : QString(), ctx_.Window);
+        derks.ShowModal();
+    }
+    emit ctx_.Notifier->animationHeld(false);
+    m.Redraw(m.CurView);
+}
+
+void TAnalyseTools::btMosClick()
+{
+    TMesures& m = *ctx_.Mesures;
+    if (!m.IsLoaded(m.CurSlot))
+        return;
+    emit ctx_.Notifier->animationAsked(false);
+    LibraryApi& lib = ctx_.Lib();
+    for (int s : {kSwitchHeelLines, kSwitchPositionGuide, kSwitchPhaseBar})
+        lib.Config(s, 0);
+    const char kind = m.Slots[m.CurSlot].TypeMes;
+    {
+        MosaicHost host;
+        host.sequenceTab = seqTab_;
+        host.rightFootDown = page_.B_RightFoot->isChecked();
+        host.showFoot = [this](int foot) {
+            if (foot == 1 && page_.B_RightFoot->isChecked()) {
+                page_.B_LeftFoot->setChecked(true);
+                page_.SelectFootSlot();
+            } else if (foot == 2 && page_.B_LeftFoot->isChecked()) {
+                page_.B_RightFoot->setChecked(true);
+                page_.SelectFootSlot();
+            } else {
+                emit ctx_.Notifier->showCurrentMesure();
+            }
+        };
+        host.stored = [this](int pk, int recording) { emit ctx_.Notifier->measurementStored(pk, recording); };
+        TfmMosaiq mosaic(m, host, ctx_.Window);
+        mosaic.ShowModal(QCoreApplication::applicationName() + " - " + MesureTitle(&m, ctx_.Data, m.CurSlot));
+    }
+    if (kind != 'C')
+        lib.Config(kSwitchHeelLines, ctx_.Display.AnaTalonSwitch);
+    lib.Config(kSwitchPositionGuide, ctx_.Display.AnaPosSwitch);
+    lib.Config(kSwitchPhaseBar, page_.cbPhase->isChecked());
+    emit ctx_.Notifier->redrawAsked();
 }
 
 void TAnalyseTools::B_SpacioTempClick()

@@ -1,7 +1,8 @@
 #pragma once
-// The windows the analysis page's own buttons open: the butterfly, the spatio-temporal table and
-// the calculation sheet of the coupled captures; and what the load dialog asks of the page (the
-// line switches given back after its preview, the zoom reset after a load).
+// The windows the analysis page's own buttons open: the butterfly, the step mosaic, the morphology
+// points, the spatio-temporal table and the calculation sheet of the coupled captures; and what the
+// load dialog asks of the page (the line switches given back after its preview, the zoom reset
+// after a load).
 #include <QObject>
 
 namespace norv::app {
@@ -17,7 +18,11 @@ public:
     TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* calculs);
 
     void B_Ana_ButClick();
+    // The morphology points of the current slot's dynamic measurement.
+    void B_DerksClick();
     void B_SpacioTempClick();
+    // The step mosaic of the current slot; the display switches it turns off come back after.
+    void btMosClick();
     // The calculation sheet's filter of the coupled slots (0 none, 1 low-pass, 2 high-pass).
     int PostFilter() const { return postFilter_; }
 
@@ -26,6 +31,7 @@ private:
     TAnalysePage& page_;
     TContext& ctx_;
     int postFilter_ = 0;
+    bool seqTab_ = false; // the sequence page shows
 };
 
 } // namespace norv::app

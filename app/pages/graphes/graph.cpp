@@ -3,6 +3,7 @@
 #include "app/core/displayswitches.h"
 #include "app/pages/graphes/borrowedform.h"
 #include "app/widgets/chartpicture.h"
+#include "app/widgets/stringgrid.h"
 
 #include "app/core/define.h"
 #include "app/core/library.h"
@@ -12,9 +13,11 @@
 #include "app/core/theme.h"
 #include "app/core/units.h"
 #include "app/data/datamodule.h"
+#include "app/reports/graphreport.h"
 #include "app/reports/print.h"
 #include "app/reports/report.h"
 #include "app/reports/reportset.h"
+#include "app/tools/synthese/synthese.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
 
@@ -78,6 +81,7 @@ QLineEdit* valueEdit(QGridLayout* grid, int row, const char* name, const QString
     e->setMaximumWidth(80);
     grid->addWidget(e, row, 1);
     *unit = new QLabel;
+    (*unit)->setBuddy(e); // the report prints the value with its unit
     grid->addWidget(*unit, row, 2);
     return e;
 }
@@ -860,19 +864,104 @@ void TfmGraph::PopSaveGraphClick(TGraphChart* chart)
 
 void TfmGraph::FillGraph(Report& report)
 {
-    const int slot = curSlot();
-    if (Mesures && slot >= 1 && slot <= 4)
-        report.setText("Titre", QStringList{Mesures->Slots[std::size_t(slot)].PatName,
-                                            Mesures->Slots[std::size_t(slot)].ExamDate,
-                                            Mesures->Slots[std::size_t(slot)].MesTime}
-                                    .join(" - "));
+    GraphReportFacts f;
+    f.kind = kind();
     const bool top = grX->isVisibleTo(this), bottom = grY->isVisibleTo(this);
-    report.setVisible("grX", top);
-    report.setVisible("grY", bottom);
-    if (top)
-        report.setImage("grX", grX->Picture());
-    if (bottom)
-        report.setImage("grY", grY->Picture());
+    f.both = top && bottom;
+    TGraphChart* alone = bottom && !top ? grY : grX;
+    for (TStringGrid* g : {sgFFT_X, sgFFT_Y})
+        if (g)
+            g->hide(); // the tables print as the report's own
+    const QSize size = GraphPictureSize(f);
+    f.chartX = ChartOnWhite(*alone->chart(), size, [alone](QPainter& p) {
+        if (alone->AfterDraw)
+            alone->AfterDraw(p, *alone);
+    });
+    if (f.both)
+        f.chartY = ChartOnWhite(*grY->chart(), size, [this](QPainter& p) {
+            if (grY->AfterDraw)
+                grY->AfterDraw(p, *grY);
+        });
+    ShowFftGrids();
+    const auto chosen = [](TRadioGroup* g) {
+        const int i = g->ItemIndex();
+        return i >= 0 && i < g->Items().size() ? g->Items()[i] : QString();
+    };
+    const auto label = [](QLabel* l) { return l ? l->text() : QString(); };
+    switch (f.kind) {
+    case 'D':
+        f.title = chosen(rgGraphDyn);
+        f.gaitEvents = !label(PhG[0]).isEmpty() || !label(PhD[0]).isEmpty();
+        for (std::size_t k = 0; k < 4; ++k) {
+            f.leftT[k] = label(TG[k]);
+            f.rightT[k] = label(TD[k]);
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            f.leftPh[k] = label(PhG[k]);
+            f.rightPh[k] = label(PhD[k]);
+        }
+        f.combinedLegend = rgGraphDyn->ItemIndex() == 6;
+        break;
+    case 'P': {
+        const int choice = rgGraphPost->ItemIndex();
+        f.title = choice == 1 ? X.title : chosen(rgGraphPost);
+        f.deviations = choice == 0;
+        const auto withUnit = [this](QLineEdit* e) {
+            QString unit;
+            for (auto [l, unitKind] : UnitLabels)
+                if (l && l->buddy() == e)
+                    unit = l->text();
+            return e->text() + " " + unit;
+        };
+        QLineEdit* edits[6] = {eEtdX, eEtdY, eEcartX, eEcartY, eVitMoyX, eVitMoyY};
+        for (std::size_t k = 0; k < 6; ++k)
+            f.deviationTexts[k] = edits[k] ? withUnit(edits[k]) : QString();
+        break;
+    }
+    case 'C': {
+        f.title = chosen(rgGraph);
+        const bool yAlone = bottom && !top, xAlone = top && !bottom;
+        const auto cells = [](TStringGrid* g) {
+            std::vector<QStringList> rows;
+            for (int r = 0; r < kGraphFftRows; ++r) {
+                QStringList row;
+                for (int c = 0; c < kGraphFftColumns; ++c)
+                    row << g->Cell(c, r);
+                rows.push_back(row);
+            }
+            return rows;
+        };
+        if (sgFFT_X && sgFFT_X->isVisibleTo(this) && !yAlone)
+            f.fftX = cells(sgFFT_X);
+        if (sgFFT_Y && sgFFT_Y->isVisibleTo(this) && !xAlone)
+            f.fftY = cells(sgFFT_Y);
+        f.fftYAtTop = yAlone;
+        break;
+    }
+    case 'T':
+        f.title = chosen(rgTrack);
+        f.combinedLegend = rgTrack->ItemIndex() == 4;
+        break;
+    default: break;
+    }
+    if (f.combinedLegend)
+        for (std::size_t k = 0; k < 3; ++k)
+            f.combinedColours[k] = P_Leg[k + 1] ? P_Leg[k + 1]->palette().color(QPalette::Window) : QColor();
+    for (int n = 1; n <= 4; ++n) {
+        const QColor c = SlotColor ? SlotColor(n, PrintMode) : QColor();
+        if (!c.isValid())
+            continue;
+        QString caption = B_Graph[std::size_t(n)] ? B_Graph[std::size_t(n)]->toolTip() : QString();
+        if (caption.isEmpty() && MesureTitle)
+            caption = MesureTitle(n);
+        if (caption.isEmpty() && Mesures) {
+            const TMesures::TSlot& s = Mesures->Slots[std::size_t(n)];
+            caption = QStringList{s.PatName, s.ExamDate, s.MesTime}.join(" - ");
+        }
+        caption.replace("\r\n", " - ").replace('\r', " - ").replace('\n', " - ");
+        f.measures.emplace_back(c, caption);
+    }
+    PrepareGraphReport(report, F_Print ? F_Print->CurrentHeader() : HeaderFacts{}, f);
 }
 
 void TfmGraph::OpenZoneAnalysis(int kind)
@@ -892,6 +981,25 @@ void TfmGraph::OpenZoneAnalysis(int kind)
     const TBorrowedForm lent(SeqForm, ZoneWindow);
     if (ShowModal)
         ShowModal(ZoneWindow);
+}
+
+void TfmGraph::OpenSynthesisGraph()
+{
+    if (!Mesures || !Mesures->IsLoaded(curSlot()))
+        return;
+    SynthesisHost host;
+    host.timeMode = rbTps && rbTps->isChecked();
+    host.penWidth = PenWidth;
+    host.drawSlot = DrawSlot;
+    const QString caption =
+        QCoreApplication::applicationName() + " - " + (MesureTitle ? MesureTitle(curSlot()) : QString());
+    if (kind() == 'T') {
+        TfmSynthese fmSynthese(*Mesures, host, window());
+        fmSynthese.ShowModal(caption);
+    } else {
+        TfmGraphDynLR fmGraphDynLR(*Mesures, host, window());
+        fmGraphDynLR.ShowModal(caption);
+    }
 }
 
 std::array<QImage, 8> TfmGraph::SpectrumPictures()

@@ -91,6 +91,8 @@ public:
     void OpenZoneAnalysis(int kind);
     // The fore/rear loads of the current dynamic measurement, modally.
     void OpenDyn2Zones();
+    // The left/right synthesis curves of the current measurement, or of two steps of a walk.
+    void OpenSynthesisGraph();
     // The iso-pressure window beside the analysis, shown or hidden (the fore/rear window's iso view).
     std::function<void(bool)> ShowIso;
     // The frame's footprint drawing of a slot, for the fore/rear window.

@@ -62,6 +62,9 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
     dravo->hide();
     B_AnaZone = TB_Graph->AddButton("B_AnaZone", "Zones", "Analyse par zones");
     B_AnaZone->hide();
+    B_Synthese = TB_Graph->AddButton("B_Synthese", "Synthèse", "Synthèse pied gauche / pied droit");
+    B_Synthese->hide();
+    connect(B_Synthese, &QToolButton::clicked, this, [this] { fmGraph->OpenSynthesisGraph(); });
     B_Graph_Zoom = TB_Graph->AddButton("B_Graph_Zoom", "Zoom", "Annuler le zoom");
     B_Graph_Print = TB_Graph->AddButton("B_Graph_Print", "Imprimer", "Imprimer");
     fmGraph->B_Graph_Print = B_Graph_Print;
@@ -129,6 +132,10 @@ void TGraphesPage::Enter(const PageEntry& entry)
     fmGraph->Rebuild();
 }
 
-void TGraphesPage::ControlsChanged(const AnalysisControls& c) { B_AnaZone->setVisible(c.graphDyn && c.anaZone); }
+void TGraphesPage::ControlsChanged(const AnalysisControls& c)
+{
+    B_AnaZone->setVisible(c.graphDyn && c.anaZone);
+    B_Synthese->setVisible(c.graphDyn);
+}
 
 } // namespace norv::app

@@ -366,7 +366,7 @@ TEST_F(Graphs, PrintingRestoresTheScreenColoursOnEveryExit)
     bool delivered = false;
     form.DeliverReport = [&](Report& report) {
         delivered = true;
-        EXPECT_FALSE(report.item("grX").image.isNull());
+        EXPECT_FALSE(report.item("ppGraphImgX").image.isNull());
         EXPECT_EQ(form.PrintMode, 0);
     };
     form.PrintView();
@@ -450,4 +450,29 @@ TEST(GraphData, BothDeviationChartsCanShareOneVerticalRange)
         EXPECT_DOUBLE_EQ(c->left.minimum, -4);
         EXPECT_DOUBLE_EQ(c->left.maximum, 10);
     }
+}
+
+TEST_F(Graphs, TheReportsLegendNamesOnlyTheSlotsThatDrawByTheirButtonsHints)
+{
+    load(1, 'C', 11, 100);
+    load(2, 'C', 12, 100);
+    m.CurSlot = 2;
+    form.rgGraph->SetItemIndex(0);
+    form.SlotColor = [](int slot, int) { return slot == 2 ? QColor(Qt::blue) : QColor(); };
+    QToolButton slotButton;
+    slotButton.setToolTip("DUPONT Jean\r\n12/03/2026\r\n10:15");
+    form.B_Graph[2] = &slotButton;
+    bool delivered = false;
+    form.DeliverReport = [&](Report& report) {
+        delivered = true;
+        EXPECT_EQ(report.item("ppGraphTitre").text, "Stabilogrammes");
+        EXPECT_TRUE(report.item("ppRLegMesure").visible);
+        EXPECT_EQ(report.item("ppGraphLegMes1").fill, QColor(Qt::blue));
+        EXPECT_EQ(report.item("ppGraphMes1").text, "DUPONT Jean - 12/03/2026 - 10:15");
+        for (int k = 2; k <= 4; ++k)
+            EXPECT_FALSE(report.item(QString("ppGraphLegMes%1").arg(k)).visible) << k;
+    };
+    form.PrintView();
+    form.B_Graph[2] = nullptr;
+    EXPECT_TRUE(delivered);
 }

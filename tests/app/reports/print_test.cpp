@@ -280,13 +280,13 @@ TEST_F(Printing, TheGraphPagesPreviewClosesLikeAnyOther)
 {
     TfmGraph form;
     Report report = *MakeReport("ppGraph");
-    report.setText("Titre", "MARTIN Paul");
+    report.setText("ppGraphTitre", "MARTIN Paul");
     bool shown = false;
     QTimer::singleShot(0, [&] {
         auto* preview = qobject_cast<TfmPreview*>(QApplication::activeModalWidget());
         ASSERT_NE(preview, nullptr);
         shown = true;
-        EXPECT_EQ(preview->report().item("Titre").text, "MARTIN Paul");
+        EXPECT_EQ(preview->report().item("ppGraphTitre").text, "MARTIN Paul");
         preview->close(); // it frees itself: it must not be the caller's own
     });
     form.DeliverReport(report);

@@ -225,6 +225,16 @@ TEST_F(CoupledRun, ARadioBoardRecordsItsLoadCellsWithItsImages)
         EXPECT_GT(high[k] - low[k], 0.05f) << "a subject who moves";
         EXPECT_LT(high[k] - low[k], 30.0f) << "by millimetres";
     }
+
+    // The protocol's second run, eyes closed: the subject sways wider from side to side.
+    after(300, [] { NBValidate(); });
+    ASSERT_GT(NBCreateCouplage(2000, 10, "P1", "04", 1, 42, 175, 70.0f, 0), 0) << boxes_.join('|').toStdString();
+    float closedLow = 1e9f, closedHigh = -1e9f;
+    for (int i = 0; i < 20; ++i) {
+        std::memcpy(sample, engine::gAcqui->PostSamples.constData() + i * 32, sizeof sample);
+        closedLow = std::min(closedLow, sample[6]), closedHigh = std::max(closedHigh, sample[6]);
+    }
+    EXPECT_GT(closedHigh - closedLow, 1.3f * (high[0] - low[0]));
 }
 
 TEST_F(CoupledRun, ThePlatesLiveCentreOfPressure)
