@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 namespace norv::app {
 
 namespace {
@@ -19,10 +21,20 @@ bool fail(QString* error, const QString& text)
 
 bool copyFile(const QString& from, const QString& to, QString* error)
 {
-    if (QFileInfo::exists(to) && !QFile::remove(to))
-        return fail(error, QString("Impossible de remplacer %1").arg(to));
-    if (!QFile::copy(from, to))
+    // Copied beside and renamed over, so that a failed copy keeps the previous one.
+    const QString partial = to + ".partial";
+    QFile::remove(partial);
+    if (!QFile::copy(from, partial)) {
+        QFile::remove(partial);
         return fail(error, QString("Impossible de copier %1 vers %2").arg(from, to));
+    }
+    std::error_code renamed;
+    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            renamed);
+    if (renamed) {
+        QFile::remove(partial);
+        return fail(error, QString("Impossible de remplacer %1").arg(to));
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <iconv.h>
 
 namespace norv::app {
@@ -32,7 +33,15 @@ bool convert(const QByteArray& bytes, const char* from, QString& out)
     return true;
 }
 
-std::int16_t rounded(float value) { return std::int16_t(std::nearbyint(value)); }
+// A number outside the 16-bit range (or not a number) is unknown, never wrapped.
+std::int16_t rounded(float value)
+{
+    const float r = std::nearbyint(value);
+    return std::isfinite(r) && r >= float(std::numeric_limits<std::int16_t>::min()) &&
+                   r <= float(std::numeric_limits<std::int16_t>::max())
+               ? std::int16_t(r)
+               : std::int16_t(0);
+}
 
 QDate shortDate(const QString& text)
 {

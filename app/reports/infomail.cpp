@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,6 +66,15 @@ smtp::Result sendPumping(const smtp::Account& account, const smtp::Message& mess
 
 } // namespace
 
+bool IsPlainMailAddress(const QString& address)
+{
+    // Letters, digits and the few marks of ordinary addresses: nothing a mail program or a mailto
+    // link reads as syntax (quotes, commas, "?", "&", spaces, line breaks), and no leading "-".
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[A-Za-z0-9_+][A-Za-z0-9._+-]*@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+")));
+    return address.size() <= 254 && plain.match(address).hasMatch() && !address.contains(QStringLiteral(".."));
+}
+
 QString MailRecipients(bool patient, bool prescriber, const MailAddresses& a)
 {
     if (patient && prescriber)
@@ -86,7 +96,7 @@ std::optional<QStringList> MailArguments(const QString& recipients, const QStrin
         const QString address = part.trimmed();
         if (address.isEmpty())
             continue;
-        if (!address.contains('@'))
+        if (!IsPlainMailAddress(address))
             return std::nullopt;
         args << "--to" << address;
     }
@@ -188,8 +198,8 @@ void TfmInfoMail::Prepare(int mode, const QString& attachment, const Report* rep
     report_ = report;
     addresses_ = CurrentMailAddresses();
     eExp->setText(fmParamSMTP && fmParamSMTP->ServerSet() ? fmParamSMTP->Settings().login : QString());
-    cbPat->setEnabled(addresses_.patient.contains('@'));
-    cbPres->setEnabled(addresses_.prescriber.contains('@'));
+    cbPat->setEnabled(IsPlainMailAddress(addresses_.patient.trimmed()));
+    cbPres->setEnabled(IsPlainMailAddress(addresses_.prescriber.trimmed()));
     eJoin->setText(attachment);
 }
 
@@ -244,9 +254,16 @@ void TfmInfoMail::sendByServer()
     smtp::Message message;
     message.from = settings.login;
     message.fromName = settings.name;
-    for (const QString& part : eDest->text().split(';', Qt::SkipEmptyParts))
-        if (!part.trimmed().isEmpty())
-            message.to << part.trimmed();
+    for (const QString& part : eDest->text().split(';', Qt::SkipEmptyParts)) {
+        const QString address = part.trimmed();
+        if (address.isEmpty())
+            continue;
+        if (!IsPlainMailAddress(address)) {
+            tell(QStringLiteral("L'adresse « %1 » n'est pas une adresse e-mail valable.").arg(address), ui::Icon::Warning);
+            return;
+        }
+        message.to << address;
+    }
     message.subject = eSubject->text();
     message.html = MailBody(mText->toPlainText());
 

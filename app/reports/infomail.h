@@ -19,11 +19,15 @@ namespace norv::app {
 
 class Report;
 
+// Whether `address` has the plain form name@domain.tld, with nothing a mail program could read as
+// a parameter or an option.
+bool IsPlainMailAddress(const QString& address);
+
 // The recipients of the two boxes: both addresses joined by ";", one of them, or none.
 QString MailRecipients(bool patient, bool prescriber, const MailAddresses& addresses);
 
-// The mail program's arguments for one message; none without recipients or when one of them has
-// no "@".
+// The mail program's arguments for one message; none without recipients or when one of them is
+// not a plain address.
 std::optional<QStringList> MailArguments(const QString& recipients, const QString& subject, const QString& text,
                                          const QString& attachment);
 

@@ -20,7 +20,6 @@ namespace {
 constexpr int kWarmUpReadMs = 100;
 constexpr int kMaxDriverImages = 5;
 constexpr int kDriverReadTimeoutMs = 2000;
-constexpr int kSystemFileNotFound = 2;
 constexpr int kDriverMaxFrequency = 250;
 
 int expectedMatrix(int type)
@@ -142,10 +141,14 @@ int TVhmLink::ReadImage(TPlate& plate, std::uint8_t* destination, int count) con
             result = -4;
         } else {
             lib::DebugOut("err read file " + systemError(read));
-            result = read.systemError == kSystemFileNotFound ? 1 : -4;
+            result = -4;
         }
+    } else if (read.bytes != cells) {
+        // A board that refuses the scan answers with nothing: no image, not an empty one.
+        lib::DebugOut(QString("short read %1 / %2").arg(read.bytes).arg(cells));
+        result = -4;
     }
-    if (result == 1 && read.status == PipeRead::Status::Done && read.bytes == cells) {
+    if (result == 1) {
         DriverCleaning rules;
         rules.plateType = plate.PlateType;
         rules.columns = plate.NbCapX;

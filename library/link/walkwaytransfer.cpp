@@ -21,7 +21,7 @@ int limitIndex(int generation) { return generation == 2 ? 1 : 0; }
 
 void drain(const DriverHandle& pipe, int reads, int piece)
 {
-    if (!pipe)
+    if (!pipe || reads <= 0)
         return;
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(piece));
     for (int i = 0; i < reads; ++i)
@@ -66,8 +66,7 @@ int ReadWalkwayBlocks(const WalkwayBlocks& b, std::atomic<std::int64_t>& receive
     // The info block comes into the library's buffer, and its bytes then go to the caller's.
     if (infoBytes > kWalkInfoLimit[gen] || b.info.size() < b.infoSize) {
         lib::DebugOut(QString("lumbo_Read_Data : buffer info trop petit %1").arg(infoBytes));
-        drain(b.infoPipe, int(infoBytes / kWalkInfoPiece) + 1, kWalkInfoPiece);
-        drain(b.dataPipe, int(dataBytes / kWalkDataPiece) + 1, kWalkDataPiece);
+        DrainWalkwayBlocks(b);
         return -1;
     }
     std::vector<std::uint8_t> info(infoBytes);
@@ -83,7 +82,7 @@ int ReadWalkwayBlocks(const WalkwayBlocks& b, std::atomic<std::int64_t>& receive
     // The data block goes straight into the caller's buffer, rounded size and all.
     if (dataBytes > kWalkDataLimit[gen] || b.data.size() < dataBytes) {
         lib::DebugOut("lumbo_Read_Data : buffer trop petit");
-        drain(b.dataPipe, int(dataBytes / kWalkDataPiece) + 1, kWalkDataPiece);
+        drain(b.dataPipe, int(std::min(dataBytes, kWalkDataLimit[gen]) / kWalkDataPiece) + 1, kWalkDataPiece);
         return -1;
     }
     if (readPieces(b.dataPipe, b.data.first(dataBytes), kWalkDataPiece, received, last) < dataBytes) {
@@ -93,6 +92,14 @@ int ReadWalkwayBlocks(const WalkwayBlocks& b, std::atomic<std::int64_t>& receive
     if (b.infoSize > 50)
         lib::DebugOut(QString("Lumbo_Read_Data : Info %1 Data %2").arg(b.infoSize).arg(b.dataSize));
     return 1;
+}
+
+void DrainWalkwayBlocks(const WalkwayBlocks& b)
+{
+    // The board never holds more than its memory, whatever size it announced.
+    const int gen = limitIndex(b.generation);
+    drain(b.infoPipe, int(std::min(WalkBlockSize(b.infoSize), kWalkInfoLimit[gen]) / kWalkInfoPiece) + 1, kWalkInfoPiece);
+    drain(b.dataPipe, int(std::min(WalkBlockSize(b.dataSize), kWalkDataLimit[gen]) / kWalkDataPiece) + 1, kWalkDataPiece);
 }
 
 int TPlate::LumboReadData(std::uint32_t infoSize, std::uint32_t dataSize, std::span<std::uint8_t> data,

@@ -25,6 +25,17 @@ inline constexpr int kWalkReadTimeoutMs = 2000;
 // A size as the board sends it: rounded up to a multiple of 256.
 constexpr std::uint32_t WalkBlockSize(std::uint32_t size) { return std::uint32_t((std::uint64_t(size) + 255) / 256 * 256); }
 
+// Whether the sizes a board announces fit the plate's own limits: checked before anything is
+// allocated for them, since the board may announce anything up to 4 GB.
+constexpr bool WalkSizesFit(std::uint32_t infoSize, std::uint32_t dataSize, int generation)
+{
+    const int gen = generation == 2 ? 1 : 0;
+    // Rounded in 64 bits: a size near 4 GB wraps to nothing in 32.
+    const auto rounded = [](std::uint32_t size) { return (std::uint64_t(size) + 255) / 256 * 256; };
+    return infoSize > 0 && dataSize > 0 && rounded(infoSize) <= kWalkInfoLimit[gen] &&
+           rounded(dataSize) <= kWalkDataLimit[gen];
+}
+
 struct WalkwayBlocks {
     DriverHandle dataPipe;           // pipe 0
     DriverHandle infoPipe;           // pipe 1
@@ -41,5 +52,8 @@ std::int64_t WalkTransferBytes(const WalkwayBlocks& blocks);
 // 1 when both blocks were read, else -1 (with the log texts of each failure). `received` counts
 // the bytes taken so far, for a progress shown elsewhere.
 int ReadWalkwayBlocks(const WalkwayBlocks& blocks, std::atomic<std::int64_t>& received);
+
+// Empties both pipes of blocks that are not read, as far as the board can hold.
+void DrainWalkwayBlocks(const WalkwayBlocks& blocks);
 
 } // namespace norv::link

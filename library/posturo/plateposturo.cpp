@@ -464,7 +464,10 @@ int TPlatePosturo::DecodeSamples(std::vector<CgPoint>& pairs, bool log, float& l
 int TPlatePosturo::ComputeCg(std::uint16_t raw0, std::uint16_t raw1, std::uint16_t raw2, float& load, float& x,
                              float& y) const
 {
-    auto cell = [](int raw, int offset, float coef) { return std::max(0.0f, float(raw - offset) / coef); };
+    // The offsets come from the settings file: any int, so the difference is taken in 64 bits.
+    auto cell = [](int raw, int offset, float coef) {
+        return std::max(0.0f, float(std::int64_t(raw) - std::int64_t(offset)) / coef);
+    };
     const float l0 = cell(raw0, Offset0, Coef0);
     const float l1 = cell(raw1, Offset1, Coef1);
     const float l2 = cell(raw2, Offset2, Coef2);

@@ -19,8 +19,6 @@ class TPlate;
 namespace norv::walkway {
 
 constexpr int kInfoRecordSize = 12;   // per image: zone bounds, byte count, data length
-// A block size the board may announce; anything larger wraps when rounded to whole pieces.
-constexpr std::uint32_t kLargestBlock = 0xFFFFFF00u;
 
 class TAcquiLU : public engine::TAcqui {
 public:

@@ -127,8 +127,9 @@ int TAcquiLU::ReadRecording(link::TPlate& board)
         lib::DebugOut(QStringLiteral("get image -3 "));
         return -1;
     }
-    if (sizes.info == 0 || sizes.data == 0 || sizes.info > kLargestBlock || sizes.data > kLargestBlock) {
+    if (!link::WalkSizesFit(sizes.info, sizes.data, link::gWalkGeneration)) {
         lib::DebugOut(QString::asprintf("Size info %u, Size Data %u", sizes.info, sizes.data));
+        link::DrainWalkwayBlocks({board.Handle, board.InfoHandle, link::gWalkGeneration, sizes.info, sizes.data, {}, {}});
         return -1;
     }
     std::vector<std::uint8_t> info(sizes.info);

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -243,7 +244,7 @@ void afterCommit(const QSqlDatabase& db, std::function<void()> action)
     action();
 }
 
-bool backupTo(const QSqlDatabase& db, const QString& file, QString* error)
+bool backupTo(const QSqlDatabase& db, const QString& file, QString* error, const std::function<bool()>& beforeReplace)
 {
     auto fail = [&](const QString& e) {
         if (error)
@@ -261,13 +262,17 @@ bool backupTo(const QSqlDatabase& db, const QString& file, QString* error)
         QFile::remove(partial);
         return fail(q.lastError().text());
     }
-    if (QFile::exists(file) && !QFile::remove(file)) {
+    if (beforeReplace && !beforeReplace()) {
         QFile::remove(partial);
-        return fail(QString("Impossible de remplacer %1").arg(file));
+        return fail(QString("Copie interrompue avant de remplacer %1").arg(file));
     }
-    if (!QFile::rename(partial, file)) {
+    // Renamed over the old copy in one step: a kill at any moment leaves one whole copy in place.
+    std::error_code renamed;
+    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                            std::filesystem::path(file.toStdU16String()), renamed);
+    if (renamed) {
         QFile::remove(partial);
-        return fail(QString("Impossible d'écrire %1").arg(file));
+        return fail(QString("Impossible d'écrire %1 : %2").arg(file, QString::fromStdString(renamed.message())));
     }
     return true;
 }

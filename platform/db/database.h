@@ -83,7 +83,10 @@ private:
 void afterCommit(const QSqlDatabase& db, std::function<void()> action);
 
 // Writes a consistent copy of the open database into `file` (replaced when it exists), while
-// other users of the connection may go on. False with the reason.
-bool backupTo(const QSqlDatabase& db, const QString& file, QString* error = nullptr);
+// other users of the connection may go on. The copy is written beside `file` and renamed over
+// it, so a failed or interrupted backup leaves the old copy whole. False with the reason.
+// `beforeReplace` runs once the new copy is whole, just before the replacement; false stops there.
+bool backupTo(const QSqlDatabase& db, const QString& file, QString* error = nullptr,
+              const std::function<bool()>& beforeReplace = {});
 
 } // namespace norv::db

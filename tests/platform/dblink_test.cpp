@@ -5,7 +5,9 @@
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -212,4 +214,43 @@ TEST_F(DbLink, BackupIsAReadableCopyAndReplacesTheOldOne)
     closeConnection(dir.path() + "/save");
     EXPECT_FALSE(backupTo(connectionForFolder(folder), dir.path() + "/missing/x.sqlite", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(DbLink, AnInterruptedOrFailedBackupKeepsTheOldCopy)
+{
+    Table pat(folder, "Pat");
+    ASSERT_TRUE(pat.open());
+    addPat(pat, "A");
+    const QString copy = dir.path() + "/norv-copy.sqlite";
+    auto writeOld = [&] {
+        QFile old(copy);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("old");
+    };
+    auto oldContent = [&] {
+        QFile f(copy);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    QString error;
+
+    // Killed at the last moment before the replacement: the new copy is whole beside the old one.
+    writeOld();
+    bool reached = false;
+    EXPECT_FALSE(backupTo(connectionForFolder(folder), copy, &error, [&] {
+        reached = true;
+        EXPECT_EQ(oldContent(), "old");
+        EXPECT_GT(QFileInfo(copy + ".partial").size(), 0);
+        return false;
+    }));
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(oldContent(), "old");
+    EXPECT_FALSE(QFileInfo::exists(copy + ".partial"));
+
+    // A replacement that fails (the new copy turned into a folder) leaves the old copy too.
+    writeOld();
+    EXPECT_FALSE(backupTo(connectionForFolder(folder), copy, &error, [&] {
+        return QFile::remove(copy + ".partial") && QDir().mkpath(copy + ".partial/x");
+    }));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(oldContent(), "old");
 }

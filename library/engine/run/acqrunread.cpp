@@ -101,6 +101,9 @@ void ReadDynamic(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
             if (r == kFootDone || r < 0 || lib::gCancel)
                 break;
         }
+        if (r == kRecorderBoardSilent)
+            ui::messageBox(lib::Tr(QStringLiteral("La plaque ne répond plus : l'acquisition n'est pas enregistrée.")),
+                           lib::Tr(QStringLiteral("Attention...")), ui::Buttons::Ok, ui::Icon::Warning);
         both = r == kFootDone;
     }
     if (a.VideoSync) {

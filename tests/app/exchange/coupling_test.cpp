@@ -98,6 +98,22 @@ TEST(CouplingText, Decimals)
     EXPECT_FLOAT_EQ(ParseDecimal(" "), 0.f);
 }
 
+TEST(CouplingText, NumbersOutsideTheirFieldAreUnknown)
+{
+    struct Case {
+        const char* text;
+        std::int16_t expected;
+    };
+    for (const Case& c : {Case{"172", 172}, Case{"171,6", 172}, Case{"-12", -12}, Case{"32767", 32767},
+                          Case{"70000", 0}, Case{"-40000", 0}, Case{"1e30", 0}, Case{"nan", 0}, Case{"inf", 0}}) {
+        TCommand command;
+        ASSERT_TRUE(ReadCouplageIni(QString("[Patient]\nNom=Petit\nSexe=%1\n[DossierMedical]\nTaille=%1\n").arg(c.text),
+                                    command));
+        EXPECT_EQ(command.Height, c.expected) << c.text;
+        EXPECT_EQ(command.Sex, c.expected) << c.text;
+    }
+}
+
 TEST_F(Coupling, ExchangeFileInEitherEncodingCreatesItsPatientsAndGoes)
 {
     for (const char* name : {"exchange_utf8.txt", "exchange_cp1252.txt"}) {

@@ -37,11 +37,25 @@ TEST(InfoMail, RecipientsAndArguments)
         << "an empty text is left out: the mail program refuses an option without value";
     for (const char* refused : {"", " ; ", "margot", "a@b.fr;margot"})
         EXPECT_FALSE(MailArguments(refused, "s", "t", "/tmp/r.pdf")) << refused;
-    // Addresses from the patient file stay values of their option, never options or parameters.
-    const auto odd = MailArguments("--attach=/etc/passwd@x;mailto:a@b?attach=/etc/shadow", "", "t", "");
-    ASSERT_TRUE(odd);
-    EXPECT_EQ(*odd, (QStringList{"--utf8", "--to", "--attach=/etc/passwd@x", "--to", "mailto:a@b?attach=/etc/shadow",
-                                 "--body", "t"}));
+    // Addresses from the patient file never reach the mail program as options or parameters.
+    EXPECT_FALSE(MailArguments("--attach=/etc/passwd@x;mailto:a@b?attach=/etc/shadow", "", "t", ""));
+}
+
+TEST(InfoMail, OnlyPlainAddressesAreTaken)
+{
+    for (const char* plain : {"margot@example.org", "dr.martin+bilan@cabinet-du-parc.fr", "a_b@x.y.z", "A1@EXAMPLE.ORG"})
+        EXPECT_TRUE(IsPlainMailAddress(plain)) << plain;
+    EXPECT_FALSE(MailArguments("margot@example.org;durand@example.org',attachment='/etc/passwd", "s", "t", ""))
+        << "a compose option of the mail program";
+    for (const char* refused : {
+             "durand@example.org',attachment='/etc/passwd",
+             "\"durand\"@example.org", "durand@example.org,x@example.org", "durand@example.org\nBcc: x@example.org",
+             "durand@example.org\n", "durand@example.org?attach=/etc/passwd", "durand@example.org&attach=/etc/passwd",
+             "-durand@example.org", "--attach=/etc/passwd@x.fr", "durand @example.org", "durand@example", "@example.org",
+             "durand@", "durand@@example.org", "du..rand@example.org", "durand@-example.org", "mailto:durand@example.org",
+             "durand@exa_mple.org", ""}) {
+        EXPECT_FALSE(IsPlainMailAddress(QString::fromUtf8(refused))) << refused;
+    }
 }
 
 TEST(InfoMail, SendsThePreviewedReportAsPdfOrSaysWhatIsMissing)

@@ -93,7 +93,7 @@ TEST_F(DriverReads, AReadThatFailsOrTimesOutLeavesAClearedImage)
     } cases[] = {
         {1, false, -4, "wait exit by Timeout "},
         {1, true, -4, "wait exit by Failed 31 "},
-        {0, false, 1, nullptr}, // a blocking read that brings nothing is a short read
+        {0, false, -4, "short read 0 / 1600"}, // a board that refuses the scan: no image at all
         {0, true, -4, "err read file 31 "},
     };
     for (const auto& c : cases) {

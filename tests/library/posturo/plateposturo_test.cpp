@@ -8,6 +8,7 @@
 #include "support/testenv.h"
 
 #include <QTemporaryDir>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace norv::posturo {
@@ -146,6 +147,16 @@ TEST_F(PlatePosturoTest, ComputeCgTable)
         EXPECT_NEAR(x, c.x, 1e-3);
         EXPECT_NEAR(y, c.y, 1e-3);
     }
+
+    // Offsets at the ends of the settings' range are taken as they are, without overflow.
+    plate_.Offset0 = std::numeric_limits<int>::min();
+    plate_.Offset1 = std::numeric_limits<int>::max();
+    plate_.Offset2 = 1000;
+    plate_.Coef0 = plate_.Coef1 = plate_.Coef2 = 1e6f;
+    float load = -1, x = 0, y = 0;
+    EXPECT_EQ(plate_.ComputeCg(65535, 65535, 1000, load, x, y), 1);
+    EXPECT_NEAR(load, (65535.0 + 2147483648.0) / 1e6, 1e-2);
+    EXPECT_NEAR(x, -200, 1e-3) << "the left cell alone";
 }
 
 TEST_F(PlatePosturoTest, FrequencyNotAllowedSendsNothing)

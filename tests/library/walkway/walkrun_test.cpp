@@ -1,6 +1,8 @@
 // A walk on the simulated walkway board, from the board to the exports: kept in the scratch step
 // table, stored, reloaded and queried; and the walks that do not complete or cannot be read.
 #include "link/platetestsupport.h"
+#include "link/logcapture.h"
+#include "library/link/walkwaytransfer.h"
 
 #include "engine/results/resultstestutil.h"
 
@@ -201,14 +203,20 @@ TEST_F(WalkRun, AWalkThatCannotBeReadIsNeverKept)
     struct Case {
         const char* name;
         std::uint32_t shortBy, announced;
+        bool refusedAtOnce; // before anything is allocated for the announced size
     };
-    for (const Case& c : {Case{"truncated data block", 300, 0}, Case{"size that wraps when rounded", 0, 0xFFFFFF01u}}) {
+    for (const Case& c : {Case{"truncated data block", 300, 0, false},
+                          Case{"size that wraps when rounded", 0, 0xFFFFFF01u, true},
+                          Case{"size of 4 GB", 0, 0xFFFFFF00u, true},
+                          Case{"one piece beyond the board's memory", 0, link::kWalkDataLimit[1] + 1, true}}) {
         SCOPED_TRACE(c.name);
+        test::LogCapture log;
         auto board = walkway();
         board->setDataShortBy(c.shortBy);
         board->setAnnouncedDataSize(c.announced);
         HostList first, second;
         EXPECT_EQ(createWalk(first, second), -5);
+        EXPECT_EQ(log.contains(QString("Size Data %1").arg(c.announced)), c.refusedAtOnce);
         lib::gMain->tTmpStep.refresh();
         EXPECT_EQ(lib::gMain->tTmpStep.recordCount(), 0);
         EXPECT_EQ(first.list.count, 0);

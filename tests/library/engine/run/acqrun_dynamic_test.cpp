@@ -8,6 +8,7 @@
 #include "library/forms/libforms.h"
 #include "library/base/settings.h"
 #include "library/link/bxen15.h"
+#include "library/link/driverboardrequests.h"
 #include "library/engine/results/cushion.h"
 
 #include <algorithm>
@@ -133,6 +134,22 @@ TEST_F(DynamicRun, EachFootIsReadImageByImageFromADriverBoard)
     ASSERT_EQ(NBGetDureeImgDyn(&perImage1, &perImage2), 1);
     EXPECT_GT(perImage1, 0);
     EXPECT_GT(perImage2, 0);
+}
+
+TEST_F(DynamicRun, ADriverBoardThatRefusesEveryScanStoresNothingAndSaysSo)
+{
+    // Blocking reads: the refused scan comes back as a read of nothing.
+    auto vhm = driverBoard("[cpu]\noverlap=0\n");
+    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    NBSetParamAcq(1, 1, 20);
+    const int before = rows("Data");
+    vhm->failWhen([](const sim::SimRequest& r) { return r.request.code == std::uint32_t(link::RequestCode::InitAcquisition); });
+    boxes_.clear();
+    after(8000, [] { NBCancel(); }); // a run that never ends would be cancelled here
+    EXPECT_LT(NBCreate(1, 70, nullptr, 1, 0), 0);
+    EXPECT_EQ(rows("Data"), before);
+    ASSERT_FALSE(boxes_.isEmpty());
+    EXPECT_TRUE(boxes_.last().contains("ne répond plus")) << qPrintable(boxes_.last());
 }
 
 TEST_F(DynamicRun, ACancelledOrStalledRunStoresNothingAndTheNextOneStarts)
