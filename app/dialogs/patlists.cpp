@@ -2,6 +2,7 @@
 
 #include "app/core/define.h"
 #include "app/core/theme.h"
+#include "app/dialogs/toolprint.h"
 #include "app/reports/print.h"
 #include "app/reports/reportset.h"
 #include "app/reports/statreport.h"
@@ -143,19 +144,7 @@ std::optional<Report> TfmList::BuildReport() const
 
 void TfmList::btPrintClick()
 {
-    btPrint->setEnabled(false);
-    std::optional<Report> report;
-    {
-        WaitCursor wait;
-        report = BuildReport();
-    }
-    if (report) {
-        if (ShowReport)
-            ShowReport(*report);
-        else if (F_Print)
-            F_Print->Deliver(std::move(*report), this);
-    }
-    btPrint->setEnabled(true);
+    PrintBuiltReport(btPrint, [this] { return BuildReport(); }, ShowReport, this);
 }
 
 } // namespace norv::app

@@ -2,6 +2,7 @@
 
 #include "app/core/settings.h"
 #include "app/core/theme.h"
+#include "app/dialogs/toolprint.h"
 #include "app/dialogs/options.h"
 #include "app/reports/print.h"
 #include "app/reports/reportset.h"
@@ -382,19 +383,7 @@ std::optional<Report> TfmStat::BuildReport()
 
 void TfmStat::btPrintClick()
 {
-    btPrint->setEnabled(false);
-    std::optional<Report> report;
-    {
-        WaitCursor wait;
-        report = BuildReport();
-    }
-    if (report) {
-        if (ShowReport)
-            ShowReport(*report);
-        else if (F_Print)
-            F_Print->Deliver(std::move(*report), this);
-    }
-    btPrint->setEnabled(true);
+    PrintBuiltReport(btPrint, [this] { return BuildReport(); }, ShowReport, this);
 }
 
 } // namespace norv::app

@@ -48,4 +48,22 @@ void PrintFromButton(QAbstractButton* button, const QString& name, const std::fu
     }
 }
 
+void PrintBuiltReport(QAbstractButton* button, const std::function<std::optional<Report>()>& build,
+                      const std::function<void(Report&)>& show, QWidget* owner)
+{
+    button->setEnabled(false);
+    std::optional<Report> report;
+    {
+        WaitCursor wait;
+        report = build();
+    }
+    if (report) {
+        if (show)
+            show(*report);
+        else if (F_Print)
+            F_Print->Deliver(std::move(*report), owner);
+    }
+    button->setEnabled(true);
+}
+
 } // namespace norv::app
