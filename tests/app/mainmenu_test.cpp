@@ -96,7 +96,7 @@ struct MainMenu : ::testing::Test {
 
 TEST_F(MainMenu, EntriesWithoutTheirDialogAreDisabledAndTheOthersAct)
 {
-    for (const char* name : {"mnuAnrep", "mnuCPEI"}) {
+    for (const char* name : {"mnuAnrep", "mnuCPEI", "mnuCondition", "mnuTest", "mnuSommaire", "mnuSearch"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
