@@ -538,8 +538,20 @@ void TAcquisitionCommands::deleteMesure(const QVariant& key)
         }
     if (outside || !ConfirmedDestructive(Msg(65031)))
         return;
-    if (!mes.deleteRecord())
+    const int recording = mes.asInteger("FK_Dat");
+    if (!mes.deleteRecord()) {
         ui::messageBox(mes.lastError(), QCoreApplication::applicationName());
+        return;
+    }
+    // The slots still showing the deleted recording let it go, and their drawing with it, at once.
+    bool unloaded = false;
+    for (int slot = 1; recording > 0 && slot <= 4; ++slot)
+        if (m.IsLoaded(slot) && m.Slots[slot].Handle == recording) {
+            m.UnloadSlot(slot);
+            unloaded = true;
+        }
+    if (unloaded)
+        m.Redraw(m.CurView);
 }
 
 int TAcquisitionCommands::multiStepAcquisition()
