@@ -204,8 +204,11 @@ void TAcquisitionCommands::AcqNewClick()
     SetAcquisitionMode(true);
     try {
         TfmType& type = *fmType;
+        // Nothing runs yet while the kind is being chosen: there is nothing to pause.
+        page->B_Pause->setEnabled(false);
         if (!type.RemoteStart && type.exec() != QDialog::Accepted)
             return acqEnd();
+        page->B_Pause->setEnabled(true);
         acqKind_ = type.Kind;
         acqCancelled_ = false;
         if (EditionState == kVariantWalkway && acqKind_ == TfmType::KindStatic)
@@ -249,6 +252,8 @@ void TAcquisitionCommands::AcqNewClick()
         beginLive(*page);
         Acq->Start(r);
     } catch (const std::exception&) {
+        // The plate is free again: its sleep timer must run, or it would stay awake for good.
+        emit ctx_.Notifier->plateBusy(false);
         acqEnd();
     }
 }
