@@ -8,6 +8,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/notes.h"
+#include "app/exports/linkedprograms.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/examen/examen.h"
@@ -28,6 +29,10 @@
 #include "platform/db/table.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QComboBox>
@@ -455,6 +460,10 @@ TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTh
 
     env.boxes.clear();
     ASSERT_TRUE(goTo("DURAND"));
+    // The companion hears of the delete, as of any other change.
+    QLocalServer::removeServer(OutsideWindowServer(kCompanionWindow));
+    QLocalServer companion;
+    ASSERT_TRUE(companion.listen(OutsideWindowServer(kCompanionWindow)));
     page()->B_Pat_Del->click();
     EXPECT_EQ(env.boxes, QStringList{kDeletePatient});
     EXPECT_EQ(count("select count(*) from Patient"), 1);
@@ -462,6 +471,16 @@ TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTh
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("S\r\nDURAND\r\nAnne\r\n"));
+    QByteArray told;
+    QLocalSocket* peer = nullptr;
+    for (QDeadlineTimer deadline(10000); told.size() < 12 && !deadline.hasExpired();) {
+        if (!peer && companion.waitForNewConnection(20))
+            peer = companion.nextPendingConnection();
+        if (peer && peer->waitForReadyRead(20))
+            told += peer->readAll();
+    }
+    ASSERT_EQ(told.size(), 12);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(told.constData()), kMsgCoupling);
     EXPECT_EQ(page()->T_Nom->text(), "MARTIN");
 }
 
