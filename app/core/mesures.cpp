@@ -391,6 +391,18 @@ void TMesures::SetIsoLevels(int slot, std::uint8_t level1, std::uint8_t level2, 
     }
 }
 
+void TMesures::SetMesNote(int slot, const QString& text)
+{
+    if (!valid(slot))
+        return;
+    const int pair = Slots[size_t(slot)].TypeMes == 'D' ? PairSlot(slot) : slot;
+    for (int target : {slot, pair})
+        Slots[size_t(target)].MesNote = text;
+    emit noteChanged(slot);
+    if (pair != slot)
+        emit noteChanged(pair);
+}
+
 int TMesures::LoadMultiPost()
 {
     for (int slot = 1; slot <= 4; ++slot)

@@ -85,6 +85,8 @@ public:
     int StepImage(int slot) const;
 
     void SetIsoLevels(int slot, std::uint8_t level1, std::uint8_t level2, std::uint8_t level3);
+    // The stored note of a slot's measurement (and of its pair's), told to what shows it.
+    void SetMesNote(int slot, const QString& text);
     // Hands the four posturology handles to the library.
     int LoadMultiPost();
     // Tells the views when the drawings' layout changed.
@@ -158,6 +160,8 @@ signals:
     void layoutChanged();
     // Part of a redraw: the comparison window of a slot, and the analysis drawing's colour scale.
     void compareRepaintAsked(int slot);
+    // A slot's measurement note changed.
+    void noteChanged(int slot);
     void colourScaleRepaintAsked();
 
 private:

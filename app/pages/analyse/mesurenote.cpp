@@ -31,9 +31,7 @@ bool SaveMesureNote(TMesures& m, int slot, const QString& text, bool newRecordPe
         if (!F_Data->tMes.isEmpty() && F_Data->tMes.asInteger("PK_Mes") == m.Slots[s].PkMes)
             F_Data->tMes.refresh();
     }
-    m.Slots[s].MesNote = text;
-    if (m.Slots[s].TypeMes == 'D')
-        m.Slots[size_t(TMesures::PairSlot(slot))].MesNote = text;
+    m.SetMesNote(slot, text);
     return true;
 }
 

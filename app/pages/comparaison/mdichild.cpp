@@ -98,6 +98,11 @@ TMDIChild::TMDIChild(TfmCompare* frame, int slot) : frame_(frame)
     tag_ = slot;
     setWindowTitle(" " + Msg(64942) + QString::number(slot));
     ShowMesureInfo();
+    if (const TMesures* m = frame_->Model())
+        connect(m, &TMesures::noteChanged, this, [this](int changed) {
+            if (changed == tag_)
+                ShowMesureInfo();
+        });
     SetUnitLabels();
     const TMesures* m = frame_->Model();
     const char kind = m ? m->Slots[std::size_t(slot)].TypeMes : 'S';

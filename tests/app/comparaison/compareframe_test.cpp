@@ -116,6 +116,10 @@ TEST_F(Frame, OneWindowPerSlotFoundByItsSlot)
     EXPECT_EQ(frame.FindChild(3)->windowTitle(), " Mesure 3");
     EXPECT_EQ(frame.FindChild(2), nullptr);
     EXPECT_TRUE(frame.FindChild(1)->lStimu->text().startsWith("Statique\nPatient 1"));
+    // A note changed elsewhere shows at once in the window of its slot.
+    m.SetMesNote(1, "appui externe");
+    EXPECT_TRUE(frame.FindChild(1)->lStimu->text().endsWith("\nappui externe"));
+    EXPECT_FALSE(frame.FindChild(3)->lStimu->text().contains("appui externe"));
 }
 
 TEST_F(Frame, ActivationMakesTheSlotCurrentButForTheOtherFootOfThePair)
