@@ -6,6 +6,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QValueAxis>
+#include <cmath>
 
 namespace norv::app {
 
@@ -44,10 +45,9 @@ void TMedialChart::SetRanges(double xMax, double yMin, double yMax)
         for (double f : {1.0, 2.0, 5.0})
             if (step * 8 < last)
                 step = f * scale;
-    x_->setTickType(QValueAxis::TicksDynamic);
-    x_->setTickAnchor(0);
-    x_->setTickInterval(step);
-    x_->setRange(0, last);
+    const int ticks = int(std::ceil(last / step));
+    x_->setRange(0, ticks * step);
+    x_->setTickCount(ticks + 1);
     y_->setRange(yMin, yMax > yMin ? yMax : yMin + 1);
 }
 
