@@ -83,6 +83,7 @@ AnalysisControls ComputeAnalysisControls(const AnalysisState& s)
     c.converD = k == 'T';
     c.exportVideo = k != 'S';
     c.anaZone = !((v3 && s.brand != 12) || k == 'T');
+    c.anaLat = in(k, "DT") && !(v3 && s.brand != 12);
     c.rapportTab = s.loaded && !v3 && k != 'T';
     c.track = k == 'T';
     c.podoComp = k != 'T';

@@ -58,6 +58,7 @@ struct AnalysisControls {
     bool converD = false;      // popConverD
     bool exportVideo = false;  // popExportVideo
     bool anaZone = false;      // B_AnaZone
+    bool anaLat = false;       // B_AnaLat
     bool rapportTab = false;   // tab 10
     bool track = false;        // P_Ana_Track, P_SpacioComp
     bool podoComp = false;     // P_PodoComp

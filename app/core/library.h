@@ -135,6 +135,10 @@ public:
     virtual std::vector<float> GetPosturoCurve(int recording, int axis);
     // Surface, maximum and mean pressure of one image of part 0 (plate), 1 (left) or 2 (right).
     virtual int Result(int recording, int image, int part, float (&values)[3]);
+    // The lateral and medial halves of one foot of an image over rows firstRow .. firstRow + rows - 1:
+    // surface, maximum and mean pressure of each; the library's result (1 computed).
+    virtual int ResultMedial(int recording, int image, int foot, int firstRow, int rows, float (&lateral)[3],
+                             float (&medial)[3]);
     virtual bool GetTimeDyn(int recording, int foot, int (&times)[4]);
     virtual bool SetTimeDyn(int recording, int foot, int index, int value);
     virtual float GetDelaiImage(int recording);

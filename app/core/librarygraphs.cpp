@@ -45,6 +45,20 @@ int LibraryApi::Result(int recording, int image, int part, float (&values)[3])
     return result;
 }
 
+int LibraryApi::ResultMedial(int recording, int image, int foot, int firstRow, int rows, float (&lateral)[3],
+                             float (&medial)[3])
+{
+    NBMedialRec a{}, b{};
+    const int result = NBResultMedial(recording, image, std::uint8_t(foot), firstRow, rows, &a, &b);
+    lateral[0] = a.surface;
+    lateral[1] = a.maxPressure;
+    lateral[2] = a.meanPressure;
+    medial[0] = b.surface;
+    medial[1] = b.maxPressure;
+    medial[2] = b.meanPressure;
+    return result;
+}
+
 bool LibraryApi::GetTimeDyn(int recording, int foot, int (&times)[4])
 {
     return NBGetTimeDyn(recording, std::uint8_t(foot), &times[0], &times[1], &times[2], &times[3]) != 0;

@@ -322,6 +322,34 @@ void TXLExport::WriteSequenceHeader(TSheet& sheet, int column)
     sheet.SetText(13, column, note);
 }
 
+void TXLExport::WriteMeasureBlock(TSheet& sheet, int slot, int column)
+{
+    sheet.SetColumnWidth(1, 25);
+    const QStringList captions{T("Nom"),  T("Prénom"), Msg(64843), T("Taille"), T("Pointure"), T("Poids"),
+                               Msg(65039), T("Date"),  T("Heure"), T("Durée"),  T("Fréquence"), T("Notes de la mesure")};
+    for (int i = 0; i < captions.size(); ++i)
+        sheet.SetText(i + 1, 1, captions[i]);
+    const TMesures::TSlot& s = mesures_.Slots[std::size_t(std::clamp(slot, 1, 4))];
+    const PatientRow p = patient(s.PkPat);
+    if (p.found) {
+        const ExamRow e = exam(s.PkExa);
+        sheet.SetText(1, column, p.nom);
+        sheet.SetText(2, column, p.prenom);
+        sheet.Set(3, column, TCell::Auto(p.age));
+        sheet.Set(4, column, TCell::Auto(e.found ? e.taille : p.taille));
+        sheet.Set(5, column, ShoeSize(e.found ? e.pointure : p.pointure));
+        sheet.Set(6, column, TCell::Auto(e.found ? e.poids : p.poids));
+    }
+    sheet.SetText(7, column, Msg(65009));
+    sheet.SetText(8, column, s.ExamDate);
+    sheet.SetText(9, column, s.MesTime);
+    sheet.SetNumber(10, column, s.Duration / 1000.0);
+    sheet.SetNumber(11, column, s.Frequency);
+    QString note = s.MesNote;
+    note.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace('\n', ' ').replace('\r', ' ');
+    sheet.SetText(12, column, note);
+}
+
 void TXLExport::WriteCalculationSheet(TSheet& sheet)
 {
     const char kind = CurrentKind();

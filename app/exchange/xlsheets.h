@@ -94,6 +94,9 @@ public:
     // The captions of rows 1 to 13 in column A and the current slot's values in `column`: patient,
     // examination, measurement, kind, foot shown and note (the sequence export's block).
     void WriteSequenceHeader(TSheet& sheet, int column);
+    // The medio-lateral export's block of one slot: the captions of rows 1 to 12 in column A and
+    // the slot's patient, examination and measurement in `column`.
+    void WriteMeasureBlock(TSheet& sheet, int slot, int column);
 
     // The shoe size as a cell: a whole number loses its decimals ("42,0" gives 42).
     static TCell ShoeSize(const QString& text);

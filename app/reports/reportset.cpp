@@ -12,6 +12,7 @@
 #include "app/reports/report3d.h"
 #include "app/reports/fpireport.h"
 #include "app/reports/ludetailreport.h"
+#include "app/reports/medialreport.h"
 #include "app/reports/pizzareport.h"
 #include "app/reports/posturoreport.h"
 #include "app/reports/recordreports.h"
@@ -63,7 +64,7 @@ std::vector<ReportEntry> makeSet()
         {"ppFichePatient", a4(), FichePatientLayout},
         {"ppExamen", a4(), ExamenLayout},
         {"ppZone", letter(), ZoneReportLayout},
-        {"ppMedial", a4Landscape(), {}},
+        {"ppMedial", a4Landscape(), MedialReportLayout},
         {"ppDyn2Zones", onScreen(a4()), Dyn2ZonesReportLayout},
         {"ppAnaSeq", a4(), AnaSeqReportLayout},
         {"ppBalance", a4(), BalanceReportLayout},

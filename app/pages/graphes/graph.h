@@ -93,6 +93,8 @@ public:
     void OpenDyn2Zones();
     // The left/right synthesis curves of the current measurement, or of two steps of a walk.
     void OpenSynthesisGraph();
+    // The medio-lateral analysis of the page's one or two measurements, modally.
+    void OpenLateralAnalysis();
     // The iso-pressure window beside the analysis, shown or hidden (the fore/rear window's iso view).
     std::function<void(bool)> ShowIso;
     // The frame's footprint drawing of a slot, for the fore/rear window.

@@ -24,6 +24,11 @@ TGraphesCommands::TGraphesCommands(TGraphesPage& page, TContext& context)
 {
     page.fmGraph->MesureTitle = [this](int slot) { return MesureTitle(ctx_.Mesures, ctx_.Data, slot); };
     connect(page.B_Graph_Kelv, &QToolButton::clicked, this, &TGraphesCommands::B_Graph_KelvClick);
+    connect(page.B_AnaLat, &QToolButton::clicked, this, [this] {
+        emit ctx_.Notifier->animationAsked(false);
+        page_.fmGraph->OpenLateralAnalysis();
+        emit ctx_.Notifier->redrawAsked();
+    });
 }
 
 void TGraphesCommands::B_Graph_KelvClick()

@@ -65,6 +65,8 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
     B_Synthese = TB_Graph->AddButton("B_Synthese", "Synthèse", "Synthèse pied gauche / pied droit");
     B_Synthese->hide();
     connect(B_Synthese, &QToolButton::clicked, this, [this] { fmGraph->OpenSynthesisGraph(); });
+    B_AnaLat = TB_Graph->AddButton("B_AnaLat", "Médio-lat.", "Analyse médio-latérale");
+    B_AnaLat->hide();
     B_Graph_Zoom = TB_Graph->AddButton("B_Graph_Zoom", "Zoom", "Annuler le zoom");
     B_Graph_Print = TB_Graph->AddButton("B_Graph_Print", "Imprimer", "Imprimer");
     fmGraph->B_Graph_Print = B_Graph_Print;
@@ -136,6 +138,7 @@ void TGraphesPage::ControlsChanged(const AnalysisControls& c)
 {
     B_AnaZone->setVisible(c.graphDyn && c.anaZone);
     B_Synthese->setVisible(c.graphDyn);
+    B_AnaLat->setVisible(c.anaLat);
 }
 
 } // namespace norv::app

@@ -28,6 +28,7 @@ public:
     QToolButton* B_Graph_Zoom = nullptr;
     QToolButton* B_AnaZone = nullptr; // opens the zone analyses' menu
     QToolButton* B_Synthese = nullptr;
+    QToolButton* B_AnaLat = nullptr;
     QToolButton* B_Graph_Print = nullptr;
     // The outside posturology program, for coupled recordings at 40 Hz.
     QToolButton* B_Graph_Kelv = nullptr;

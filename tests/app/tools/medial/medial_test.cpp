@@ -1,0 +1,521 @@
+// The medio-lateral analysis over a library played by a fake: the opening image, the indices and
+// their zero case, the drag and its throttle, one measurement alone, a walk whose results are
+// missing, the slots given back, the spreadsheet read back by an independent reader and both
+// reports read back from PDF.
+#include "appenv.h"
+#include "exchange/xlread.h"
+
+#include "app/core/analysiscontrols.h"
+#include "app/core/context.h"
+#include "app/core/notifier.h"
+#include "app/core/define.h"
+#include "app/core/mesures.h"
+#include "app/exchange/xlexplat.h"
+#include "app/models/medialmodel.h"
+#include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/graphespage.h"
+#include "app/reports/medialreport.h"
+#include "app/reports/reportrender.h"
+#include "app/reports/reportset.h"
+#include "app/reports/zonereport.h"
+#include "app/tools/medial/analateral.h"
+#include "app/tools/medial/medialchart.h"
+#include "app/widgets/radiogroup.h"
+
+#include <QCheckBox>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QChart>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QToolButton>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+
+// Recording 7 has 4 images, recording 9 has 6. Lateral half: surface = image, maximum 10 x foot,
+// mean 5; medial half: surface 2 (0 with `medialZero`), maximum 4, mean 5.
+struct MedialLibrary : norv::test::FakeLibrary {
+    bool medialZero = false;
+    int medialCalls = 0;
+    int NbImg(int h) override { return h == 7 ? 4 : h == 9 ? 6 : 0; }
+    int ResultMedial(int, int image, int foot, int, int, float (&a)[3], float (&b)[3]) override
+    {
+        ++medialCalls;
+        a[0] = float(image);
+        a[1] = 10.f * float(foot);
+        a[2] = 5;
+        b[0] = medialZero ? 0.f : 2.f;
+        b[1] = 4;
+        b[2] = 5;
+        return 1;
+    }
+    bool GetTimeDyn(int, int foot, int (&t)[4]) override
+    {
+        t[0] = 1;
+        t[1] = foot + 1;
+        t[2] = 0;
+        t[3] = 4;
+        return true;
+    }
+    // A walk: `walkFails` refuses the step differences; the ratio lists are empty with `emptyRatios`.
+    bool walkFails = false, emptyRatios = false;
+    int ResultLUItems(int, int selector, int step, std::vector<std::array<float, 6>>& records) override
+    {
+        records.clear();
+        if (selector == -2) {
+            if (walkFails)
+                return -2;
+            for (int j = 0; j < 4 + step; ++j)
+                records.push_back({float(j), float(j * 2), float(j * 3), 0, 0, float(j * 4)});
+            return 1;
+        }
+        if (selector == -5 && !emptyRatios)
+            for (int j = 0; j < 3; ++j)
+                records.push_back({1.5f + float(j), 2.5f, 3.5f, 0, 0, 0.25f * float(j + 1)});
+        return 1;
+    }
+    int SummaryLU(int, int& first, int& steps) override
+    {
+        first = 2;
+        steps = 2;
+        return 1;
+    }
+    QImage Picture(int, int, int, int, int width, int height) override
+    {
+        QImage i(width, height, QImage::Format_RGB32);
+        i.fill(Qt::white);
+        for (int y = 40; y < 160; ++y)
+            for (int x = 80; x < 120; ++x)
+                i.setPixel(x, y, qRgb(200, 30, 30));
+        return i;
+    }
+    void InitDraw(int, int, int, int, int) override {}
+    int Draw(int, int, int, int) override { return 1; }
+    int DrawLUFoot(int, int, int, int, int) override { return 1; }
+};
+
+// Lateral / medial of the fake at an image: surfaces image / 2 (forces alike, the means being equal).
+QString surfaceIndex(int image) { return MedialIndexText(image / 2.0); }
+
+class Medial : public ::testing::Test {
+protected:
+    Medial()
+    {
+        for (int s : {1, 2}) {
+            m.Slots[std::size_t(s)].Handle = 7;
+            m.Slots[std::size_t(s)].NbImages = 4;
+        }
+        for (int s : {3, 4}) {
+            m.Slots[std::size_t(s)].Handle = 9;
+            m.Slots[std::size_t(s)].NbImages = 6;
+        }
+        for (int s = 1; s <= 4; ++s) {
+            m.Slots[std::size_t(s)].TypeMes = 'D';
+            m.Slots[std::size_t(s)].PlateRows = 48;
+            m.Slots[std::size_t(s)].ViewMode = 1;
+            m.Slots[std::size_t(s)].CurImage = 2;
+            m.Slots[std::size_t(s)].FootSide = 0;
+        }
+        m.Slots[1].MesNote = "Pas lent\r\navec chaussures";
+        m.CurSlot = 1;
+        host.handles = {0, 7, 9};
+        host.shown = {false, true, true};
+        host.hints = {QString(), "DURAND Anne - 14/12/2026 - 10:00", "DURAND Anne - 14/12/2026 - 10:05"};
+        host.colours = {QColor(), QColor(Qt::red), QColor(Qt::blue)};
+    }
+    norv::test::AppEnv env;
+    MedialLibrary library;
+    ScopedLibrary scoped{library};
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    AnaLateralHost host;
+};
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+QString outFolder()
+{
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).filePath("medial");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(MedialRules, IndicesImagesAndFields)
+{
+    const TMedialHalf lateral{3, 20, 6}, medial{2, 4, 3}, empty{};
+    EXPECT_EQ(MedialIndexText(MedialIndex(lateral, medial, kMedialSurface, 0)), "1.500");
+    EXPECT_EQ(MedialIndexText(MedialIndex(lateral, medial, kMedialMax, 0)), "5.000");
+    EXPECT_EQ(MedialIndexText(MedialIndex(lateral, medial, kMedialForce, 1)), "3.000"); // 18 / 6 N
+    // A medial half with nothing under it leaves the index at 0.
+    for (int q = 0; q < 4; ++q)
+        EXPECT_EQ(MedialIndexText(MedialIndex(lateral, empty, q, 0)), "0.000") << q;
+    const struct {
+        double value;
+        int image;
+    } drags[] = {{-3.2, 1}, {0.4, 1}, {1.5, 2}, {2.5, 2}, {7.6, 8}, {std::nan(""), 1}};
+    for (const auto& d : drags)
+        EXPECT_EQ(MedialImageAt(d.value), d.image) << d.value;
+    EXPECT_EQ(MedialWalkField(kMedialForce), 5);
+    EXPECT_EQ(MedialWalkField(kMedialSurface), 0);
+    EXPECT_EQ(MedialWalkField(kMedialMean), 2);
+    EXPECT_EQ(MedialWalkField(kMedialMax), 1);
+}
+
+TEST(MedialRules, TheButtonShowsForStepsAndWalksOutsideTheCompactVariantsOtherBrands)
+{
+    AnalysisState s;
+    s.loaded = true;
+    for (char k : {'S', 'P', 'C'}) {
+        s.kind = k;
+        EXPECT_FALSE(ComputeAnalysisControls(s).anaLat) << k;
+    }
+    for (char k : {'D', 'T'}) {
+        s.kind = k;
+        EXPECT_TRUE(ComputeAnalysisControls(s).anaLat) << k;
+    }
+    s.variant = kVariantCompact;
+    s.brand = 4;
+    EXPECT_FALSE(ComputeAnalysisControls(s).anaLat);
+    s.brand = 12;
+    EXPECT_TRUE(ComputeAnalysisControls(s).anaLat);
+}
+
+TEST_F(Medial, OpensAtTheMaximumImageWithBothMeasurementsIndices)
+{
+    TfmAnaLateral w(m, host);
+    // The larger measurement's maximum image; the smaller one's indices at its own maximum image.
+    EXPECT_EQ(w.Model.ImageIndex, 7);
+    EXPECT_EQ(w.Model.Measures[2].Slot, 3);
+    EXPECT_EQ(w.rgGraphDyn->ItemIndex(), 0);
+    EXPECT_EQ(w.eL1->text(), surfaceIndex(5));
+    EXPECT_EQ(w.eR1->text(), surfaceIndex(5));
+    EXPECT_EQ(w.eL2->text(), surfaceIndex(7));
+    // Curves: the point 0, then every image and the maximum image.
+    ASSERT_EQ(w.Model.Curves[1][1][kMedialSurface].size(), 6);
+    ASSERT_EQ(w.Model.Curves[2][2][kMedialSurface].size(), 8);
+    EXPECT_EQ(w.Model.Curves[1][1][kMedialSurface][3], QPointF(3, 1));
+    EXPECT_EQ(w.Model.Curves[1][2][kMedialMax][1], QPointF(1, 16));
+    EXPECT_EQ(w.Model.FootEvents[2][1], 3);
+    EXPECT_EQ(w.lMes1->text(), "Mesure 1 : DURAND Anne - 14/12/2026 - 10:00 - Pas lent avec chaussures");
+    EXPECT_EQ(w.chLeft->chart()->title(), "Pied gauche - Index Forces (%)");
+    // Both charts share one range: lowest - 1 to highest + 1 over both feet.
+    const auto [low, high] = w.Model.ValueRange();
+    const double newtons = 5 * 0.09807 / 10; // per cm2 of difference
+    EXPECT_NEAR(low, -1 - newtons, 1e-9);
+    EXPECT_NEAR(high, 1 + (7 - 2) * newtons, 1e-9);
+
+    w.rgGraphDyn->SetItemIndex(kMedialMax);
+    w.rgGraphDynClick();
+    EXPECT_EQ(w.eR2->text(), "5.000");
+    EXPECT_EQ(w.eL2->text(), "2.500");
+    EXPECT_TRUE(w.chLeft->Series(2, kMedialMax)->isVisible());
+    EXPECT_FALSE(w.chLeft->Series(2, kMedialForce)->isVisible());
+}
+
+TEST_F(Medial, AZeroMedialHalfShowsAZeroIndex)
+{
+    library.medialZero = true;
+    TfmAnaLateral w(m, host);
+    for (QLineEdit* e : {w.eL1, w.eR1, w.eL2, w.eR2})
+        EXPECT_EQ(e->text(), "0.000") << e->objectName().toStdString();
+}
+
+TEST_F(Medial, ADragPicksAnImageAndRecomputesAtMostEveryHundredMilliseconds)
+{
+    TfmAnaLateral w(m, host);
+    // Left of the first image: image 1.
+    w.ChartDown(-3.0);
+    EXPECT_EQ(w.Model.ImageIndex, 1);
+    EXPECT_EQ(w.eL1->text(), surfaceIndex(1));
+    const int before = w.Model.IndexComputations;
+    for (int i = 2; i <= 60; ++i)
+        w.ChartMove(i / 10.0 + 1);
+    // Sixty moves within a few milliseconds: no recomputation until the throttle allows it.
+    EXPECT_LE(w.Model.IndexComputations - before, 2);
+    w.ChartUp();
+    EXPECT_FALSE(w.ChartDragging);
+    EXPECT_EQ(w.Model.ImageIndex, 7);
+    EXPECT_EQ(w.eL1->text(), surfaceIndex(5));
+    EXPECT_EQ(w.eL2->text(), surfaceIndex(7));
+    // Moves without the button held pick nothing.
+    w.ChartMove(3);
+    EXPECT_EQ(w.Model.ImageIndex, 7);
+}
+
+TEST_F(Medial, OneMeasurementFillsOnlyTheFirstBoxesAndTheReportClearsTheSecond)
+{
+    host.handles = {0, 7, 0};
+    host.shown = {false, true, false};
+    TfmAnaLateral w(m, host);
+    EXPECT_FALSE(w.eL1->text().isEmpty());
+    EXPECT_FALSE(w.eR1->text().isEmpty());
+    EXPECT_TRUE(w.eL2->text().isEmpty());
+    EXPECT_TRUE(w.eR2->text().isEmpty());
+    EXPECT_TRUE(w.P_Mes[3]->isHidden());
+    EXPECT_TRUE(w.P_Mes[4]->isHidden());
+    EXPECT_FALSE(w.P_Mes[1]->isHidden());
+    EXPECT_EQ(w.Model.ImageIndex, 5);
+    EXPECT_EQ(w.Model.Curves[2][1][0].size(), 1); // the point 0 alone
+
+    Report r = *MakeReport("ppMedial");
+    // A report filled before keeps nothing of it.
+    r.setImage("ppMedial_Im_L2", QImage(10, 10, QImage::Format_RGB32));
+    FillMedial(r, w.Facts({}));
+    EXPECT_FALSE(r.item("ppMedial_Im_L1").image.isNull());
+    EXPECT_FALSE(r.item("ppMedial_Im_R1").image.isNull());
+    EXPECT_TRUE(r.item("ppMedial_Im_L2").image.isNull());
+    EXPECT_TRUE(r.item("ppMedial_Im_R2").image.isNull());
+    EXPECT_EQ(r.item("ppMedial_Total_L1").text, w.eL1->text());
+    EXPECT_TRUE(r.item("ppMedial_Total_L2").text.isEmpty());
+    EXPECT_EQ(r.item("ppMedialMes1").colour, QColor(Qt::red));
+}
+
+TEST_F(Medial, ClosingGivesBackEverySlotsImageViewAndFoot)
+{
+    {
+        TfmAnaLateral w(m, host);
+        for (int s = 1; s <= 4; ++s)
+            EXPECT_EQ(m.Slots[std::size_t(s)].ViewMode, 7);
+        w.sbtNormalClick(3);
+        EXPECT_EQ(m.Slots[4].ViewMode, 3);
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(1200, 800);
+        w.show();
+        QCoreApplication::processEvents();
+        w.grab().save(QDir(outFolder()).filePath("medial_window.png")); // for a person to look at
+        w.close();
+        for (int s = 1; s <= 4; ++s) {
+            EXPECT_EQ(m.Slots[std::size_t(s)].ViewMode, 1) << s;
+            EXPECT_EQ(m.Slots[std::size_t(s)].CurImage, 2) << s;
+            EXPECT_EQ(m.Slots[std::size_t(s)].FootSide, 0) << s;
+        }
+        m.Slots[2].CurImage = 3; // the window, closed, gives back nothing twice
+    }
+    EXPECT_EQ(m.Slots[2].CurImage, 3);
+    EXPECT_EQ(m.CurSlot, 1);
+}
+
+TEST_F(Medial, AWalkWithoutResultsWarnsAndNeverReadsBeforeItsLists)
+{
+    m.Slots[1].TypeMes = 'T';
+    m.Slots[1].Handle = 5;
+    m.Slots[1].NbImages = 30;
+    m.Slots[2] = {};
+    library.walkFails = true;
+    library.emptyRatios = true;
+    TMedialModel model(m, library);
+    QStringList warnings;
+    model.Warn = [&](const QString& w) { warnings << w; };
+    model.Open(5, 0);
+    EXPECT_EQ(warnings.value(0), "Erreur calcul Médio lat");
+    EXPECT_EQ(model.Curves[1][1][kMedialForce].size(), 1);
+    EXPECT_EQ(model.IndexText(1, 1), "0.000");
+    EXPECT_EQ(model.IndexText(1, 2), "0.000");
+    // Past the end of the step's curve: the walk's maximum image.
+    EXPECT_TRUE(model.DragTo(12));
+    EXPECT_EQ(model.ImageIndex, 31);
+    model.Restore();
+}
+
+TEST_F(Medial, AWalkShowsTheChosenStepsAndTheirFeet)
+{
+    m.Slots[1].TypeMes = 'T';
+    m.Slots[1].Handle = 5;
+    m.Slots[1].NbImages = 30;
+    m.Slots[2] = {};
+    host.handles = {0, 5, 0};
+    host.shown = {false, true, false};
+    TfmAnaLateral w(m, host);
+    // The walk starts on the right foot: step 0 right in the upper row, step 1 left in the lower.
+    EXPECT_EQ(w.chLeft->chart()->title(), "Pied droit - Index Forces (%)");
+    EXPECT_EQ(w.chRight->chart()->title(), "Pied gauche - Index Forces (%)");
+    EXPECT_TRUE(w.StepButtons[1][0]->isChecked());
+    EXPECT_TRUE(w.StepButtons[2][1]->isChecked());
+    EXPECT_FALSE(w.StepButtons[1][2]->isEnabled()); // two steps only
+    EXPECT_FALSE(w.tb[1]->isHidden());
+    // The ratio record at the image, its force field; past the list, its last record.
+    EXPECT_EQ(w.eL1->text(), "0.750");
+    w.rgGraphDyn->SetItemIndex(kMedialSurface);
+    w.rgGraphDynClick();
+    EXPECT_EQ(w.eL1->text(), "3.500");
+    w.ChartDown(2);
+    EXPECT_EQ(w.eL1->text(), "2.500");
+    // Another step in the upper box: its curve and the title follow.
+    EXPECT_EQ(w.Model.Curves[1][1][0].size(), 4);
+    w.toolbarManage(w.StepButtons[1][1]);
+    EXPECT_EQ(w.Model.StepChoice[1], 1);
+    EXPECT_EQ(w.Model.Curves[1][1][0].size(), 5);
+    EXPECT_TRUE(w.chLeft->chart()->title().startsWith("Pied gauche - Index Surfaces ("));
+}
+
+TEST_F(Medial, TwoMeasurementsExportAndAppendBesideEarlierExports)
+{
+    TfmAnaLateral w(m, host);
+    w.rgGraphDyn->SetItemIndex(kMedialMean);
+    w.rgGraphDynClick();
+    // Unequal curves: measurement 1's foot 2 stops two images early.
+    TMedialModel::TCurve& shorter = w.Model.Curves[1][2][kMedialForce];
+    shorter.resize(shorter.size() - 2);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("medial.xlsx");
+    TXLSession::AskFile = [&](bool, const QString&) { return file; };
+    TXLSession::Launch = [](const QString&, const QStringList&) { return true; };
+    TfmXLExpLat x(m, w.Model, w.QuantityItems(), &w);
+    x.ShowQuantity = [&w](int q) {
+        w.rgGraphDyn->SetItemIndex(q);
+        w.rgGraphDynClick();
+    };
+    EXPECT_EQ(x.B_OKClick(), TXLResult::Written);
+
+    const auto r = norv::test::readWorkbook(file);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.sheets, (QStringList{"Forces Médio-Latéral", "Quotients Forces", "Surfaces Médio-Latéral",
+                                     "Quotients Surfaces", "P. moyennes Médio-Latéral", "Quotients P. moyennes",
+                                     "P. maximales Médio-Latéral", "Quotients P. maximales"}));
+    const QString g = "Forces Médio-Latéral";
+    EXPECT_EQ(r.text(g, "A1"), "Nom");
+    EXPECT_EQ(r.text(g, "A12"), "Notes de la mesure");
+    EXPECT_EQ(r.text(g, "B7"), "Dynamique");
+    EXPECT_EQ(r.text(g, "B12"), "Pas lent avec chaussures");
+    EXPECT_EQ(r.text(g, "G7"), "Dynamique");
+    EXPECT_EQ(r.text(g, "B14"), "Pied gauche - Index Forces (%)");
+    EXPECT_EQ(r.text(g, "D14"), "Pied droit - Index Forces (%)");
+    EXPECT_EQ(r.text(g, "G14"), "Pied gauche - Index Forces (%)");
+    EXPECT_EQ(r.text(g, "E15"), "Y");
+    EXPECT_DOUBLE_EQ(r.number(g, "B16"), 1);
+    EXPECT_NEAR(r.number(g, "C16"), (1 - 2) * 5 * 0.09807 / 10, 1e-9);
+    // Foot 1 of measurement 1: images 1 to 4, then the maximum image's row; foot 2 two rows less.
+    EXPECT_EQ(r.text(g, "B20"), "Image globale");
+    EXPECT_EQ(r.text(g, "D18"), "Image globale");
+    EXPECT_TRUE(r.empty(g, "D19"));
+    EXPECT_TRUE(r.empty(g, "E19"));
+    EXPECT_EQ(r.text(g, "G22"), "Image globale");
+    EXPECT_DOUBLE_EQ(r.number(g, "I21"), 6);
+
+    const QString q = "Quotients Surfaces";
+    EXPECT_EQ(r.text(q, "B14"), "Images");
+    EXPECT_EQ(r.text(q, "C14"), "PG - Indice L/M");
+    EXPECT_EQ(r.text(q, "D14"), "PD - Indice L/M");
+    EXPECT_EQ(r.text(q, "F14"), "Images");
+    EXPECT_DOUBLE_EQ(r.number(q, "B15"), 1);
+    EXPECT_DOUBLE_EQ(r.number(q, "C17"), 1.5);
+    EXPECT_EQ(r.text(q, "B19"), "Image globale");
+    EXPECT_DOUBLE_EQ(r.number(q, "C19"), 2.5);
+    EXPECT_DOUBLE_EQ(r.number(q, "D19"), 2.5);
+    EXPECT_EQ(r.text(q, "F21"), "Image globale");
+    EXPECT_DOUBLE_EQ(r.number(q, "H21"), 3.5);
+    // The window shows its quantity and its image again.
+    EXPECT_EQ(w.rgGraphDyn->ItemIndex(), kMedialMean);
+    EXPECT_EQ(w.Model.ImageIndex, 7);
+
+    // A second export into the same workbook goes right of the first.
+    x.cbExist->setChecked(true);
+    x.SelectAll(false);
+    x.cbGraph[0]->setChecked(true);
+    x.cbIndice[0]->setChecked(true);
+    EXPECT_EQ(x.B_OKClick(), TXLResult::Written);
+    const auto again = norv::test::readWorkbook(file);
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(again.sheets.size(), 8);
+    EXPECT_EQ(again.text(g, "B14"), "Pied gauche - Index Forces (%)");
+    EXPECT_EQ(again.text(g, "L14"), "Pied gauche - Index Forces (%)");
+    EXPECT_EQ(again.text(g, "L7"), "Dynamique");
+    EXPECT_EQ(again.text("Quotients Forces", "K14"), "Images");
+
+    // Nothing checked: no workbook is touched.
+    x.SelectAll(false);
+    EXPECT_EQ(x.B_OKClick(), TXLResult::NothingToDo);
+    TXLSession::AskFile = nullptr;
+    TXLSession::Launch = nullptr;
+}
+
+TEST_F(Medial, BothReportsPrintToPdf)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    TfmAnaLateral w(m, host);
+    HeaderFacts header;
+    header.practice.name = "Cabinet du Parc";
+    Report r = *MakeReport("ppMedial");
+    EXPECT_EQ(r.paper().orientation, QPageLayout::Landscape);
+    FillMedial(r, w.Facts(header));
+    const QString pdf = QDir(outFolder()).filePath("medial_report.pdf");
+    ASSERT_TRUE(WritePdf(r, pdf));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Analyse médio-latérale")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Cabinet du Parc"));
+    EXPECT_TRUE(text.contains("Mesure 1 : DURAND Anne")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Mesure 2"));
+    EXPECT_TRUE(text.contains("Indice L/M " + surfaceIndex(5))) << text.toStdString();
+    EXPECT_TRUE(text.contains(surfaceIndex(7)));
+
+    ZoneFacts zone;
+    zone.header = header;
+    Report z = *MakeReport("ppZone");
+    QImage foot(100, 200, QImage::Format_RGB32);
+    foot.fill(Qt::darkGreen);
+    zone.left = zone.right = foot;
+    FillZone(z, zone);
+    const QString zonePdf = QDir(outFolder()).filePath("zone_report.pdf");
+    ASSERT_TRUE(WritePdf(z, zonePdf));
+    const QString zoneText = pdfText(zonePdf);
+    EXPECT_TRUE(zoneText.contains("Analyse 7 zones")) << zoneText.toStdString();
+    EXPECT_TRUE(zoneText.contains("PIED GAUCHE"));
+    EXPECT_TRUE(zoneText.contains("PIED DROIT"));
+    EXPECT_TRUE(zoneText.contains("Cabinet du Parc"));
+}
+
+TEST_F(Medial, TheGraphsPageOpensItForItsTwoMeasurementsAndPutsTheSwitchesBack)
+{
+    TNotifier notifier;
+    TContext ctx;
+    ctx.Mesures = &m;
+    ctx.Notifier = &notifier;
+    TGraphesPage page;
+    page.Attach(ctx);
+    page.fmGraph->Attach(&m);
+    page.fmGraph->UpdateSlotButtons();
+    page.fmGraph->GaitLineShown = [] { return false; };
+    page.fmGraph->PhaseShown = [] { return true; };
+    std::array<std::int32_t, 3> handles{};
+    QString secondIndex;
+    bool opened = false;
+    library.switches.clear();
+    QTimer::singleShot(0, &page, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* medial = qobject_cast<TfmAnaLateral*>(w)) {
+                opened = true;
+                handles = {0, medial->Model.Measures[1].Handle, medial->Model.Measures[2].Handle};
+                secondIndex = medial->eL2->text();
+                medial->reject();
+            }
+    });
+    page.B_AnaLat->click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(handles[1], 7);
+    EXPECT_EQ(handles[2], 9);
+    EXPECT_EQ(secondIndex, surfaceIndex(7));
+    // Gait line on and phases off while it is open, then as the analysis page's boxes say.
+    EXPECT_TRUE(library.switches.contains(qMakePair(9, 1)));
+    EXPECT_TRUE(library.switches.contains(qMakePair(27, 0)));
+    EXPECT_EQ(library.switches.mid(library.switches.size() - 2),
+              (QList<QPair<int, int>>{qMakePair(9, 0), qMakePair(27, 1)}));
+    for (int s = 1; s <= 4; ++s)
+        EXPECT_EQ(m.Slots[std::size_t(s)].ViewMode, 1) << s;
+}
