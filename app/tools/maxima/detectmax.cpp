@@ -31,6 +31,7 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
@@ -158,6 +159,12 @@ TfmDetectMax::TfmDetectMax(TMesures& mesures, QWidget* parent) : QDialog(parent)
     B_Impulse = tool("B_Impulse", "Durée x Pression", 5);
     rgType = new TRadioGroup(QString(), {"Forces", "Surfaces", "Durée x Pression"}, P_Titre);
     rgType->setObjectName("rgType");
+    // The choices side by side, so that the title panel keeps one row.
+    delete rgType->layout();
+    auto* choices = new QHBoxLayout(rgType);
+    choices->setContentsMargins(6, 0, 6, 0);
+    for (QRadioButton* b : rgType->findChildren<QRadioButton*>())
+        choices->addWidget(b);
     row->addWidget(rgType);
     const auto box = [&](const char* name, const QString& text, int tag) {
         auto* b = new QCheckBox(text, P_Titre);
@@ -387,7 +394,7 @@ void TfmDetectMax::setLog(bool on)
         for (QLineSeries* s : series_[std::size_t(f)])
             s->attachAxis(to);
     }
-    tmUpdate->start();
+    tmUpdateTimer();
 }
 
 void TfmDetectMax::ReadZoneSeries()
@@ -407,7 +414,8 @@ void TfmDetectMax::ReadZoneSeries()
             series_[std::size_t(foot - 1)][std::size_t(z)]->replace(curves[std::size_t(z)]);
         a.bottom->setRange(0, std::max(1, n - 1));
     }
-    tmUpdate->start();
+    // The shared range at once, so that nothing shows the axes' defaults meanwhile.
+    tmUpdateTimer();
 }
 
 void TfmDetectMax::tmUpdateTimer()

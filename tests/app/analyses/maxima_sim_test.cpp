@@ -92,5 +92,7 @@ TEST_F(SimulatedMaxima, TheLibraryDrawsTheZonesAndTheWindowPrintsAndExports)
     ASSERT_GT(n, 0);
     EXPECT_EQ(read.number("COP", QStringLiteral("A%1").arg(15 + n - 1)), n - 1);
     EXPECT_EQ(read.text("Force by Zone", QStringLiteral("A%1").arg(16 + n + 2)), "Right foot data");
-    EXPECT_TRUE(read.isNumber("Matrix", "A15"));
+    // Each image of the library's matrix file under its frame line.
+    EXPECT_TRUE(read.text("Matrix", "A15").startsWith("Frame 0"));
+    EXPECT_TRUE(read.isNumber("Matrix", "A16"));
 }
