@@ -48,15 +48,19 @@ bool AppendExchangeRecord(const QString& path, const QByteArray& record)
     return file.open(QIODevice::Append) && file.write(record) == record.size() && file.flush();
 }
 
-void NotifyCompanion(char command, const db::Table& patient)
+void SendToCompanion(const QByteArray& record)
 {
-    if (!CompanionLink)
-        return;
     const QString path = LinkPath + "ExchangeOut.txt";
-    if (!AppendExchangeRecord(path, ExchangeRecord(command, patient)))
+    if (!AppendExchangeRecord(path, record))
         ui::messageBox(QString("Écriture impossible : %1").arg(path), QCoreApplication::applicationName(),
                        ui::Buttons::Ok, ui::Icon::Warning);
     PostToOutsideWindow(kCompanionWindow, kMsgCoupling, 0, 0);
+}
+
+void NotifyCompanion(char command, const db::Table& patient)
+{
+    if (CompanionLink)
+        SendToCompanion(ExchangeRecord(command, patient));
 }
 
 } // namespace norv::app

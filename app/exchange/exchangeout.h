@@ -17,5 +17,7 @@ bool AppendExchangeRecord(const QString& path, const QByteArray& record);
 // With the companion program coupled: the patient's record to its exchange file, and the message
 // that tells it; a file that cannot be written is told.
 void NotifyCompanion(char command, const db::Table& patient);
+// A record taken earlier (a deleted patient's) to the companion's exchange file, and the message.
+void SendToCompanion(const QByteArray& record);
 
 } // namespace norv::app

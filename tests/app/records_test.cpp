@@ -8,6 +8,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/notes.h"
+#include "app/exports/linkedprograms.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/examen/examen.h"
@@ -28,6 +29,10 @@
 #include "platform/db/table.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QComboBox>
@@ -455,6 +460,10 @@ TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTh
 
     env.boxes.clear();
     ASSERT_TRUE(goTo("DURAND"));
+    // The companion hears of the delete, as of any other change.
+    QLocalServer::removeServer(OutsideWindowServer(kCompanionWindow));
+    QLocalServer companion;
+    ASSERT_TRUE(companion.listen(OutsideWindowServer(kCompanionWindow)));
     page()->B_Pat_Del->click();
     EXPECT_EQ(env.boxes, QStringList{kDeletePatient});
     EXPECT_EQ(count("select count(*) from Patient"), 1);
@@ -462,6 +471,16 @@ TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTh
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("S\r\nDURAND\r\nAnne\r\n"));
+    QByteArray told;
+    QLocalSocket* peer = nullptr;
+    for (QDeadlineTimer deadline(10000); told.size() < 12 && !deadline.hasExpired();) {
+        if (!peer && companion.waitForNewConnection(20))
+            peer = companion.nextPendingConnection();
+        if (peer && peer->waitForReadyRead(20))
+            told += peer->readAll();
+    }
+    ASSERT_EQ(told.size(), 12);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(told.constData()), kMsgCoupling);
     EXPECT_EQ(page()->T_Nom->text(), "MARTIN");
 }
 
@@ -574,12 +593,15 @@ TEST_F(Records, MeasurementDeleteFreesItsSlotWhateverTheAnswer)
     const int exam = F_Data->tExa.asInteger("PK_Exa");
     {
         Table mes(F_Data->DB, "Mesure");
-        ASSERT_TRUE(mes.open() && mes.append() && mes.setValue("FK_Exa", exam) && mes.setValue("Type", "S") && mes.post());
+        ASSERT_TRUE(mes.open() && mes.append() && mes.setValue("FK_Exa", exam) && mes.setValue("Type", "S") &&
+                    mes.setValue("FK_Dat", 77) && mes.post());
     }
     F_Data->tMes.refresh();
     ASSERT_FALSE(F_Data->tMes.isEmpty());
     const int key = F_Data->tMes.asInteger("PK_Mes");
     fmNorvMain->Mesures->Slots[2].PkMes = key;
+    fmNorvMain->Mesures->Slots[2].Handle = 77;
+    fmNorvMain->Mesures->Slots[3].Handle = 78; // another recording stays
 
     env.confirmAnswer = norv::ui::Cancel;
     fmNorvMain->TS_Mesure->Commands()->B_DeleteClick();
@@ -587,10 +609,16 @@ TEST_F(Records, MeasurementDeleteFreesItsSlotWhateverTheAnswer)
     EXPECT_EQ(fmNorvMain->Mesures->Slots[2].PkMes, 0);
     EXPECT_EQ(count("select count(*) from Mesure"), 1);
 
+    EXPECT_TRUE(fmNorvMain->Mesures->IsLoaded(2)) << "still shown after a refusal";
+
     env.confirmAnswer = norv::ui::Ok;
     fmNorvMain->TS_Mesure->Commands()->B_DeleteClick();
     EXPECT_EQ(count("select count(*) from Mesure"), 0);
     EXPECT_TRUE(F_Data->tMes.filtered());
+    // Its slot no longer shows the deleted recording.
+    EXPECT_FALSE(fmNorvMain->Mesures->IsLoaded(2));
+    EXPECT_TRUE(fmNorvMain->Mesures->IsLoaded(3));
+    fmNorvMain->Mesures->Slots[3].Handle = 0;
 }
 
 TEST_F(Records, MaskedMeasuresStoreOnlyWhatWasTyped)

@@ -177,8 +177,8 @@ bool TPatientRecord::Delete()
         warn(pat.lastError());
         return false;
     }
-    if (!record.isEmpty() && !AppendExchangeRecord(LinkPath + "ExchangeOut.txt", record))
-        warn(QString("Écriture impossible : %1").arg(LinkPath + "ExchangeOut.txt"));
+    if (!record.isEmpty())
+        SendToCompanion(record);
     page_.Binder()->Refresh();
     ShowDisplay();
     return true;
