@@ -144,6 +144,21 @@ int LibraryApi::GetFeetLengthFromPlate(int& left1, int& left2, int& right1, int&
 }
 int LibraryApi::CalcCpei(int recording, int foot) { return NBCalcCpei(recording, std::uint8_t(foot)); }
 
+int LibraryApi::CalcMax9(int recording, int mode, int foot, QImage& picture, const QString& resultsFile)
+{
+    const paint::DeviceContext dc(&picture);
+    return NBCalcMax9File(recording, mode, std::uint8_t(foot), std::int32_t(dc.handle()),
+                          resultsFile.toUtf8().constData());
+}
+
+int LibraryApi::GetMesureRect(int foot, int& top, int& left, int& height, int& width)
+{
+    std::int32_t t = 0, l = 0, h = 0, w = 0;
+    const int result = NBGetMesureRect(std::uint8_t(foot), &t, &l, &h, &w);
+    top = t, left = l, height = h, width = w;
+    return result;
+}
+
 bool LibraryApi::PosturoLoadable() { return true; }
 bool LibraryApi::WalkwayLoadable() { return true; }
 int LibraryApi::LoadDataPost(int postHandle) { return NBLoadDataPost(postHandle, nullptr, 0); }

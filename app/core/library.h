@@ -69,6 +69,11 @@ public:
     virtual int GetFreq(int recording);
     virtual void SetPointure(int size);
     virtual int CalcCpei(int recording, int foot);
+    // The ten-zone analysis of a foot drawn into `picture` (its whole size), its figures written to and
+    // its points read from `resultsFile`; the library's result (1 drawn).
+    virtual int CalcMax9(int recording, int mode, int foot, QImage& picture, const QString& resultsFile);
+    // The bounding rectangle of a foot of the loaded recording, in cells; the library's result.
+    virtual int GetMesureRect(int foot, int& top, int& left, int& height, int& width);
     // Posturology and walkway recordings: false while the library has no way to load them.
     virtual bool PosturoLoadable();
     virtual bool WalkwayLoadable();

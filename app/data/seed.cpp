@@ -79,6 +79,9 @@ const char* const kHostSettings = R"([Main]
 Language=12
 CreateAlias=1
 
+[Graphes]
+DixOK=1
+
 [Edition]
 Variant=%1
 )";

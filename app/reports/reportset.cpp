@@ -19,6 +19,7 @@
 #include "app/reports/staticreport.h"
 #include "app/reports/seqreports.h"
 #include "app/reports/statreport.h"
+#include "app/reports/tenzonereport.h"
 #include "app/reports/zonereport.h"
 
 #include <QObject>
@@ -109,7 +110,7 @@ const std::vector<ReportEntry>& SecondReportSet()
     static const std::vector<ReportEntry> set = {
         {"ppLUDetail", a4(), LUDetailReportLayout},     {"ppLUCompare", letter(), {}}, {"ppAgenda", landscape(letter()), AgendaReportLayout},
         {"ppDerks", a4(), DerksReportLayout},        {"ppButterfly", a4(), ButterflyReportLayout},
-        {"ppSynthDyn", a4(), {}},     {"pp10Zone", letter(), {}},
+        {"ppSynthDyn", a4(), {}},     {"pp10Zone", letter(), TenZoneReportLayout},
     };
     return set;
 }

@@ -87,6 +87,7 @@ void TfmNorvMain::lendBetweenPages()
             });
     pop7zones = TS_Graph->Commands->AddZoneMenu(popAnaZone, pop10zones);
     connect(pop12zones, &QAction::triggered, TS_Graph->Commands, &TGraphesCommands::Pop12ZonesClick);
+    connect(pop10zones, &QAction::triggered, TS_Graph->Commands, &TGraphesCommands::Pop10ZonesClick);
     graph->ShowIso = [](bool on) {
         if (F_Iso)
             F_Iso->setVisible(on);

@@ -34,6 +34,17 @@ int32_t NBCalcMax9(int32_t mode, uint8_t foot, int32_t dc)
     return norv::lib::Guarded([&]() -> int32_t { return gAcqui ? CalcMax9(*gAcqui, mode, foot, dc) : -1; }, 0);
 }
 
+int32_t NBCalcMax9File(int32_t id, int32_t mode, uint8_t foot, int32_t dc, const char* resultsFile)
+{
+    return norv::lib::Guarded([&]() -> int32_t {
+        if (!resultsFile || !*resultsFile)
+            return -2;
+        if (EnsureLoaded(id) < 0 || !gAcqui)
+            return -1;
+        return CalcMax9(*gAcqui, mode, foot, dc, QString::fromUtf8(resultsFile));
+    }, 0);
+}
+
 void NBSetPointure(int32_t size)
 {
     if (gAcqui)

@@ -270,6 +270,10 @@ NB_EXPORT int32_t NBCalcCpei(int32_t id, uint8_t foot);
  * device context `dc`; zone figures go to "tmpResult.ini" of the program folder. 1 drawn, 0 the
  * drawing stopped, -1 no recording, -3 another kind or a foot without a maximum image. */
 NB_EXPORT int32_t NBCalcMax9(int32_t mode, uint8_t foot, int32_t dc);
+/* NBCalcMax9 on recording `id` (reloaded when it is not the loaded one) with its results file named
+ * by the host (UTF-8 path): the figures are written there and the points kept there are read, so
+ * that a host keeps them in a folder of its own. -2 without a file name. */
+NB_EXPORT int32_t NBCalcMax9File(int32_t id, int32_t mode, uint8_t foot, int32_t dc, const char* resultsFile);
 NB_EXPORT void NBSetPointure(int32_t size);
 NB_EXPORT int32_t NBGetFeetLengthFromPlate(int32_t* a, int32_t* b, int32_t* c, int32_t* d);
 

@@ -976,6 +976,10 @@ void TfmGraph::OpenZoneAnalysis(int kind)
         openSevenZones();
         return;
     }
+    if (kind == 10) {
+        openTenZones();
+        return;
+    }
     if (kind != 12 || !ZoneWindow)
         return;
     const TBorrowedForm lent(SeqForm, ZoneWindow);

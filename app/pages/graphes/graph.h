@@ -273,6 +273,7 @@ private:
     void placeFftGrids();
     void showFftForm(TFftForm* form);
     void openSevenZones();
+    void openTenZones();
     TGraphChart* popupChart_ = nullptr;
 };
 

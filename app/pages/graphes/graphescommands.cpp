@@ -78,6 +78,13 @@ void TGraphesCommands::Pop12ZonesClick()
     emit ctx_.Notifier->redrawAsked();
 }
 
+void TGraphesCommands::Pop10ZonesClick()
+{
+    emit ctx_.Notifier->animationAsked(false);
+    page_.fmGraph->OpenZoneAnalysis(10);
+    emit ctx_.Notifier->redrawAsked();
+}
+
 void TGraphesCommands::Pop7ZonesClick()
 {
     emit ctx_.Notifier->animationAsked(false);

@@ -23,6 +23,8 @@ public:
     void Pop7ZonesClick();
     // The twelve-zone window with the sequence analysis lent to it, the animation stopped.
     void Pop12ZonesClick();
+    // The ten-zone maxima window, the animation stopped.
+    void Pop10ZonesClick();
     // The zone button: the fore/rear loads for the brand that has them, else the zone menu.
     void B_AnaZoneClick(QMenu* menu);
     // The stabilograms of the slots shown, in the coupled program's import folder; it starts then.

@@ -112,7 +112,7 @@ void DrawAxes(QPainter& p, const TCushion& c, int foot, int w, int sx, int sy)
     }
 }
 
-int DrawMax9(const TAcqui& a, int mode, int foot, int shift, paint::Canvas& canvas)
+int DrawMax9(const TAcqui& a, int mode, int foot, int shift, paint::Canvas& canvas, const QString& resultsPath)
 {
     const IniFile settings(lib::resolvePath(lib::gDataPath, QStringLiteral("norvbox.ini")));
     const bool axe = settings.readInteger(QStringLiteral("Max9"), QStringLiteral("axe"), 0) == 1;
@@ -174,7 +174,7 @@ int DrawMax9(const TAcqui& a, int mode, int foot, int shift, paint::Canvas& canv
                 highest[z] = {v, r, c};
         }
 
-    IniFile results(lib::gDataPath + QLatin1String("tmpResult.ini"));
+    IniFile results(resultsPath.isEmpty() ? lib::gDataPath + QLatin1String("tmpResult.ini") : resultsPath);
     results.deferSaves();
     WriteImageFigures(a, foot, shift, zones, results);
     if (maxZone) {
@@ -201,7 +201,7 @@ QColor Max9ZoneColour(int zone)
     return zone >= 0 && zone < kMax9Zones ? colours[zone] : QColor();
 }
 
-int CalcMax9(const TAcqui& a, int mode, int foot, std::int32_t dc)
+int CalcMax9(const TAcqui& a, int mode, int foot, std::int32_t dc, const QString& resultsPath)
 {
     if (a.ID_Acq <= 0)
         return -1;
@@ -214,7 +214,7 @@ int CalcMax9(const TAcqui& a, int mode, int foot, std::int32_t dc)
     paint::Canvas canvas = paint::Canvas::ofContext(dc);
     if (!canvas)
         return 0;
-    return DrawMax9(a, mode, foot, shift, canvas);
+    return DrawMax9(a, mode, foot, shift, canvas, resultsPath);
 }
 
 } // namespace norv::engine

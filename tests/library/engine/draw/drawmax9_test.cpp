@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +91,26 @@ TEST_F(DrawMax9Test, ZonesFiguresAndLandmarks)
     EXPECT_EQ(ini.readInteger(g, QStringLiteral("ligneDeb"), -1), 99); // written once only
     EXPECT_EQ(ini.readInteger(g, QStringLiteral("Xint"), -1), 7);
     EXPECT_EQ(ini.readInteger(g, QStringLiteral("nbPoints"), -1), 10 + 23 * 6);
+}
+
+// A host that names its own results file gets the figures there and reads its points from there;
+// the program folder's file is left alone.
+TEST_F(DrawMax9Test, ResultsInTheFileTheHostNames)
+{
+    CurrentRecording current(Foot());
+    QTemporaryDir own;
+    const QString path = own.filePath(QStringLiteral("zones.ini"));
+    IniFile(path).writeInteger(QStringLiteral("Gauche"), QStringLiteral("ligneDeb"), 7);
+    QImage target(400, 300, QImage::Format_RGB32);
+    {
+        paint::DeviceContext dc(&target);
+        EXPECT_EQ(NBCalcMax9File(current->ID_Acq, 3, 1, dc.handle(), path.toUtf8().constData()), 1);
+        EXPECT_EQ(NBCalcMax9File(current->ID_Acq, 3, 1, dc.handle(), ""), -2);
+    }
+    const IniFile ini(path);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Gauche"), QStringLiteral("ligneDeb"), -1), 7);
+    EXPECT_TRUE(ini.readString(QStringLiteral("image1"), QStringLiteral("nbCpt")).startsWith(QLatin1String("3,7,")));
+    EXPECT_FALSE(QFile::exists(results().path()));
 }
 
 TEST_F(DrawMax9Test, NothingDrawnOrRefused)
