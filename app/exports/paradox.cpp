@@ -355,7 +355,6 @@ bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QStri
         return fail(error, q.lastError().text());
     const int size = PX_get_recordsize(table.doc);
     QByteArray record(size, '\0');
-    int rows = 0;
     while (q.next()) {
         record.fill('\0');
         const QSqlRecord r = q.record();
@@ -369,10 +368,10 @@ bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QStri
         }
         if (PX_put_record(table.doc, record.data()) < 0)
             return fail(error, QString("Table %1 : %2").arg(def.name, table.errors.text));
-        ++rows;
     }
-    // The primary index: the key, then the block number, its row count and a spare short.
-    if (rows > 0) {
+    // The primary index, empty tables included: the key, then the block number, its row count
+    // and a spare short.
+    {
         Doc index;
         auto* keys = static_cast<pxfield_t*>(std::calloc(4, sizeof(pxfield_t)));
         keys[0] = {owned(def.fields.first().name), pxfLong, 4, 0};
