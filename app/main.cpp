@@ -2,6 +2,7 @@
 #include "app/core/defineinit.h"
 #include "app/data/seed.h"
 #include "app/shell/startup.h"
+#include "platform/os/filemodes.h"
 #include "platform/ui/dialoglanguage.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    norv::os::restrictNewFilesToUser();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

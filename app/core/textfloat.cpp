@@ -16,6 +16,11 @@ bool convert(const QString& text, QChar separator, double* value)
     *value = t.toDouble(&ok);
     return ok;
 }
+
+[[noreturn]] void refuse(const QString& text)
+{
+    throw ConvertError(QString("'%1' n'est pas une valeur numérique correcte").arg(text).toStdString());
+}
 } // namespace
 
 float TextToFloat(const QString& text)
@@ -34,10 +39,13 @@ float TextToFloat(const QString& text)
         }
     if (other.isNull())
         return 0;
+    // Only the other usual separator stands for the decimal one: "6x0" is no number.
+    if (other != '.' && other != ',')
+        refuse(text);
     QString replaced = text;
     replaced.replace(other, separator);
     if (!convert(replaced, separator, &value))
-        throw ConvertError(QString("'%1' n'est pas une valeur numérique correcte").arg(text).toStdString());
+        refuse(text);
     return float(value);
 }
 

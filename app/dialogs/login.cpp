@@ -81,6 +81,7 @@ void TfmLogin::prepare(bool administrator)
     }
     eLogin->setText(name);
     eLogin->setReadOnly(administrator);
+    administrator_ = administrator;
     LoginState = 2;
     LoginEdited = false;
     AcceptedUser = 0;
@@ -141,7 +142,9 @@ void TfmLogin::B_OKClick()
 {
     const QString typed = ePassWd->text();
     LoginOutcome outcome;
-    if (fmOptions && fmOptions->isVisible())
+    // The service password guards the settings' protected change only: the idle lock, raised
+    // while the settings are open too, takes the users' own passwords.
+    if (administrator_ && fmOptions && fmOptions->isVisible())
         outcome = Check.Service(typed);
     else if (F_Data)
         outcome = [&] {

@@ -48,6 +48,7 @@ private:
     QString caption() const;
 
     int presetUser_ = 0;
+    bool administrator_ = false;
 };
 
 inline TfmLogin* fmLogin = nullptr;

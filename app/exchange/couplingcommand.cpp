@@ -43,6 +43,12 @@ std::int16_t rounded(float value)
                : std::int16_t(0);
 }
 
+// A weight or shoe size that is not a finite, plausible number is unknown (0), never stored.
+float measured(float value)
+{
+    return std::isfinite(value) && value >= 0 && value <= 1000 ? value : 0.0f;
+}
+
 QDate shortDate(const QString& text)
 {
     const QString t = text.trimmed();
@@ -132,12 +138,12 @@ TExchangeRead ParseExchangeRecords(QStringList lines)
             c.FirstName = line(rec, 2);
             c.BirthDate = shortDate(line(rec, 3));
             c.Sex = rounded(ParseDecimal(line(rec, 4)));
-            c.Weight = ParseDecimal(line(rec, 5));
+            c.Weight = measured(ParseDecimal(line(rec, 5)));
             if (c.Weight == 0)
                 c.Weight = 1;
             c.Height = rounded(ParseDecimal(line(rec, 6)));
             if (isLong) {
-                c.ShoeSize = ParseDecimal(rec[7]);
+                c.ShoeSize = measured(ParseDecimal(rec[7]));
                 c.Address = rec[8];
                 c.City = rec[9];
                 c.Postcode = rec[10];
@@ -205,9 +211,9 @@ bool ReadCouplageIni(const QString& text, TCommand& c)
     } else {
         c.BirthDate = QDate(1992, 2, 2);
     }
-    c.Weight = decimal("DossierMedical", "Poids");
+    c.Weight = measured(decimal("DossierMedical", "Poids"));
     c.Height = rounded(decimal("DossierMedical", "Taille"));
-    c.ShoeSize = decimal("DossierMedical", "Pointure");
+    c.ShoeSize = measured(decimal("DossierMedical", "Pointure"));
     c.Address = get("Patient", "Adr1") + " " + get("Patient", "Adr2");
     c.Postcode = get("Patient", "CP");
     c.City = get("Patient", "Ville");

@@ -29,6 +29,10 @@ struct Node {
     }
 };
 
+// The file is read after every run and may come from anywhere: a bound on nesting keeps both the
+// reader and the tree's destruction off the stack's limit. The real layout is three levels deep.
+constexpr std::size_t kDeepestElement = 64;
+
 std::unique_ptr<Node> parseTree(const QByteArray& xml, QString& error)
 {
     QXmlStreamReader reader(xml);
@@ -37,6 +41,10 @@ std::unique_ptr<Node> parseTree(const QByteArray& xml, QString& error)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (stack.size() >= kDeepestElement) {
+                error = QString("exportcfg.xml : éléments imbriqués sur plus de %1 niveaux.").arg(kDeepestElement);
+                return nullptr;
+            }
             auto node = std::make_unique<Node>();
             node->name = reader.name().toString();
             node->attributes = reader.attributes();

@@ -18,6 +18,7 @@
 #include "app/pages/patient/patientcard.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/reports/print.h"
+#include "app/shell/lockcover.h"
 #include "app/shell/mainkeys.h"
 
 #include <QAbstractButton>
@@ -141,6 +142,7 @@ void TfmNorvMain::TimerTempsTimer()
     Locked = true;
     const int current = fmOptions ? fmOptions->edUser->text().toInt() : Library().GetLastUser();
     // Only a successful login lifts the lock; another user's login switches the session to them.
+    const LockCover cover;
     int user = 0;
     while (user == 0) {
         TfmLogin login(this);

@@ -92,8 +92,9 @@ void TfmNorvMain::buildMainMenu()
     editor(entry(mnuFile, "mnuProf", "Professions"),
            [this](QWidget* parent) { return TfmProf::Execute(parent, notifier_); });
     mnuTypes = editor(entry(mnuFile, "mnuTypes", "Protocoles"), &TfmGestionTypes::Execute);
-    entry(mnuFile, "mnuCondition", "Conditions d'acq.");
-    entry(mnuFile, "mnuTest", "Tests PS");
+    // Entries without an action of their own are shown, as users know them, but never offered.
+    entry(mnuFile, "mnuCondition", "Conditions d'acq.", false);
+    entry(mnuFile, "mnuTest", "Tests PS", false);
     mnuFile->addSeparator();
     mnuQuit = entry(mnuFile, "mnuQuit", "&Quitter");
     connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
@@ -219,8 +220,8 @@ void TfmNorvMain::buildMainMenu()
 
     mnuAide = menuBar()->addMenu("Aide");
     mnuAide->setObjectName("mnuAide");
-    entry(mnuAide, "mnuSommaire", "Sommaire");
-    entry(mnuAide, "mnuSearch", "Rechercher");
+    entry(mnuAide, "mnuSommaire", "Sommaire", false);
+    entry(mnuAide, "mnuSearch", "Rechercher", false);
     mnuAnrep = entry(mnuAide, "mnuAnrep", "Légende Vuvaza", false);
     entry(mnuAide, "mnuCPEI", "Légende CPEI", false);
     connect(entry(mnuAide, "mnuMM", "Légende M/M"), &QAction::triggered, this, &TfmNorvMain::mnuMMClick);

@@ -3,7 +3,9 @@
 #include "app/core/applog.h"
 #include "app/core/define.h"
 #include "app/core/terminate.h"
+#include "app/core/library.h"
 #include "app/data/datamodule.h"
+#include "app/data/unreachablerecordings.h"
 #include "app/dialogs/about.h"
 #include "app/dialogs/login.h"
 #include "app/reports/print.h"
@@ -88,8 +90,11 @@ int RunProgram(const StartupOptions& options)
             F_About->Step(15);
             login.make();
             const int logged = LoginRequired ? fmLogin->ShowModal(0) : 1;
-            if (logged == 1)
+            if (logged == 1) {
                 forms = std::make_unique<StartForms>();
+                if (StartupOk && !TerminateRequested())
+                    RemoveUnreachableRecordings(F_Data->DB, Library());
+            }
             else
                 loginRefused = true;
         }

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -164,9 +166,36 @@ void leaveWork(const QString& connection, bool committed)
 }
 } // namespace
 
+bool inTransaction(const QSqlDatabase& db)
+{
+    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    return h && sqlite3_get_autocommit(h) == 0;
+}
+
+bool isBusy(const QSqlError& error)
+{
+    bool ok = false;
+    // SQLITE_BUSY with its extended codes (busy snapshot, recovery, timeout).
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xff) == SQLITE_BUSY;
+}
+
+namespace {
+// Another program on the same data folder may be writing: the write lock is taken at the start,
+// waiting for it, rather than at the first write, where a changed snapshot fails at once.
+bool beginImmediate(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec("BEGIN IMMEDIATE");
+}
+} // namespace
+
 Transaction::Transaction(QSqlDatabase db) : db_(std::move(db))
 {
-    active_ = db_.isOpen() && db_.transaction();
+    active_ = db_.isOpen() && beginImmediate(db_);
     if (active_)
         enterWork(db_.connectionName());
 }
@@ -201,10 +230,15 @@ Savepoint::Savepoint(QSqlDatabase db) : db_(std::move(db))
         level = works().value(db_.connectionName()).depth + 1;
     }
     name_ = QString("norv_sp%1").arg(level);
+    ownsTransaction_ = !inTransaction(db_);
+    if (ownsTransaction_ && !beginImmediate(db_))
+        return;
     QSqlQuery q(db_);
     active_ = q.exec("SAVEPOINT " + name_);
     if (active_)
         enterWork(db_.connectionName());
+    else if (ownsTransaction_)
+        q.exec("ROLLBACK");
 }
 
 Savepoint::~Savepoint()
@@ -214,6 +248,8 @@ Savepoint::~Savepoint()
     QSqlQuery q(db_);
     q.exec("ROLLBACK TO SAVEPOINT " + name_);
     q.exec("RELEASE SAVEPOINT " + name_);
+    if (ownsTransaction_)
+        q.exec("ROLLBACK");
     leaveWork(db_.connectionName(), false);
 }
 
@@ -224,6 +260,12 @@ bool Savepoint::release()
     QSqlQuery q(db_);
     if (!q.exec("RELEASE SAVEPOINT " + name_))
         return false; // still active: the destructor rolls it back
+    if (ownsTransaction_ && !q.exec("COMMIT")) {
+        q.exec("ROLLBACK");
+        active_ = false;
+        leaveWork(db_.connectionName(), false);
+        return false;
+    }
     active_ = false;
     leaveWork(db_.connectionName(), true);
     return true;

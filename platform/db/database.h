@@ -4,6 +4,7 @@
 // "aliases.ini" in the program folder. Each alias has one named Qt connection shared by the whole
 // process.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -75,7 +76,13 @@ private:
     QSqlDatabase db_;
     QString name_;
     bool active_ = false;
+    bool ownsTransaction_ = false;
 };
+
+// True while the connection is inside a transaction (its own or an outer one).
+bool inTransaction(const QSqlDatabase& db);
+// The database was locked by another connection, past the busy wait.
+bool isBusy(const QSqlError& error);
 
 // Runs `action` once the work in progress on the connection is committed (at once when none is in
 // progress); drops it when that work is rolled back. For effects outside the database, such as

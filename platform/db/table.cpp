@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <algorithm>
 
 namespace norv::db {
@@ -607,6 +609,21 @@ bool Table::setValue(const QString& field, const QVariant& value)
     return true;
 }
 
+namespace {
+// Another program on the same data folder may hold the write lock past the busy wait (a large
+// recording being stored): a write outside a transaction is tried again rather than lost.
+bool execWaiting(QSqlQuery& q, const QSqlDatabase& db)
+{
+    QDeadlineTimer deadline(30000);
+    while (!q.exec()) {
+        if (!isBusy(q.lastError()) || inTransaction(db) || deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+} // namespace
+
 bool Table::post()
 {
     if (state_ != State::Edit && state_ != State::Insert)
@@ -632,7 +649,7 @@ bool Table::post()
                                   : "INSERT INTO " + quotedTable() + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")");
         for (const auto& b : binds)
             q.addBindValue(b);
-        if (!q.exec()) {
+        if (!execWaiting(q, db_)) {
             setError(q.lastError().text());
             return false;
         }
@@ -647,7 +664,7 @@ bool Table::post()
             for (const auto& b : binds)
                 q.addBindValue(b);
             q.addBindValue(rowid);
-            if (!q.exec()) {
+            if (!execWaiting(q, db_)) {
                 setError(q.lastError().text());
                 return false;
             }

@@ -6,6 +6,7 @@
 #include "app/core/define.h"
 #include "app/core/terminate.h"
 #include "app/data/datamodule.h"
+#include "app/data/unreachablerecordings.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "support/testenv.h"
@@ -122,6 +123,30 @@ TEST_F(DataModule, DeletingAPatientTakesItsExaminationsAndMeasurementsAsOneUnit)
     EXPECT_TRUE(QFileInfo::exists(folder() + "/dehors.avi")); // named from outside the movies folder: kept
     EXPECT_EQ(data->tPat.asInteger("PK_PAT"), other);
     EXPECT_EQ(data->tExa.recordCount(), 1);
+}
+
+// A stop between the recording and its measurement row left recordings that nothing reaches.
+TEST_F(DataModule, RecordingsNoMeasurementReachesAreRemovedAtTheNextStart)
+{
+    QList<int> recordings;
+    for (int i = 0; i < 5; ++i)
+        recordings << insert("Data", {{"TypeAcq", 0}, {"NbImages", 1}});
+    const int exam = insert("Examen", {{"FK_PAT", 1}});
+    insert("Mesure", {{"FK_Exa", exam}, {"FK_Dat", recordings[0]}, {"Type", "S"}});
+    insert("Mesure", {{"FK_Exa", exam}, {"FK_Dat", recordings[3]}, {"Type", "D"}});
+    // The last one may be an acquisition another program is finishing: kept until a newer one has its row.
+    struct Deleting : norv::test::FakeLibrary {
+        QList<int> deleted;
+        int Delete(int id) override { return deleted << id, 1; }
+    } library;
+    EXPECT_EQ(RemoveUnreachableRecordings(folder(), library), 2);
+    EXPECT_EQ(library.deleted, (QList<int>{recordings[1], recordings[2]}));
+
+    norv::db::closeConnection(folder());
+    const QString empty = env.path("EMPTY");
+    env.makeDatabase("EMPTY");
+    EXPECT_TRUE(UnreachableRecordings(empty).isEmpty());
+    norv::db::closeConnection(empty);
 }
 
 TEST_F(DataModule, OpensEveryTableWithItsLinksAndFilters)

@@ -39,6 +39,8 @@ TEST(Helpers, TextToFloatAcceptsEitherSeparator)
     EXPECT_FLOAT_EQ(TextToFloat("12,5"), 12.5f);
     EXPECT_FLOAT_EQ(TextToFloat("12.5"), 12.5f);
     EXPECT_THROW(TextToFloat("1.2.3"), ConvertError);
+    for (const char* text : {"6x0", "6 0", "6;5"})
+        EXPECT_THROW(TextToFloat(text), ConvertError) << text;
 }
 
 TEST(Helpers, SizeTextAndFolderSizeBeyondTwoGigabytes)

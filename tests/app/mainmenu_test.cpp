@@ -13,6 +13,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/login.h"
+#include "app/dialogs/options.h"
 #include "app/dialogs/loginusers.h"
 #include "app/dialogs/realsize.h"
 #include "app/dialogs/users.h"
@@ -95,7 +96,7 @@ struct MainMenu : ::testing::Test {
 
 TEST_F(MainMenu, EntriesWithoutTheirDialogAreDisabledAndTheOthersAct)
 {
-    for (const char* name : {"mnuAnrep", "mnuCPEI"}) {
+    for (const char* name : {"mnuAnrep", "mnuCPEI", "mnuCondition", "mnuTest", "mnuSommaire", "mnuSearch"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
@@ -227,6 +228,49 @@ TEST_F(MainMenu, IdleLockAfterItsTicksRestartedByAnyInputAndLiftedOnlyByALogin)
     EXPECT_FALSE(fmNorvMain->Locked);
     EXPECT_EQ(fmNorvMain->IdleTicks, 0);
     EXPECT_TRUE(fmNorvMain->TimerTemps->isActive());
+}
+
+TEST_F(MainMenu, TheIdleLockWithTheSettingsOpenTakesTheUsersPasswordAndCoversTheWindows)
+{
+    // With the settings shown, the lock once checked only the service password: nobody got back in.
+    ASSERT_NE(fmOptions, nullptr);
+    fmOptions->show();
+    const QString title = fmNorvMain->windowTitle();
+    IdleLockTicks = 1;
+    int prompts = 0;
+    norv::ui::ScopedAnswerer answerer([](const norv::ui::Box&) { return int(norv::ui::Ok); },
+                                      [&](const QString&, const QString&, QString& value) {
+                                          ++prompts;
+                                          // Nothing of the patient shows while locked.
+                                          for (QWidget* w : {static_cast<QWidget*>(fmNorvMain), static_cast<QWidget*>(fmOptions)}) {
+                                              auto* panel = w->findChild<QWidget*>("LockCoverPanel", Qt::FindDirectChildrenOnly);
+                                              EXPECT_TRUE(panel && panel->isVisible() && panel->geometry() == w->rect())
+                                                  << w->objectName().toStdString();
+                                              EXPECT_TRUE(w->windowTitle().contains("verrouillée"));
+                                          }
+                                          value = "root!";
+                                          if (prompts >= 5)
+                                              fmOptions->hide(); // ends a refusing loop
+                                          return true;
+                                      });
+    fmNorvMain->TimerTempsTimer();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(fmNorvMain->Locked);
+    EXPECT_TRUE(fmOptions->isVisible()); // the settings stay open underneath
+    EXPECT_EQ(fmNorvMain->findChild<QWidget*>("LockCoverPanel"), nullptr);
+    EXPECT_EQ(fmOptions->findChild<QWidget*>("LockCoverPanel"), nullptr);
+    EXPECT_EQ(fmNorvMain->windowTitle(), title);
+
+    // The settings' protected change still takes the service password only.
+    {
+        norv::ui::ScopedAnswerer refusals([](const norv::ui::Box&) { return int(norv::ui::Ok); },
+                                          [](const QString&, const QString&, QString& value) {
+                                              value = "root!";
+                                              return true;
+                                          });
+        EXPECT_EQ(TfmLogin().ShowModal(1), 2);
+    }
+    fmOptions->hide();
 }
 
 TEST_F(MainMenu, SleepTimerAsksTheElectronicsToSleepAndSaysWhenTheyDoNotAnswer)

@@ -4,8 +4,10 @@
 #include "app/data/seed.h"
 #include "platform/db/database.h"
 #include "platform/ini/inifile.h"
+#include "platform/os/filemodes.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -41,6 +43,29 @@ TEST(Seed, WritesThePlateOfTheCatalogueWithItsSimulator)
         norv::db::closeConnection(dir.filePath("DATA"));
     }
     EXPECT_EQ(SeedPlateNames().size(), 7);
+}
+
+TEST(Seed, ANewPracticeIsReadableByItsUserAlone)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("practice");
+    const unsigned previous = norv::os::restrictNewFilesToUser();
+    QString error;
+    const bool seeded = SeedDataFolder(folder, kDefaultPlate, &error);
+    norv::os::restoreNewFileModes(previous);
+    ASSERT_TRUE(seeded) << qPrintable(error);
+    norv::db::closeConnection(QDir(folder).filePath("DATA"));
+    int seen = 0;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QFileInfo entry(it.next());
+        ++seen;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        EXPECT_FALSE(entry.permissions() & others) << qPrintable(entry.filePath());
+    }
+    EXPECT_GT(seen, 3);
+    EXPECT_FALSE(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
 }
 
 TEST(Seed, RefusesAnUnknownModelAndWritesNothing)

@@ -2,8 +2,13 @@
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace norv::db;
 
@@ -216,6 +221,92 @@ TEST_F(Db, TransactionRollsBackUnlessCommitted)
     }
     t.refresh();
     EXPECT_EQ(t.recordCount(), 1);
+}
+
+namespace {
+// Another program on the same data folder: its own connection, in its own thread.
+struct OtherProgram {
+    QString file;
+    std::promise<void> start;
+    std::promise<void> holding;
+    std::atomic<bool> wrote{false};
+    std::thread thread;
+
+    // Waits for start, then runs `sql` statements on its own connection; `hold` ms between them.
+    void run(QStringList sql, int hold)
+    {
+        thread = std::thread([this, sql, hold] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
+                db.setDatabaseName(file);
+                db.open();
+                QSqlQuery q(db);
+                q.exec("PRAGMA busy_timeout=5000");
+                start.get_future().wait();
+                for (int i = 0; i < sql.size(); ++i) {
+                    q.exec(sql[i]);
+                    if (i == 0)
+                        holding.set_value();
+                    if (hold > 0 && i + 1 < sql.size())
+                        QThread::msleep(hold);
+                }
+                wrote = !q.lastError().isValid();
+            }
+            QSqlDatabase::removeDatabase("other");
+        });
+    }
+    ~OtherProgram()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+int count(const QSqlDatabase& d)
+{
+    QSqlQuery q(d);
+    q.exec("SELECT count(*) FROM Patient");
+    return q.next() ? q.value(0).toInt() : -1;
+}
+} // namespace
+
+TEST_F(Db, WritersOfTwoProgramsOnOneDataFolderWaitForEachOther)
+{
+    QSqlDatabase d = connectionForFolder(dir.path());
+    Table t(dir.path(), "Patient");
+    ASSERT_TRUE(t.open());
+    {
+        // A transaction that reads before it writes once failed at its first write ("database is
+        // locked") when the other program had written meanwhile.
+        OtherProgram other;
+        other.file = d.databaseName();
+        other.run({"INSERT INTO Patient (NOM) VALUES ('B')"}, 0);
+        Transaction tx(d);
+        ASSERT_TRUE(tx.ok());
+        EXPECT_EQ(count(d), 0);
+        other.start.set_value();
+        QThread::msleep(300);
+        add(t, "A", 1);
+        EXPECT_TRUE(tx.commit());
+        other.thread.join();
+        EXPECT_TRUE(other.wrote);
+        EXPECT_EQ(count(d), 2);
+    }
+    {
+        // A row posted while the other program holds the write lock past the busy wait is
+        // written once the lock is free, not lost.
+        QSqlQuery(d).exec("PRAGMA busy_timeout=100");
+        OtherProgram other;
+        other.file = d.databaseName();
+        other.run({"BEGIN IMMEDIATE", "INSERT INTO Patient (NOM) VALUES ('C')", "COMMIT"}, 400);
+        other.start.set_value();
+        other.holding.get_future().wait();
+        add(t, "D", 1);
+        other.thread.join();
+        EXPECT_TRUE(other.wrote);
+        EXPECT_EQ(count(d), 4);
+        QSqlQuery(d).exec("PRAGMA busy_timeout=5000");
+    }
 }
 
 TEST(DbOpen, MissingTableOrDatabaseIsAnErrorNotACrash)

@@ -116,6 +116,11 @@ TAnalyseCommands::TAnalyseCommands(TAnalysePage& page, TContext& context)
             F_Print->PrintMesures(1);
     });
     connect(popPrintAttach, &QAction::triggered, this, &TAnalyseCommands::popPrintAttachClick);
+    connect(popPrintReal, &QAction::triggered, this, [this] {
+        SetAnimation(false);
+        if (ctx_.Mesures && ctx_.Mesures->IsLoaded(ctx_.Mesures->CurSlot))
+            ShowRealSizeFraming(ctx_.Window, ctx_.Mesures);
+    });
     connect(page.B_Ana_Print, &QToolButton::clicked, this, &TAnalyseCommands::B_Ana_PrintClick);
     connect(page.B_Ana_PrintDown, &QToolButton::clicked, this,
             [this] { B_Ana_PrintDownClick(page_.B_Ana_PrintDown); });
@@ -213,7 +218,7 @@ void TAnalyseCommands::B_Ana_PrintDownClick(QToolButton* sender)
     popPrintSynthDyn->setVisible(tag == 1 && kind == 'D' && TimeV);
     popPrintSynthDyn->setEnabled(false);
     popPrintReal->setVisible(tag == 1);
-    popPrintReal->setEnabled(false); // the real-size framing window is not part of the program
+    popPrintReal->setEnabled(tag == 1 && m.IsLoaded(m.CurSlot));
     PrintPopupTag = tag;
     popPrintAttach->setEnabled(F_Print && F_Print->CanAttach(attachChoiceOf(m, PrintPopupTag, page_)));
     PopPrint->popup(sender->mapToGlobal(QPoint(0, sender->height())));

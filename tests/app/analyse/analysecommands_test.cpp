@@ -7,10 +7,12 @@
 #include "app/core/mesures.h"
 #include "app/core/notifier.h"
 #include "app/core/pageindex.h"
+#include "app/dialogs/realsize.h"
 #include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/analysepage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QTimer>
@@ -137,10 +139,27 @@ TEST_F(Commands, ThePrintPopupOffersTheReportsOfTheKindShown)
         EXPECT_EQ(c->popPrintSpecific->isVisible(), k.specific);
         EXPECT_EQ(c->popPrintSpecific->isEnabled(), k.specificEnabled);
         EXPECT_EQ(c->popPrintReal->isVisible(), k.real);
-        EXPECT_FALSE(c->popPrintReal->isEnabled());
+        EXPECT_EQ(c->popPrintReal->isEnabled(), k.real);
         EXPECT_FALSE(c->popPrintAttach->isEnabled()) << "no report module";
         c->PopPrint->hide();
     }
+    // "Impression taille réelle" frames the current measurement at its real size.
+    QToolButton printDown;
+    printDown.setProperty("tag", 1);
+    c->B_Ana_PrintDownClick(&printDown);
+    c->PopPrint->hide();
+    const TfmRealSize* framing = nullptr;
+    int handle = -1;
+    QTimer::singleShot(0, [&] {
+        framing = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget());
+        if (framing) {
+            handle = framing->Mesure.handle;
+            const_cast<TfmRealSize*>(framing)->reject();
+        }
+    });
+    c->popPrintReal->trigger();
+    EXPECT_NE(framing, nullptr);
+    EXPECT_EQ(handle, m.Slots[m.CurSlot].Handle);
 }
 
 TEST_F(Commands, PictureCommandsTakeTheSlotsFootAndStopTheAnimation)

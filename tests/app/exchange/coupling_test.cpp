@@ -112,6 +112,15 @@ TEST(CouplingText, NumbersOutsideTheirFieldAreUnknown)
         EXPECT_EQ(command.Height, c.expected) << c.text;
         EXPECT_EQ(command.Sex, c.expected) << c.text;
     }
+    // Weight and shoe size: not a finite, plausible number is unknown.
+    for (const auto& [text, expected] : std::initializer_list<std::pair<const char*, float>>{
+             {"62,5", 62.5f}, {"nan", 0}, {"inf", 0}, {"-inf", 0}, {"1e30", 0}, {"-3", 0}}) {
+        TCommand command;
+        ASSERT_TRUE(ReadCouplageIni(
+            QString("[Patient]\nNom=Petit\n[DossierMedical]\nPoids=%1\nPointure=%1\n").arg(text), command));
+        EXPECT_EQ(command.Weight, expected) << text;
+        EXPECT_EQ(command.ShoeSize, expected) << text;
+    }
 }
 
 TEST_F(Coupling, ExchangeFileInEitherEncodingCreatesItsPatientsAndGoes)

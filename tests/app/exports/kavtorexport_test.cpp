@@ -121,6 +121,13 @@ TEST(ExportConfig, ValuesAndTheirLimits)
         EXPECT_FALSE(e.syntax) << bad;
     }
     EXPECT_TRUE(ParseExportConfig("<r><unclosed></r>").syntax);
+
+    // 400,000 nested elements once overflowed the stack; deep nesting is refused as a syntax fault.
+    const int depth = 400000;
+    const QByteArray deep = QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    const auto refused = ParseExportConfig(deep);
+    EXPECT_FALSE(refused.config);
+    EXPECT_TRUE(refused.syntax);
 }
 
 TEST(ExportConfig, ImageRanges)
