@@ -5,6 +5,8 @@
 #include "appenv.h"
 
 #include "app/core/define.h"
+#include "app/data/datamodule.h"
+#include "app/exports/importwizard.h"
 #include "app/exports/examexport.h"
 #include "app/exports/examimport.h"
 #include "app/exports/exchangearchive.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressBar>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTime>
 #include <gtest/gtest.h>
@@ -589,4 +593,26 @@ TEST_F(Exchange, ATableThatNeverEndsOrClaimsMoreThanItHoldsIsRefused)
     EXPECT_FALSE(import.Import(env.path("view.NRV"), true));
     EXPECT_TRUE(import.Error.contains("n'est pas une table")) << import.Error.toStdString();
     EXPECT_EQ(count("Patient"), 0);
+}
+
+TEST_F(Exchange, StoppingTheImportWizardLeavesNothing)
+{
+    TF_Data data;
+    TfmImport wizard(data);
+    wizard.SrceFile->setText(outsideArchive("stopped"));
+    wizard.show();
+    wizard.grab().save(walkFolder() + "/import-wizard.png");
+    // "Annuler" while the archive is being read: the import stops and undoes itself.
+    bool asked = false;
+    QTimer::singleShot(0, &wizard, [&] {
+        asked = true;
+        wizard.B_Close->click();
+    });
+    wizard.B_StartClick();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(count("Patient"), 0);
+    EXPECT_EQ(count("Examen"), 0);
+    EXPECT_FALSE(QFileInfo::exists(AttachedDir + "radio.pdf"));
+    ASSERT_EQ(env.boxes.size(), 1);
+    EXPECT_EQ(env.boxes[0], "Echec à l'importation !\r\rImportation annulée.");
 }
