@@ -350,7 +350,7 @@ TEST_F(Exchange, AnArchiveFromAnotherInstallationImportsWithEveryField)
 
 TEST_F(Exchange, OurArchiveOpensWithUnzipAndItsTablesReadThroughPxlib)
 {
-    const qint64 path1 = insert("Path", {{"NOM", "Hallux valgus"}}), path2 = insert("Path", {{"NOM", "HALLUX VALGUS"}});
+    const qint64 path1 = insert("Path", {{"NOM", "Pied équin"}}), path2 = insert("Path", {{"NOM", "PIED ÉQUIN"}});
     const qint64 pat = insert("Patient", {{"NOM", "DURAND"}, {"PRENOM", "Anne"}, {"BIRTHDT", "1980-05-01"},
                                           {"NOTE", longNote}, {"POINTURE", "38"}, {"TAILLE", "165"}});
     const qint64 exa = insert("Examen", {{"FK_Pat", pat}, {"DATE_EXA", "2026-12-12"}, {"FK_PTH", path1}});
