@@ -16,6 +16,7 @@
 #include "platform/ui/msgbox.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -177,6 +178,9 @@ QWidget* TfmOptions::buildCommunication()
         const int stored = library.exists() ? library.readInteger("PlatePosturo", key, 1000) : 1000;
         posturo->addRow(caption, named(new QLineEdit(QString::number(stored / 1000)), name));
     }
+    // The library marks a platform whose load cells drifted: the practitioner is told at each start.
+    if (EditionState == kVariantPosturo && library.exists() && library.readBool("Old", "flag2", false))
+        ui::messageBox(Msg(64818), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
     auto* coef = named(new QPushButton("&Lecture Coeff."), "B_LectCoeff");
     coef->setEnabled(false);
     posturo->addRow(coef);

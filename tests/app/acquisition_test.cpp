@@ -13,6 +13,7 @@
 #include "app/core/newmesure.h"
 #include "app/core/notifier.h"
 #include "app/core/pageindex.h"
+#include "app/core/settings.h"
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
@@ -34,6 +35,7 @@
 #include "platform/winmsg/winmsg.h"
 
 #include <QCheckBox>
+#include <stdexcept>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
@@ -75,6 +77,15 @@ struct RunLibrary : norv::test::FakeLibrary {
     int images = 12;
     QList<int> positioners;
     void SetPositioneur(int mode) override { positioners << mode; }
+    bool failSwitches = false; // a display switch that fails in the middle of a start
+    int Config(int number, int on) override
+    {
+        if (failSwitches) {
+            failSwitches = false;
+            throw std::runtime_error("switch");
+        }
+        return FakeLibrary::Config(number, on);
+    }
 
     int Create(int mode, float weight, std::uint16_t& delay, bool noDialog, bool) override
     {
@@ -281,14 +292,42 @@ TEST_F(Acquisition, ChecksBeforeTheRunChangeNothing)
     lib.presence = 1;
     env.boxes.clear();
     lib.switches.clear();
-    chooseKind(fmType->btnCancel);
+    bool pauseWhileChoosing = true;
+    QTimer::singleShot(0, fmType->btnCancel, [&] {
+        pauseWhileChoosing = page().B_Pause->isEnabled();
+        fmType->btnCancel->click();
+    });
     page().B_Mes_New->click();
+    EXPECT_FALSE(pauseWhileChoosing);
     EXPECT_EQ(lib.runs, 0);
     EXPECT_EQ(mesureRows(), 0);
     EXPECT_TRUE(lib.switches.isEmpty());
     EXPECT_FALSE(page().B_Pause->isEnabled());
     EXPECT_TRUE(page().B_Mes_Test->isEnabled());
     EXPECT_TRUE(env.boxes.isEmpty());
+}
+
+TEST_F(Acquisition, AStartThatFailsMidwayGivesThePlateBackToItsSleepTimer)
+{
+    start();
+    examination(QDate::currentDate());
+    AppSettings().set("VeilleWifi", true);
+    fmNorvMain->tmSleepMode->setInterval(600000); // does not fire during the test
+    fmNorvMain->tmSleepMode->start();
+    // The next switch, once the kind is chosen, fails.
+    QTimer::singleShot(0, fmType->B_Stat, [this] {
+        lib.failSwitches = true;
+        fmType->B_Stat->click();
+    });
+    ASSERT_TRUE(AppSettings().flag("VeilleWifi"));
+    newAcquisition();
+    EXPECT_FALSE(lib.failSwitches) << "the start never reached its switches";
+    EXPECT_EQ(lib.runs, 0);
+    EXPECT_TRUE(fmNorvMain->tmSleepMode->isActive()) << "stopped for good once";
+    EXPECT_TRUE(page().B_Mes_New->isEnabled());
+    EXPECT_FALSE(page().B_Pause->isEnabled());
+    AppSettings().set("VeilleWifi", false);
+    fmNorvMain->tmSleepMode->stop();
 }
 
 TEST_F(Acquisition, ACancelledRunStoresNothingAndIsNoDefect)

@@ -176,6 +176,14 @@ TEST_F(Dialog, PlatformStatusAtCreation)
     EXPECT_FALSE(dialog->control("btScan")->isEnabled());
     dialog->ShowPlatformStatus(0);
     EXPECT_EQ(get<QLabel>("LStatus")->text(), "");
+    EXPECT_FALSE(env.boxes.contains(Msg(64818)));
+
+    // A platform the library found drifting is said at creation, in the posturology variant only.
+    for (const int variant : {1, 0}) {
+        env.boxes.clear();
+        open("[Options]\n", "[PlatePosturo]\nPortComm=3\n[Old]\nflag2=1\n", variant);
+        EXPECT_EQ(env.boxes.contains(Msg(64818)), variant == 1) << variant;
+    }
 }
 
 TEST_F(Dialog, PlatformTestAndCoefficients)

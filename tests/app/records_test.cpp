@@ -574,12 +574,15 @@ TEST_F(Records, MeasurementDeleteFreesItsSlotWhateverTheAnswer)
     const int exam = F_Data->tExa.asInteger("PK_Exa");
     {
         Table mes(F_Data->DB, "Mesure");
-        ASSERT_TRUE(mes.open() && mes.append() && mes.setValue("FK_Exa", exam) && mes.setValue("Type", "S") && mes.post());
+        ASSERT_TRUE(mes.open() && mes.append() && mes.setValue("FK_Exa", exam) && mes.setValue("Type", "S") &&
+                    mes.setValue("FK_Dat", 77) && mes.post());
     }
     F_Data->tMes.refresh();
     ASSERT_FALSE(F_Data->tMes.isEmpty());
     const int key = F_Data->tMes.asInteger("PK_Mes");
     fmNorvMain->Mesures->Slots[2].PkMes = key;
+    fmNorvMain->Mesures->Slots[2].Handle = 77;
+    fmNorvMain->Mesures->Slots[3].Handle = 78; // another recording stays
 
     env.confirmAnswer = norv::ui::Cancel;
     fmNorvMain->TS_Mesure->Commands()->B_DeleteClick();
@@ -587,10 +590,16 @@ TEST_F(Records, MeasurementDeleteFreesItsSlotWhateverTheAnswer)
     EXPECT_EQ(fmNorvMain->Mesures->Slots[2].PkMes, 0);
     EXPECT_EQ(count("select count(*) from Mesure"), 1);
 
+    EXPECT_TRUE(fmNorvMain->Mesures->IsLoaded(2)) << "still shown after a refusal";
+
     env.confirmAnswer = norv::ui::Ok;
     fmNorvMain->TS_Mesure->Commands()->B_DeleteClick();
     EXPECT_EQ(count("select count(*) from Mesure"), 0);
     EXPECT_TRUE(F_Data->tMes.filtered());
+    // Its slot no longer shows the deleted recording.
+    EXPECT_FALSE(fmNorvMain->Mesures->IsLoaded(2));
+    EXPECT_TRUE(fmNorvMain->Mesures->IsLoaded(3));
+    fmNorvMain->Mesures->Slots[3].Handle = 0;
 }
 
 TEST_F(Records, MaskedMeasuresStoreOnlyWhatWasTyped)

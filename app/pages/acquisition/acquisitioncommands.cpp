@@ -204,8 +204,11 @@ void TAcquisitionCommands::AcqNewClick()
     SetAcquisitionMode(true);
     try {
         TfmType& type = *fmType;
+        // Nothing runs yet while the kind is being chosen: there is nothing to pause.
+        page->B_Pause->setEnabled(false);
         if (!type.RemoteStart && type.exec() != QDialog::Accepted)
             return acqEnd();
+        page->B_Pause->setEnabled(true);
         acqKind_ = type.Kind;
         acqCancelled_ = false;
         if (EditionState == kVariantWalkway && acqKind_ == TfmType::KindStatic)
@@ -249,6 +252,8 @@ void TAcquisitionCommands::AcqNewClick()
         beginLive(*page);
         Acq->Start(r);
     } catch (const std::exception&) {
+        // The plate is free again: its sleep timer must run, or it would stay awake for good.
+        emit ctx_.Notifier->plateBusy(false);
         acqEnd();
     }
 }
@@ -538,8 +543,20 @@ void TAcquisitionCommands::deleteMesure(const QVariant& key)
         }
     if (outside || !ConfirmedDestructive(Msg(65031)))
         return;
-    if (!mes.deleteRecord())
+    const int recording = mes.asInteger("FK_Dat");
+    if (!mes.deleteRecord()) {
         ui::messageBox(mes.lastError(), QCoreApplication::applicationName());
+        return;
+    }
+    // The slots still showing the deleted recording let it go, and their drawing with it, at once.
+    bool unloaded = false;
+    for (int slot = 1; recording > 0 && slot <= 4; ++slot)
+        if (m.IsLoaded(slot) && m.Slots[slot].Handle == recording) {
+            m.UnloadSlot(slot);
+            unloaded = true;
+        }
+    if (unloaded)
+        m.Redraw(m.CurView);
 }
 
 int TAcquisitionCommands::multiStepAcquisition()
