@@ -123,7 +123,10 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
     QTemporaryDir work;
     if (!patient || !work.isValid())
         return false;
-    const QString scratchFile = work.filePath(kScratchFile);
+    // The rows are gathered in a private database, then written as the archive's tables.
+    const QString scratchFile = work.filePath("scratch.sqlite");
+    const QString tables = work.filePath("tables");
+    QDir().mkpath(tables);
     Copier copier;
     {
         ScratchDb scratch(scratchFile, true);
@@ -137,13 +140,24 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
             copier.tmp = QSqlDatabase();
             return false;
         }
-        for (int pkExa : exams)
+        for (int pkExa : exams) {
             if (const auto e = SelectRow(live, "SELECT * FROM Examen WHERE PK_Exa = ? AND FK_Pat = ?", {pkExa, pkPat}))
                 copier.exam(*e, relink);
+            if (Progress && !Progress(Counts.exams, exams.size())) {
+                Error = "Exportation annulée.";
+                copier.tmp = QSqlDatabase();
+                return false;
+            }
+        }
         copier.tmp.commit();
+        const bool written = WriteScratchTables(copier.tmp, tables, &Error);
         copier.tmp = QSqlDatabase(); // no handle outlives the scratch connection
+        if (!written)
+            return false;
     }
-    QStringList files{scratchFile};
+    QStringList files;
+    for (const QString& name : QDir(tables).entryList({"Tmp*"}, QDir::Files, QDir::Name))
+        files << QDir(tables).filePath(name);
     for (const QString& s : copier.scans)
         files << inFolder(ScansDir, s);
     for (const QString& v : copier.videos)
@@ -151,7 +165,7 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
     files << copier.docs;
     files.removeAll(QString());
     QDir().mkpath(QFileInfo(destFile).absolutePath());
-    Counts.added = WriteExchangeArchive(destFile, files, &Error);
+    Counts.added = WriteExchangeArchive(destFile, files, &Error, ArchiveStep);
     return Counts.added > 0;
 }
 

@@ -3,6 +3,7 @@
 // documents, measurements and recordings, and the files they name.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace norv::app {
@@ -31,6 +32,10 @@ public:
 
     // The default archive name of the wizard: NOM_PRENOM.NRV, blanks as "_".
     static QString DefaultName(const QString& nom, const QString& prenom);
+
+    // Told the examinations written and to write, then the archive's progress; false stops the
+    // export (nothing is left at the destination).
+    std::function<bool(qint64 done, qint64 total)> Progress, ArchiveStep;
 
     ExamExportCounts Counts;
     QString Error;

@@ -33,10 +33,15 @@ QVariant field(const QSqlRecord& r, const QString& name, const QString& older = 
 
 bool empty(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
+// A failure of the running import, said in French.
+struct Refusal : std::runtime_error {
+    explicit Refusal(const QString& why) : std::runtime_error(why.toStdString()) {}
+};
+
 qint64 inserted(qint64 key, const QString& table)
 {
     if (key < 0)
-        throw std::runtime_error(table.toStdString());
+        throw Refusal(QString("Écriture impossible dans la table %1 de la base.").arg(table));
     return key;
 }
 
@@ -83,10 +88,12 @@ int ExamImport::CopyScanFile(QString& name, qint64 key)
 {
     if (name.isEmpty() || !QFileInfo::exists(FileInFolder(AppDir, IniName)))
         return -1;
-    QDir().mkpath(ScansDir);
+    madeFolder(ScansDir);
     const QString from = source(name);
     const QString stored = QString("Scan%1.jpg").arg(key);
     const int r = from.isEmpty() ? -2 : QFile::copy(from, ScansDir + stored) ? 1 : -3;
+    if (r == 1)
+        made(ScansDir + stored);
     name = r == 1 ? stored : QString();
     return r;
 }
@@ -95,14 +102,18 @@ int ExamImport::CopyVideoFile(QString& name)
 {
     if (name.isEmpty() || !QFileInfo::exists(FileInFolder(AppDir, IniName)))
         return -1;
-    QDir().mkpath(MoviesDir);
+    madeFolder(MoviesDir);
     IniFile ini(FileInFolder(AppDir, IniName));
     const int n = ini.readInteger("Video", "LastIndex", 1);
     const QString from = source(name);
     const QString stored = QString("media%1").arg(n) + name.right(4);
     const int r = from.isEmpty() ? -2 : QFile::copy(from, MoviesDir + stored) ? 1 : -3;
-    if (r == 1)
+    if (r == 1) {
+        made(MoviesDir + stored);
+        if (!videoIndex_)
+            videoIndex_ = n;
         ini.writeInteger("Video", "LastIndex", n + 1);
+    }
     name = r == 1 ? stored : QString();
     return r;
 }
@@ -115,15 +126,37 @@ int ExamImport::CopyDocFile(int kind, QString& name)
     if (from.isEmpty())
         return -2;
     const QString folder = kind == 1 ? MailsDir : AttachedDir;
-    QDir().mkpath(folder);
+    madeFolder(folder);
     const QFileInfo info(name);
     QString target = name;
     for (int i = 1; QFileInfo::exists(folder + target); ++i)
         target = info.completeBaseName() + "_" + QString::number(i) + (info.suffix().isEmpty() ? "" : "." + info.suffix().toLower());
     if (!QFile::copy(from, folder + target))
         return -3;
+    made(folder + target);
     name = target;
     return 1;
+}
+
+void ExamImport::made(const QString& path) { made_ << path; }
+
+void ExamImport::madeFolder(const QString& folder)
+{
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        madeFolders_ << folder;
+}
+
+void ExamImport::undo()
+{
+    for (const QString& f : std::as_const(made_))
+        QFile::remove(f);
+    for (auto it = madeFolders_.crbegin(); it != madeFolders_.crend(); ++it)
+        QDir().rmdir(*it); // only when left empty
+    if (videoIndex_)
+        IniFile(FileInFolder(AppDir, IniName)).writeInteger("Video", "LastIndex", *videoIndex_);
+    made_.clear();
+    madeFolders_.clear();
+    videoIndex_.reset();
 }
 
 bool ExamImport::Import(const QString& archive, bool unattended)
@@ -133,36 +166,86 @@ bool ExamImport::Import(const QString& archive, bool unattended)
         return false;
     WaitCursor cursor;
     ExamCount = MesureCount = 0;
+    Error.clear();
+    const ArchiveLimits limits = ArchiveLimits::FromSettings();
     QTemporaryDir work;
     QStringList names;
-    bool ok = work.isValid() && ExtractExchangeArchive(archive, work.path(), names) && names.contains(kScratchFile);
+    bool ok = work.isValid() && ExtractExchangeArchive(archive, work.path(), names, &Error, limits, Progress);
     Extracted = work.path();
     if (ok) {
-        try {
-            ok = merge(unattended);
-        } catch (const std::exception&) {
-            ok = false;
-        }
+        ScratchDb scratch(":memory:", false);
+        ok = scratch.isOpen() && ReadScratchTables(Extracted, scratch.db(), limits.tableRows, &Error);
+        if (ok)
+            ok = mergeAll(unattended, scratch.db());
     }
     cursor.restore();
     if (!ok)
-        ui::messageBox(Msg(64938), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+        ui::messageBox(Error.isEmpty() ? Msg(64938) : Msg(64938) + "\r\r" + Error, QCoreApplication::applicationName(),
+                       ui::Buttons::Ok, ui::Icon::Warning);
     else if (!unattended)
         say(Msg(64936) + "\r\r" + PatientName + "\r" + QString::number(ExamCount) + " " + Msg(64940) + "\r" +
             QString::number(MesureCount) + " " + Msg(64941));
     return ok;
 }
 
-bool ExamImport::merge(bool unattended)
+bool ExamImport::mergeAll(bool unattended, QSqlDatabase tmp)
 {
-    ScratchDb scratch(QDir(Extracted).filePath(kScratchFile), false);
-    if (!scratch.isOpen())
-        return false;
-    QSqlDatabase tmp = scratch.db(), live = db::open(alias_);
     const auto archived = SelectRow(tmp, "SELECT * FROM TmpPat ORDER BY PK_PAT");
-    if (!archived)
+    if (!archived) {
+        Error = "L'archive ne contient pas de patient.";
         return false;
-    const bool refs = scratch.hasTable("TmpProf");
+    }
+    QSqlDatabase live = db::open(alias_);
+    // The operator is asked before anything is written, so that the database is never held
+    // while a question waits.
+    QStringList asked{QString(), QString()};
+    if (!unattended) {
+        const auto found = SelectRow(live, "SELECT * FROM Patient WHERE NOM = ? AND PRENOM = ? AND BIRTHDT = ?",
+                                     {archived->value("NOM"), archived->value("PRENOM"), archived->value("BIRTHDT")});
+        const QSqlRecord& shown = found ? *found : *archived;
+        int i = 0;
+        for (auto [column, prompt] : {std::pair{"POINTURE", "La POINTURE du patient est obligatoire. Merci de renseigner ce champ."},
+                                      std::pair{"TAILLE", "La TAILLE du patient est obligatoire. Merci de renseigner ce champ."}}) {
+            QString value;
+            if (empty(field(shown, column)) && ui::inputQuery(QCoreApplication::applicationName(), prompt, value))
+                asked[i] = value.left(6);
+            ++i;
+        }
+    }
+    made_.clear();
+    madeFolders_.clear();
+    videoIndex_.reset();
+    if (!live.transaction()) {
+        Error = "La base de données est occupée : réessayez plus tard.";
+        return false;
+    }
+    bool ok = true;
+    try {
+        merge(unattended, tmp, asked);
+    } catch (const std::exception& e) {
+        Error = QString::fromStdString(e.what());
+        ok = false;
+    }
+    if (ok && !live.commit()) {
+        Error = "La base de données n'a pas pu enregistrer l'importation.";
+        ok = false;
+    }
+    if (!ok) {
+        live.rollback();
+        undo();
+        ExamCount = MesureCount = 0;
+    }
+    return ok;
+}
+
+void ExamImport::merge(bool unattended, QSqlDatabase tmp, const QStringList& asked)
+{
+    QSqlDatabase live = db::open(alias_);
+    const auto archived = SelectRow(tmp, "SELECT * FROM TmpPat ORDER BY PK_PAT");
+    const bool refs = SelectRow(tmp, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'TmpProf'").has_value();
+    const auto hasTable = [&](const QString& name) {
+        return SelectRow(tmp, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?", {name}).has_value();
+    };
     // The live key of a reference carried by name.
     auto reference = [&](const QVariant& key, const QString& tmpTable, const QString& tmpKey, const QString& table,
                          const QString& liveKey, const QString& nameField) -> QVariant {
@@ -195,14 +278,10 @@ bool ExamImport::merge(bool unattended)
                                                                "PK_PRO", "Nom")}}),
                                "Patient");
         }
-        const auto current = SelectRow(live, "SELECT * FROM Patient WHERE PK_PAT = ?", {livePat});
-        for (auto [column, prompt] : {std::pair{"POINTURE", "La POINTURE du patient est obligatoire. Merci de renseigner ce champ."},
-                                      std::pair{"TAILLE", "La TAILLE du patient est obligatoire. Merci de renseigner ce champ."}}) {
-            QString value;
-            if (current && empty(current->value(column)) &&
-                ui::inputQuery(QCoreApplication::applicationName(), prompt, value))
-                update(live, "Patient", column, "PK_PAT", value.left(6), livePat);
-        }
+        if (!asked[0].isEmpty())
+            update(live, "Patient", "POINTURE", "PK_PAT", asked[0], livePat);
+        if (!asked[1].isEmpty())
+            update(live, "Patient", "TAILLE", "PK_PAT", asked[1], livePat);
     }
 
     const auto exams = unattended
@@ -230,10 +309,10 @@ bool ExamImport::merge(bool unattended)
         const qint64 newExa = inserted(InsertRow(live, "Examen", "PK_Exa", e, set), "Examen");
         const QVariant oldExa = e.value("PK_EXA");
 
-        if (scratch.hasTable("TmpBilan"))
+        if (hasTable("TmpBilan"))
             if (const auto bilan = SelectRow(tmp, "SELECT * FROM TmpBilan WHERE FK_EXA = ?", {oldExa}))
                 inserted(InsertRow(live, "Bilan", "PK_BIL", *bilan, {{"FK_EXA", newExa}}), "Bilan");
-        if (scratch.hasTable("TmpDocs"))
+        if (hasTable("TmpDocs"))
             for (const QSqlRecord& d : SelectRows(tmp, "SELECT * FROM TmpDocs WHERE FK_EXA = ?", {oldExa})) {
                 QString name = d.value("NOM").toString();
                 const int kind = d.value("TYPE").toInt();
@@ -253,14 +332,16 @@ bool ExamImport::merge(bool unattended)
                 right.clear();
             const auto data = SelectRow(tmp, "SELECT * FROM TmpData WHERE ID_Acq = ?", {m.value("FK_DAT")});
             if (!data)
-                throw std::runtime_error("TmpData");
+                throw Refusal(QString("L'enregistrement de la mesure %1 de l'examen du %2 manque dans l'archive.")
+                                  .arg(m.value("HEURE").toString(), date.toString()));
             QVariantMap dataSet{{"Zipped", field(*data, "Zipped").isNull() ? QVariant(0) : data->value("Zipped")}};
             if (type == "C") {
-                const auto post = scratch.hasTable("TmpPosturo")
+                const auto post = hasTable("TmpPosturo")
                                       ? SelectRow(tmp, "SELECT * FROM TmpPosturo WHERE ID_Acq = ?", {data->value("VP")})
                                       : std::nullopt;
                 if (!post)
-                    throw std::runtime_error("TmpPosturo");
+                    throw Refusal(QString("La série posturologique de la mesure %1 de l'examen du %2 manque dans l'archive.")
+                                      .arg(m.value("HEURE").toString(), date.toString()));
                 QVariantMap postSet;
                 if (empty(field(*post, "Taille")))
                     postSet["Taille"] = SelectRow(live, "SELECT Taille FROM Examen WHERE PK_Exa = ?", {newExa})->value(0);
@@ -276,8 +357,9 @@ bool ExamImport::merge(bool unattended)
             ++MesureCount;
         }
         ++ExamCount;
+        if (Progress && !Progress(ExamCount, qint64(exams.size())))
+            throw Refusal("Importation annulée.");
     }
-    return true;
 }
 
 } // namespace norv::app

@@ -1,8 +1,13 @@
 #pragma once
 // Reading exchange archives into the practice database: the patient found or made, the
 // examinations not yet there appended with their sheets, documents, measurements and recordings,
-// the carried files copied into the installation's folders without overwriting anything.
+// the carried files copied into the installation's folders without overwriting anything. Each
+// archive is one unit of work: a failure leaves the database and the folders as they were.
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace norv::app {
 
@@ -16,8 +21,14 @@ public:
     int ImportFolder(const QString& folder);
     // One archive. Attended, the patient is looked up by name and birth date (made when absent) and
     // its missing shoe size and height asked; unattended, the examinations keep their archived
-    // patient key. False after the failure message when the archive could not be read or merged.
+    // patient key. False after the failure message, which says why (also in `Error`), when the
+    // archive could not be read or merged; then nothing of it stays.
     bool Import(const QString& archive, bool unattended);
+
+    // Told the bytes extracted, then the examinations merged, and what there is to do; false
+    // stops the import, which then leaves nothing.
+    std::function<bool(qint64 done, qint64 total)> Progress;
+    QString Error;
 
     // The copies of carried files: 1 copied, -1 nothing to do, -2 not in the archive, -3 failed.
     // `name` becomes the stored name, or empty after -2 and -3.
@@ -30,9 +41,15 @@ public:
     QString PatientName; // NOM and PRENOM of the live patient of the last import
 
 private:
-    bool merge(bool unattended);
+    bool mergeAll(bool unattended, QSqlDatabase tmp);
+    void merge(bool unattended, QSqlDatabase tmp, const QStringList& asked);
     QString source(const QString& name) const;
+    void made(const QString& path);
+    void madeFolder(const QString& folder);
+    void undo();
     QString alias_;
+    QStringList made_, madeFolders_; // what the running import added to the folders
+    std::optional<int> videoIndex_; // the movies' numbering before the running import
 };
 
 } // namespace norv::app

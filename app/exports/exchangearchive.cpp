@@ -1,12 +1,16 @@
 #include "app/exports/exchangearchive.h"
 
 #include "app/core/define.h"
+#include "app/exports/paradox.h"
 #include "platform/ini/inifile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <zip.h>
 
 namespace norv::app {
@@ -17,7 +21,7 @@ using db::FieldDef;
 using db::FieldType;
 
 // "NOM:T30 BIRTHDT:D ..." to fields: A autoinc, I int32, S int16, D date, H time, F float, L
-// logical, T text of the size, M memo, B blob.
+// logical, T text of the size, M memo with its in-record size, B blob.
 QList<FieldDef> fields(const char* spec)
 {
     QList<FieldDef> out;
@@ -33,7 +37,7 @@ QList<FieldDef> fields(const char* spec)
         case 'H': f.type = FieldType::Time; break;
         case 'F': f.type = FieldType::Float; break;
         case 'L': f.type = FieldType::Logical; break;
-        case 'M': f.type = FieldType::Memo; break;
+        case 'M': f.type = FieldType::Memo; f.size = type.mid(1).toInt(); break;
         case 'B': f.type = FieldType::Blob; break;
         default: f.type = FieldType::Alpha; f.size = type.mid(1).toInt(); break;
         }
@@ -64,21 +68,21 @@ QList<db::TableDef> ScratchTables()
     return {
         {"TmpPat",
          fields("PK_PAT:A FK_USE:I NOM:T30 PRENOM:T30 BIRTHDT:D BIRTHPLACE:T30 SEXE:T1 ADRESSE:T60 CP:T15 VILLE:T30 "
-                "TELOFF:T30 TELPRV:T30 FK_PRO:I NOTE:M POINTURE:T6 POIDS:T6 TAILLE:T6 FLAG:T1 FLAG1:I FLAG2:I "
+                "TELOFF:T30 TELPRV:T30 FK_PRO:I NOTE:M240 POINTURE:T6 POIDS:T6 TAILLE:T6 FLAG:T1 FLAG1:I FLAG2:I "
                 "CLASSE:I DATE_PAT:D LIMIT_H:I LIMIT_B:I LIMIT_G:I LIMIT_D:I MOBILE:T30 MAIL:T50 PIED:T15"),
          {},
          {}},
         {"TmpExa",
          fields("PK_EXA:A FK_USE:I DATE_EXA:D FK_PAT:I INTITULE:T60 POIDS:T6 TAILLE:T6 POINTURE:T6 FK_PRE:I "
-                "PRESCDT:D PRESC:T60 NOTE:M FK_PTH:I FichierDataDos:T12 FLAG1:I FLAG2:I VP:I CLASSE:I"),
+                "PRESCDT:D PRESC:T60 NOTE:M50 FK_PTH:I FichierDataDos:T12 FLAG1:I FLAG2:I VP:I CLASSE:I"),
          {},
          {{"FK_PAT", {"FK_PAT"}}}},
         {"TmpBilan",
-         fields("PK_BIL:A FK_EXA:I INTERRO:M PIED_G:T20 PIED_D:T20 ARP_G:T20 ARP_D:T20 ARPQ_G:T2 ARPQ_D:T2 "
+         fields("PK_BIL:A FK_EXA:I INTERRO:M50 PIED_G:T20 PIED_D:T20 ARP_G:T20 ARP_D:T20 ARPQ_G:T2 ARPQ_D:T2 "
                 "AVP_G:T20 AVP_D:T20 MI_G:T20 MI_D:T20 GENOU_G:T20 GENOU_D:T20 GENOU_Q:T10 BASSIN_G:T20 "
                 "BASSIN_D:T20 BASSIN_Q:T10 BASSIN_V_G:T20 BASSIN_V_D:T20 EPAULES_G:T20 EPAULES_D:T20 "
                 "MI_TAILLE:T20 MI_Q:T10 MI_RV:T20 ORTHESES:T20 POINTURE:S POINTURE_DECI:T10 STYPE:T20 SFORME:T20 "
-                "DETAIL:M FORMULES_META:S USURE_AI_G:L USURE_AI_D:L USURE_AE_G:L USURE_AE_D:L USURE_PI_G:L "
+                "DETAIL:M50 FORMULES_META:S USURE_AI_G:L USURE_AI_D:L USURE_AE_G:L USURE_AE_D:L USURE_PI_G:L "
                 "USURE_PI_D:L USURE_PE_G:L USURE_PE_D:L CHAUSS_SPORT:L CHAUSS_VILLE:L CHAUSS_TALON:L "
                 "CHAUSS_PLAT:L CHAUSS_MES:L CHAUSS_MEDI:L CHAUSS_AUTRE:L DETAIL_AUTRE:T20"),
          {},
@@ -88,7 +92,7 @@ QList<db::TableDef> ScratchTables()
          {},
          {}},
         {"TmpMes",
-         fields("PK_MES:A HEURE:H NOTE:M TYPE:T1 NBIMAGE:I DUREE:F FREQUENCE:F FK_EXA:I FK_USE:I FK_DAT:I "
+         fields("PK_MES:A HEURE:H NOTE:M50 TYPE:T1 NBIMAGE:I DUREE:F FREQUENCE:F FK_EXA:I FK_USE:I FK_DAT:I "
                 "DIAGONALE:L FLAG1:I FLAG2:I VIDEO_LEFT:T64 VIDEO_RIGHT:T64 POST_SEQ:L"),
          {},
          {{"FK_EXA", {"FK_EXA"}}}},
@@ -122,7 +126,45 @@ bool IsBareEntryName(const QString& name)
            !name.contains(QChar(0)) && !name.contains(':');
 }
 
-int WriteExchangeArchive(const QString& path, const QStringList& files, QString* error)
+ArchiveLimits ArchiveLimits::FromSettings()
+{
+    IniFile ini(SettingsPath());
+    ArchiveLimits l;
+    const auto megabytes = [&](const char* key, qint64 fallback) {
+        const qint64 v = ini.readInteger("Echange", key, int(fallback >> 20));
+        return v > 0 ? v << 20 : fallback;
+    };
+    const auto count = [&](const char* key, int fallback) {
+        const int v = ini.readInteger("Echange", key, fallback);
+        return v > 0 ? v : fallback;
+    };
+    l.entryBytes = megabytes("TailleMaxEntreeMo", l.entryBytes);
+    l.totalBytes = megabytes("TailleMaxTotaleMo", l.totalBytes);
+    l.entries = count("NombreMaxEntrees", l.entries);
+    l.ratio = count("RapportMaxCompression", l.ratio);
+    l.tableRows = count("LignesMaxTable", int(l.tableRows));
+    return l;
+}
+
+namespace {
+
+struct ZipState {
+    const ArchiveProgress* progress;
+    bool stopped = false;
+};
+
+void onZipProgress(zip_t*, double done, void* data)
+{
+    auto* state = static_cast<ZipState*>(data);
+    if (*state->progress && !(*state->progress)(qint64(done * 1000), 1000))
+        state->stopped = true;
+}
+
+int onZipCancel(zip_t*, void* data) { return static_cast<ZipState*>(data)->stopped ? 1 : 0; }
+
+} // namespace
+
+int WriteExchangeArchive(const QString& path, const QStringList& files, QString* error, const ArchiveProgress& progress)
 {
     QFile::remove(path);
     int err = 0;
@@ -130,6 +172,11 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
     if (!z) {
         fail(error, QString("Archive impossible à créer : %1").arg(path));
         return -1;
+    }
+    ZipState state{&progress};
+    if (progress) {
+        zip_register_progress_callback_with_state(z, 0.01, onZipProgress, nullptr, &state);
+        zip_register_cancel_callback_with_state(z, onZipCancel, nullptr, &state);
     }
     const QByteArray password = ExchangePassword().toUtf8();
     int added = 0;
@@ -152,7 +199,7 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
         ++added;
     }
     if (zip_close(z) != 0) {
-        fail(error, zipError(z));
+        fail(error, state.stopped ? QString("Exportation annulée.") : zipError(z));
         zip_discard(z);
         QFile::remove(path);
         return -1;
@@ -160,7 +207,8 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
     return added;
 }
 
-bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringList& extracted, QString* error)
+bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringList& extracted, QString* error,
+                            const ArchiveLimits& limits, const ArchiveProgress& progress)
 {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
@@ -170,14 +218,61 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
         zip_t* z;
         ~Closer() { zip_discard(z); }
     } closer{z};
+    // A refused archive leaves nothing of itself.
+    bool done = false;
+    struct Cleaner {
+        const QString& folder;
+        QStringList& names;
+        bool& done;
+        ~Cleaner()
+        {
+            if (done)
+                return;
+            for (const QString& n : names)
+                QFile::remove(QDir(folder).filePath(n));
+            names.clear();
+        }
+    } cleaner{folder, extracted, done};
     zip_set_default_password(z, ExchangePassword().toUtf8().constData());
     QDir().mkpath(folder);
     const zip_int64_t count = zip_get_num_entries(z, 0);
+    if (count > limits.entries)
+        return fail(error, QString("L'archive compte %1 fichiers, au plus %2 sont admis.").arg(count).arg(limits.entries));
+    // The sizes the archive announces, checked before anything is written.
+    qint64 announced = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0)
+            return fail(error, QString("Archive illisible : %1").arg(path));
+        const QString name = st.name ? QString::fromUtf8(st.name) : QString();
+        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+        if (size > limits.entryBytes)
+            return fail(error, QString("Le fichier %1 de l'archive dépasse la taille admise (%2 Mo).")
+                                   .arg(name).arg(limits.entryBytes >> 20));
+        if (size > (1 << 20) && size / qMax<qint64>(packed, 1) > limits.ratio)
+            return fail(error, QString("Le fichier %1 de l'archive se décompresse plus de %2 fois : archive refusée.")
+                                   .arg(name).arg(limits.ratio));
+        announced += size;
+        if (announced > limits.totalBytes)
+            return fail(error, QString("L'archive dépasse la taille totale admise (%1 Mo).").arg(limits.totalBytes >> 20));
+    }
+    qint64 written = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         if (!IsBareEntryName(name))
             continue;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &system, &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0170000) == 0120000)
+            continue; // a link: never followed, never made
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         zip_file_t* in = zip_fopen_index(z, zip_uint64_t(i), 0);
         if (!in)
             return fail(error, QString("Entrée illisible : %1").arg(name));
@@ -185,13 +280,127 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
         bool ok = out.open(QIODevice::WriteOnly);
         char buffer[65536];
         zip_int64_t n = 0;
-        while (ok && (n = zip_fread(in, buffer, sizeof buffer)) > 0)
+        qint64 mine = 0;
+        QString refused;
+        while (ok && (n = zip_fread(in, buffer, sizeof buffer)) > 0) {
+            // The data may say more than the directory did.
+            mine += n;
+            written += n;
+            if (mine > size || mine > limits.entryBytes || written > limits.totalBytes) {
+                refused = QString("Le fichier %1 de l'archive dépasse la taille annoncée ou admise.").arg(name);
+                break;
+            }
             ok = out.write(buffer, n) == n;
+            if (ok && progress && !progress(written, announced)) {
+                refused = QString("Importation annulée.");
+                break;
+            }
+        }
         zip_fclose(in);
+        if (!refused.isEmpty()) {
+            out.cancelWriting();
+            return fail(error, refused);
+        }
         if (!ok || n < 0 || !out.commit())
             return fail(error, QString("Entrée illisible : %1").arg(name));
         extracted << name;
     }
+    done = true;
+    return true;
+}
+
+bool WriteScratchTables(QSqlDatabase scratch, const QString& folder, QString* error)
+{
+    for (const db::TableDef& def : ScratchTables())
+        if (!WriteParadoxTable(scratch, def, folder, error))
+            return false;
+    return true;
+}
+
+bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRows, QString* error)
+{
+    const QDir dir(folder);
+    QMap<QString, QString> files; // lower-case name to name
+    for (const QString& name : dir.entryList(QDir::Files))
+        files.insert(name.toLower(), name);
+    QStringList present;
+    if (files.contains("tmppat.db")) {
+        for (const db::TableDef& def : ScratchTables()) {
+            const QString file = files.value(def.name.toLower() + ".db");
+            if (file.isEmpty())
+                continue;
+            if (!ReadParadoxTable(dir.filePath(file), target, def.name, maxRows, error))
+                return false;
+            present << def.name;
+        }
+    } else if (files.contains(kScratchFile.toLower())) {
+        // The earlier form: a database of our own making, but from outside all the same.
+        const QString connection = QString("norv-earlier-%1").arg(quintptr(&target));
+        bool ok = false;
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", connection);
+            old.setDatabaseName(dir.filePath(files.value(kScratchFile.toLower())));
+            old.setConnectOptions("QSQLITE_OPEN_READONLY");
+            ok = old.open();
+            if (!ok)
+                fail(error, "Tables de l'archive illisibles.");
+            for (const db::TableDef& def : ScratchTables()) {
+                if (!ok)
+                    break;
+                QSqlQuery kind(old);
+                kind.prepare("SELECT type, name FROM sqlite_master WHERE LOWER(name) = LOWER(?) AND type IN ('table', 'view')");
+                kind.addBindValue(def.name);
+                if (!kind.exec() || !kind.next())
+                    continue;
+                if (kind.value(0).toString() != "table") {
+                    ok = fail(error, QString("Dans l'archive, %1 n'est pas une table.").arg(def.name));
+                    break;
+                }
+                const QString real = kind.value(1).toString();
+                kind.finish();
+                QSqlQuery rows(old);
+                rows.setForwardOnly(true);
+                if (!rows.exec(QString("SELECT * FROM \"%1\" LIMIT %2").arg(QString(real).replace('"', "\"\"")).arg(maxRows + 1))) {
+                    ok = fail(error, QString("Table %1 illisible.").arg(def.name));
+                    break;
+                }
+                QStringList columns, marks;
+                const QSqlRecord shape = rows.record();
+                for (int i = 0; i < shape.count(); ++i) {
+                    columns << '"' + shape.fieldName(i).replace('"', "\"\"") + '"';
+                    marks << "?";
+                }
+                QSqlQuery insert(target);
+                if (columns.isEmpty() || !insert.exec(QString("CREATE TABLE \"%1\" (%2)").arg(def.name, columns.join(", "))) ||
+                    !insert.prepare(QString("INSERT INTO \"%1\" VALUES (%2)").arg(def.name, marks.join(", ")))) {
+                    ok = fail(error, QString("Table %1 illisible.").arg(def.name));
+                    break;
+                }
+                qint64 n = 0;
+                while (ok && rows.next()) {
+                    if (++n > maxRows) {
+                        ok = fail(error, QString("Table %1 : plus de %2 lignes.").arg(def.name).arg(maxRows));
+                        break;
+                    }
+                    for (int i = 0; i < shape.count(); ++i)
+                        insert.bindValue(i, rows.value(i));
+                    if (!insert.exec())
+                        ok = fail(error, QString("Table %1 illisible.").arg(def.name));
+                }
+                if (ok)
+                    present << def.name;
+            }
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        if (!ok)
+            return false;
+    } else {
+        return fail(error, "L'archive ne contient pas les tables d'échange.");
+    }
+    for (const char* needed : {"TmpPat", "TmpExa", "TmpMes", "TmpData"})
+        if (!present.contains(needed))
+            return fail(error, QString("L'archive ne contient pas la table %1.").arg(needed));
     return true;
 }
 

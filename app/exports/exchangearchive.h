@@ -1,17 +1,36 @@
 #pragma once
 // The exchange archive (".NRV"): a password-protected zip file that carries one patient with
 // examinations, measurements, recordings and their files between installations. Its tables travel
-// as one SQLite file of scratch tables; entries are bare file names.
+// as Paradox scratch tables (TmpPat.DB ...); archives of the earlier form of this program carry one
+// SQLite file of them instead, still read. Entries are bare file names.
 #include "platform/db/schema.h"
 
 #include <QList>
+#include <QSqlDatabase>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
 namespace norv::app {
 
-// The entry that holds the scratch tables.
+// The entry that held the scratch tables in this program's earlier archives.
 inline const QString kScratchFile = QStringLiteral("TmpExchange.sqlite");
+
+// Bounds on what an archive from outside may make us write and read: each entry's size, the
+// total, the number of entries, the expansion of an entry past 1 MB, the rows of a scratch table.
+// The settings' [Echange] TailleMaxEntreeMo, TailleMaxTotaleMo, NombreMaxEntrees,
+// RapportMaxCompression, LignesMaxTable hold them.
+struct ArchiveLimits {
+    qint64 entryBytes = 2048LL << 20;
+    qint64 totalBytes = 8192LL << 20;
+    int entries = 10000;
+    int ratio = 500;
+    qint64 tableRows = 1000000;
+    static ArchiveLimits FromSettings();
+};
+
+// Told the bytes done and to do; false stops the work.
+using ArchiveProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // The scratch tables: TmpPat, TmpExa, TmpBilan, TmpDocs, TmpMes, TmpData, TmpPosturo, TmpProf,
 // TmpPath, TmpPres.
@@ -21,15 +40,28 @@ QList<db::TableDef> ScratchTables();
 QString ExchangePassword();
 
 // Writes `files` (those that exist) into a new archive at `path`, each under its bare name,
-// encrypted; returns the number of entries added, -1 when the archive could not be written (then
-// no file is left at `path`).
-int WriteExchangeArchive(const QString& path, const QStringList& files, QString* error = nullptr);
+// encrypted; returns the number of entries added, -1 when the archive could not be written or the
+// progress stopped it (then no file is left at `path`).
+int WriteExchangeArchive(const QString& path, const QStringList& files, QString* error = nullptr,
+                         const ArchiveProgress& progress = {});
 
-// Extracts every entry of the archive into `folder`. An entry whose name is not a bare file name
-// is skipped, so nothing lands outside the folder. The names extracted; false when the archive
-// cannot be read or an entry not decrypted.
+// Extracts every entry of the archive into `folder`. An entry whose name is not a bare file name,
+// or that is a link, is skipped, so nothing lands outside the folder. The names extracted; false
+// with the reason in French when the archive cannot be read, an entry not decrypted, a bound of
+// `limits` is passed or the progress stopped it (then nothing extracted is left).
 bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringList& extracted,
-                            QString* error = nullptr);
+                            QString* error = nullptr, const ArchiveLimits& limits = ArchiveLimits::FromSettings(),
+                            const ArchiveProgress& progress = {});
+
+// Writes the scratch tables of `scratch` (an SQLite database holding ScratchTables()) into
+// `folder` as Paradox tables. False with the reason.
+bool WriteScratchTables(QSqlDatabase scratch, const QString& folder, QString* error = nullptr);
+
+// Reads the scratch tables found in an extracted archive into `target` (an empty database): the
+// Paradox tables, or the SQLite file of the earlier form, tables only, each of at most `maxRows`
+// rows, with the fields they carry (older archives miss some). TmpPat, TmpExa, TmpMes and TmpData
+// must be there. False with the reason in French.
+bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRows, QString* error = nullptr);
 
 // Whether an entry name is a bare file name that stays inside the extraction folder.
 bool IsBareEntryName(const QString& name);

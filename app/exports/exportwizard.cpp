@@ -120,6 +120,8 @@ TfmExport::TfmExport(TF_Data& data, QWidget* parent) : QDialog(parent), data_(da
     btPrevDest = button(dest, srow, "btPrevDest", "< Précédent");
     srow->addStretch();
     btStart = button(dest, srow, "btStart", "&Exporter");
+    btCancelExport = button(dest, srow, "btCancelExport", "&Annuler");
+    btCancelExport->setEnabled(false);
     dl->addLayout(srow);
 
     for (QWidget* page : {patient, exam, dest})
@@ -234,18 +236,35 @@ void TfmExport::btStartClick()
     btStart->setEnabled(false);
     btPrevDest->setEnabled(false);
     ExamExport e(data_.DB);
-    pb->setRange(0, 0);
+    // The examinations fill the first half of the bar, the archive the second.
+    bool stop = false;
+    const auto stopper = connect(btCancelExport, &QPushButton::clicked, this, [&stop] { stop = true; });
+    btCancelExport->setEnabled(true);
+    pb->setRange(0, 2000);
+    pb->setValue(0);
+    e.Progress = [&](qint64 done, qint64 total) {
+        pb->setValue(int(1000 * done / qMax<qint64>(total, 1)));
+        QCoreApplication::processEvents();
+        return !stop;
+    };
+    e.ArchiveStep = [&](qint64 done, qint64 total) {
+        pb->setValue(1000 + int(1000 * done / qMax<qint64>(total, 1)));
+        QCoreApplication::processEvents();
+        return !stop;
+    };
     bool ok = false;
     {
         WaitCursor wait;
         ok = e.Export(dest, currentPatient(), chosenExams(), true);
     }
-    pb->setRange(0, 1);
-    pb->setValue(1);
+    disconnect(stopper);
+    btCancelExport->setEnabled(false);
+    pb->setValue(pb->maximum());
     const auto p = SelectRow(db::open(data_.DB), "SELECT NOM, PRENOM FROM Patient WHERE PK_PAT = ?", {currentPatient()});
     const QString name = p ? p->value(0).toString() + " " + p->value(1).toString() : QString();
     if (!ok)
-        ui::messageBox(Msg(64939), QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+        ui::messageBox(e.Error.isEmpty() ? Msg(64939) : Msg(64939) + "\r\r" + e.Error, QCoreApplication::applicationName(),
+                       ui::Buttons::Ok, ui::Icon::Warning);
     else
         ui::messageBox(Msg(64937) + " " + dest + "\r\r" + name + "\r" + QString::number(e.Counts.exams) + " " + Msg(64940) +
                            "\r" + QString::number(e.Counts.mesures) + " " + Msg(64941),

@@ -35,6 +35,7 @@ public:
     QPushButton* B_Load = nullptr;
     QPushButton* btPrevDest = nullptr;
     QPushButton* btStart = nullptr;
+    QPushButton* btCancelExport = nullptr; // stops a running export
     QProgressBar* pb = nullptr;
 
 private:

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +34,9 @@ TfmImport::TfmImport(TF_Data& data, QWidget* parent) : QDialog(parent), data_(da
     B_Load->setObjectName("B_Load");
     row->addWidget(B_Load);
     layout->addLayout(row);
+    pb = new QProgressBar(this);
+    pb->setObjectName("pb");
+    layout->addWidget(pb);
     layout->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -47,6 +52,14 @@ TfmImport::TfmImport(TF_Data& data, QWidget* parent) : QDialog(parent), data_(da
     connect(B_Start, &QPushButton::clicked, this, &TfmImport::B_StartClick);
     connect(B_Close, &QPushButton::clicked, this, &QDialog::reject);
     ApplyFormStyle(this);
+}
+
+void TfmImport::reject()
+{
+    if (running_)
+        stop_ = true; // the import undoes itself
+    else
+        QDialog::reject();
 }
 
 void TfmImport::B_LoadClick()
@@ -69,7 +82,17 @@ void TfmImport::B_StartClick()
     B_Start->setEnabled(false);
     ExamImport import(data_.DB);
     import.User = CurrentUserKey();
+    // Extraction, then the examinations; the bar follows whichever runs.
+    import.Progress = [this](qint64 done, qint64 total) {
+        pb->setRange(0, 1000);
+        pb->setValue(int(1000 * done / qMax<qint64>(total, 1)));
+        QCoreApplication::processEvents();
+        return !stop_;
+    };
+    running_ = true;
+    stop_ = false;
     import.Import(file, false);
+    running_ = false;
     accept();
 }
 

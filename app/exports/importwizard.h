@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace norv::app {
@@ -16,14 +17,17 @@ public:
 
     void B_LoadClick();
     void B_StartClick();
+    void reject() override;
 
     QLineEdit* SrceFile = nullptr;
     QPushButton* B_Load = nullptr;
     QPushButton* B_Start = nullptr;
-    QPushButton* B_Close = nullptr;
+    QPushButton* B_Close = nullptr; // closes, or stops a running import
+    QProgressBar* pb = nullptr;
 
 private:
     TF_Data& data_;
+    bool running_ = false, stop_ = false;
 };
 
 } // namespace norv::app

@@ -97,6 +97,10 @@ qint64 FindOrAddByName(QSqlDatabase db, const QString& table, const QString& key
     const QString sql = QString("SELECT %1 FROM %2 WHERE LOWER(%3) = LOWER(?)").arg(quoted(key), quoted(table), quoted(nameField));
     if (const auto row = SelectRow(db, sql, {name}))
         return row->value(0).toLongLong();
+    // SQLite folds only ASCII letters: "É" and "é" are compared here.
+    for (const QSqlRecord& row : SelectRows(db, QString("SELECT %1, %2 FROM %3").arg(quoted(key), quoted(nameField), quoted(table))))
+        if (row.value(1).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return row.value(0).toLongLong();
     const qint64 made = InsertRow(db, table, key, from);
     return made < 0 ? 0 : made;
 }

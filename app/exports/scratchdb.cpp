@@ -17,7 +17,7 @@ ScratchDb::ScratchDb(const QString& file, bool create)
     db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
     db_.setDatabaseName(file);
     // An archive from outside is only read.
-    if (!create)
+    if (!create && file != ":memory:")
         db_.setConnectOptions("QSQLITE_OPEN_READONLY");
     if (!db_.open())
         return;

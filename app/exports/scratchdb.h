@@ -7,7 +7,8 @@ namespace norv::app {
 
 class ScratchDb {
 public:
-    // Opens (creating when `create`) the file; `create` also makes the scratch tables.
+    // Opens (creating when `create`) the file; `create` also makes the scratch tables. ":memory:"
+    // gives an empty private database.
     ScratchDb(const QString& file, bool create);
     ~ScratchDb();
     ScratchDb(const ScratchDb&) = delete;

@@ -175,10 +175,10 @@ TEST_F(Archives, EntriesNeverLandOutsideTheFolder)
     EXPECT_FALSE(QFileInfo::exists(env.path("x/escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists("/tmp/absolute-norv.txt"));
 
-    // Without the scratch tables it is no exchange archive: refused with the message.
+    // Without the scratch tables it is no exchange archive: refused with the message, which says why.
     ExamImport import(db);
     EXPECT_FALSE(import.Import(archive, true));
-    EXPECT_EQ(env.boxes, QStringList{"Echec à l'importation !"});
+    EXPECT_EQ(env.boxes, QStringList{"Echec à l'importation !\r\rL'archive ne contient pas les tables d'échange."});
 }
 
 TEST_F(Archives, CoupledProgramsArchivesInTheLinkFolder)

@@ -1,0 +1,496 @@
+#include "app/exports/paradox.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTime>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+extern "C" {
+#include <paradox.h>
+}
+
+namespace norv::app {
+
+namespace {
+
+using db::FieldType;
+
+// Paradox dates count days from 1 January of year 1 (day 1).
+constexpr qint64 kDateBase = 1721425;
+
+QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Texts are kept in the tables' Windows code page.
+QByteArray encode(const QString& text)
+{
+    QStringEncoder e("windows-1252");
+    if (!e.isValid())
+        return text.toLatin1();
+    return e.encode(text);
+}
+
+QString decode(const QByteArray& bytes)
+{
+    QStringDecoder d("windows-1252");
+    if (!d.isValid())
+        return QString::fromLatin1(bytes);
+    return d.decode(bytes);
+}
+
+// pxlib reports through a handler; the default one ends the process on some errors.
+struct PxErrors {
+    QString text;
+};
+
+void onError(pxdoc_t*, int, const char* msg, void* data)
+{
+    if (data && msg && static_cast<PxErrors*>(data)->text.isEmpty())
+        static_cast<PxErrors*>(data)->text = QString::fromLocal8Bit(msg).trimmed();
+}
+void* onMalloc(pxdoc_t*, size_t size, const char*) { return std::calloc(1, size ? size : 1); }
+void* onRealloc(pxdoc_t*, void* mem, size_t size, const char*) { return std::realloc(mem, size); }
+void onFree(pxdoc_t*, void* mem) { std::free(mem); }
+
+struct Doc {
+    PxErrors errors;
+    pxdoc_t* doc = nullptr;
+    bool open = false;
+    Doc()
+    {
+        PX_boot();
+        doc = PX_new3(onError, onMalloc, onRealloc, onFree, &errors);
+    }
+    ~Doc()
+    {
+        if (doc) {
+            if (open)
+                PX_close(doc);
+            PX_delete(doc);
+        }
+    }
+    Doc(const Doc&) = delete;
+    Doc& operator=(const Doc&) = delete;
+};
+
+char* owned(const QString& s) { return strdup(s.toLatin1().constData()); }
+
+// The pxlib field of a definition: its type and its length in the record.
+pxfield_t pxField(const db::FieldDef& f)
+{
+    pxfield_t p{owned(f.name), pxfAlpha, 0, 0};
+    switch (f.type) {
+    case FieldType::AutoInc: p.px_ftype = pxfAutoInc; p.px_flen = 4; break;
+    case FieldType::Integer: p.px_ftype = pxfLong; p.px_flen = 4; break;
+    case FieldType::Short: p.px_ftype = pxfShort; p.px_flen = 2; break;
+    case FieldType::Float:
+    case FieldType::Currency: p.px_ftype = pxfNumber; p.px_flen = 8; break;
+    case FieldType::Logical: p.px_ftype = pxfLogical; p.px_flen = 1; break;
+    case FieldType::Date: p.px_ftype = pxfDate; p.px_flen = 4; break;
+    case FieldType::Time: p.px_ftype = pxfTime; p.px_flen = 4; break;
+    case FieldType::Timestamp: p.px_ftype = pxfTimestamp; p.px_flen = 8; break;
+    case FieldType::Memo: p.px_ftype = pxfMemoBLOb; p.px_flen = 10 + qBound(1, f.size, 240); break;
+    case FieldType::Blob: p.px_ftype = pxfBLOb; p.px_flen = 10 + qBound(0, f.size, 240); break;
+    case FieldType::Alpha: p.px_ftype = pxfAlpha; p.px_flen = qBound(1, f.size, 255); break;
+    }
+    return p;
+}
+
+QDate dateOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QTime timeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QTime || v.typeId() == QMetaType::QDateTime)
+        return v.toTime();
+    const QString s = v.toString().trimmed();
+    QTime t = QTime::fromString(s, Qt::ISODateWithMs);
+    return t.isValid() ? t : QTime::fromString(s, "H:mm:ss");
+}
+
+bool empty(const QVariant& v) { return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()); }
+
+// One field's value into its place in a record buffer; nothing for an empty value (a Paradox null
+// is all zeros).
+bool putValue(pxdoc_t* d, const pxfield_t& f, char* at, const QVariant& v)
+{
+    if (empty(v))
+        return true;
+    switch (f.px_ftype) {
+    case pxfAutoInc:
+    case pxfLong: PX_put_data_long(d, at, 4, int(v.toLongLong())); break;
+    case pxfShort: PX_put_data_short(d, at, 2, short(qBound(-32767LL, v.toLongLong(), 32767LL))); break;
+    case pxfNumber: PX_put_data_double(d, at, 8, v.toDouble()); break;
+    case pxfLogical: {
+        const QString s = v.toString().trimmed().toLower();
+        PX_put_data_byte(d, at, 1, char(s == "1" || s == "true" || s == "t" || s == "vrai" ? 1 : 0));
+        break;
+    }
+    case pxfDate:
+        if (const QDate date = dateOf(v); date.isValid())
+            PX_put_data_long(d, at, 4, int(date.toJulianDay() - kDateBase));
+        break;
+    case pxfTime:
+        if (const QTime t = timeOf(v); t.isValid())
+            PX_put_data_long(d, at, 4, t.msecsSinceStartOfDay());
+        break;
+    case pxfTimestamp: break;
+    case pxfMemoBLOb:
+    case pxfBLOb: {
+        QByteArray bytes = f.px_ftype == pxfMemoBLOb ? encode(v.toString()) : v.toByteArray();
+        if (!bytes.isEmpty() && PX_put_data_blob(d, at, f.px_flen, bytes.data(), int(bytes.size())) < 0)
+            return false;
+        break;
+    }
+    default: {
+        QByteArray bytes = encode(v.toString()).left(f.px_flen);
+        PX_put_data_alpha(d, at, f.px_flen, bytes.data());
+        break;
+    }
+    }
+    return true;
+}
+
+quint16 u16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
+qint16 s16(const uchar* p) { return qint16(u16(p)); }
+quint32 u32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
+
+// The blob file beside a table, read by the pointers of its records.
+class BlobFile {
+public:
+    explicit BlobFile(const QString& path) : file_(path) { open_ = !path.isEmpty() && file_.open(QIODevice::ReadOnly); }
+
+    // The data of a memo or blob field (`len` bytes at `at`): null when empty, nullopt when the
+    // pointer leads outside the file.
+    std::optional<QByteArray> read(const uchar* at, int len)
+    {
+        const int leader = len - 10;
+        const uchar* ptr = at + leader;
+        const quint32 where = u32(ptr), size = u32(ptr + 4);
+        if (size == 0)
+            return QByteArray();
+        if (where == 0) // short enough to stay in the record
+            return size <= quint32(leader) ? std::optional(QByteArray(reinterpret_cast<const char*>(at), int(size)))
+                                           : std::nullopt;
+        if (!open_)
+            return std::nullopt;
+        const qint64 block = where & 0xFFFFFF00u, index = where & 0xFF;
+        const qint64 fileSize = file_.size();
+        if (block + 12 > fileSize || qint64(size) > fileSize)
+            return std::nullopt;
+        file_.seek(block);
+        const QByteArray head = file_.read(12);
+        if (head.size() < 12)
+            return std::nullopt;
+        const auto* h = reinterpret_cast<const uchar*>(head.constData());
+        qint64 start = 0;
+        if (index == 0xFF) { // a block of its own
+            if (h[0] != 2 || u32(h + 3) != size)
+                return std::nullopt;
+            start = block + 9;
+        } else { // one of up to 64 small pieces of a shared 4 kB block
+            if (h[0] != 3 || index >= 64)
+                return std::nullopt;
+            file_.seek(block + 12 + index * 5);
+            const QByteArray entry = file_.read(5);
+            if (entry.size() < 5)
+                return std::nullopt;
+            start = block + qint64(uchar(entry[0])) * 16;
+            if (start + qint64(size) > block + 4096)
+                return std::nullopt;
+        }
+        if (start + qint64(size) > fileSize || !file_.seek(start))
+            return std::nullopt;
+        QByteArray data = file_.read(size);
+        if (data.size() != qint64(size))
+            return std::nullopt;
+        return data;
+    }
+
+private:
+    QFile file_;
+    bool open_ = false;
+};
+
+QString sqlTypeOf(const pxfield_t& f)
+{
+    switch (f.px_ftype) {
+    case pxfAlpha: return QString("VARCHAR(%1)").arg(f.px_flen);
+    case pxfShort: return "SMALLINT";
+    case pxfLong:
+    case pxfAutoInc: return "INTEGER";
+    case pxfNumber:
+    case pxfCurrency: return "DOUBLE";
+    case pxfLogical: return "BOOLEAN";
+    case pxfDate: return "DATE";
+    case pxfTime: return "TIME";
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: return "TEXT";
+    default: return "BLOB";
+    }
+}
+
+// One field of a record, as it goes into the scratch database.
+std::optional<QVariant> getValue(pxdoc_t* d, const pxfield_t& f, char* at, BlobFile& blobs)
+{
+    switch (f.px_ftype) {
+    case pxfAlpha: {
+        char* s = nullptr;
+        if (PX_get_data_alpha(d, at, f.px_flen, &s) <= 0 || !s)
+            return QVariant();
+        const QString text = decode(QByteArray(s));
+        std::free(s);
+        return QVariant(text);
+    }
+    case pxfShort: {
+        short v = 0;
+        return PX_get_data_short(d, at, 2, &v) > 0 ? QVariant(int(v)) : QVariant();
+    }
+    case pxfLong:
+    case pxfAutoInc: {
+        long v = 0;
+        return PX_get_data_long(d, at, 4, &v) > 0 ? QVariant(qint64(v)) : QVariant();
+    }
+    case pxfNumber:
+    case pxfCurrency: {
+        double v = 0;
+        return PX_get_data_double(d, at, 8, &v) > 0 ? QVariant(v) : QVariant();
+    }
+    case pxfLogical: {
+        char v = 0;
+        return PX_get_data_byte(d, at, 1, &v) > 0 ? QVariant(v ? 1 : 0) : QVariant();
+    }
+    case pxfDate: {
+        long v = 0;
+        if (PX_get_data_long(d, at, 4, &v) <= 0)
+            return QVariant();
+        const QDate date = QDate::fromJulianDay(v + kDateBase);
+        return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
+    }
+    case pxfTime: {
+        long v = 0;
+        if (PX_get_data_long(d, at, 4, &v) <= 0 || v < 0 || v >= 86400000)
+            return QVariant();
+        return QVariant(QTime::fromMSecsSinceStartOfDay(int(v)).toString("HH:mm:ss"));
+    }
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb:
+    case pxfBLOb:
+    case pxfGraphic:
+    case pxfOLE: {
+        if (f.px_flen < 10)
+            return std::nullopt;
+        const auto data = blobs.read(reinterpret_cast<const uchar*>(at), f.px_flen);
+        if (!data)
+            return std::nullopt;
+        if (data->isNull())
+            return QVariant();
+        if (f.px_ftype == pxfMemoBLOb || f.px_ftype == pxfFmtMemoBLOb)
+            return QVariant(decode(*data));
+        return QVariant(*data);
+    }
+    default: return QVariant(); // kinds the scratch tables never hold
+    }
+}
+
+// The ".MB" beside a table file, in whatever case it came.
+QString blobFileOf(const QString& dbFile)
+{
+    const QFileInfo info(dbFile);
+    const QString wanted = info.completeBaseName().toLower() + ".mb";
+    for (const QString& name : info.dir().entryList(QDir::Files))
+        if (name.toLower() == wanted)
+            return info.dir().filePath(name);
+    return {};
+}
+
+} // namespace
+
+bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QString& folder, QString* error)
+{
+    if (def.fields.isEmpty())
+        return fail(error, def.name);
+    const QString base = QDir(folder).filePath(def.name);
+    Doc table;
+    if (!table.doc)
+        return fail(error, def.name);
+    const int n = int(def.fields.size());
+    auto* fields = static_cast<pxfield_t*>(std::calloc(size_t(n), sizeof(pxfield_t)));
+    bool hasBlob = false;
+    for (int i = 0; i < n; ++i) {
+        fields[i] = pxField(def.fields[i]);
+        hasBlob = hasBlob || fields[i].px_ftype == pxfMemoBLOb || fields[i].px_ftype == pxfBLOb;
+    }
+    // pxlib owns the field list from here on.
+    if (PX_create_file(table.doc, fields, n, QFile::encodeName(base + ".DB").constData(), pxfFileTypIndexDB) < 0)
+        return fail(error, QString("Table %1 impossible à créer : %2").arg(def.name, table.errors.text));
+    table.open = true;
+    PX_set_value(table.doc, "numprimkeys", 1);
+    PX_set_parameter(table.doc, "tablename", def.name.toLatin1().constData());
+    if (hasBlob && PX_set_blob_file(table.doc, QFile::encodeName(base + ".MB").constData()) < 0)
+        return fail(error, QString("Table %1 impossible à créer : %2").arg(def.name, table.errors.text));
+
+    QSqlQuery q(source);
+    q.setForwardOnly(true);
+    if (!q.exec(QString("SELECT * FROM %1 ORDER BY %2").arg(quoted(def.name), quoted(def.fields.first().name))))
+        return fail(error, q.lastError().text());
+    const int size = PX_get_recordsize(table.doc);
+    QByteArray record(size, '\0');
+    while (q.next()) {
+        record.fill('\0');
+        const QSqlRecord r = q.record();
+        pxfield_t* pf = PX_get_fields(table.doc);
+        int offset = 0;
+        for (int i = 0; i < n; ++i) {
+            const int at = r.indexOf(def.fields[i].name);
+            if (at >= 0 && !putValue(table.doc, pf[i], record.data() + offset, r.value(at)))
+                return fail(error, QString("Table %1 : %2").arg(def.name, table.errors.text));
+            offset += pf[i].px_flen;
+        }
+        if (PX_put_record(table.doc, record.data()) < 0)
+            return fail(error, QString("Table %1 : %2").arg(def.name, table.errors.text));
+    }
+    // The primary index, empty tables included: the key, then the block number, its row count
+    // and a spare short.
+    {
+        Doc index;
+        auto* keys = static_cast<pxfield_t*>(std::calloc(4, sizeof(pxfield_t)));
+        keys[0] = {owned(def.fields.first().name), pxfLong, 4, 0};
+        keys[1] = {owned("Block"), pxfShort, 2, 0};
+        keys[2] = {owned("Count"), pxfShort, 2, 0};
+        keys[3] = {owned("Spare"), pxfShort, 2, 0};
+        if (PX_create_file(index.doc, keys, 4, QFile::encodeName(base + ".PX").constData(), pxfFileTypPrimIndex) < 0)
+            return fail(error, QString("Index %1 impossible à créer : %2").arg(def.name, index.errors.text));
+        index.open = true;
+        if (PX_write_primary_index(table.doc, index.doc) < 0)
+            return fail(error, QString("Index %1 impossible à créer : %2").arg(def.name, index.errors.text));
+    }
+    return true;
+}
+
+bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error)
+{
+    QFile file(dbFile);
+    const QString name = QFileInfo(dbFile).fileName();
+    const auto broken = [&](const QString& why) { return fail(error, QString("Table %1 abîmée : %2").arg(name, why)); };
+    if (!file.open(QIODevice::ReadOnly))
+        return broken("illisible");
+    const qint64 fileSize = file.size();
+    const QByteArray head = file.read(0x78);
+    if (head.size() < 0x58)
+        return broken("en-tête incomplet");
+    const auto* h = reinterpret_cast<const uchar*>(head.constData());
+    const int recordSize = u16(h), headerSize = u16(h + 2), fileType = h[4], blockKb = h[5];
+    const qint64 numRecords = u32(h + 6);
+    const int fileBlocks = u16(h + 0x0C), firstBlock = u16(h + 0x0E), numFields = u16(h + 0x21);
+    const int version = h[0x39];
+    if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
+        return broken("ce n'est pas une table");
+    if (!QList<int>{1, 2, 3, 4, 8, 16, 32}.contains(blockKb))
+        return broken("taille de bloc inconnue");
+    const qint64 blockSize = qint64(blockKb) * 1024;
+    const int fieldsAt = version >= 5 ? 0x78 : 0x58;
+    if (recordSize <= 0 || numFields <= 0 || headerSize < fieldsAt + 2 * numFields || headerSize > fileSize)
+        return broken("en-tête incohérent");
+    // The fields' lengths make the record.
+    file.seek(fieldsAt);
+    const QByteArray info = file.read(2 * numFields);
+    if (info.size() != 2 * numFields)
+        return broken("en-tête incomplet");
+    int sum = 0;
+    for (int i = 0; i < numFields; ++i)
+        sum += uchar(info[2 * i + 1]);
+    if (sum != recordSize)
+        return broken("champs incohérents");
+    if (numRecords > maxRows)
+        return broken(QString("%1 lignes annoncées, au plus %2 admises").arg(numRecords).arg(maxRows));
+    // The chain of data blocks, from the first: each block in the file, visited once.
+    qint64 found = 0;
+    QSet<int> seen;
+    for (int block = numRecords > 0 ? firstBlock : 0; block != 0;) {
+        if (block > fileBlocks || seen.contains(block))
+            return broken("chaîne de blocs sans fin ou hors du fichier");
+        seen.insert(block);
+        const qint64 at = headerSize + (block - 1) * blockSize;
+        if (at + 6 > fileSize || !file.seek(at))
+            return broken("bloc hors du fichier");
+        const QByteArray bh = file.read(6);
+        const auto* b = reinterpret_cast<const uchar*>(bh.constData());
+        const int added = s16(b + 4);
+        const qint64 rows = added < 0 ? 0 : added / recordSize + 1;
+        if (rows * recordSize > blockSize - 6 || at + 6 + rows * recordSize > fileSize)
+            return broken("bloc hors du fichier");
+        found += rows;
+        if (found > numRecords)
+            break;
+        block = u16(b);
+    }
+    if (found != numRecords)
+        return broken(QString("%1 lignes annoncées, %2 dans le fichier").arg(numRecords).arg(found));
+    return true;
+}
+
+bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString& name, qint64 maxRows, QString* error)
+{
+    if (!CheckParadoxTable(dbFile, maxRows, error))
+        return false;
+    Doc table;
+    if (!table.doc || PX_open_file(table.doc, QFile::encodeName(dbFile).constData()) < 0)
+        return fail(error, QString("Table %1 illisible : %2").arg(name, table.errors.text));
+    table.open = true;
+    const int n = PX_get_num_fields(table.doc);
+    pxfield_t* fields = PX_get_fields(table.doc);
+    if (n <= 0 || !fields)
+        return fail(error, QString("Table %1 illisible").arg(name));
+    QStringList columns, marks;
+    for (int i = 0; i < n; ++i) {
+        columns << quoted(QString::fromLatin1(fields[i].px_fname)) + ' ' + sqlTypeOf(fields[i]);
+        marks << "?";
+    }
+    QSqlQuery q(target);
+    if (!q.exec(QString("CREATE TABLE %1 (%2)").arg(quoted(name), columns.join(", "))))
+        return fail(error, q.lastError().text());
+    if (!q.prepare(QString("INSERT INTO %1 VALUES (%2)").arg(quoted(name), marks.join(", "))))
+        return fail(error, q.lastError().text());
+    BlobFile blobs(blobFileOf(dbFile));
+    const int rows = PX_get_num_records(table.doc);
+    QByteArray record(PX_get_recordsize(table.doc), '\0');
+    for (int r = 0; r < rows; ++r) {
+        if (!PX_get_record(table.doc, r, record.data()))
+            return fail(error, QString("Table %1 : ligne %2 illisible").arg(name).arg(r + 1));
+        int offset = 0;
+        for (int i = 0; i < n; ++i) {
+            if (offset + fields[i].px_flen > record.size())
+                return fail(error, QString("Table %1 illisible").arg(name));
+            const auto v = getValue(table.doc, fields[i], record.data() + offset, blobs);
+            if (!v)
+                return fail(error, QString("Table %1 : donnée de la ligne %2 hors du fichier").arg(name).arg(r + 1));
+            q.bindValue(i, *v);
+            offset += fields[i].px_flen;
+        }
+        if (!q.exec())
+            return fail(error, q.lastError().text());
+    }
+    return true;
+}
+
+} // namespace norv::app
