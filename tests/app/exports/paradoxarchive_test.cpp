@@ -601,7 +601,7 @@ TEST_F(Exchange, StoppingTheImportWizardLeavesNothing)
     TfmImport wizard(data);
     wizard.SrceFile->setText(outsideArchive("stopped"));
     wizard.show();
-    wizard.grab().save(walkFolder() + "/import-wizard.png");
+    wizard.grab().save(norv::test::walkFolder() + "/import-wizard.png");
     // "Annuler" while the archive is being read: the import stops and undoes itself.
     bool asked = false;
     QTimer::singleShot(0, &wizard, [&] {
