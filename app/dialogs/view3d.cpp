@@ -6,6 +6,7 @@
 #include "app/dialogs/toolprint.h"
 #include "app/reports/print.h"
 #include "app/reports/reportlibrary.h"
+#include "app/widgets/tagbutton.h"
 #include "app/widgets/waitcursor.h"
 
 #include <QButtonGroup>
@@ -24,17 +25,6 @@ namespace norv::app {
 namespace {
 
 constexpr int kBytesOfAWideImage = 8192; // a walkway's or wide platform's image
-
-QToolButton* toolButton(QWidget* parent, QLayout* layout, const char* name, const QString& caption, int tag)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(caption);
-    b->setProperty("Tag", tag);
-    layout->addWidget(b);
-    return b;
-}
 
 QSlider* verticalSlider(const char* name, int low, int high, int position)
 {
@@ -62,15 +52,15 @@ Tfm3D::Tfm3D(TMesures& mesures, const View3DSetting& setting, QWidget* parent)
     title->setProperty("Tag", 50);
     title->setFixedHeight(66);
     auto* bar = new QHBoxLayout(title);
-    B_Print = toolButton(title, bar, "B_Print", QStringLiteral("Imprimer"), 0);
-    B_RotLeft = toolButton(title, bar, "B_RotLeft", QStringLiteral("Rotation gauche"), 1);
-    B_RotRight = toolButton(title, bar, "B_RotRight", QStringLiteral("Rotation droite"), 2);
+    B_Print = TagButton(title, bar, "B_Print", QStringLiteral("Imprimer"), 0);
+    B_RotLeft = TagButton(title, bar, "B_RotLeft", QStringLiteral("Rotation gauche"), 1);
+    B_RotRight = TagButton(title, bar, "B_RotRight", QStringLiteral("Rotation droite"), 2);
     P_Ana_Dyn = new QWidget(title);
     P_Ana_Dyn->setObjectName("P_Ana_Dyn");
     auto* feet = new QHBoxLayout(P_Ana_Dyn);
     feet->setContentsMargins(0, 0, 0, 0);
-    B_LeftFoot = toolButton(P_Ana_Dyn, feet, "B_LeftFoot", QStringLiteral("Pied gauche"), 1);
-    B_RightFoot = toolButton(P_Ana_Dyn, feet, "B_RightFoot", QStringLiteral("Pied droit"), 2);
+    B_LeftFoot = TagButton(P_Ana_Dyn, feet, "B_LeftFoot", QStringLiteral("Pied gauche"), 1);
+    B_RightFoot = TagButton(P_Ana_Dyn, feet, "B_RightFoot", QStringLiteral("Pied droit"), 2);
     auto* footGroup = new QButtonGroup(this);
     for (QToolButton* b : {B_LeftFoot, B_RightFoot}) {
         b->setCheckable(true);
@@ -83,11 +73,11 @@ Tfm3D::Tfm3D(TMesures& mesures, const View3DSetting& setting, QWidget* parent)
     P_Anime->setObjectName("P_Anime");
     auto* anime = new QHBoxLayout(P_Anime);
     anime->setContentsMargins(0, 0, 0, 0);
-    B_Prem_Img = toolButton(P_Anime, anime, "B_Prem_Img", QStringLiteral("Première image"), 1);
-    B_Img_Prec = toolButton(P_Anime, anime, "B_Img_Prec", QStringLiteral("Image précédente"), 2);
-    B_Anime = toolButton(P_Anime, anime, "B_Anime", QStringLiteral("Animer"), 0);
-    B_Img_Suiv = toolButton(P_Anime, anime, "B_Img_Suiv", QStringLiteral("Image suivante"), 3);
-    B_Last_Img = toolButton(P_Anime, anime, "B_Last_Img", QStringLiteral("Image globale"), 4);
+    B_Prem_Img = TagButton(P_Anime, anime, "B_Prem_Img", QStringLiteral("Première image"), 1);
+    B_Img_Prec = TagButton(P_Anime, anime, "B_Img_Prec", QStringLiteral("Image précédente"), 2);
+    B_Anime = TagButton(P_Anime, anime, "B_Anime", QStringLiteral("Animer"), 0);
+    B_Img_Suiv = TagButton(P_Anime, anime, "B_Img_Suiv", QStringLiteral("Image suivante"), 3);
+    B_Last_Img = TagButton(P_Anime, anime, "B_Last_Img", QStringLiteral("Image globale"), 4);
     B_Anime->setCheckable(true);
     bar->addWidget(P_Anime);
 

@@ -256,17 +256,7 @@ void TXLExport::WriteAcquisitionBlock(TSheet& sheet, int stride, int firstColumn
     for (size_t k = 1; k <= picked.size(); ++k) {
         const TMesures::TSlot& s = mesures_.Slots[picked[k - 1]];
         const int column = stride * int(k - 1) + firstColumn + 2;
-        const PatientRow p = patient(s.PkPat);
-        if (p.found) {
-            // The height, size and weight of the slot's own examination, the patient's when none.
-            const ExamRow e = exam(s.PkExa);
-            sheet.SetText(1, column, p.nom);
-            sheet.SetText(2, column, p.prenom);
-            sheet.Set(3, column, TCell::Auto(p.age));
-            sheet.Set(4, column, TCell::Auto(e.found ? e.taille : p.taille));
-            sheet.Set(5, column, ShoeSize(e.found ? e.pointure : p.pointure));
-            sheet.Set(6, column, TCell::Auto(e.found ? e.poids : p.poids));
-        }
+        writePatientRows(sheet, s.PkPat, s.PkExa, column);
         sheet.SetText(7, column, kindName(s.TypeMes ? s.TypeMes : kind));
         sheet.SetText(8, column, s.ExamDate);
         sheet.SetText(9, column, s.MesTime);
@@ -288,6 +278,21 @@ void TXLExport::WriteAcquisitionBlock(TSheet& sheet, int stride, int firstColumn
     }
 }
 
+void TXLExport::writePatientRows(TSheet& sheet, int pkPat, int pkExa, int column) const
+{
+    const PatientRow p = patient(pkPat);
+    if (!p.found)
+        return;
+    // The height, size and weight of the slot's own examination, the patient's when none.
+    const ExamRow e = exam(pkExa);
+    sheet.SetText(1, column, p.nom);
+    sheet.SetText(2, column, p.prenom);
+    sheet.Set(3, column, TCell::Auto(p.age));
+    sheet.Set(4, column, TCell::Auto(e.found ? e.taille : p.taille));
+    sheet.Set(5, column, ShoeSize(e.found ? e.pointure : p.pointure));
+    sheet.Set(6, column, TCell::Auto(e.found ? e.poids : p.poids));
+}
+
 void TXLExport::WriteSequenceHeader(TSheet& sheet, int column)
 {
     sheet.SetColumnWidth(1, 25);
@@ -297,16 +302,7 @@ void TXLExport::WriteSequenceHeader(TSheet& sheet, int column)
                                T("Durée") + "(s)", T("Fréquence") + "(Hz)", Msg(65039)};
     for (int i = 0; i < captions.size(); ++i)
         sheet.SetText(i + 1, 1, captions[i]);
-    const PatientRow p = patient(s.PkPat);
-    if (p.found) {
-        const ExamRow e = exam(s.PkExa);
-        sheet.SetText(1, column, p.nom);
-        sheet.SetText(2, column, p.prenom);
-        sheet.Set(3, column, TCell::Auto(p.age));
-        sheet.Set(4, column, TCell::Auto(e.found ? e.taille : p.taille));
-        sheet.Set(5, column, ShoeSize(e.found ? e.pointure : p.pointure));
-        sheet.Set(6, column, TCell::Auto(e.found ? e.poids : p.poids));
-    }
+    writePatientRows(sheet, s.PkPat, s.PkExa, column);
     sheet.SetText(7, column, s.ExamDate);
     sheet.SetText(8, column, s.MesTime);
     sheet.SetNumber(9, column, s.Duration / 1000.0);
@@ -330,16 +326,7 @@ void TXLExport::WriteMeasureBlock(TSheet& sheet, int slot, int column)
     for (int i = 0; i < captions.size(); ++i)
         sheet.SetText(i + 1, 1, captions[i]);
     const TMesures::TSlot& s = mesures_.Slots[std::size_t(std::clamp(slot, 1, 4))];
-    const PatientRow p = patient(s.PkPat);
-    if (p.found) {
-        const ExamRow e = exam(s.PkExa);
-        sheet.SetText(1, column, p.nom);
-        sheet.SetText(2, column, p.prenom);
-        sheet.Set(3, column, TCell::Auto(p.age));
-        sheet.Set(4, column, TCell::Auto(e.found ? e.taille : p.taille));
-        sheet.Set(5, column, ShoeSize(e.found ? e.pointure : p.pointure));
-        sheet.Set(6, column, TCell::Auto(e.found ? e.poids : p.poids));
-    }
+    writePatientRows(sheet, s.PkPat, s.PkExa, column);
     sheet.SetText(7, column, Msg(65009));
     sheet.SetText(8, column, s.ExamDate);
     sheet.SetText(9, column, s.MesTime);

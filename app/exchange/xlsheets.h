@@ -109,6 +109,8 @@ private:
         bool found = false;
     };
     ExamRow exam(int pkExa) const;
+    // Rows 1 to 6 of a measurement's column: the patient, with its examination's measures.
+    void writePatientRows(TSheet& sheet, int pkPat, int pkExa, int column) const;
     int rowOffset(const TSheet& sheet, int testColumn, const std::function<bool(const TCell&)>& isHeading) const;
     void writeWalkwaySheet(TSheet& sheet, int r);
     bool keepGoing() const { return !KeepGoing || KeepGoing(); }

@@ -7,7 +7,9 @@
 #include "platform/os/paths.h"
 #include "support/testenv.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QLocalSocket>
 
 namespace norv::test {
 
@@ -58,6 +60,19 @@ void showMainWindow()
     app::fmNorvMain->show();
     if (!waitFor([] { return !app::fmNorvMain->PlateDetecting(); }))
         qWarning("the plate detection did not end");
+}
+
+QByteArray receivedWindowMessage(QLocalServer& server)
+{
+    QByteArray got;
+    QLocalSocket* peer = nullptr;
+    for (QDeadlineTimer deadline(10000); got.size() < 12 && !deadline.hasExpired();) {
+        if (!peer && server.waitForNewConnection(20))
+            peer = server.nextPendingConnection();
+        if (peer && peer->waitForReadyRead(20))
+            got += peer->readAll();
+    }
+    return got;
 }
 
 } // namespace norv::test

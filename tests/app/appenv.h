@@ -6,6 +6,7 @@
 #include "platform/ui/msgbox.h"
 
 #include <QByteArray>
+#include <QLocalServer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -206,6 +207,10 @@ inline QString walkFolder()
 
 // Shows the main window and lets the plate detection that follows its first showing end.
 void showMainWindow();
+
+// The first window message (12 bytes: message, wParam, lParam) an outside program's window,
+// played by `server`, receives within 10 s; shorter when none came.
+QByteArray receivedWindowMessage(QLocalServer& server);
 
 // Whether the picture holds more than one colour.
 inline bool drawn(const QImage& image)

@@ -29,9 +29,7 @@
 #include "platform/db/table.h"
 
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QtEndian>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -471,14 +469,7 @@ TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTh
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("S\r\nDURAND\r\nAnne\r\n"));
-    QByteArray told;
-    QLocalSocket* peer = nullptr;
-    for (QDeadlineTimer deadline(10000); told.size() < 12 && !deadline.hasExpired();) {
-        if (!peer && companion.waitForNewConnection(20))
-            peer = companion.nextPendingConnection();
-        if (peer && peer->waitForReadyRead(20))
-            told += peer->readAll();
-    }
+    const QByteArray told = norv::test::receivedWindowMessage(companion);
     ASSERT_EQ(told.size(), 12);
     EXPECT_EQ(qFromLittleEndian<std::uint32_t>(told.constData()), kMsgCoupling);
     EXPECT_EQ(page()->T_Nom->text(), "MARTIN");

@@ -16,6 +16,7 @@
 #include "app/widgets/chartpicture.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/radiogroup.h"
+#include "app/widgets/tagbutton.h"
 #include "platform/ini/inifile.h"
 
 #include <QCheckBox>
@@ -143,20 +144,11 @@ TfmDetectMax::TfmDetectMax(TMesures& mesures, QWidget* parent) : QDialog(parent)
     P_Titre->setObjectName("P_Titre");
     auto* row = new QHBoxLayout(P_Titre);
     row->setContentsMargins(4, 2, 4, 2);
-    const auto tool = [&](const char* name, const QString& text, int tag) {
-        auto* b = new QToolButton(P_Titre);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolTip(text);
-        b->setProperty("Tag", tag);
-        row->addWidget(b);
-        return b;
-    };
-    B_Print = tool("B_Print", "Imprimer", 0);
-    SpeedButton1 = tool("SpeedButton1", "Normal", 1);
-    SpeedButton2 = tool("SpeedButton2", "Isopression", 2);
-    B_Time = tool("B_Time", "Durée de contact", 6);
-    B_Impulse = tool("B_Impulse", "Durée x Pression", 5);
+    B_Print = TagButton(P_Titre, row, "B_Print", "Imprimer", 0);
+    SpeedButton1 = TagButton(P_Titre, row, "SpeedButton1", "Normal", 1);
+    SpeedButton2 = TagButton(P_Titre, row, "SpeedButton2", "Isopression", 2);
+    B_Time = TagButton(P_Titre, row, "B_Time", "Durée de contact", 6);
+    B_Impulse = TagButton(P_Titre, row, "B_Impulse", "Durée x Pression", 5);
     rgType = new TRadioGroup(QString(), {"Forces", "Surfaces", "Durée x Pression"}, P_Titre);
     rgType->setObjectName("rgType");
     // The choices side by side, so that the title panel keeps one row.
@@ -178,7 +170,7 @@ TfmDetectMax::TfmDetectMax(TMesures& mesures, QWidget* parent) : QDialog(parent)
     cbMax = box("cbMax", "Max / Zone", 3);
     cbLog = box("cbLog", "Echelle log", 0);
     cbLog->setEnabled(false);
-    btExcel = tool("btExcel", "Exporter les séries dans Excel", 0);
+    btExcel = TagButton(P_Titre, row, "btExcel", "Exporter les séries dans Excel", 0);
     row->addStretch();
 
     for (QToolButton* b : {SpeedButton1, SpeedButton2, B_Time, B_Impulse})

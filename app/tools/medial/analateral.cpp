@@ -16,6 +16,7 @@
 #include "app/tools/medial/medialchart.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/radiogroup.h"
+#include "app/widgets/tagbutton.h"
 #include "platform/ui/msgbox.h"
 
 #include <QButtonGroup>
@@ -62,22 +63,13 @@ TfmAnaLateral::TfmAnaLateral(TMesures& mesures, AnaLateralHost host, QWidget* pa
     bar->setObjectName("P_Titre");
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 2, 6, 2);
-    const auto tool = [&](const char* name, const QString& text, int tag) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolTip(text);
-        b->setProperty("Tag", tag);
-        row->addWidget(b);
-        return b;
-    };
-    B_Lat_Med = tool("B_Lat_Med", "Latérale / Médiale", 7);
-    sbtNormal = tool("sbtNormal", "Normal", 1);
-    sbtIso = tool("sbtIso", "Isopression", 2);
-    sbtTrace = tool("sbtTrace", "Centres de pression", 3);
-    sbtPercent = tool("sbtPercent", "Pourcentages", 4);
-    B_Impulse_Det = tool("B_Impulse_Det", "Durée x Pression", 5);
-    B_Time_Det = tool("B_Time_Det", "Durée de contact", 6);
+    B_Lat_Med = TagButton(bar, row, "B_Lat_Med", "Latérale / Médiale", 7);
+    sbtNormal = TagButton(bar, row, "sbtNormal", "Normal", 1);
+    sbtIso = TagButton(bar, row, "sbtIso", "Isopression", 2);
+    sbtTrace = TagButton(bar, row, "sbtTrace", "Centres de pression", 3);
+    sbtPercent = TagButton(bar, row, "sbtPercent", "Pourcentages", 4);
+    B_Impulse_Det = TagButton(bar, row, "B_Impulse_Det", "Durée x Pression", 5);
+    B_Time_Det = TagButton(bar, row, "B_Time_Det", "Durée de contact", 6);
     auto* modes = new QButtonGroup(this);
     for (QToolButton* b : {B_Lat_Med, sbtNormal, sbtIso, sbtTrace, sbtPercent, B_Impulse_Det, B_Time_Det}) {
         b->setCheckable(true);
@@ -101,8 +93,8 @@ TfmAnaLateral::TfmAnaLateral(TMesures& mesures, AnaLateralHost host, QWidget* pa
     row->addWidget(rgGraphDyn);
     connect(rgGraphDyn, &TRadioGroup::clicked, this, [this] { rgGraphDynClick(); });
     row->addStretch();
-    B_Print = tool("B_Print", "Imprimer", 0);
-    btExcel = tool("btExcel", "Exporter les séries dans Excel", 0);
+    B_Print = TagButton(bar, row, "B_Print", "Imprimer", 0);
+    btExcel = TagButton(bar, row, "btExcel", "Exporter les séries dans Excel", 0);
     connect(B_Print, &QToolButton::clicked, this, [this] { PrintClick(); });
     connect(btExcel, &QToolButton::clicked, this, [this] { btExcelClick(); });
 
@@ -139,7 +131,7 @@ TfmAnaLateral::TfmAnaLateral(TMesures& mesures, AnaLateralHost host, QWidget* pa
         bars_[std::size_t(2 * (foot - 1) + 1)] = orange;
         TMedialChart* chart = new TMedialChart(foot == 1 ? "chLeft" : "chRight", r);
         (foot == 1 ? chLeft : chRight) = chart;
-        chart->AfterDraw = [this](QPainter& p, TMedialChart& c) { afterDraw(p, c); };
+        chart->AfterDraw = [this, chart](QPainter& p) { afterDraw(p, *chart); };
         chart->Pressed = [this](double v) { ChartDown(v); };
         chart->Moved = [this](double v) { ChartMove(v); };
         chart->Released = [this] { ChartUp(); };

@@ -1,34 +1,16 @@
 #include "app/tools/synthese/synthchart.h"
 
-#include "app/widgets/chartpicture.h"
-
 #include <QChart>
 #include <QLineSeries>
-#include <QMouseEvent>
 #include <QValueAxis>
 
 namespace norv::app {
 
-TSynthChart::TSynthChart(const QString& name, const QString& title, QWidget* parent) : QChartView(parent)
+TSynthChart::TSynthChart(const QString& name, const QString& title, QWidget* parent) : TDragChart(name, parent)
 {
-    setObjectName(name);
-    auto* c = new QChart;
-    c->setTitle(title);
-    c->legend()->hide();
-    Left = new QLineSeries;
-    Right = new QLineSeries;
-    x_ = new QValueAxis;
-    y_ = new QValueAxis;
-    c->addSeries(Left);
-    c->addSeries(Right);
-    c->addAxis(x_, Qt::AlignBottom);
-    c->addAxis(y_, Qt::AlignLeft);
-    for (QLineSeries* s : {Left, Right}) {
-        s->attachAxis(x_);
-        s->attachAxis(y_);
-    }
-    setChart(c);
-    setRenderHint(QPainter::Antialiasing);
+    chart()->setTitle(title);
+    Left = addSeries();
+    Right = addSeries();
     setMouseTracking(false);
 }
 
@@ -75,57 +57,5 @@ void TSynthChart::SetTitles(const QString& bottom, const QString& left)
 int TSynthChart::PointCount(int foot) const { return int((foot == 1 ? Left : Right)->count()); }
 
 QPointF TSynthChart::Point(int foot, int index) const { return (foot == 1 ? Left : Right)->at(index); }
-
-double TSynthChart::ValueAt(QPoint viewPoint) const
-{
-    const QPointF inChart = chart()->mapFromScene(mapToScene(viewPoint));
-    return chart()->mapToValue(inChart, Left).x();
-}
-
-QRectF TSynthChart::PlotArea() const { return chart()->mapToScene(chart()->plotArea()).boundingRect(); }
-
-QPointF TSynthChart::ScenePoint(QPointF value) const
-{
-    return chart()->mapToScene(chart()->mapToPosition(value, Left));
-}
-
-QImage TSynthChart::Picture(QSize size)
-{
-    return ChartOnWhite(*chart(), size, [this](QPainter& p) {
-        if (AfterDraw)
-            AfterDraw(p, *this);
-    });
-}
-
-void TSynthChart::drawForeground(QPainter* painter, const QRectF& rect)
-{
-    QChartView::drawForeground(painter, rect);
-    if (AfterDraw) {
-        painter->save();
-        AfterDraw(*painter, *this);
-        painter->restore();
-    }
-}
-
-void TSynthChart::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton && Pressed)
-        Pressed(ValueAt(e->position().toPoint()));
-    QChartView::mousePressEvent(e);
-}
-
-void TSynthChart::mouseMoveEvent(QMouseEvent* e)
-{
-    if ((e->buttons() & Qt::LeftButton) && Moved)
-        Moved(ValueAt(e->position().toPoint()));
-    QChartView::mouseMoveEvent(e);
-}
-
-void TSynthChart::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton && Released)
-        Released();
-    QChartView::mouseReleaseEvent(e);
-}
 
 } // namespace norv::app

@@ -190,7 +190,7 @@ TfmGraphDynLR::TfmGraphDynLR(TMesures& mesures, SynthesisHost host, QWidget* par
 {
     setWindowTitle("Graphe Synthèse");
     for (TSynthChart* c : Charts())
-        c->AfterDraw = [this](QPainter& p, TSynthChart& chart) { afterDraw(p, chart); };
+        c->AfterDraw = [this, c](QPainter& p) { afterDraw(p, *c); };
     FillCurves();
     for (QLabel* l : {lblSurfL, lblSurfR})
         l->setText(UnitArea);
@@ -315,7 +315,7 @@ TfmSynthese::TfmSynthese(TMesures& mesures, SynthesisHost host, QWidget* parent)
 {
     setWindowTitle("Graphe Synthèse");
     for (TSynthChart* c : Charts())
-        c->AfterDraw = [this](QPainter& p, TSynthChart& chart) { afterDraw(p, chart); };
+        c->AfterDraw = [this, c](QPainter& p) { afterDraw(p, *c); };
     for (auto [bar, buttons, first] : {std::tuple{panCmdL, &B_Left, 1}, std::tuple{panCmdR, &B_Right, 4}}) {
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 0);

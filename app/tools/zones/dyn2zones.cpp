@@ -10,6 +10,7 @@
 #include "app/reports/print.h"
 #include "app/widgets/chartpicture.h"
 #include "app/widgets/paintbox.h"
+#include "app/widgets/tagbutton.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -93,28 +94,19 @@ TfmDyn2Zones::TfmDyn2Zones(TMesures& mesures, QWidget* parent) : QDialog(parent)
     auto* bar = new QWidget(this);
     bar->setObjectName("P_Titre");
     auto* row = new QHBoxLayout(bar);
-    const auto tool = [&](const char* name, const QString& text, int tag) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolTip(text);
-        b->setProperty("Tag", tag);
-        row->addWidget(b);
-        return b;
-    };
-    sbtNormal = tool("sbtNormal", "Normal", 1);
-    sbtIso = tool("sbtIso", "Isopression", 2);
-    B_Prem_Img = tool("B_Prem_Img", "Première image", 1);
-    B_Img_Prec = tool("B_Img_Prec", "Image précédente", 2);
-    B_Anime = tool("B_Anime", "Animer", 0);
-    B_Img_Suiv = tool("B_Img_Suiv", "Image suivante", 3);
-    B_Last_Img = tool("B_Last_Img", "Image globale", 4);
+    sbtNormal = TagButton(bar, row, "sbtNormal", "Normal", 1);
+    sbtIso = TagButton(bar, row, "sbtIso", "Isopression", 2);
+    B_Prem_Img = TagButton(bar, row, "B_Prem_Img", "Première image", 1);
+    B_Img_Prec = TagButton(bar, row, "B_Img_Prec", "Image précédente", 2);
+    B_Anime = TagButton(bar, row, "B_Anime", "Animer", 0);
+    B_Img_Suiv = TagButton(bar, row, "B_Img_Suiv", "Image suivante", 3);
+    B_Last_Img = TagButton(bar, row, "B_Last_Img", "Image globale", 4);
     tbSpeed = new QSlider(Qt::Horizontal, bar);
     tbSpeed->setObjectName("tbSpeed");
     tbSpeed->setRange(-10, 10);
     tbSpeed->setFixedWidth(120);
     row->addWidget(tbSpeed);
-    btPrint = tool("btPrint", "Imprimer", 0);
+    btPrint = TagButton(bar, row, "btPrint", "Imprimer", 0);
     row->addStretch();
     bar->setGeometry(0, 0, width(), 44);
     for (QToolButton* b : {sbtNormal, sbtIso})

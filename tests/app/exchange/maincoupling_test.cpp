@@ -16,12 +16,10 @@
 #include "app/shell/startforms.h"
 #include "support/testenv.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QToolButton>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -117,15 +115,7 @@ TEST_F(MainCoupling, TheCompanionGetsTheRecordAndTheMessage)
     EXPECT_TRUE(out.startsWith("M\r\nPETIT\r\n"));
     EXPECT_TRUE(out.endsWith("#\r\n"));
 
-    QByteArray got;
-    QDeadlineTimer deadline(10000);
-    QLocalSocket* peer = nullptr;
-    while (got.size() < 12 && !deadline.hasExpired()) {
-        if (!peer && server.waitForNewConnection(20))
-            peer = server.nextPendingConnection();
-        if (peer && peer->waitForReadyRead(20))
-            got += peer->readAll();
-    }
+    const QByteArray got = norv::test::receivedWindowMessage(server);
     ASSERT_EQ(got.size(), 12);
     EXPECT_EQ(qFromLittleEndian<std::uint32_t>(got.constData()), kMsgCoupling);
     EXPECT_EQ(qFromLittleEndian<std::int32_t>(got.constData() + 4), 0);
