@@ -60,6 +60,12 @@ void ReadStill(TAcqui& a, link::TPlate& plate, int mode)
     a.Valid = r > 0 ? 1 : 0;
 }
 
+void SayBoardSilent()
+{
+    ui::messageBox(lib::Tr(QStringLiteral("La plaque ne répond plus : l'acquisition n'est pas enregistrée.")),
+                   lib::Tr(QStringLiteral("Attention...")), ui::Buttons::Ok, ui::Icon::Warning);
+}
+
 void AskFoot(int foot)
 {
     const QString title = lib::Tr(QStringLiteral("Attention..."));
@@ -102,8 +108,7 @@ void ReadDynamic(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
                 break;
         }
         if (r == kRecorderBoardSilent)
-            ui::messageBox(lib::Tr(QStringLiteral("La plaque ne répond plus : l'acquisition n'est pas enregistrée.")),
-                           lib::Tr(QStringLiteral("Attention...")), ui::Buttons::Ok, ui::Icon::Warning);
+            SayBoardSilent();
         both = r == kFootDone;
     }
     if (a.VideoSync) {
@@ -132,6 +137,8 @@ void ReadPosturo(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
                                          : AcqPosturoPlate(a, plate, imageCount, durationMs, 1);
     plate.StopAcquisition();
     progress::Hide();
+    if (r == kRecorderBoardSilent)
+        SayBoardSilent();
     // A cancelled or failed sequence is no recording.
     if (lib::gCancel || r != 1) {
         lib::gCancel = 1;
