@@ -84,8 +84,12 @@ TEST_F(Recorders, APosturologySequenceOnADriverBoardThatRefusesEveryScanStoresNo
     ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
     NBSetParamAcq(2, 1, 10);
     const int before = rows("Data");
-    vhm->failWhen([](const sim::SimRequest& r) { return r.request.code == std::uint32_t(link::RequestCode::InitAcquisition); });
     boxes_.clear();
+    // The board falls silent once the preview is validated.
+    after(300, [vhm] {
+        vhm->failWhen([](const sim::SimRequest& r) { return r.request.code == std::uint32_t(link::RequestCode::InitAcquisition); });
+        NBValidate();
+    });
     after(8000, [] { NBCancel(); }); // a run that never ends would be cancelled here
     const int made = NBCreate(2, 70, nullptr, 1, 0);
     EXPECT_LE(made, 0);
