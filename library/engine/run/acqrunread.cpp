@@ -17,6 +17,7 @@
 #include "platform/ui/msgbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace norv::engine {
@@ -156,6 +157,13 @@ void ReadPosturo(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
 
 void ReadPlatForm(TAcqui& a, link::TPlate& plate, int mode, int imageCount, int frequency, int durationMs)
 {
+    // A recording carries the rate the board runs at, for the same duration, or its time axis is wrong.
+    if (const int running = plate.RunFrequency(frequency); mode == kRunDynamic && running > 0 && running != frequency &&
+                                                           frequency > 0) {
+        lib::LogLine(QString("ReadPlatForm : %1 Hz demandés, la plaque enregistre à %2 Hz").arg(frequency).arg(running));
+        imageCount = int(std::llround(double(imageCount) * running / frequency));
+        frequency = running;
+    }
     a.Valid = 0;
     a.ID_Acq = -1;
     a.Plate.Assign(plate);
