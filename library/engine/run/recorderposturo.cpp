@@ -143,9 +143,11 @@ void KeepCoupled(TAcqui& a, const std::vector<std::uint8_t>& loadCells, int n, i
         std::memcpy(xyLast, a.PostSamples.constData() + qsizetype(i) * kCoupledSampleBytes + 24, sizeof xyLast);
         lib::DebugOut(QString::asprintf("%d: %3.1f / %3.1f", i, double(xyLast[0]), double(xyLast[1])));
     }
+    // Five images a second of what the board recorded, as every coupled capture keeps: counted
+    // in samples, its duration then reads right (once n images, twice to four times too long).
+    const int step = std::max(1, a.Frequence / 5);
     a.Frequence /= ratio;
-    const int step = a.Frequence == 40 ? 8 : 4;
-    a.NbImages = std::uint16_t(a.Frequence == 40 ? n / 8 : n);
+    a.NbImages = std::uint16_t(std::max(1, recorded / step));
     a.Images = QByteArray(qsizetype(a.NbImages + 1) * cells, '\0');
     // Past the recorded images the last one is kept.
     for (int i = 0; i < a.NbImages && recorded > 0; ++i)
