@@ -31,6 +31,7 @@
 #include "app/exchange/remotecontrol.h"
 #include "app/pages/acquisition/acqzoom.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/widgets/notememo.h"
 #include "app/pages/acquisition/drawingarea.h"
 #include "app/pages/recordcommands.h"
 #include "app/tools/multistep/multitrack.h"
