@@ -26,9 +26,12 @@ TEST_F(ParamAcqList, TheListShowsTheFrequencySetOrNothingWhenItOffersNone)
         EXPECT_TRUE(list.currentText().startsWith(QString::number(f) + ' ')) << f;
         EXPECT_EQ(lib::gParamDyn->rules().selected, first);
     }
-    NBSetParamAcq(5, 2, 7);
+    // A rate the plate runs that the list does not offer.
+    const int unlisted = 25;
+    ASSERT_EQ(std::count(choices.begin(), choices.end(), unlisted), 0);
+    NBSetParamAcq(5, 2, unlisted);
     EXPECT_EQ(list.currentIndex(), -1);
-    EXPECT_EQ(lib::gParamDyn->rules().frequency, 7);
+    EXPECT_EQ(lib::gParamDyn->rules().frequency, unlisted);
 }
 
 } // namespace
