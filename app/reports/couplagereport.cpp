@@ -64,8 +64,8 @@ void CouplageReportLayout(Report& r)
                              {"Duree", "Durée :"}, {"Freq", "Fréquence :"}};
     for (int k = 0; k < 5; ++k) {
         const double left = k * 149.0;
-        r.add(NewText(P + "Lab" + info[k][0], {left, kInfoTop, 62, 18}, QString::fromUtf8(info[k][1])));
-        r.add(NewText(P + info[k][0], {left + 62, kInfoTop, 85, 18}, {}, true));
+        r.add(NewText(P + "Lab" + info[k][0], {left, kInfoTop, 74, 18}, QString::fromUtf8(info[k][1])));
+        r.add(NewText(P + info[k][0], {left + 74, kInfoTop, 73, 18}, {}, true));
     }
     r.add(NewText(P + "LabStimu", {0, kInfoTop + 18, 80, 18}, QStringLiteral("Stimulation :")));
     ReportItem stimu = NewItem(Kind::Memo, P + "Stimu", {80, kInfoTop + 18, 665, 18});

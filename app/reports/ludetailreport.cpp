@@ -106,8 +106,13 @@ void LUDetailReportLayout(Report& r)
     }
 
     r.add(NewText(P + "Spacio", {330, kResultsTop, 415, kRow}, QStringLiteral("Résultats Spatio-Temporels"), true));
-    for (int k = 0; k < 10; ++k)
-        r.add(NewText("ppSpacio" + QString::number(k), {330, kResultsTop + (k + 1) * kRow, 415, kRow}));
+    for (int k = 0; k < 10; ++k) {
+        // Columns of characters keep the two feet's values under each other.
+        ReportItem row = NewText("ppSpacio" + QString::number(k), {330, kResultsTop + (k + 1) * kRow, 415, kRow});
+        row.pointSize = 8;
+        row.fixedPitch = true;
+        r.add(row);
+    }
 }
 
 void PrepareLUDetailReport(Report& r, const LUDetailFacts& f, ReportLibrary& lib)

@@ -226,11 +226,14 @@ void LUCompareReportLayout(Report& r)
     }
     for (int i = 1; i <= 10; ++i) {
         const double top = kLURowsTop + (i - 1) * kLine;
-        ReportItem label = NewText("ppCompLabel" + n(i), {0, top, 330, kLine});
+        // Columns of characters keep the values of the rows under each other.
+        ReportItem label = NewText("ppCompLabel" + n(i), {0, top, 380, kLine});
         label.pointSize = 8;
+        label.fixedPitch = true;
         r.add(label);
-        ReportItem right = NewText("ppCompRight" + n(i), {340, top, 110, kLine});
+        ReportItem right = NewText("ppCompRight" + n(i), {384, top, 110, kLine});
         right.pointSize = 8;
+        right.fixedPitch = true;
         r.add(right);
     }
 }

@@ -36,7 +36,11 @@ QString printed(const Report& r, const QString& name)
     QProcess p;
     p.start(tool, {"-layout", pdf, "-"});
     p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    // The PDF's fonts join "fi" and "fl" into one glyph.
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .replace(QChar(0xFB01), QLatin1String("fi"))
+        .replace(QChar(0xFB02), QLatin1String("fl"))
+        .simplified();
 }
 
 TMesures model() { return TMesures{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}; }
@@ -155,7 +159,7 @@ TEST_F(SimulatedWalkCompare, AWalkBesideAnEmptySlotAndInTheThirdOfFour)
     m.Slots[1].Handle = id;
     m.Slots[1].TypeMes = 'T';
     m.Slots[1].NbImages = NBNbImg(id);
-    m.Slots[1].CurImage = 1;
+    m.Slots[1].CurImage = m.Slots[1].NbImages + 1; // the whole walk
     m.Slots[1].ViewMode = 1;
     m.Slots[1].PatName = "LEROY Jeanne";
     m.Slots[1].MesTime = "10:15";

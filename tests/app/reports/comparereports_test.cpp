@@ -96,7 +96,11 @@ QString printed(const Report& r, const QString& name)
     QProcess p;
     p.start(tool, {"-layout", pdf, "-"});
     p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    // The PDF's fonts join "fi" and "fl" into one glyph.
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .replace(QChar(0xFB01), QLatin1String("fi"))
+        .replace(QChar(0xFB02), QLatin1String("fl"))
+        .simplified();
 }
 
 CompareSlot loaded(int id, char type, const QString& who)
