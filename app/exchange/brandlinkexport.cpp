@@ -91,6 +91,7 @@ bool writeReport(TMesures& m, const QString& path)
     case ReportChoice::Dyn1: F_Print->FillDyn1(*report, loaded); break;
     case ReportChoice::Dyn2: F_Print->FillDyn2(*report, loaded, false); break;
     case ReportChoice::Posturo: F_Print->FillPosturo(*report, loaded, &m); break;
+    case ReportChoice::Couplage: F_Print->FillCouplage(*report, loaded, &m); break;
     case ReportChoice::LUDetail: F_Print->FillLUDetail(*report, &m); break;
     default: return false; // no layout to fill: an empty report is no report
     }

@@ -20,6 +20,7 @@ struct DynViewFacts {
     QColor gaitColour, maxColour;           // the library's colours of the lines
     bool cpeiVisible = false;
     QString cpeiLeft, cpeiLeftClass, cpeiRight, cpeiRightClass;
+    int cpeiLeftKind = 0, cpeiRightKind = 0; // the class of each foot, as its picture is numbered
     bool riskLegend = false; // the ratio legend shown
     std::array<QColor, 3> isoColours{QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::green)};
 };

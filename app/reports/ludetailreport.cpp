@@ -106,8 +106,13 @@ void LUDetailReportLayout(Report& r)
     }
 
     r.add(NewText(P + "Spacio", {330, kResultsTop, 415, kRow}, QStringLiteral("Résultats Spatio-Temporels"), true));
-    for (int k = 0; k < 10; ++k)
-        r.add(NewText("ppSpacio" + QString::number(k), {330, kResultsTop + (k + 1) * kRow, 415, kRow}));
+    for (int k = 0; k < 10; ++k) {
+        // Columns of characters keep the two feet's values under each other.
+        ReportItem row = NewText("ppSpacio" + QString::number(k), {330, kResultsTop + (k + 1) * kRow, 415, kRow});
+        row.pointSize = 8;
+        row.fixedPitch = true;
+        r.add(row);
+    }
 }
 
 void PrepareLUDetailReport(Report& r, const LUDetailFacts& f, ReportLibrary& lib)
@@ -141,6 +146,21 @@ void PrepareLUDetailReport(Report& r, const LUDetailFacts& f, ReportLibrary& lib
     }
     for (int k = 0; k < 10; ++k)
         r.setText("ppSpacio" + QString::number(k), f.spacio[std::size_t(k)]);
+
+    if (f.walkOnly) {
+        QStringList hidden{"ppBargraph", "ppDyn1Plus", "ppDyn1Moins", "ppDyn1Img_Ech", P + "Podo", P + "Spacio"};
+        for (const char* key : {"ColGaitLine", "LabGaitLine", "ColMaxLine", "LabMaxLine"})
+            hidden << QString("ppDyn1") + key;
+        for (int k = 0; k < 10; ++k)
+            hidden << "ppSpacio" + QString::number(k);
+        for (int row = 0; row < 3; ++row) {
+            hidden << P + "Row" + QString::number(row);
+            for (const char* name : {"ppSurface", "ppMoy", "ppMax"})
+                hidden << name + QString::number(row + 1);
+        }
+        for (const QString& name : hidden)
+            r.setVisible(name, false);
+    }
 }
 
 } // namespace norv::app

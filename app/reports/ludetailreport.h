@@ -30,6 +30,9 @@ struct LUDetailFacts {
     QImage phases; // the phase bars
     std::array<std::array<QString, 3>, 3> steps{}; // per step: surface, mean and maximum pressure
     std::array<QString, 10> spacio{};              // the spatio-temporal rows as printed
+    // Only the walk and its curves: the items of a stored walk (steps, parameters, phases, scale and
+    // line keys) are hidden.
+    bool walkOnly = false;
 };
 
 // What the walkway view shows for the report: its force curves on white and, per step, surface,

@@ -226,7 +226,7 @@ void TF_Print::Fill3D(Report& report, int id, std::uint16_t image, std::uint8_t,
 bool TF_Print::CanAttach(const AttachChoice& choice) const
 {
     const ReportEntry* entry = FindReport(choice.report);
-    static const QStringList filled{"ppStatic", "ppDyn1", "ppDyn2", "ppPosturo", "ppLUDetail"};
+    static const QStringList filled{"ppStatic", "ppDyn1", "ppDyn2", "ppPosturo", "ppCouplage", "ppLUDetail"};
     return entry && entry->layout && filled.contains(choice.report);
 }
 
@@ -241,6 +241,8 @@ std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice, con
         FillDyn2(*report, loaded, false);
     else if (choice.report == QLatin1String("ppPosturo"))
         FillPosturo(*report, loaded);
+    else if (choice.report == QLatin1String("ppCouplage"))
+        FillCouplage(*report, loaded);
     else if (choice.report == QLatin1String("ppLUDetail")) {
         if (!FillLUDetail(*report))
             return std::nullopt;
@@ -308,6 +310,8 @@ void TF_Print::PrintMesure(const PrintSlots& loaded)
         FillDyn1(*report, loaded);
     else if (choice == ReportChoice::Posturo)
         FillPosturo(*report, loaded);
+    else if (choice == ReportChoice::Couplage)
+        FillCouplage(*report, loaded);
     else if (choice == ReportChoice::LUDetail && !FillLUDetail(*report))
         return;
     Deliver(std::move(*report));
@@ -333,6 +337,12 @@ void TF_Print::PrintMesures(const PrintSlots& loaded, int note)
     }
     if (choice == ReportChoice::Dyn2)
         FillDyn2(*report, loaded, note == 1);
+    else if (choice == ReportChoice::TwoImages)
+        Fill2Images(*report, loaded);
+    else if (choice == ReportChoice::FourImages)
+        Fill4Images(*report, loaded);
+    else if (choice == ReportChoice::LUCompare)
+        FillLUCompare(*report, loaded);
     Deliver(std::move(*report));
 }
 

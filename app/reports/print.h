@@ -5,6 +5,8 @@
 #include "app/reports/printdispatch.h"
 #include "app/reports/printslots.h"
 #include "app/reports/report.h"
+#include "app/reports/compreports.h"
+#include "app/reports/couplagereport.h"
 #include "app/reports/dynreport.h"
 #include "app/reports/ludetailreport.h"
 #include "app/reports/staticreport.h"
@@ -75,6 +77,45 @@ public:
     // `Mesures` when none.
     void FillPosturo(Report& report, const PrintSlots& loaded, const TMesures* mesures = nullptr);
 
+    // Fills the coupling report of the current slot; its indices, times and texts from `mesures`,
+    // `Mesures` when none.
+    void FillCouplage(Report& report, const PrintSlots& loaded, const TMesures* mesures = nullptr);
+    // What the coupling view shows, and its drawing of one slot alone in the print colours; nothing
+    // until the analysis page gives its own.
+    std::function<CouplingViewFacts()> CouplingView;
+    std::function<QImage(int slot, QSize size)> CouplingPicture;
+    // The line boxes of the main window: gait and maximum lines of the static, then of the other kinds.
+    std::function<std::array<bool, 4>()> LineBoxes;
+
+    // The side-by-side reports of the loaded measurements (texts from `Mesures`).
+    SideBySideFacts SideBySideOf(const PrintSlots& loaded) const;
+    void Fill2Images(Report& report, const PrintSlots& loaded);
+    void Fill4Images(Report& report, const PrintSlots& loaded);
+    void FillLUCompare(Report& report, const PrintSlots& loaded);
+    // Both feet of the current dynamic measurement with the result panel's CPEI, previewed or printed.
+    void FillSynthDyn(Report& report, const PrintSlots& loaded);
+    void PrintSynthDynReport();
+    // The library's posturology comparison of slots 1 (eyes closed) and 2 (eyes open), previewed.
+    void FillPostCompFull(Report& report, const PrintSlots& loaded);
+    void PrintPostCompFull();
+
+    // The print menu's specific reports: the referral report of a static footprint or a coupled
+    // capture, the note page of a posturology measurement, the dynamic report with its note.
+    void PrintSpecific();
+    // The referral reports with their interpretation text, edited by the user before it is shown and
+    // offered to the measurement's note; and the note page.
+    void PrintReferSta();
+    void PrintReferDyn();
+    void PrintStaNote();
+    // Edits a text before it prints; none when the user cancels. A multi-line input box until set.
+    std::function<std::optional<QString>(const QString& caption, const QString& text)> EditText;
+    // The outside program that writes the interpretation text; empty for the built-in sentences.
+    QString ReferralHelper() const;
+
+    // The comparison grids' reports: the header, the units and the coupled pictures of this module.
+    void CompleteCompareFacts(PodoCompFacts& facts) const;
+    void CompleteCompareFacts(PostCompFacts& facts) const;
+
     // Fills the walkway detail report of the second module for the current slot of `mesures`,
     // `Mesures` when none; false without a model.
     bool FillLUDetail(Report& report, TMesures* mesures = nullptr);
@@ -129,6 +170,10 @@ public:
 };
 
 inline TF_Print* F_Print = nullptr;
+
+// The loaded measurements as the side-by-side reports print them: kind name, patient, dates, note
+// and image size of each slot.
+std::array<CompareSlot, 5> CompareSlotsOf(const TMesures& mesures);
 
 // The message that tells why the database cannot be used, for a result of the library's check.
 int DatabaseCheckMessage(int result);

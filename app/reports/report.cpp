@@ -8,8 +8,12 @@ namespace norv::app {
 int Report::pageCount() const
 {
     int pages = 1;
-    for (const ReportItem& i : items_)
+    for (const ReportItem& i : items_) {
+        // A hidden sub-section makes no page of its own.
+        if ((i.kind == ReportItem::Kind::Section || !i.section.isEmpty()) && !shown(i))
+            continue;
         pages = std::max(pages, i.page + 1);
+    }
     return pages;
 }
 

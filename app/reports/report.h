@@ -39,6 +39,7 @@ struct ReportItem {
     bool bold = false;
     QColor colour = Qt::black;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    bool fixedPitch = false; // for texts laid out in columns of characters
     // Images: scaled into the rectangle keeping their shape; or drawn by `paint`, when set, in the
     // device's own pixels (the painter untransformed, the rectangle converted), for drawings that lay
     // themselves out for the device, such as a letter's text.

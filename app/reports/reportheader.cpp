@@ -43,9 +43,9 @@ void AddPracticeHeader(Report& r, const PracticeHeaderNames& n, double width, do
 
 void AddMeasureHeader(Report& r, const QString& p) { AddMeasureHeader(r, p, {p + "Logo", p + "PrintDate", p + "Footer"}); }
 
-void AddMeasureHeader(Report& r, const QString& p, const PracticeHeaderNames& names)
+void AddMeasureHeader(Report& r, const QString& p, const PracticeHeaderNames& names, double footerTop)
 {
-    AddPracticeHeader(r, names, 745, 1050);
+    AddPracticeHeader(r, names, 745, footerTop);
     r.add(text(p + "PatNom", {0, 150, 360, 20}, 11, true));
     r.add(text(p + "Age", {360, 150, 120, 20}, 10));
     r.add(text(p + "Naissance", {480, 150, 265, 20}, 9));

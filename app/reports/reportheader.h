@@ -47,7 +47,8 @@ void FillPracticeHeader(Report& report, const PracticeHeaderNames& names, const 
 // Lays out the header items, named after the report (`prefix` + "Logo" and the like), or with the
 // practice heading's own names.
 void AddMeasureHeader(Report& report, const QString& prefix);
-void AddMeasureHeader(Report& report, const QString& prefix, const PracticeHeaderNames& names);
+void AddMeasureHeader(Report& report, const QString& prefix, const PracticeHeaderNames& names,
+                      double footerTop = 1050);
 // Fills them: logo and print date first, the address on one line.
 void FillMeasureHeader(Report& report, const QString& prefix, const HeaderFacts& facts);
 void FillMeasureHeader(Report& report, const QString& prefix, const PracticeHeaderNames& names,

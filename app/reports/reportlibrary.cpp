@@ -3,6 +3,8 @@
 #include "app/core/library.h"
 #include "platform/paint/drawtarget.h"
 
+#include <algorithm>
+
 namespace norv::app {
 
 bool ReportLibrary::Result(int id, int image, int part, NBResultRec& result)
@@ -37,6 +39,23 @@ QImage ReportLibrary::ColourScale(QSize size, int view)
     NBColorSampleDC(dc.handle(), 0, 0, size.width(), size.height(), 2, 1, std::uint8_t(view));
     return picture;
 }
+
+int ReportLibrary::ImageBytes(int id) { return app::Library().Size(id); }
+
+bool ReportLibrary::ResultPost(int id, float* results24)
+{
+    float all[48] = {};
+    if (app::Library().ResultPost(id, all) < 0)
+        return false;
+    std::copy(all, all + 24, results24);
+    return true;
+}
+
+void ReportLibrary::Switch(int number, bool on) { app::Library().Config(number, on ? 1 : 0); }
+
+void ReportLibrary::SaveSwitches() { app::Library().SaveConfig(); }
+
+void ReportLibrary::RestoreSwitches() { app::Library().RestoreConfig(); }
 
 ReportLibrary& DefaultReportLibrary()
 {

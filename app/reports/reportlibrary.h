@@ -21,6 +21,14 @@ public:
     virtual QImage FootPicture(int id, int image, int foot, int view, QSize size);
     // The colour scale of a view mode at that size.
     virtual QImage ColourScale(QSize size, int view);
+    // Bytes of one image of the recording.
+    virtual int ImageBytes(int id);
+    // The 24 trace statistics of a posturology recording; false when it has none.
+    virtual bool ResultPost(int id, float* results24);
+    // A display switch turned on or off for a picture, and all of them kept and given back.
+    virtual void Switch(int number, bool on);
+    virtual void SaveSwitches();
+    virtual void RestoreSwitches();
 };
 
 ReportLibrary& DefaultReportLibrary();

@@ -17,6 +17,11 @@ void drawText(QPainter& p, const ReportItem& i, const QRectF& r)
     QFont font = p.font();
     font.setPixelSize(std::max(1, int(i.pointSize * kReportDpi / 72 + 0.5)));
     font.setBold(i.bold);
+    if (i.fixedPitch) {
+        font.setFamily(QStringLiteral("monospace"));
+        font.setStyleHint(QFont::Monospace);
+        font.setFixedPitch(true);
+    }
     p.setFont(font);
     p.setPen(i.colour);
     QTextOption option(i.align);

@@ -3,6 +3,8 @@
 #include "app/reports/agendareport.h"
 #include "app/reports/balancereport.h"
 #include "app/reports/butterflyreport.h"
+#include "app/reports/compreports.h"
+#include "app/reports/couplagereport.h"
 #include "app/reports/derksreport.h"
 #include "app/reports/dynreport.h"
 #include "app/reports/fftreport.h"
@@ -16,6 +18,8 @@
 #include "app/reports/pizzareport.h"
 #include "app/reports/posturoreport.h"
 #include "app/reports/recordreports.h"
+#include "app/reports/referreport.h"
+#include "app/reports/sidebyside.h"
 #include "app/reports/staticreport.h"
 #include "app/reports/seqreports.h"
 #include "app/reports/statreport.h"
@@ -53,12 +57,12 @@ std::vector<ReportEntry> makeSet()
     std::vector<ReportEntry> set = {
         {"ppStatic", a4(), StaticReportLayout},
         {"ppPosturo", a4(), PosturoReportLayout},
-        {"ppCouplage", a4(), {}},
+        {"ppCouplage", a4(), CouplageReportLayout},
         {"ppDyn1", a4(), Dyn1ReportLayout},
         {"ppDyn2", a4(), Dyn2ReportLayout},
         {"pp3D", a4(), Report3DLayout},
-        {"pp2imgs", a4(), {}},
-        {"pp4imgs", a4(), {}},
+        {"pp2imgs", a4(), TwoImagesReportLayout},
+        {"pp4imgs", a4(), FourImagesReportLayout},
         {"ppGrDynLR", a4(), GrDynLRReportLayout},
         {"ppGraph", a4(), GraphReportLayout},
         {"ppMosaic", a4(), MosaicReportLayout},
@@ -70,15 +74,15 @@ std::vector<ReportEntry> makeSet()
         {"ppAnaSeq", a4(), AnaSeqReportLayout},
         {"ppBalance", a4(), BalanceReportLayout},
         {"ppPizza", a4(), PizzaReportLayout},
-        {"ppPodoComp", a4(), {}},
-        {"ppPostComp", a4(), {}},
-        {"ppPostCompFull", onScreen(a4()), {}},
+        {"ppPodoComp", a4(), PodoCompReportLayout},
+        {"ppPostComp", a4(), PostCompReportLayout},
+        {"ppPostCompFull", onScreen(a4()), PostCompFullReportLayout},
         {"ppFFT", a4Landscape(), FftReportLayout},
         {"ppPic", a4Landscape(), PicReportLayout},
         {"ppVideo", letter(), {}},
-        {"ppReferSta", onScreen(letter()), {}},
-        {"ppReferDyn", a4(), {}},
-        {"ppStaNote", onScreen(a4()), {}},
+        {"ppReferSta", onScreen(letter()), ReferStaReportLayout},
+        {"ppReferDyn", a4(), ReferDynReportLayout},
+        {"ppStaNote", onScreen(a4()), StaNoteReportLayout},
         {"ppRealSizeA4P", a4(), {}},
         {"ppRealSizeA4L", a4Landscape(), {}},
         {"ppRealSizeA3P", custom(297, 420, "297 x 420 mm"), {}},
@@ -108,9 +112,9 @@ const std::vector<ReportEntry>& ReportSet()
 const std::vector<ReportEntry>& SecondReportSet()
 {
     static const std::vector<ReportEntry> set = {
-        {"ppLUDetail", a4(), LUDetailReportLayout},     {"ppLUCompare", letter(), {}}, {"ppAgenda", landscape(letter()), AgendaReportLayout},
+        {"ppLUDetail", a4(), LUDetailReportLayout},     {"ppLUCompare", letter(), LUCompareReportLayout}, {"ppAgenda", landscape(letter()), AgendaReportLayout},
         {"ppDerks", a4(), DerksReportLayout},        {"ppButterfly", a4(), ButterflyReportLayout},
-        {"ppSynthDyn", a4(), {}},     {"pp10Zone", letter(), TenZoneReportLayout},
+        {"ppSynthDyn", a4(), SynthDynReportLayout},     {"pp10Zone", letter(), TenZoneReportLayout},
     };
     return set;
 }

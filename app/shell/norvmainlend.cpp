@@ -15,6 +15,7 @@
 #include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/analyse/analysetools.h"
+#include "app/reports/print.h"
 #include "app/pages/comparaison/comparaisoncommands.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/comparaison/compare.h"
@@ -72,6 +73,11 @@ void TfmNorvMain::lendBetweenPages()
     CompGridHost& grids = comp->Commands->GridHost;
     grids.gaitLine = [ana] { return ana->cbGaitLine->isChecked(); };
     grids.maxLine = [ana] { return ana->cbMaxLine->isChecked(); };
+    if (F_Print)
+        F_Print->LineBoxes = [comp] {
+            return std::array<bool, 4>{comp->cbGaitLineS->isChecked(), comp->cbMaxLineS->isChecked(),
+                                       comp->cbGaitLineD->isChecked(), comp->cbMaxLineD->isChecked()};
+        };
 
     graph->Filter = [dravo](int kind) { dravo->ApplyFilter(kind); };
     graph->BaseAnaText = [dravo] { return dravo->cbBaseAna->currentText(); };

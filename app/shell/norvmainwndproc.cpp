@@ -23,6 +23,7 @@
 #include "app/pages/examen/examencommands.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/mesuredisplay.h"
+#include "app/reports/print.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
 #include "platform/winmsg/winmsg.h"
@@ -106,9 +107,11 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         RedrawActivePage();
         return kHandled;
     case kPrint:
-        // The posturology comparison report is the only one asked this way, and the program has
-        // no such report: nothing is printed.
-        DebugTrace("Impression demandee sans rapport : " + QString::number(wParam));
+        // The library's posturology comparison window asks for its report this way.
+        if (wParam == 8 && F_Print)
+            F_Print->PrintPostCompFull();
+        else
+            DebugTrace("Impression demandee sans rapport : " + QString::number(wParam));
         return kHandled;
     case kVideoStart:
     case kVideoStop:

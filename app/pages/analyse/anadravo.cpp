@@ -461,6 +461,16 @@ QImage TfmAnaDravo::Picture(int slot, QSize size, bool print)
     return surface.image();
 }
 
+QImage TfmAnaDravo::SlotPicture(int slot, QSize size)
+{
+    paint::PaintBox surface;
+    surface.resize(size);
+    surface.image().fill(Qt::white);
+    Library().InitDraw(int(surface.handle()), 0, 0, size.height(), size.width());
+    DrawMesures(slot, false, true);
+    return surface.image();
+}
+
 void TfmAnaDravo::ShowResults()
 {
     QLabel* values[] = {lLongueur, lSurface, lVitMoy, lXMoyen, lYMoyen, lEcartTypeX, lEcartTypeY, lVFY, lLFS,

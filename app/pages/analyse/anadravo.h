@@ -60,6 +60,8 @@ public:
     void DrawMesures(int slot, bool all, bool print);
     // The shown slots drawn off the screen at `size`, in the print colours when asked.
     QImage Picture(int slot, QSize size, bool print);
+    // That slot alone drawn off the screen at `size` in the print colours, for the reports.
+    QImage SlotPicture(int slot, QSize size);
     void ShowResults();
     void UpdateSlotButtons(bool keepHidden);
     void ShowRefAxes();

@@ -29,6 +29,7 @@
 #include "app/pages/analyse/walkconvert.h"
 #include "app/data/mesurerow.h"
 #include "app/reports/print.h"
+#include "app/reports/referreport.h"
 #include "app/reports/reportrender.h"
 #include "app/widgets/toolpanel.h"
 #include "platform/ui/msgbox.h"
@@ -113,7 +114,12 @@ TAnalyseCommands::TAnalyseCommands(TAnalysePage& page, TContext& context)
         SetAnimation(false);
         SaveMesureImageToDocs();
         if (F_Print)
-            F_Print->PrintMesures(1);
+            F_Print->PrintSpecific();
+    });
+    connect(popPrintSynthDyn, &QAction::triggered, this, [this] {
+        SetAnimation(false);
+        if (F_Print)
+            F_Print->PrintSynthDynReport();
     });
     connect(popPrintAttach, &QAction::triggered, this, &TAnalyseCommands::popPrintAttachClick);
     connect(popPrintReal, &QAction::triggered, this, [this] {
@@ -144,6 +150,8 @@ TAnalyseCommands::TAnalyseCommands(TAnalysePage& page, TContext& context)
             v.cpeiLeftClass = dyn->Left.cpeiName->text();
             v.cpeiRight = dyn->Right.cpei->text();
             v.cpeiRightClass = dyn->Right.cpeiName->text();
+            v.cpeiLeftKind = int(dyn->Left.cls);
+            v.cpeiRightKind = int(dyn->Right.cls);
             v.riskLegend = !dyn->P_MM->isHidden();
             v.isoColours = IsoColours(true);
             return v;
@@ -159,6 +167,24 @@ TAnalyseCommands::TAnalyseCommands(TAnalysePage& page, TContext& context)
             return view.Picture(size);
         };
         F_Print->WalkView = [guard] { return guard ? guard->fmAnaLumbo->ReportFacts() : WalkViewFacts{}; };
+        F_Print->CouplingView = [guard] {
+            CouplingViewFacts v;
+            if (!guard)
+                return v;
+            const TfmAnaDravo* dravo = guard->fmAnaDravo;
+            v.weights = {dravo->ZonesG[8]->text(), dravo->ZonesD[8]->text()};
+            // Fore surface, thrust and share, rear ones, and the whole thrust, as the zone table shows them.
+            constexpr int kCells[7] = {0, 1, 2, 3, 4, 5, 7};
+            for (int k = 0; k < 7; ++k) {
+                v.zones[0][std::size_t(k)] = dravo->ZonesG[std::size_t(kCells[k])]->text().trimmed();
+                v.zones[1][std::size_t(k)] = dravo->ZonesD[std::size_t(kCells[k])]->text().trimmed();
+            }
+            v.isoColours = IsoColours(false);
+            return v;
+        };
+        F_Print->CouplingPicture = [guard](int slot, QSize size) {
+            return guard ? guard->fmAnaDravo->SlotPicture(slot, size) : QImage();
+        };
     }
 }
 
@@ -212,11 +238,10 @@ void TAnalyseCommands::B_Ana_PrintDownClick(QToolButton* sender)
     const TMesures& m = *ctx_.Mesures;
     const int tag = sender->property("tag").toInt();
     const char kind = m.Slots[m.CurSlot].TypeMes;
-    // Only the dynamic specific report exists among the specific reports.
     popPrintSpecific->setVisible(tag == 1 && kind != 'T');
-    popPrintSpecific->setEnabled(kind == 'D');
+    popPrintSpecific->setEnabled(m.IsLoaded(m.CurSlot));
     popPrintSynthDyn->setVisible(tag == 1 && kind == 'D' && TimeV);
-    popPrintSynthDyn->setEnabled(false);
+    popPrintSynthDyn->setEnabled(m.IsLoaded(m.CurSlot) && m.IsLoaded(TMesures::PairSlot(m.CurSlot)));
     popPrintReal->setVisible(tag == 1);
     popPrintReal->setEnabled(tag == 1 && m.IsLoaded(m.CurSlot));
     PrintPopupTag = tag;
@@ -539,6 +564,14 @@ void TAnalyseCommands::b_exportClick()
     TMesures& m = *ctx_.Mesures;
     page_.b_export->setEnabled(false);
     ExportForInterpretation(*ctx_.Data);
+    // The referral reports are offered only where the practice set up the program that writes their text.
+    const char current = m.Slots[size_t(m.CurSlot)].TypeMes;
+    if (F_Print && ReferralHelperUsable(F_Print->ReferralHelper())) {
+        if (current == 'S')
+            F_Print->PrintReferSta();
+        else if (current == 'D')
+            F_Print->PrintReferDyn();
+    }
     const int kind = KavtorKindOfSlot(m.Slots[size_t(m.CurSlot)].TypeMes);
     if (BrandId != kBrandNoLinkExport && kind >= 0 && QFileInfo::exists(FileInFolder(AppDir, "exportcfg.xml")))
         ExportKavtorLayout(kind, m, *ctx_.Data);

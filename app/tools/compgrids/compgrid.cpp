@@ -28,7 +28,7 @@ void TCompGridWindow::PrintGrids(QToolButton* button, const std::function<void(R
             b->setEnabled(true);
         }
     } busy(button);
-    Report report = MakeReport();
+    Report report = PrintedReport();
     if (deliver)
         deliver(std::move(report));
 }

@@ -23,6 +23,8 @@ public:
     explicit TCompGridWindow(QWidget* parent = nullptr) : QDialog(parent) {}
     virtual QString ClipboardText() const = 0;
     virtual Report MakeReport() const = 0;
+    // The report the print button prints; the grids as they are when none of its own.
+    virtual Report PrintedReport() const { return MakeReport(); }
     // Makes the report and hands it over, the print button disabled meanwhile.
     void PrintGrids(QToolButton* button, const std::function<void(Report)>& deliver);
 

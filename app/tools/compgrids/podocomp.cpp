@@ -8,7 +8,9 @@
 #include "app/core/theme.h"
 #include "app/core/units.h"
 #include "app/tools/compgrids/compgrid.h"
+#include "app/reports/print.h"
 #include "app/reports/reportformat.h"
+#include "app/reports/reportset.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -264,6 +266,26 @@ Report TfmPodoComp::MakeReport() const
     for (const auto& [title, grid] : Blocks())
         blocks.push_back(BlockOf(title, grid, 0, true));
     return GridReport("ppPodoComp", windowTitle(), lines, blocks);
+}
+
+Report TfmPodoComp::PrintedReport() const
+{
+    if (!F_Print)
+        return MakeReport();
+    PodoCompFacts f;
+    F_Print->CompleteCompareFacts(f);
+    f.count = four_ ? 4 : 2;
+    f.column = CompareSlotsOf(m_);
+    f.linePos = m_.LinePos;
+    for (int n = 1; n <= 4; ++n) {
+        f.titles[size_t(n)] = Label[size_t(n - 1)]->text();
+        f.situations[size_t(n)] = Situation[size_t(n - 1)]->text();
+        if (host_.examWeight && m_.Slots[size_t(n)].Handle > 0)
+            f.examWeights[size_t(n)] = TextToFloat(host_.examWeight(m_.Slots[size_t(n)].PkExa));
+    }
+    Report report = *app::MakeReport("ppPodoComp");
+    FillPodoComp(report, f, *F_Print->Library);
+    return report;
 }
 
 void TfmPodoComp::btPrintClick()

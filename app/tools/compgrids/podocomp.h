@@ -23,6 +23,8 @@ public:
 
     QString ClipboardText() const override;
     Report MakeReport() const override;
+    // The comparison report with each measurement's picture and values.
+    Report PrintedReport() const override;
     void btPrintClick();
     // The grids in the order they are copied and printed, with their titles.
     std::vector<std::pair<QString, QTableWidget*>> Blocks() const;

@@ -6,7 +6,9 @@
 #include "app/core/theme.h"
 #include "app/core/units.h"
 #include "app/tools/compgrids/compgrid.h"
+#include "app/reports/print.h"
 #include "app/reports/reportformat.h"
+#include "app/reports/reportset.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -266,6 +268,36 @@ Report TfmPostComp::MakeReport() const
     for (int n = 0; n < (count == 4 ? 4 : 1); ++n)
         blocks.push_back(BlockOf(buttons[size_t(n)]->text(), sgQuotient[size_t(n)]));
     return GridReport("ppPostComp", windowTitle(), {}, blocks);
+}
+
+Report TfmPostComp::PrintedReport() const
+{
+    if (!F_Print)
+        return MakeReport();
+    PostCompFacts f;
+    F_Print->CompleteCompareFacts(f);
+    f.count = P_Comp4->isVisibleTo(this) ? 4 : 2;
+    f.column = CompareSlotsOf(m_);
+    for (int n = 1; n <= 4; ++n) {
+        const auto& slot = m_.Slots[size_t(n)];
+        f.durationMs[size_t(n)] = slot.Duration;
+        f.frequency[size_t(n)] = slot.Frequency;
+        f.conditions[size_t(n)] = slot.CondText;
+        f.protocols[size_t(n)] = slot.CodeType;
+        f.results[size_t(n)] = slot.PostResults;
+        for (int c = 0; c < 10; ++c)
+            f.values[size_t(n)][size_t(c)] = Cell(grille[size_t(n - 1)], 1, c);
+    }
+    for (int c = 0; c < 10; ++c)
+        f.titles[size_t(c)] = Cell(grille[0], 0, c);
+    const std::array<QToolButton*, 4> buttons{B_Q21, B_Q43, B_Q31, B_Q42};
+    for (size_t q = 0; q < 4; ++q) {
+        f.quotientCaptions[q] = buttons[q]->text();
+        f.quotients[q] = {Cell(sgQuotient[q], 1, 0), Cell(sgQuotient[q], 1, 1)};
+    }
+    Report report = *app::MakeReport("ppPostComp");
+    FillPostComp(report, f, *F_Print->Library);
+    return report;
 }
 
 void TfmPostComp::btPrintClick()

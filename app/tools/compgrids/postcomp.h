@@ -26,6 +26,8 @@ public:
     // The grids as the clipboard gets them.
     QString ClipboardText() const override;
     Report MakeReport() const override;
+    // The comparison report with each measurement's picture, values and norms.
+    Report PrintedReport() const override;
     void B_Q21Click(QToolButton* sender);
     void btPrintClick();
 

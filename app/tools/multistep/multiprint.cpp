@@ -74,6 +74,8 @@ Report ChosenPassReport(TfmMultitrack& w)
         return walk != 0 ? libraryPicture(size, [walk] { return Library().DrawWalkLU(walk, 1); }) : QImage();
     };
     f.chart = w.Chart->Picture({1200, 500});
+    // A pass is not yet a stored walk: it has no step results, parameters, phases or scale.
+    f.walkOnly = true;
     PrepareLUDetailReport(r, f, F_Print && F_Print->Library ? *F_Print->Library : DefaultReportLibrary());
     return r;
 }

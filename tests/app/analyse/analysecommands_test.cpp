@@ -125,7 +125,7 @@ TEST_F(Commands, ThePrintPopupOffersTheReportsOfTheKindShown)
         bool specific, specificEnabled, real;
     } cases[] = {
         {'D', 1, true, true, true},
-        {'S', 1, true, false, true},
+        {'S', 1, true, true, true}, // the referral report
         {'T', 1, false, false, true},
         {'D', 2, false, false, false}, // a hidden action is never enabled
     };

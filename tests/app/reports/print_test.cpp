@@ -133,12 +133,38 @@ TEST_F(Printing, DynamicWithoutSecondFootPrintsNothing)
     EXPECT_TRUE(env.boxes.isEmpty());
 }
 
-TEST_F(Printing, ReportsNotMadeYetSaySo)
+TEST_F(Printing, CoupledAndSideBySidePrintsPreviewTheirReports)
 {
-    print->PrintMesure(one('C'));
-    print->PrintMesures(one('S', 6), 0);
-    EXPECT_EQ(env.boxes, (QStringList{ReportMissingText("ppCouplage"), ReportMissingText("pp2imgs")}));
-    EXPECT_EQ(fmPreview, nullptr);
+    const struct {
+        PrintSlots loaded;
+        bool single; // the current measurement's print, else the loaded measurements'
+        const char* report;
+    } cases[] = {
+        {one('C'), true, "ppCouplage"},
+        {one('S', 6), false, "pp2imgs"},
+        {[] {
+             PrintSlots p = one('S');
+             p.slot[3] = {7, 'P'};
+             return p;
+         }(),
+         false, "pp4imgs"},
+        {[] {
+             PrintSlots p = one('S');
+             p.slot[2] = {8, 'T'};
+             return p;
+         }(),
+         false, "ppLUCompare"},
+    };
+    for (const auto& c : cases) {
+        QString shown;
+        onPreview([&](TfmPreview& preview) { shown = preview.report().name(); });
+        if (c.single)
+            print->PrintMesure(c.loaded);
+        else
+            print->PrintMesures(c.loaded, 0);
+        EXPECT_EQ(shown, c.report);
+    }
+    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('|').toStdString();
 }
 
 TEST_F(Printing, PosturologyPreviewsItsOwnReport)

@@ -275,6 +275,10 @@ TEST_F(OnTheSimulator, PassesOnTheWalkwayAreFiledAndTheKeptOnesStoredAsWalkwayMe
              EXPECT_EQ(w->CurveKind, 1);
              const Report report = ChosenPassReport(*w);
              EXPECT_FALSE(report.item("ppGraph").image.isNull());
+             // A pass is not a stored walk yet: no step results, parameters or phases.
+             EXPECT_FALSE(report.shown(report.item("ppSpacio0")));
+             EXPECT_FALSE(report.shown(report.item("ppSurface1")));
+             EXPECT_FALSE(report.shown(report.item("ppBargraph")));
              w->ed_Note->setPlainText("trois passages");
              w->grab().save(walkFolder() + "/multitrack-window.png");
              w->btnValidateClick();
