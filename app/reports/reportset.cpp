@@ -20,6 +20,7 @@
 #include "app/reports/seqreports.h"
 #include "app/reports/statreport.h"
 #include "app/reports/tenzonereport.h"
+#include "app/reports/videoreport.h"
 #include "app/reports/zonereport.h"
 
 #include <QObject>
@@ -75,7 +76,7 @@ std::vector<ReportEntry> makeSet()
         {"ppPostCompFull", onScreen(a4()), {}},
         {"ppFFT", a4Landscape(), FftReportLayout},
         {"ppPic", a4Landscape(), PicReportLayout},
-        {"ppVideo", letter(), {}},
+        {"ppVideo", letter(), VideoReportLayout},
         {"ppReferSta", onScreen(letter()), {}},
         {"ppReferDyn", a4(), {}},
         {"ppStaNote", onScreen(a4()), {}},
