@@ -297,9 +297,10 @@ int TfmVideo::StopReplay()
 
 void TfmVideo::LoadMeasureMedia()
 {
-    StopReplay();
-    if (Capture->Recording())
+    // The camera is filming into the page: what it shows stays until the capture ends.
+    if (Capture->Running() || Capture->Recording())
         return;
+    StopReplay();
     Capture->CaptureFile.clear();
     MediaName.clear();
     SyncOffset = 0;

@@ -173,7 +173,7 @@ void TVideoCapture::onFrame(const QByteArray& jpeg, qint64 tick)
             const QSize size = QImageReader(&buffer, "JPG").size();
             if (!size.isValid() || !writer_.open(CaptureFile, size, spec_.fps * 1000)) {
                 recording_ = false;
-                lastError_ = writer_.errorString();
+                lastError_ = CaptureFile + " : " + writer_.errorString();
                 DebugTrace("video: " + lastError_);
                 return;
             }
@@ -207,7 +207,7 @@ bool TVideoCapture::EndFile()
         return false;
     const bool ok = writer_.close();
     if (!ok)
-        DebugTrace("video: " + writer_.errorString());
+        DebugTrace("video: " + CaptureFile + " : " + writer_.errorString());
     return was && ok;
 }
 

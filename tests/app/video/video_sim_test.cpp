@@ -214,4 +214,24 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
     // A film that is not there is said, and the row keeps what it had.
     EXPECT_EQ(StoreMediaFile(d, env.path("_left.avi"), 1, true), MediaStore::SourceMissing);
     EXPECT_EQ(d.tMes.asString("VIDEO_LEFT"), left);
+
+    // A new film recorded from the page takes the place of the left one, unsynchronised.
+    const qint64 before = QFileInfo(MoviesDir + left).size();
+    videoPage.B_Video_Rec->click();
+    ASSERT_TRUE(video.Capture->Recording()) << video.Capture->LastError().toStdString();
+    EXPECT_TRUE(video.SH_Rec->isVisibleTo(&video));
+    EXPECT_TRUE(videoPage.B_Video_StopRec->isEnabled());
+    EXPECT_FALSE(videoPage.B_Video_Rec->isEnabled());
+    const QDeadlineTimer filming(10000);
+    while (video.Capture->FramesWritten() < 40 && !filming.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    videoPage.B_Video_StopRec->click();
+    EXPECT_FALSE(video.Capture->Running());
+    EXPECT_FALSE(QFile::exists(env.path("_left.avi")));
+    EXPECT_EQ(d.tMes.asString("VIDEO_LEFT"), left);
+    EXPECT_EQ(d.tMes.value("FLAG1").toLongLong(), 0);
+    EXPECT_NE(QFileInfo(MoviesDir + left).size(), before);
+    EXPECT_TRUE(video.FilmActive());
+    EXPECT_FALSE(video.chkSynchro->isChecked());
+    EXPECT_TRUE(videoPage.B_Video_Rec->isEnabled());
 }
