@@ -31,10 +31,8 @@ bool queryCapture(int fd, v4l2_capability& cap)
 
 // In the child, between fork and exec: every descriptor above the standard three closes at exec,
 // so the program inherits none of ours (database files, sockets, the plate's device).
-void closeOurDescriptors()
+void closeOurDescriptors(int top)
 {
-    const long max = ::sysconf(_SC_OPEN_MAX);
-    const int top = int(max > 0 && max < 65536 ? max : 65536);
     for (int fd = 3; fd < top; ++fd) {
         const int flags = ::fcntl(fd, F_GETFD);
         if (flags >= 0 && !(flags & FD_CLOEXEC))
@@ -191,7 +189,10 @@ bool CaptureSource::start(const QString& program, const QStringList& arguments)
     process_ = new QProcess(this);
     process_->setProgram(program);
     process_->setArguments(arguments);
-    process_->setChildProcessModifier(closeOurDescriptors);
+    // Counted here: the child between fork and exec makes only the plainest calls.
+    const long max = ::sysconf(_SC_OPEN_MAX);
+    const int top = int(max > 0 && max < 65536 ? max : 65536);
+    process_->setChildProcessModifier([top] { closeOurDescriptors(top); });
     connect(process_, &QProcess::readyReadStandardOutput, this, &CaptureSource::readPictures);
     connect(process_, &QProcess::readyReadStandardError, this, [this] {
         errors_.append(process_->readAllStandardError());

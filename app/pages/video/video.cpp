@@ -643,8 +643,12 @@ void TfmVideo::StoreAcquisitionVideos()
         int foot;
         std::int64_t offset;
     } films[2] = {{kLeftFile, 1, Capture->Sync.left}, {kRightFile, 2, Capture->Sync.right}};
+    // Only a dynamic run films a second foot.
+    const bool twoFilms = mes.asString("Type") == "D";
     for (const auto& film : films) {
         const QString source = FileInFolder(AppDir, film.file);
+        if (film.foot == 2 && !twoFilms && !QFile::exists(source))
+            continue;
         const MediaStore stored = StoreMediaFile(*ctx_->Data, source, film.foot, true);
         if (stored != MediaStore::Stored) {
             problems << MediaStoreText(stored, source);

@@ -271,9 +271,9 @@ TEST_F(Printing, AWindowsPrintButtonIsBackAfterThePrintWhicheverWayItEnds)
         EXPECT_TRUE(button.isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         // A report not made at all leaves the button as the failure did.
-        PrintFromButton(&button, "ppVideo", {}, &window);
+        PrintFromButton(&button, "ppPodoComp", {}, &window);
     }
-    EXPECT_EQ(env.boxes.last(), ReportMissingText("ppVideo"));
+    EXPECT_EQ(env.boxes.last(), ReportMissingText("ppPodoComp"));
 }
 
 TEST_F(Printing, TheGraphPagesPreviewClosesLikeAnyOther)
