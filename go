@@ -11,7 +11,8 @@ PACKAGES=(g++ cmake ninja-build pkg-config ccache lld
   libqrencode-dev libsodium-dev zbar-tools libzip-dev libxlsxwriter-dev python3-openpyxl
   libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils
   qt6-translations-l10n xdg-utils libcurl4-openssl-dev qtkeychain-qt6-dev python3-aiosmtpd openssl
-  pxlib-dev pxlib1 zip unzip)
+  pxlib-dev pxlib1 zip unzip
+  ffmpeg libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 
 install_missing() {
   local missing=()

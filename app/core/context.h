@@ -57,6 +57,8 @@ struct TContext {
     bool CtrlClick = false;
     // The scanner's last picture.
     QImage ScanBitmap;
+    // A camera can film the acquisitions (the video page found a capture device).
+    bool VideoCapture = false;
 
     LibraryApi& Lib() const;
     Settings& Prefs() const;

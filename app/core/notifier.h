@@ -88,6 +88,8 @@ signals:
     void mesuresChanged();
     // An appointment was created, changed, moved or deleted: the home page lists today's again.
     void appointmentsChanged();
+    // An acquisition filmed by the camera was stored: its films and offsets go to the new row.
+    void recordedVideosToStore();
 };
 
 } // namespace norv::app

@@ -84,6 +84,9 @@ DixOK=1
 
 [Edition]
 Variant=%1
+
+[Video]
+Simulator=1
 )";
 // The home page's news while no feed is configured or the computer is offline.
 const char* const kLocalNews = R"(<html><body>

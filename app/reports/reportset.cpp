@@ -24,6 +24,7 @@
 #include "app/reports/seqreports.h"
 #include "app/reports/statreport.h"
 #include "app/reports/tenzonereport.h"
+#include "app/reports/videoreport.h"
 #include "app/reports/zonereport.h"
 
 #include <QObject>
@@ -79,7 +80,7 @@ std::vector<ReportEntry> makeSet()
         {"ppPostCompFull", onScreen(a4()), PostCompFullReportLayout},
         {"ppFFT", a4Landscape(), FftReportLayout},
         {"ppPic", a4Landscape(), PicReportLayout},
-        {"ppVideo", letter(), {}},
+        {"ppVideo", letter(), VideoReportLayout},
         {"ppReferSta", onScreen(letter()), ReferStaReportLayout},
         {"ppReferDyn", a4(), ReferDynReportLayout},
         {"ppStaNote", onScreen(a4()), StaNoteReportLayout},

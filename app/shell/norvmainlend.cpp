@@ -26,6 +26,8 @@
 #include "app/pages/analyse/iso.h"
 #include "app/pages/sequentielle/anaseq.h"
 #include "app/pages/sequentielle/sequentiellepage.h"
+#include "app/pages/video/video.h"
+#include "app/pages/video/videopage.h"
 #include "app/tools/compgrids/calculs.h"
 #include "app/tools/walk/spaciotemp.h"
 #include "app/widgets/stringgrid.h"
@@ -145,6 +147,13 @@ void TfmNorvMain::lendBetweenPages()
             PopMesure->popup(drawing->mapToGlobal(at));
         });
     }
+
+    // The video page frames its drawing and picks its foot with the analysis form's commands.
+    TfmVideo* video = TS_Video->fmVideo;
+    video->RotateAsked = [this](int tag) { TS_Detail->fmAnalyse->Frame_Move(tag); };
+    video->CenterAsked = [this] { TS_Detail->fmAnalyse->Frame_Center(); };
+    connect(TS_Video->B_VideoLeft, &QToolButton::clicked, ana->B_LeftFoot, &QToolButton::click);
+    connect(TS_Video->B_VideoRight, &QToolButton::clicked, ana->B_RightFoot, &QToolButton::click);
 }
 
 // The sequence analysis: the analysis page's feet and drawing, the graphs page's line width, and

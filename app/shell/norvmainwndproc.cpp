@@ -23,6 +23,8 @@
 #include "app/pages/examen/examencommands.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/pages/mesuredisplay.h"
+#include "app/pages/video/video.h"
+#include "app/pages/video/videopage.h"
 #include "app/reports/print.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
@@ -113,14 +115,16 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         else
             DebugTrace("Impression demandee sans rapport : " + QString::number(wParam));
         return kHandled;
-    case kVideoStart:
-    case kVideoStop:
-    case kVideoPrepare:
-    case kVideoClose:
-    case kVideoSync:
-        // No capture device is driven by this program: the library's video requests find no
-        // camera, as on a computer without one.
+    case kVideoPrepare: TS_Video->fmVideo->Capture->PrepareCapture(); return kHandled;
+    case kVideoStart: TS_Video->fmVideo->Capture->StartCapture(int(wParam & 0xFF)); return kHandled;
+    case kVideoSync: {
+        // The radio plate gives the time since the foot's recording began, the others a tick.
+        const bool radio = fmOptions && fmOptions->P_BXEN15 && !fmOptions->P_BXEN15->isHidden();
+        TS_Video->fmVideo->Capture->SetSyncPoint(int(wParam & 0xFF), std::int64_t(std::int32_t(lParam)), radio);
         return kHandled;
+    }
+    case kVideoStop: TS_Video->fmVideo->Capture->StopCapture(); return kHandled;
+    case kVideoClose: TS_Video->fmVideo->Capture->CloseCapture(); return kHandled;
     case kSelectPatient: {
         if (EditInProgress()) {
             ui::messageBox(Msg(64992), QCoreApplication::applicationName());

@@ -153,6 +153,13 @@ bool AviWriter::addFrame(const QImage& frame)
     QImageWriter writer(&buffer, "JPG");
     if (!writer.write(frame.convertToFormat(QImage::Format_RGB888)))
         return fail(writer.errorString());
+    return addJpegFrame(jpeg);
+}
+
+bool AviWriter::addJpegFrame(const QByteArray& jpeg)
+{
+    if (!file_)
+        return false;
     const quint32 size = quint32(jpeg.size());
     QByteArray chunk;
     tag(chunk, "00dc");

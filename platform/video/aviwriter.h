@@ -25,6 +25,8 @@ public:
     bool open(const QString& fileName, QSize size, int rateMilli);
     // Appends one frame, which must have the video's size.
     bool addFrame(const QImage& frame);
+    // Appends one frame already coded as JPEG, of the video's size (a camera's picture).
+    bool addJpegFrame(const QByteArray& jpeg);
     // Completes the headers and index and puts the file in place.
     bool close();
 

@@ -239,6 +239,7 @@ void TAcquisitionCommands::AcqNewClick()
         }
         AcqRequest r;
         r.weight = examWeight(*ctx_.Data);
+        r.video = ctx_.VideoCapture;
         if (acqKind_ == TfmType::KindStatic && AppSettings().flag("StatMoy")) {
             r.delay = std::uint16_t(AppSettings().text("StatTemps").trimmed().toInt() * 100);
             r.noDialog = true;
@@ -262,7 +263,6 @@ void TAcquisitionCommands::AcqNewClick()
 
 void TAcquisitionCommands::acqFinished(int id, quint16 delay)
 {
-    Q_UNUSED(delay) // videos are recorded only with a capture device, which this program does not drive
     TAcquisitionPage* page = &page_;
     TF_Data& data = *ctx_.Data;
     page->B_Mes_Ok->setEnabled(false);
@@ -281,6 +281,9 @@ void TAcquisitionCommands::acqFinished(int id, quint16 delay)
             } else {
                 emit ctx_.Notifier->measurementStored(pk, id);
                 CorrectNewRecording(id, acqKind_, data.tMes.asInteger("NbImage"));
+                // The library's word says the run was filmed.
+                if (delay != 0)
+                    emit ctx_.Notifier->recordedVideosToStore();
                 wait.restore();
                 if (!page->B_Remote->isChecked()) {
                     ctx_.Mesures->CurView = PageDetail;

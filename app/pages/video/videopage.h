@@ -20,10 +20,26 @@ public:
 
     TfmVideo* fmVideo = nullptr;
     TToolPanel* TB_Video = nullptr;
+    QToolButton* B_LoadVideo = nullptr;
+    QToolButton* B_LoadImg = nullptr;
+    QToolButton* B_Video_Rec = nullptr;
+    QToolButton* B_Video_StopRec = nullptr;
+    QToolButton* B_Video_Param = nullptr;
+    QToolButton* B_SyncVideo = nullptr;
+    QToolButton* B_Grille = nullptr;
+    QToolButton* B_RotLeft = nullptr;
+    QToolButton* B_Center = nullptr;
+    QToolButton* B_RotRight = nullptr;
     QToolButton* B_VideoLeft = nullptr;
     QToolButton* B_VideoRight = nullptr;
     QToolButton* B_Video_Print = nullptr;
     QToolButton* B_Video_PrintDown = nullptr;
+
+protected:
+    void ContextAttached() override;
+
+private:
+    int foot_ = 0; // the foot the media was loaded for
 };
 
 } // namespace norv::app

@@ -297,9 +297,9 @@ TEST_F(Printing, AWindowsPrintButtonIsBackAfterThePrintWhicheverWayItEnds)
         EXPECT_TRUE(button.isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         // A report not made at all leaves the button as the failure did.
-        PrintFromButton(&button, "ppVideo", {}, &window);
+        PrintFromButton(&button, "ppRealSizeA4P", {}, &window);
     }
-    EXPECT_EQ(env.boxes.last(), ReportMissingText("ppVideo"));
+    EXPECT_EQ(env.boxes.last(), ReportMissingText("ppRealSizeA4P"));
 }
 
 TEST_F(Printing, TheGraphPagesPreviewClosesLikeAnyOther)

@@ -1,0 +1,36 @@
+#include "app/pages/video/videoprint.h"
+
+#include "app/core/library.h"
+#include "app/core/mesures.h"
+#include "app/core/units.h"
+#include "app/dialogs/toolprint.h"
+#include "app/reports/print.h"
+#include "app/reports/reportlibrary.h"
+#include "app/reports/videoreport.h"
+
+namespace norv::app {
+
+VideoFacts VideoReportFacts(const TMesures& mesures, const QImage& picture, const QString& time)
+{
+    VideoFacts f;
+    if (F_Print)
+        f.header = F_Print->CurrentHeader();
+    const PrintSlots loaded = SlotsOf(mesures);
+    f.slot = loaded.current();
+    f.imageBytes = f.slot.handle > 0 ? Library().Size(f.slot.handle) : 0;
+    f.frame = picture;
+    f.time = time;
+    f.unitArea = UnitArea;
+    f.unitPressure = UnitPressure;
+    return f;
+}
+
+void PrintVideoReport(const TMesures& mesures, const QImage& picture, const QString& time, QAbstractButton* button,
+                      QWidget* owner)
+{
+    const VideoFacts facts = VideoReportFacts(mesures, picture, time);
+    PrintFromButton(button, QStringLiteral("ppVideo"),
+                    [&facts](Report& report) { FillVideo(report, facts, DefaultReportLibrary()); }, owner);
+}
+
+} // namespace norv::app

@@ -1,0 +1,18 @@
+#pragma once
+// The video page's print: the video report of the current slot with the picture the page shows.
+#include <QImage>
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace norv::app {
+
+class TMesures;
+struct VideoFacts;
+
+VideoFacts VideoReportFacts(const TMesures& mesures, const QImage& picture, const QString& time);
+void PrintVideoReport(const TMesures& mesures, const QImage& picture, const QString& time, QAbstractButton* button,
+                      QWidget* owner);
+
+} // namespace norv::app

@@ -1,0 +1,237 @@
+// Video capture on the simulated camera (the capture program filming a generated test picture):
+// the capture files of an acquisition, then a dynamic recording filmed from the acquisition page,
+// filed with the measurement, replayed in step with its pressure images and printed. Pictures and
+// the report go to build/test/walk/ for a person to look at.
+#include "appenv.h"
+#include "simprogram.h"
+
+#include "app/core/acqcontroller.h"
+#include "app/core/define.h"
+#include "app/core/mesures.h"
+#include "app/data/datamodule.h"
+#include "app/dialogs/typeform.h"
+#include "app/pages/accueil/accueil.h"
+#include "app/pages/accueil/accueilpage.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/video/video.h"
+#include "app/pages/video/videopage.h"
+#include "app/pages/video/videoprint.h"
+#include "app/reports/reportrender.h"
+#include "app/reports/reportlibrary.h"
+#include "app/reports/reportset.h"
+#include "app/reports/videoreport.h"
+#include "app/shell/norvmain.h"
+#include "app/widgets/pagecontrol.h"
+#include "platform/video/filmreader.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+
+using norv::test::walkFolder;
+
+// The colour at the picture's centre differs between the two pictures.
+bool differ(const QImage& a, const QImage& b)
+{
+    return !a.isNull() && !b.isNull() && a.size() == b.size() && a != b;
+}
+
+} // namespace
+
+TEST(VideoCapture, AnAcquisitionsFilesAreRenamedFootByFoot)
+{
+    QTemporaryDir dir;
+    const QString saved = AppDir;
+    AppDir = dir.path();
+    {
+        QFile ini(dir.filePath("video.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Video]\nSimulator=1\nFps=25\n");
+    }
+    TVideoCapture capture;
+    capture.Configure(dir.filePath("video.ini"));
+    ASSERT_TRUE(capture.DeviceUsable) << "the simulated camera needs the ffmpeg program";
+    EXPECT_EQ(capture.VideoDevices, QStringList{"Caméra simulée"});
+    QFile(dir.filePath("_right.avi")).open(QIODevice::WriteOnly); // left by an earlier run
+    capture.PrepareCapture();
+    ASSERT_TRUE(capture.Running()) << capture.LastError().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("_right.avi")));
+    const auto film = [&](int foot) {
+        capture.StartCapture(foot);
+        const QDeadlineTimer deadline(10000);
+        while (capture.FramesWritten() < 5 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        capture.StopCapture();
+    };
+    film(1);
+    EXPECT_TRUE(QFile::exists(dir.filePath("_left.avi")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("_vid.avi")));
+    film(2);
+    EXPECT_TRUE(QFile::exists(dir.filePath("_right.avi")));
+    const qint64 right = QFileInfo(dir.filePath("_right.avi")).size();
+    // A third film finds both names taken: it stays where it was written.
+    film(1);
+    EXPECT_TRUE(QFile::exists(dir.filePath("_vid.avi")));
+    EXPECT_EQ(QFileInfo(dir.filePath("_right.avi")).size(), right);
+    capture.CloseCapture();
+    EXPECT_FALSE(capture.Running());
+
+    norv::video::FilmReader reader;
+    ASSERT_TRUE(reader.open(dir.filePath("_left.avi"))) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.size(), QSize(640, 480));
+    EXPECT_GE(reader.duration(), 5 * reader.frameDuration());
+    AppDir = saved;
+}
+
+TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
+{
+    norv::test::AppEnv env;
+    norv::test::SimulatedProgram program(env);
+    ASSERT_NO_FATAL_FAILURE(program.Start("VHM48SNX", std::nullopt, [&env] {
+        env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n[Video]\nSimulator=1\n");
+        QFile lib(env.path("NORVBOX.INI"));
+        ASSERT_TRUE(lib.open(QIODevice::ReadOnly));
+        QByteArray text = lib.readAll();
+        lib.close();
+        text.replace("[DYNAMIC]\n", "[DYNAMIC]\nVideo=1\n");
+        env.write("NORVBOX.INI", text);
+    }));
+    TVideoPage& videoPage = *fmNorvMain->TS_Video;
+    TfmVideo& video = *videoPage.fmVideo;
+    ASSERT_TRUE(video.Capture->DeviceUsable);
+    EXPECT_TRUE(videoPage.B_Video_Rec->isEnabled());
+    fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
+    env.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
+    TF_Data& d = *F_Data;
+    TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
+    fmNorvMain->PC_PAGEChange();
+    NBSetParamAcq(1, 1, 50); // one second a foot
+    norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
+        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
+                   ? int(norv::ui::Yes)
+                   : int(norv::ui::Ok);
+    });
+    int result = 0;
+    TAcqController& run = *page.Commands()->Acq;
+    QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
+    // The radio plate is asked whether it answers before the kind dialog shows: the operator
+    // chooses once it is there, then validates the preview.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (!fmType->isVisible())
+            return;
+        chooser.stop();
+        fmType->B_Dyn->click();
+        QTimer::singleShot(600, &page, [&] { page.B_Mes_Ok->click(); });
+    });
+    chooser.start(20);
+    page.B_Mes_New->click();
+    const QDeadlineTimer deadline(90000);
+    while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_GT(result, 0) << page.TB_AcquiCaption->text().toStdString();
+    EXPECT_FALSE(video.Capture->Running()) << "the capture program is closed after the run";
+
+    // The two films are filed with the measurement, the capture files gone.
+    ASSERT_TRUE(d.tMes.locate("FK_Dat", result));
+    const QString left = d.tMes.asString("VIDEO_LEFT"), right = d.tMes.asString("VIDEO_RIGHT");
+    EXPECT_EQ(left, QString("media%1l.avi").arg(result));
+    EXPECT_EQ(right, QString("media%1r.avi").arg(result));
+    EXPECT_TRUE(QFile::exists(MoviesDir + left));
+    EXPECT_TRUE(QFile::exists(MoviesDir + right));
+    for (const char* name : {"_vid.avi", "_left.avi", "_right.avi"})
+        EXPECT_FALSE(QFile::exists(env.path(name))) << name;
+    const qlonglong offset = d.tMes.value("FLAG1").toLongLong();
+    EXPECT_EQ(offset, video.Capture->Sync.left);
+    EXPECT_EQ(d.tMes.value("FLAG2").toLongLong(), video.Capture->Sync.right);
+    EXPECT_GT(offset, 0) << "the left foot touched after its film began";
+
+    // The video page replays the left film in step with the left foot's images.
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageVideo);
+    fmNorvMain->PC_PAGEChange();
+    ASSERT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PageVideo);
+    video.LoadMeasureMedia();
+    ASSERT_TRUE(video.FilmActive());
+    EXPECT_EQ(video.MediaName, left);
+    EXPECT_TRUE(video.chkSynchro->isChecked()) << video.StopPosition() << " " << offset;
+    EXPECT_EQ(video.SyncOffset, offset);
+    EXPECT_EQ(video.Position(), offset) << "image 1 shows the film at the offset";
+    const QImage first = video.CurrentPicture();
+    video.PodoCmd(4);
+    video.PodoCmd(4);
+    EXPECT_EQ(video.CurrentImage(), 3);
+    const auto expected = ImageTarget(offset, 3, video.MsPerImage, video.StopPosition());
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(video.Position(), *expected);
+    video.PodoCmd(5);
+    const QImage last = video.CurrentPicture();
+    EXPECT_TRUE(differ(first, last)) << "the test picture moves between the foot's first and last images";
+    EXPECT_FALSE(video.podoTime->text().isEmpty());
+    EXPECT_FALSE(video.videoTime->text().isEmpty());
+    QCoreApplication::processEvents();
+    fmNorvMain->grab().save(walkFolder() + "/video-page.png");
+
+    // Unticking the synchronisation clears the stored offset; the film's own buttons come back.
+    video.chkSynchro->setChecked(false);
+    EXPECT_EQ(d.tMes.value("FLAG1").toLongLong(), 0);
+    EXPECT_TRUE(video.tbVideo->isVisibleTo(&video));
+    video.VideoCmd(5);
+    EXPECT_EQ(video.Position(), video.StopPosition());
+    video.VideoCmd(2);
+    EXPECT_EQ(video.Position(), video.StopPosition() - kFilmStep);
+
+    // The video report: the film's picture beside the pressure image.
+    Report report = *MakeReport("ppVideo");
+    FillVideo(report, VideoReportFacts(*fmNorvMain->Mesures, video.CurrentPicture(), video.videoTime->text()),
+              DefaultReportLibrary());
+    EXPECT_FALSE(report.item("ppVideoPict").image.isNull());
+    EXPECT_FALSE(report.item("ppVideoFeet").image.isNull());
+    EXPECT_FALSE(report.item("ppVideoSurf").text.isEmpty());
+    const QString pdf = walkFolder() + "/video_report.pdf";
+    ASSERT_TRUE(WritePdf(report, pdf));
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("Capture vidéo")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(video.videoTime->text().trimmed())) << printed.toStdString();
+
+    // A film that is not there is said, and the row keeps what it had.
+    EXPECT_EQ(StoreMediaFile(d, env.path("_left.avi"), 1, true), MediaStore::SourceMissing);
+    EXPECT_EQ(d.tMes.asString("VIDEO_LEFT"), left);
+
+    // A new film recorded from the page takes the place of the left one, unsynchronised.
+    const qint64 before = QFileInfo(MoviesDir + left).size();
+    videoPage.B_Video_Rec->click();
+    ASSERT_TRUE(video.Capture->Recording()) << video.Capture->LastError().toStdString();
+    EXPECT_TRUE(video.SH_Rec->isVisibleTo(&video));
+    EXPECT_TRUE(videoPage.B_Video_StopRec->isEnabled());
+    EXPECT_FALSE(videoPage.B_Video_Rec->isEnabled());
+    const QDeadlineTimer filming(10000);
+    while (video.Capture->FramesWritten() < 40 && !filming.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    videoPage.B_Video_StopRec->click();
+    EXPECT_FALSE(video.Capture->Running());
+    EXPECT_FALSE(QFile::exists(env.path("_left.avi")));
+    EXPECT_EQ(d.tMes.asString("VIDEO_LEFT"), left);
+    EXPECT_EQ(d.tMes.value("FLAG1").toLongLong(), 0);
+    EXPECT_NE(QFileInfo(MoviesDir + left).size(), before);
+    EXPECT_TRUE(video.FilmActive());
+    EXPECT_FALSE(video.chkSynchro->isChecked());
+    EXPECT_TRUE(videoPage.B_Video_Rec->isEnabled());
+}
