@@ -167,6 +167,6 @@ TEST(ReportSet, EveryReportHasItsPaper)
     EXPECT_DOUBLE_EQ(FindReport("ppStatic")->paper.margins.top(), 6.35);
     EXPECT_TRUE(MakeReport("ppStatic").has_value());
     EXPECT_TRUE(MakeReport("ppCouplage").has_value());
-    EXPECT_FALSE(MakeReport("ppVideo").has_value()) << "a report still without its layout";
+    EXPECT_FALSE(MakeReport("ppRealSizeA4P").has_value()) << "a report still without its layout";
     EXPECT_FALSE(MakeReport("nothing").has_value());
 }
