@@ -75,6 +75,7 @@ Simulator=1
 TypePlate=2
 )";
 
+// The scanner is SANE's test device, which `./go run` configures beside the simulated plate.
 const char* const kHostSettings = R"([Main]
 Language=12
 CreateAlias=1
@@ -84,6 +85,9 @@ DixOK=1
 
 [Edition]
 Variant=%1
+
+[Scan]
+Source=test:0
 )";
 // The home page's news while no feed is configured or the computer is offline.
 const char* const kLocalNews = R"(<html><body>
