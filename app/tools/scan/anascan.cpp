@@ -17,6 +17,7 @@
 #include "app/tools/scan/scandrop.h"
 #include "app/tools/scan/scansource.h"
 #include "app/widgets/waitcursor.h"
+#include "platform/db/table.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
 
@@ -60,6 +61,9 @@ bool writePicture(const QImage& image, const QString& path, const char* format)
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && image.save(&file, format, kJpegQuality) && file.commit();
 }
+
+// The measurement's own row, wherever the data module's measurement table stands or is filtered.
+bool locateRow(db::Table& table, int pkMes) { return table.open() && table.locate("PK_Mes", pkMes); }
 
 void saveAsked(QWidget* parent, const QImage& picture)
 {
@@ -147,10 +151,8 @@ TfmAnaScan::TfmAnaScan(TMesures& mesures, TF_Data& data, QWidget* parent)
     const TMesures::TSlot& slot = mesures_.Slots[std::size_t(mesures_.CurSlot)];
     PkMes = slot.PkMes;
     ViewMode = slot.ViewMode == 0 ? 1 : slot.ViewMode;
-    if (data_.tMes.locate("PK_Mes", PkMes))
-        Recording = data_.tMes.asInteger("FK_Dat");
-    else
-        Recording = slot.Handle;
+    db::Table row(data_.DB, "Mesure");
+    Recording = locateRow(row, PkMes) ? row.asInteger("FK_Dat") : slot.Handle;
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(buildControls(), 0, 0, 2, 1);
@@ -334,17 +336,19 @@ QString TfmAnaScan::scanPath(const QString& suffix) const
 
 QString TfmAnaScan::mediaField() const
 {
-    return data_.tMes.locate("PK_Mes", PkMes) ? data_.tMes.asString("VIDEO_RIGHT").trimmed() : QString();
+    db::Table row(data_.DB, "Mesure");
+    return locateRow(row, PkMes) ? row.asString("VIDEO_RIGHT").trimmed() : QString();
 }
 
 bool TfmAnaScan::setMediaField(const QString& value)
 {
-    if (!data_.tMes.locate("PK_Mes", PkMes) || !data_.tMes.edit())
+    db::Table row(data_.DB, "Mesure");
+    if (!locateRow(row, PkMes) || !row.edit())
         return false;
-    data_.tMes.setValue("VIDEO_RIGHT", value.isEmpty() ? QVariant() : QVariant(value));
-    if (data_.tMes.post())
+    row.setValue("VIDEO_RIGHT", value.isEmpty() ? QVariant() : QVariant(value));
+    if (row.post())
         return true;
-    data_.tMes.cancel();
+    row.cancel();
     return false;
 }
 

@@ -40,7 +40,7 @@ TfmAnaScan2::TfmAnaScan2(TMesures& mesures, QWidget* parent) : QDialog(parent), 
                        const QString& text, bool whole) {
         auto* e = new QLineEdit(text);
         e->setObjectName(name);
-        e->setMaximumWidth(70);
+        e->setFixedWidth(64);
         // Whole numbers, signed: a stage reads them as such.
         if (whole)
             e->setValidator(new QIntValidator(-100000, 100000, e));

@@ -111,8 +111,6 @@ struct Scanner : ::testing::Test {
         m.setValue("FK_Dat", kRecording);
         EXPECT_TRUE(m.post());
         pkMes = m.asInteger("PK_Mes");
-        data->tMes.close();
-        data->tMes.open();
         mesures.CurSlot = 1;
         mesures.Slots[1].Handle = kRecording;
         mesures.Slots[1].TypeMes = 'S';
@@ -131,14 +129,16 @@ struct Scanner : ::testing::Test {
     }
     QString media()
     {
-        EXPECT_TRUE(data->tMes.locate("PK_Mes", pkMes));
-        return data->tMes.asString("VIDEO_RIGHT");
+        Table m(folder, "Mesure");
+        EXPECT_TRUE(m.open() && m.locate("PK_Mes", pkMes));
+        return m.asString("VIDEO_RIGHT");
     }
     void setMedia(const QString& name)
     {
-        ASSERT_TRUE(data->tMes.locate("PK_Mes", pkMes) && data->tMes.edit());
-        data->tMes.setValue("VIDEO_RIGHT", name);
-        ASSERT_TRUE(data->tMes.post());
+        Table m(folder, "Mesure");
+        ASSERT_TRUE(m.open() && m.locate("PK_Mes", pkMes) && m.edit());
+        m.setValue("VIDEO_RIGHT", name);
+        ASSERT_TRUE(m.post());
     }
     QString picture(const QString& name, int width = 800, int height = 1100)
     {
