@@ -58,7 +58,7 @@ MesureSystem=0
 
 [DYNAMIC]
 Duration=1.0
-Freq=100
+Freq=60
 NBImgMax=200
 
 [POSTURO]

@@ -248,6 +248,9 @@ void TKavtorExport::produce(Kind kind, const ExportItem& item, const QString& ti
             const QString letters = kindLetters(n, "track");
             save(mesures_.Slots[s].CurImage, mesures_.Slots[s].FootSide, viewOf(letters), 1200, 400,
                  b + "_TRK_" + letters + "." + ext);
+        } else if (n == "track 3d") {
+            // The walkway's own name for its 3D picture: "static 3d" never passes a walkway's filter.
+            picture3d(0, b + "_TRK_3d.bmp");
         } else if (n == "track matrix") {
             matrix(b + "_TRKL_MAT." + ext, 1);
             matrix(b + "_TRKR_MAT." + ext, 2);

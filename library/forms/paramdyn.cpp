@@ -71,7 +71,11 @@ TfmParamDyn::TfmParamDyn(QWidget* parent)
     showImageCount();
 }
 
-TfmParamDyn::~TfmParamDyn() = default;
+TfmParamDyn::~TfmParamDyn()
+{
+    // A focused edit finishes its editing while the dialog's base deletes it.
+    EditDuree->disconnect(this);
+}
 
 void TfmParamDyn::RefreshTexts()
 {

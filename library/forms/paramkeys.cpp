@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace norv::lib {
 
@@ -11,6 +12,12 @@ void ParamKeyFilter::Install(QLineEdit* edit) { edit->installEventFilter(new Par
 
 bool ParamKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        // After the edit's own focus handling, which places the cursor.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            QTimer::singleShot(0, static_cast<QLineEdit*>(watched), &QLineEdit::selectAll);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);

@@ -1,6 +1,7 @@
 #pragma once
 // The key filter of the parameter dialogs' edits: Enter moves to the next control, and only
-// digits, '.', ',' and backspace reach the edit.
+// digits, '.', ',' and backspace reach the edit. An edit entered other than by the mouse has its
+// value selected, so that typing replaces it.
 #include <QObject>
 
 class QLineEdit;

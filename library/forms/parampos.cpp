@@ -103,7 +103,12 @@ TfmParamPos::TfmParamPos(QWidget* parent)
     CalcNbImages();
 }
 
-TfmParamPos::~TfmParamPos() = default;
+TfmParamPos::~TfmParamPos()
+{
+    // A focused edit finishes its editing while the dialog's base deletes it.
+    for (QLineEdit* edit : {EditFreq, EditDuree, EditScan})
+        edit->disconnect(this);
+}
 
 ParamPosRules::Texts TfmParamPos::texts() const { return {EditFreq->text(), EditDuree->text(), EditScan->text()}; }
 

@@ -166,6 +166,7 @@ double TPlate::RowToCm(double row) const
 const TPlateLink& TPlate::Link() const { return LinkOf(PlateType); }
 bool TPlate::PacedByReads() const { return Link().PacedByReads(); }
 bool TPlate::RecordsOnBoard() const { return Link().RecordsOnBoard(); }
+int TPlate::RunFrequency(int asked) const { return Link().RunFrequency(asked); }
 bool TPlate::SendsFramesUnasked() const { return Link().SendsFramesUnasked(); }
 bool TPlate::RunsThroughSteps() const { return Link().RunsThroughSteps(); }
 bool TPlate::StopsAfterRun() const { return Link().StopsAfterRun(); }

@@ -117,6 +117,7 @@ public:
     // The link's answers about the electronics (platelink.h).
     bool PacedByReads() const;
     bool RecordsOnBoard() const;
+    int RunFrequency(int asked) const;
     bool SendsFramesUnasked() const;
     bool RunsThroughSteps() const;
     bool StopsAfterRun() const;

@@ -76,6 +76,8 @@ public:
     // The board records a foot or a sequence in its own memory and the run downloads it afterwards
     // (radio boards); no continuous acquisition is started for it.
     virtual bool RecordsOnBoard() const { return false; }
+    // The rate the board really runs at when `asked` is asked of it.
+    virtual int RunFrequency(int asked) const { return asked; }
     // Frames arrive unasked and a read gives the newest one received, which may be missing or
     // partial right after a start (radio boards).
     virtual bool SendsFramesUnasked() const { return false; }

@@ -87,6 +87,11 @@ int radioFrequency(const TBXEN15& link, int frequency)
 
 } // namespace
 
+int TRadioLink::RunFrequency(int asked) const
+{
+    return gBXEN15 ? radioFrequency(*gBXEN15, asked) : asked;
+}
+
 bool TRadioLink::OnWifi(const TPlate& plate) const
 {
     return plate.PlateType == kTypeBxen15 && gBXEN15 && gBXEN15->IsWifi;

@@ -28,6 +28,7 @@ public:
     int SetWifiParams(const QByteArray& name, int channel) const override;
     int ReadWifiParams(TPlate& plate) const override;
     bool RecordsOnBoard() const override { return true; }
+    int RunFrequency(int asked) const override;
     bool SendsFramesUnasked() const override { return true; }
     bool StopsAfterRun() const override { return true; }
     // The BXEN15 carries the load cells, sleeps, has Wi-Fi and counts its downloads; the K40 does

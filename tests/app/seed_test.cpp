@@ -2,6 +2,9 @@
 #include "appenv.h"
 
 #include "app/data/seed.h"
+#include "library/base/platetypes.h"
+#include "library/base/settings.h"
+#include "library/forms/paramdynrules.h"
 #include "platform/db/database.h"
 #include "platform/ini/inifile.h"
 #include "platform/os/filemodes.h"
@@ -43,6 +46,31 @@ TEST(Seed, WritesThePlateOfTheCatalogueWithItsSimulator)
         norv::db::closeConnection(dir.filePath("DATA"));
     }
     EXPECT_EQ(SeedPlateNames().size(), 7);
+}
+
+TEST(Seed, TheDynamicFrequencyIsOneTheListOffersForEveryPlate)
+{
+    namespace link = norv::link;
+    const struct {
+        QString plate;
+        int type;
+    } cases[] = {{"BXEN15", link::kTypeBxen15},   {"K40", link::kTypeK40},           {"VHM48SNX", link::kTypeVhm48Snx},
+                 {"SNX4848S", link::kTypeSnx4848s}, {"VHM64PCB", link::kTypeVhm64Pcb}, {"VHM40PCB", link::kTypeVhm40Pcb}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(SeedDataFolder(dir.path(), c.plate, nullptr));
+        const norv::IniFile ini(dir.filePath("NORVBOX.INI"));
+        for (bool newFirmware : {false, true}) {
+            SCOPED_TRACE(qPrintable(c.plate + (newFirmware ? " 1.31" : "")));
+            norv::lib::LibrarySettings settings;
+            settings.dynFreq = ini.readInteger("DYNAMIC", "Freq", 0);
+            norv::lib::ParamDynRules rules;
+            rules.FillFrequencies({c.type, ini.readInteger("PLATE", "CODE", 0), newFirmware}, settings);
+            // Once 100 Hz, which the radio plates' list does not offer: the list showed nothing.
+            EXPECT_GE(rules.selected, 0);
+        }
+        norv::db::closeConnection(dir.filePath("DATA"));
+    }
 }
 
 TEST(Seed, ANewPracticeIsReadableByItsUserAlone)

@@ -340,6 +340,12 @@ void SetParamAcq(int kind, int durationSeconds, int frequency)
     if ((kind == 1 || kind == 5) && lib::gParamDyn) {
         lib::TfmParamDyn& dialog = *lib::gParamDyn;
         auto& rules = dialog.rules();
+        if (link::gPlate && link::gPlate->RunFrequency(frequency) != frequency) {
+            lib::LogLine(QString("NBSetParamAcq : la plaque ne peut enregistrer à %1 Hz, la fréquence reste %2 Hz")
+                             .arg(frequency)
+                             .arg(rules.frequency));
+            frequency = rules.frequency;
+        }
         rules.frequency = frequency;
         rules.duration = durationSeconds;
         rules.imageCount = durationSeconds * frequency;

@@ -17,6 +17,7 @@
 #include "platform/ui/msgbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace norv::engine {
@@ -58,6 +59,12 @@ void ReadStill(TAcqui& a, link::TPlate& plate, int mode)
         a.ScaleToMax(255);
     // Only a reading that came from the plate is a recording.
     a.Valid = r > 0 ? 1 : 0;
+}
+
+void SayBoardSilent()
+{
+    ui::messageBox(lib::Tr(QStringLiteral("La plaque ne répond plus : l'acquisition n'est pas enregistrée.")),
+                   lib::Tr(QStringLiteral("Attention...")), ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 void AskFoot(int foot)
@@ -102,8 +109,7 @@ void ReadDynamic(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
                 break;
         }
         if (r == kRecorderBoardSilent)
-            ui::messageBox(lib::Tr(QStringLiteral("La plaque ne répond plus : l'acquisition n'est pas enregistrée.")),
-                           lib::Tr(QStringLiteral("Attention...")), ui::Buttons::Ok, ui::Icon::Warning);
+            SayBoardSilent();
         both = r == kFootDone;
     }
     if (a.VideoSync) {
@@ -132,6 +138,8 @@ void ReadPosturo(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
                                          : AcqPosturoPlate(a, plate, imageCount, durationMs, 1);
     plate.StopAcquisition();
     progress::Hide();
+    if (r == kRecorderBoardSilent)
+        SayBoardSilent();
     // A cancelled or failed sequence is no recording.
     if (lib::gCancel || r != 1) {
         lib::gCancel = 1;
@@ -149,6 +157,13 @@ void ReadPosturo(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
 
 void ReadPlatForm(TAcqui& a, link::TPlate& plate, int mode, int imageCount, int frequency, int durationMs)
 {
+    // A recording carries the rate the board runs at, for the same duration, or its time axis is wrong.
+    if (const int running = plate.RunFrequency(frequency); mode == kRunDynamic && running > 0 && running != frequency &&
+                                                           frequency > 0) {
+        lib::LogLine(QString("ReadPlatForm : %1 Hz demandés, la plaque enregistre à %2 Hz").arg(frequency).arg(running));
+        imageCount = int(std::llround(double(imageCount) * running / frequency));
+        frequency = running;
+    }
     a.Valid = 0;
     a.ID_Acq = -1;
     a.Plate.Assign(plate);

@@ -31,8 +31,6 @@ namespace {
 
 using namespace recorder;
 
-// More failed reads in a row than this: the plate has stopped answering.
-constexpr int kMaxFailedReads = 8;
 constexpr int kPumpEveryImages = 50;
 constexpr int kReplaySteps = 25;
 constexpr int kReplayFrameMs = 20;

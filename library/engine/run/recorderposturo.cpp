@@ -67,13 +67,22 @@ int AcqPosturoPlate(TAcqui& a, link::TPlate& plate, int imageCount, int duration
     const int readCount = driver ? perRead : scans;
     const std::int64_t t0 = Tick();
     int h = 0;
+    int failed = 0;
+    bool silent = false;
     for (;;) {
         const std::int64_t elapsed = Tick() - t0;
         if (elapsed >= durationMs)
             break;
         if (h + (driver ? perRead : 1) <= capacity) {
-            plate.ReadImage(buffer.data() + std::size_t(h) * cells, readCount);
+            const int r = plate.ReadImage(buffer.data() + std::size_t(h) * cells, readCount);
+            failed = r > 0 ? 0 : failed + 1;
             h += perRead;
+            // A driver board that answers no read makes no sequence: empty images are no
+            // recording. Boards that send frames unasked may have none yet: they are not counted.
+            if (driver && failed > kMaxFailedReads) {
+                silent = true;
+                break;
+            }
         }
         const int position = int(std::nearbyint(double(n) * double(elapsed) / durationMs));
         progress::Position(position, progress::Count(position, n));
@@ -85,6 +94,10 @@ int AcqPosturoPlate(TAcqui& a, link::TPlate& plate, int imageCount, int duration
             WaitUntil(Tick() + std::max(pause, 0));
     }
     lib::NotifyAcquisitionEvent(lib::kMsgStopRecording, a.VideoSync);
+    if (silent) {
+        lib::LogLine("AcqPosturoPlate : la plaque ne répond plus");
+        return kRecorderBoardSilent;
+    }
 
     const double step = driver ? double(h) / n : double(perRead);
     for (int t = 0; t < n; ++t) {
@@ -130,9 +143,11 @@ void KeepCoupled(TAcqui& a, const std::vector<std::uint8_t>& loadCells, int n, i
         std::memcpy(xyLast, a.PostSamples.constData() + qsizetype(i) * kCoupledSampleBytes + 24, sizeof xyLast);
         lib::DebugOut(QString::asprintf("%d: %3.1f / %3.1f", i, double(xyLast[0]), double(xyLast[1])));
     }
+    // Five images a second of what the board recorded, as every coupled capture keeps: counted
+    // in samples, its duration then reads right (once n images, twice to four times too long).
+    const int step = std::max(1, a.Frequence / 5);
     a.Frequence /= ratio;
-    const int step = a.Frequence == 40 ? 8 : 4;
-    a.NbImages = std::uint16_t(a.Frequence == 40 ? n / 8 : n);
+    a.NbImages = std::uint16_t(std::max(1, recorded / step));
     a.Images = QByteArray(qsizetype(a.NbImages + 1) * cells, '\0');
     // Past the recorded images the last one is kept.
     for (int i = 0; i < a.NbImages && recorded > 0; ++i)

@@ -23,6 +23,8 @@ constexpr int kFootNotKept = 0;
 constexpr int kRecorderNoMemory = -1;      // a run buffer could not be allocated
 constexpr int kRecorderBoardSilent = -2;   // the plate stopped answering
 constexpr int kRecorderIncomplete = -3;    // a deferred recording came back short
+// Reads in a row that bring nothing before a plate is taken for silent.
+constexpr int kMaxFailedReads = 8;
 
 // Deferred recordings that never end are stopped after these.
 constexpr int kDeferredDynamicLimitMs = 30000;
@@ -37,7 +39,7 @@ int AcqMonoDyn(TAcqui& a, link::TPlate& plate, int durationMs, std::uint8_t* des
 int AcqMonoDynBxen(TAcqui& a, link::TPlate& plate, int imageCount, std::uint8_t* destination, bool confirm,
                    bool progress, std::uint8_t* loadCells = nullptr);
 // A posturology sequence of `imageCount` images over `durationMs`, `perRead` images per read, into
-// Images: 1, or kRecorderNoMemory.
+// Images: 1, kRecorderNoMemory, or kRecorderBoardSilent when the plate stops answering.
 int AcqPosturoPlate(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs, int perRead);
 // The same recorded in a radio board's memory (kinds 2 and 4): 1, or the deferred recorder's
 // failure. Kind 4 (coupled) also records the board's load cells into PostSamples.

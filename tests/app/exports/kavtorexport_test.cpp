@@ -204,10 +204,17 @@ TEST_F(KavtorExport, StaticAndTrackItems)
     lib.switches.clear();
     m.Slots[1].CurImage = 3;
     m.Slots[1].FootSide = 2;
-    config(item("track iso", "<file_ext>bmp</file_ext><x_res>800</x_res>") + item("static carto", ""));
-    exporter().ExportTrack();
+    QDir(env.path("dest")).removeRecursively();
+    QDir().mkpath(env.path("dest"));
+    config(item("track iso", "<file_ext>bmp</file_ext><x_res>800</x_res>") + item("static carto", "") +
+           item("track 3d", ""));
+    TKavtorExport track = exporter();
+    track.Picture3D = [](int foot) { return foot == 0 ? QImage(30, 20, QImage::Format_RGB32) : QImage(); };
+    track.ExportTrack();
     EXPECT_EQ(lib.calls, QStringList{"save 3 2 2 1200x400"});
     EXPECT_TRUE(lib.switches.isEmpty());
+    // The walkway's 3D picture is written under its own item name.
+    EXPECT_EQ(files(), (QStringList{"090530_TRK_3d.bmp", "090530_TRK_iso.bmp"}));
 }
 
 TEST_F(KavtorExport, DeleteEmptiesFilesOnlyAndUnreadableFileSaysSo)

@@ -103,3 +103,35 @@ TEST_F(KavtorVideo, DynamicRecordingGivesOneVideoPerFootWithAFramePerImage)
     e.ExportDynamic();
     EXPECT_TRUE(QDir(dest).entryList(QDir::Files).isEmpty());
 }
+
+TEST_F(KavtorVideo, PicturesAreDrawnAtTheSizeTheSettingsAsk)
+{
+    start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
+    NBSetParamAcq(1, 1, 20);
+    const int dynamic = NBCreate(1, 70, nullptr, 1, 0);
+    ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
+
+    const ScopedLibrary scoped(real);
+    env.initDefine();
+    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    MesureRow row;
+    row.type = "D";
+    row.mesTime = "09:05:30";
+    ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
+    m.CurSlot = 1;
+
+    const QString dest = env.path("dest");
+    QDir().mkpath(dest);
+    LinkPath = dest + "/";
+    env.write("exportcfg.xml", "<export><i name=\"dynamic carto\" enable=\"1\"><file_ext>bmp</file_ext>"
+                               "<x_res>300</x_res><y_res>200</y_res></i></export>");
+    TKavtorExport e(m, KavtorRecord{});
+    e.ExportDynamic();
+    // Once drawn at the plate's print size whatever was asked (thousands of pixels a side).
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name), (QStringList{"090530_DL_car.bmp", "090530_DR_car.bmp"}));
+    for (const char* name : {"/090530_DL_car.bmp", "/090530_DR_car.bmp"}) {
+        const QImage picture(dest + name);
+        EXPECT_EQ(picture.size(), QSize(300, 200)) << name;
+        EXPECT_GT(notWhite(picture), 50) << name;
+    }
+}

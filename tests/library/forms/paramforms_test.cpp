@@ -172,6 +172,38 @@ TEST_F(Forms, PosturologyDialogFollowsItsRules)
     }
 }
 
+TEST_F(Forms, TypingIntoAnEditEnteredWithoutTheMouseReplacesItsValue)
+{
+    link::gPlate->PlateType = 9;
+    TfmParamPos dlg;
+    dlg.show();
+    dlg.activateWindow();
+    auto type = [](QLineEdit* edit, const QString& keys) {
+        for (QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key(c.unicode()), Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(edit, &press);
+        }
+    };
+    // Entered as when the dialog opens, or with Enter from the edit before: "51" once became "515".
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        dlg.EditDuree->setText("51");
+        dlg.EditFreq->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QCoreApplication::sendEvent(dlg.EditDuree, &in);
+        QCoreApplication::processEvents();
+        type(dlg.EditDuree, "5");
+        EXPECT_EQ(dlg.EditDuree->text(), "5") << reason;
+    }
+    // A click places the cursor where it falls: the value is kept for editing.
+    dlg.EditDuree->setText("51");
+    QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(dlg.EditDuree, &click);
+    QCoreApplication::processEvents();
+    type(dlg.EditDuree, "0");
+    EXPECT_EQ(dlg.EditDuree->text(), "510");
+}
+
 TEST_F(Forms, MessageBoxOffersCancelOnlyWhenAsked)
 {
     TfmMsgBox box;

@@ -205,6 +205,10 @@ TEST_F(CoupledRun, ARadioBoardRecordsItsLoadCellsWithItsImages)
     EXPECT_EQ(rows("Posturo"), 1);
     const engine::TAcqui& a = *engine::gAcqui;
     EXPECT_EQ(a.Frequence, 10);
+    // Five images a second, like a coupled capture of any plate: the program reads its length in
+    // samples from them (images x frequency / 5).
+    EXPECT_EQ(NBNbImg(id), 10);
+    EXPECT_EQ(NBGetTime(id, NBNbImg(id)) * NBGetFreq(id) / 5, 2000);
     ASSERT_EQ(a.PostSamples.size(), 20 * 32);
     float sample[8];
     std::memcpy(sample, a.PostSamples.constData() + 19 * 32, sizeof sample);

@@ -246,3 +246,24 @@ TEST_F(DynamicRun, TheSimulatedFeetMirrorEachOtherWithAnArchAndACurvedGaitLine)
     }
     EXPECT_NEAR(cpei1, cpei2, 400) << "both feet roll alike";
 }
+
+TEST_F(DynamicRun, ARateTheRadioBoardCannotRunIsRefusedAndARecordingCarriesTheRateItRan)
+{
+    radioBoard(false, sim::SceneKind::RollingStep);
+    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    NBSetParamAcq(1, 1, 50);
+    // 400 Hz was once taken, recorded at 100 Hz and stored as 400 Hz: a time axis four times wrong.
+    NBSetParamAcq(1, 1, 400);
+    EXPECT_EQ(lib::gParamDyn->rules().frequency, 50);
+    EXPECT_EQ(lib::gParamDyn->rules().imageCount, 50);
+    EXPECT_TRUE(log().contains("400 Hz")) << qPrintable(log());
+
+    // A rate reaching the run another way (a setting below the board's range) is stored as run.
+    lib::gParamDyn->rules().frequency = 10;
+    lib::gParamDyn->rules().imageCount = 10;
+    const int id = NBCreate(1, 70, nullptr, 1, 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(NBGetFreq(id), 100);
+    EXPECT_GT(NBNbImg(id), 10);
+    EXPECT_LE(NBNbImg(id), 100);
+}

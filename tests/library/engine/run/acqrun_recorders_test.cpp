@@ -3,6 +3,8 @@
 // driver board.
 #include "engine/run/acqruntestsupport.h"
 
+#include "library/link/driverboardrequests.h"
+
 #include "library/engine/run/recorders.h"
 #include "library/base/globals.h"
 #include "library/base/hpcounter.h"
@@ -72,4 +74,26 @@ TEST_F(Recorders, APosturologySequenceOnADriverBoardIsStored)
     const auto images = stored(id);
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(test::CentreOf(images.data() + std::size_t(i) * 2304, 48, 48).loaded) << i;
+}
+
+TEST_F(Recorders, APosturologySequenceOnADriverBoardThatRefusesEveryScanStoresNothingAndSaysSo)
+{
+    // Blocking reads: the refused scan comes back as a read of nothing. Such a sequence was once
+    // stored as empty images.
+    auto vhm = driverBoard("[cpu]\noverlap=0\n");
+    ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
+    NBSetParamAcq(2, 1, 10);
+    const int before = rows("Data");
+    boxes_.clear();
+    // The board falls silent once the preview is validated.
+    after(300, [vhm] {
+        vhm->failWhen([](const sim::SimRequest& r) { return r.request.code == std::uint32_t(link::RequestCode::InitAcquisition); });
+        NBValidate();
+    });
+    after(8000, [] { NBCancel(); }); // a run that never ends would be cancelled here
+    const int made = NBCreate(2, 70, nullptr, 1, 0);
+    EXPECT_LE(made, 0);
+    EXPECT_EQ(rows("Data"), before);
+    ASSERT_FALSE(boxes_.isEmpty());
+    EXPECT_TRUE(boxes_.last().contains("ne répond plus")) << qPrintable(boxes_.last());
 }
