@@ -10,10 +10,13 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/acqprompt.h"
+#include "app/dialogs/adddocument.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/realsize.h"
 #include "app/dialogs/toolmesure.h"
 #include "app/reports/print.h"
+#include "app/reports/printdispatch.h"
+#include "app/reports/reportrender.h"
 #include "app/tools/scan/scandrop.h"
 #include "app/tools/scan/scansource.h"
 #include "app/widgets/waitcursor.h"
@@ -25,6 +28,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -222,6 +226,7 @@ QWidget* TfmAnaScan::buildControls()
         const RealSizeScan scan = RealSize();
         ShowRealSizeFraming(this, &mesures_, &scan);
     })->setObjectName("popPrintReal");
+    PopPrint->addAction("Attacher à l'examen", this, &TfmAnaScan::AttachReport)->setObjectName("popPrintAttach");
 
     auto* views = new QGroupBox("Affichage", panel);
     auto* vv = new QVBoxLayout(views);
@@ -693,6 +698,20 @@ void TfmAnaScan::B_PrintClick()
     B_Print->setEnabled(false);
     F_Print->PrintScan(this);
     B_Print->setEnabled(true);
+}
+
+bool TfmAnaScan::AttachReport()
+{
+    if (!F_Print)
+        return false;
+    const AttachChoice choice = ChooseAttachment(4, 'S', false);
+    const std::optional<Report> report = F_Print->AttachmentReport(choice);
+    QString stamp = QDateTime::currentDateTime().toString(ShortDateFormat + " hh:mm:ss");
+    const QString name = choice.prefix + stamp.remove('/').remove(':').remove(' ') + ".pdf";
+    const bool registered = report && WritePdf(*report, AttachedDir + name) && AddDocument(name) == 1;
+    ui::messageBox(registered ? Msg(65033) : Msg(65032), windowTitle(), ui::Buttons::Ok,
+                   registered ? ui::Icon::Information : ui::Icon::Error);
+    return registered;
 }
 
 void TfmAnaScan::B_Scan_PrintDownClick()

@@ -62,6 +62,8 @@ public:
     void B_MesureClick();
     void B_PrintClick();
     void B_Scan_PrintDownClick();
+    // The static report with the overlay kept as a PDF among the examination's documents.
+    bool AttachReport();
     void ViewClick(int mode);
     void cbBlancClick();
     void cbMiroirClick();

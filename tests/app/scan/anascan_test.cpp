@@ -331,6 +331,9 @@ TEST_F(Scanner, TheStaticReportPrintsTheOverlayWithTheMeasuringTools)
         const QString pdf = norv::test::walkFolder() + "/scanner-static-report.pdf";
         EXPECT_TRUE(WritePdf(*report, pdf));
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
+        // Kept among the examination's documents as a "SCAN_" PDF.
+        window.AttachReport();
+        EXPECT_EQ(QDir(AttachedDir).entryList({"SCAN_*.pdf"}).size(), 1);
         window.FormClose();
         EXPECT_FALSE(fmToolMesure->isVisible());
     }
