@@ -150,7 +150,8 @@ TfmAnaScan::TfmAnaScan(TMesures& mesures, TF_Data& data, QWidget* parent)
     };
 
     Prefs = ReadScanSettings(SettingsPath());
-    PlateSize = Library().GetConfiguration(57) & 0xFFFF;
+    const int size = Library().GetConfiguration(57);
+    PlateSize = size < 0 ? 0 : size & 0xFFFF; // no plate answers -1
     ScanZoomPc = ScanZoom(Prefs.ScanHeight, PlateSize);
     const TMesures::TSlot& slot = mesures_.Slots[std::size_t(mesures_.CurSlot)];
     PkMes = slot.PkMes;

@@ -241,7 +241,8 @@ void TfmAnaScan2::B_CentrePodoClick()
 
 void TfmAnaScan2::B_SousDefClick()
 {
-    const int size = (Library().GetConfiguration(55) & 0xFFFF) / 100;
+    const int code = Library().GetConfiguration(55);
+    const int size = code < 0 ? 0 : (code & 0xFFFF) / 100; // no plate answers -1
     Edit("eZoom")->setText(QString::number(size == 0 ? 100 : 42000 / size));
     std::tie(ImgScanG, ImgScanD) = FitHalves(ImgScan);
     ImgScan = FitSquare(ImgScan, kSide);

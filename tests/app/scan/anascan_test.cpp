@@ -7,6 +7,7 @@
 #include "app/core/define.h"
 #include "app/core/mesures.h"
 #include "app/core/theme.h"
+#include "app/core/units.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/toolmesure.h"
 #include "app/reports/print.h"
@@ -102,6 +103,7 @@ struct Scanner : ::testing::Test {
         scopedLibrary = std::make_unique<ScopedLibrary>(library);
         env.initDefine();
         InitTheme();
+        UnitLength = "mm";
         data = std::make_unique<TF_Data>();
         F_Data = data.get();
         Table m(folder, "Mesure");
