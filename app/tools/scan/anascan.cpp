@@ -367,6 +367,8 @@ bool TfmAnaScan::replaceAsked()
 
 int TfmAnaScan::ShowModal(bool acquire)
 {
+    // Modal to the main window only: the measuring tools' own window stays usable beside it.
+    setWindowModality(Qt::WindowModal);
     FormShow(acquire);
     const int result = ui::hasScreen() ? exec() : QDialog::Accepted;
     FormClose();
