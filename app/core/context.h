@@ -25,6 +25,8 @@ struct TDisplayState {
     std::uint8_t AnaTalonSwitch = 1;
     std::uint8_t AnaPosSwitch = 0;
     bool DisplaySwitch24 = true;
+    // The centre-of-pressure trace of the views of kinds other than posturology ("+" flips it).
+    bool ShowCG = true;
     std::int16_t PanX = 0;
     std::int16_t PanY = 0;
     float ZoomFactor = 1.0f;

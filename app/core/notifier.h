@@ -43,6 +43,8 @@ signals:
     void newExaminationAsked();
     // A command needs an examination of today for the current patient: the examination page makes one.
     void examForTodayAsked();
+    // The acquisition page starts a new acquisition, as its New button does.
+    void acquisitionNewAsked();
     // An acquisition or the plate test began (true) or ended: the frame's menus are off meanwhile.
     void acquisitionRunning(bool running);
     // The plate is in use (true) or free again: the radio electronics' sleep waits meanwhile.

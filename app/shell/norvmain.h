@@ -135,7 +135,6 @@ public:
     void TimerTempsTimer();
     // The idle lock's login is up: commands from outside are refused.
     bool Locked = false;
-    bool ShowCG = true;
 
     // What the pages, tool windows, dialogs and reports work with; the frame makes it and hands it
     // down.

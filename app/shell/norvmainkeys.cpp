@@ -119,7 +119,7 @@ void TfmNorvMain::FormKeyPress(QChar key)
     switch (CharacterKey(page, key, Mesures->Slots[slot].ViewMode, Mesures->Slots[slot].TypeMes == 'C')) {
     case CharKey::None: break;
     case CharKey::Switch24: flip(ctx_.Display.DisplaySwitch24, 24); break;
-    case CharKey::ShowCG: flip(ShowCG, 17); break;
+    case CharKey::ShowCG: flip(ctx_.Display.ShowCG, 17); break;
     case CharKey::Talon: flip(acquisition ? ctx_.Display.AcqTalonSwitch : ctx_.Display.AnaTalonSwitch, 22); break;
     case CharKey::Pos: flip(acquisition ? ctx_.Display.AcqPosSwitch : ctx_.Display.AnaPosSwitch, 23); break;
     case CharKey::Sample: AppSettings().set("Sample", !AppSettings().flag("Sample")); break;

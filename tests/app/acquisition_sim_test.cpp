@@ -20,6 +20,8 @@
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/examen/examen.h"
+#include "app/pages/examen/examenpage.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
@@ -128,4 +130,73 @@ TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
         fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
         fmNorvMain->PC_PAGEChange();
     }
+}
+
+TEST(AcquisitionOnTheSimulator, ANewExaminationGoesOnWithItsFirstAcquisitionAndACorrectedWeightReachesItsRecordings)
+{
+    norv::test::AppEnv env;
+    norv::test::SimulatedProgram program(env);
+    ASSERT_NO_FATAL_FAILURE(program.Start("VHM48SNX"));
+    fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
+    ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
+    TF_Data& d = *F_Data;
+    TExamenPage& exam = *fmNorvMain->TS_Examen;
+    TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
+    QStringList said;
+    norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
+        said << box.text;
+        return box.buttons == norv::ui::Buttons::YesNo ? int(norv::ui::Yes) : int(norv::ui::Ok);
+    });
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageExamen);
+    fmNorvMain->PC_PAGEChange();
+
+    // A new examination validated on its page: the acquisition page starts its first measurement,
+    // and the operator, asked for the kind, takes a stance.
+    bool asked = false;
+    TAcqController& run = *page.Commands()->Acq;
+    // The operator picks the kind when asked, then validates the stance once the plate runs.
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (!asked && fmType->isVisible()) {
+            asked = true;
+            fmType->B_Stat->click();
+        } else if (asked && run.Running() && page.B_Mes_Ok->isEnabled()) {
+            page.B_Mes_Ok->click();
+        }
+    });
+    operatorHand.start(300);
+    exam.B_Exa_New->click();
+    exam.fmExamen->T_Poids2->setText("58");
+    exam.fmExamen->T_Taille2->setText("170");
+    exam.fmExamen->T_Pointure2->setText("39");
+    exam.B_Exa_OK->click();
+    const QDeadlineTimer deadline(60000);
+    while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    operatorHand.stop();
+    ASSERT_TRUE(asked) << "the kind of the first acquisition is asked";
+    EXPECT_EQ(fmNorvMain->PC_PAGE->ActivePageIndex(), TfmNorvMain::PageDetail);
+    ASSERT_FALSE(d.tMes.isEmpty());
+    const int recording = d.tMes.asInteger("FK_Dat");
+    ASSERT_GT(recording, 0);
+    // In the examination just made, which the patient's body measures now follow.
+    const int made = d.tExa.asInteger("PK_Exa");
+    EXPECT_EQ(d.tMes.asInteger("FK_EXA"), made);
+    EXPECT_EQ(d.tExa.asString("Taille"), "170");
+    EXPECT_EQ(d.tPat.asString("TAILLE"), "170");
+    ASSERT_EQ(fmNorvMain->Mesures->Slots[std::size_t(fmNorvMain->Mesures->CurSlot)].Handle, recording);
+
+    // The examination's weight corrected from 58 to 70 reaches the recording, which is read again.
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageExamen);
+    fmNorvMain->PC_PAGEChange();
+    exam.B_Exa_Modif->click();
+    exam.fmExamen->T_Poids2->setText("70");
+    exam.fmExamen->T_Taille2->setText("172");
+    exam.fmExamen->T_Pointure2->setText("40");
+    exam.B_Exa_OK->click();
+    norv::db::Table data(env.path("DATA"), "Data");
+    ASSERT_TRUE(data.open() && data.locate("ID_Acq", recording));
+    EXPECT_DOUBLE_EQ(data.asFloat("Poids"), 70.0) << qPrintable(said.join('|'));
+    EXPECT_EQ(d.tExa.asInteger("PK_Exa"), made);
+    EXPECT_EQ(fmNorvMain->Mesures->Slots[std::size_t(fmNorvMain->Mesures->CurSlot)].Handle, recording);
 }

@@ -25,6 +25,7 @@
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/widgets/notememo.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"

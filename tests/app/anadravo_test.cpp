@@ -7,7 +7,7 @@
 #include "app/core/settings.h"
 #include "app/core/units.h"
 #include "app/pages/analyse/anadravo.h"
-#include "app/pages/analyse/notememo.h"
+#include "app/widgets/notememo.h"
 #include "app/reports/reportformat.h"
 #include "app/widgets/paintbox.h"
 

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/load.h"
 #include "app/core/define.h"
+#include "app/core/messages.h"
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
@@ -150,6 +151,13 @@ struct Records : ::testing::Test {
     }
     bool goTo(const QString& nom) const { return F_Data->tPat.locate("NOM", nom); }
     static QString date(const QDate& d) { return d.toString(ShortDateFormat); }
+    // A new examination goes on with its first acquisition, which finds no plate behind this library.
+    QStringList besidesTheAcquisition() const
+    {
+        QStringList said = env.boxes;
+        said.removeAll(Msg(65040));
+        return said;
+    }
 };
 } // namespace
 
@@ -501,7 +509,9 @@ TEST_F(Records, NewExaminationDatedTodayReachesTheLibraryAndCancelRemovesIt)
     form->T_Pointure2->setText("42,5");
     form->TM_Interro->setPlainText("Douleurs");
     exam()->B_Exa_OK->click();
-    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('\n').toStdString();
+    EXPECT_TRUE(besidesTheAcquisition().isEmpty()) << env.boxes.join('\n').toStdString();
+    EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PageMesure) << "the first acquisition is asked";
+    EXPECT_TRUE(env.boxes.contains(Msg(65040)));
     EXPECT_EQ(count("select count(*) from Examen e join Bilan b on b.FK_EXA=e.PK_Exa where e.Intitule='Bilan' and "
                     "e.Pointure='42,5' and b.INTERRO='Douleurs'"),
               1);
@@ -532,7 +542,7 @@ TEST_F(Records, ExaminationValuesByVariant)
         form->T_Taille2->setText(c.taille);
         form->T_Pointure2->setText(c.pointure);
         exam()->B_Exa_OK->click();
-        EXPECT_EQ(env.boxes, c.box.isEmpty() ? QStringList{} : QStringList{c.box});
+        EXPECT_EQ(besidesTheAcquisition(), c.box.isEmpty() ? QStringList{} : QStringList{c.box});
         EXPECT_EQ(exam()->B_Exa_OK->isEnabled(), !c.box.isEmpty());
         if (c.box.isEmpty() && c.poids == "0")
             EXPECT_EQ(form->lWeight->text(), kZeroWeight);
@@ -691,7 +701,7 @@ TEST_F(Records, ClinicalSheetTakesItsVocabularyAndStoresTheChoices)
     form->T_RGFormule->SetItemIndex(2);
     form->DBEd[4]->setText("2");
     exam()->B_Exa_OK->click();
-    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('\n').toStdString();
+    EXPECT_TRUE(besidesTheAcquisition().isEmpty()) << env.boxes.join('\n').toStdString();
     EXPECT_FALSE(form->P_Exa3->isEnabled());
     EXPECT_EQ(count("select count(*) from Bilan where PIED_G='Creux' and PIED_D='Varus' and CHAUSS_SPORT=1 and "
                     "CHAUSS_VILLE=0 and USURE_PE_D=1 and FORMULES_META=2 and ARPQ_G='2'"),

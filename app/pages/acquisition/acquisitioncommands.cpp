@@ -31,6 +31,7 @@
 #include "app/exchange/remotecontrol.h"
 #include "app/pages/acquisition/acqzoom.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/widgets/notememo.h"
 #include "app/pages/acquisition/drawingarea.h"
 #include "app/pages/recordcommands.h"
 #include "app/tools/multistep/multitrack.h"
@@ -165,6 +166,7 @@ TAcquisitionCommands::TAcquisitionCommands(TContext& context, TAcquisitionPage& 
     connect(acq->B_ZoomDown, &QToolButton::clicked, this, &TAcquisitionCommands::B_ZoomDownClick);
     connect(acq, &TAcquisitionPage::plateTestAsked, this, &TAcquisitionCommands::B_Mes_TestClick);
     connect(ctx_.Notifier, &TNotifier::plateTestAsked, this, &TAcquisitionCommands::B_Mes_TestClick);
+    connect(ctx_.Notifier, &TNotifier::acquisitionNewAsked, this, &TAcquisitionCommands::B_NewClick);
     connect(acq->B_Mes_Del, &QToolButton::clicked, this, [this] {
         B_DeleteClick();
         page_.RefreshMesures();

@@ -5,11 +5,13 @@
 #include "app/core/pageindex.h"
 #include "app/core/uiscale.h"
 #include "app/data/datamodule.h"
+#include "app/data/mesurenote.h"
 #include "app/models/mesurelist.h"
 #include "app/models/tablemodel.h"
 #include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/drawingarea.h"
 #include "app/widgets/designpanel.h"
+#include "app/widgets/notememo.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
 #include "platform/paint/paintbox.h"
@@ -90,9 +92,14 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
         (*edit)->setGeometry(Scaled(x + 36, s), Scaled(294, s), Scaled(52, s), Scaled(22, s));
         x += 92;
     }
-    ed_Note = new QPlainTextEdit(P_AcqInfos);
-    ed_Note->setObjectName("ed_Note");
+    ed_Note = new TNoteMemo("ed_Note", 0, P_AcqInfos);
     ed_Note->setPlaceholderText("Note");
+    // The note of the measurement shown; while an acquisition runs it is the new one's, stored with it.
+    ed_Note->OnExit = [this](const QString& text) {
+        if (Attached() && Ctx().Mesures && !Ctx().NewRecord &&
+            SaveMesureNote(*Ctx().Mesures, Ctx().Mesures->CurSlot, text, false))
+            ed_Note->Modified = false;
+    };
     ed_Note->setGeometry(Scaled(4, s), Scaled(320, s), Scaled(272, s), Scaled(76, s));
     connect(dbgMesures, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (F_Data && F_Data->tMes.locate("PK_Mes", mesures->Key(index.row())))
@@ -204,7 +211,8 @@ void TAcquisitionPage::MesureShown(int view)
         return;
     const TMesures& m = *Ctx().Mesures;
     RefreshMesures();
-    ed_Note->setPlainText(m.Slots[size_t(m.CurSlot)].MesNote);
+    if (!ed_Note->hasFocus())
+        ed_Note->ShowNote(m.Slots[size_t(m.CurSlot)].MesNote);
 }
 
 } // namespace norv::app

@@ -22,6 +22,7 @@ namespace norv::app {
 
 class TAcquisitionCommands;
 class TPaintBox;
+class TNoteMemo;
 class TTableModel;
 struct DrawingAreaInput;
 
@@ -61,7 +62,7 @@ public:
     // The tool panel's caption: what went wrong with the last acquisition.
     QLabel* TB_AcquiCaption = nullptr;
     // The note typed while the plate runs, stored with the measurement.
-    QPlainTextEdit* ed_Note = nullptr;
+    TNoteMemo* ed_Note = nullptr;
     // The platform's live load (kg) and sway while a run goes; empty otherwise.
     QLineEdit* ePoids = nullptr;
     QLineEdit* eInclinaison = nullptr;

@@ -1,7 +1,7 @@
 #include "app/pages/analyse/anadravo.h"
 #include "app/core/displayswitches.h"
-#include "app/pages/analyse/mesurenote.h"
-#include "app/pages/analyse/notememo.h"
+#include "app/data/mesurenote.h"
+#include "app/widgets/notememo.h"
 
 #include "app/core/define.h"
 #include "app/core/library.h"

@@ -12,9 +12,9 @@
 #include "app/core/textfloat.h"
 #include "app/core/units.h"
 #include "app/pages/analyse/anal12zone.h"
-#include "app/pages/analyse/notememo.h"
+#include "app/widgets/notememo.h"
 #include "app/pages/analyse/resultfield.h"
-#include "app/pages/analyse/mesurenote.h"
+#include "app/data/mesurenote.h"
 #include "app/reports/reportformat.h"
 #include "app/reports/staticreport.h"
 #include "platform/paint/paintbox.h"
@@ -324,12 +324,23 @@ int TfmAnalyse::DrawMesure(QPainter& painter, const QRect& area, int slot, bool 
         }
         for (int sw : {10, 11, 5, 6, 7})
             lib.Config(sw, 1);
-        if (kind == 'P' || kind == 'C') {
+        if (kind != 'S' && kind != 'T') {
             const QPoint pan = Frame.pan ? Frame.pan() : QPoint();
             lib.DrawCG(m.Slots[s].Handle, m.Slots[s].CurImage, pan.x(), pan.y(), zoom, print);
         }
-        lib.Config(kSwitchFrameDecoration, 1);
-        lib.Config(kSwitchJoinedTraces, 1);
+        if (kind == 'P') {
+            float x = 0, y = 0;
+            if (lib.GetCgCoord(m.Slots[s].Handle, m.Slots[s].CurImage, 0, x, y) > 0) {
+                edCurX->setText(QString::asprintf("%3.1f", double(x)));
+                edCurY->setText(QString::asprintf("%3.1f", double(y)));
+            }
+            const bool lines = !Frame.linesShown || Frame.linesShown();
+            lib.Config(kSwitchFrameDecoration, lines);
+            lib.Config(kSwitchJoinedTraces, lines);
+        } else {
+            lib.Config(kSwitchFrameDecoration, !Frame.showCG || Frame.showCG());
+            lib.Config(kSwitchJoinedTraces, 1);
+        }
     });
 }
 

@@ -30,6 +30,8 @@ struct AnalyseFrame {
     std::function<QPoint()> pan;
     std::function<bool()> closing;
     std::function<bool()> newRecord;
+    // The trace of kinds other than posturology, and the posturology panel's "Lignes" box.
+    std::function<bool()> showCG, linesShown;
     // The patient's examination weight as typed, dominant foot ("Droit", "Gauche" or empty) and sex.
     std::function<QString()> weight, dominantFoot, sex;
     // The CPEI texts and hints of the dynamic panel for a foot (1 left, 2 right).

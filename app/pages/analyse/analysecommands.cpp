@@ -24,7 +24,7 @@
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
 #include "app/core/analysiscontrols.h"
-#include "app/pages/analyse/notememo.h"
+#include "app/widgets/notememo.h"
 #include "app/pages/analyse/picture.h"
 #include "app/pages/analyse/walkconvert.h"
 #include "app/data/mesurerow.h"

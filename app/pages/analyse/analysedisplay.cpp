@@ -68,6 +68,7 @@ void TAnalysePage::wireViews()
     view->Frame.pan = [&ctx] { return QPoint(ctx.Display.PanX, ctx.Display.PanY); };
     view->Frame.closing = [&ctx] { return ctx.Closing; };
     view->Frame.newRecord = [&ctx] { return ctx.NewRecord; };
+    view->Frame.showCG = [&ctx] { return ctx.Display.ShowCG; };
     view->Frame.weight = [&ctx] { return currentField(ctx, &TF_Data::tExa, "Poids"); };
     view->Frame.dominantFoot = [&ctx] { return currentField(ctx, &TF_Data::tPat, "PIED"); };
     view->Frame.sex = [&ctx] { return currentField(ctx, &TF_Data::tPat, "SEXE"); };

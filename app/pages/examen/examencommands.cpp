@@ -5,6 +5,7 @@
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
 #include "app/core/notifier.h"
+#include "app/core/pageindex.h"
 #include "app/data/datamodule.h"
 #include "app/data/references.h"
 #include "app/dialogs/fpi.h"
@@ -121,9 +122,27 @@ void TExamenCommands::B_ModifClick()
 void TExamenCommands::B_ValidClick()
 {
     page_.TB_Examen->setFocus();
-    if (Record.Validate() && ctx_.NewRecord && AcqEnabled) {
-        emit ctx_.Notifier->loadCurrentMesureAsked(1);
+    if (!Record.Validate())
+        return;
+    db::Table& exa = ctx_.Data->tExa;
+    if (ctx_.NewRecord && AcqEnabled) {
+        // The patient takes the body measures first: its post refreshes its examinations, and the
+        // acquisition that follows runs on after this handler, on the examination just made.
+        const QVariant made = exa.value("PK_Exa");
         Record.CopyToPatient();
+        exa.locate("PK_Exa", made);
+        emit ctx_.Notifier->loadCurrentMesureAsked(1);
+        // A new examination goes on with its first acquisition.
+        if (ctx_.Mesures && ctx_.Mesures->CurView == PageExamen) {
+            emit ctx_.Notifier->showPage(PageMesure);
+            emit ctx_.Notifier->acquisitionNewAsked();
+        }
+    } else if (!ctx_.NewRecord && ctx_.Mesures) {
+        // Only when the current slot holds a measurement of this examination, as the measurement
+        // list then shows its rows.
+        const TMesures::TSlot& slot = ctx_.Mesures->Slots[std::size_t(ctx_.Mesures->CurSlot)];
+        if (slot.Handle > 0 && slot.PkExa == exa.asInteger("PK_Exa") && Record.CarryToRecordings(slot.PkExa))
+            emit ctx_.Notifier->loadCurrentMesureAsked(1);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "app/pages/examen/examen.h"
 #include "app/pages/examen/examenpage.h"
 #include "app/widgets/toolpanel.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/ui/msgbox.h"
 
 #include <QComboBox>
@@ -157,6 +159,27 @@ void TExamenRecord::CopyToPatient()
         warn(pat.lastError());
         pat.cancel();
     }
+}
+
+bool TExamenRecord::CarryToRecordings(int examKey)
+{
+    if (examKey <= 0)
+        return true;
+    const db::Table& exa = data_.tExa;
+    const QSqlDatabase database = db::open(data_.DB);
+    db::Transaction unit(database);
+    const QString recordings = "(select FK_Dat from Mesure where FK_EXA=?)";
+    db::Query weight(data_.DB, "update Data set Poids=? where ID_Acq in " + recordings);
+    weight.setParams({double(number(exa.asString("Poids"))), examKey});
+    db::Query series(data_.DB, "update Posturo set TypePatient=?, Pointure=?, Taille=? where ID_Acq in "
+                               "(select VP from Data where VP>0 and ID_Acq in " + recordings + ")");
+    series.setParams({exa.asInteger("Classe"), exa.asString("Pointure"), exa.asString("Taille"), examKey});
+    if (unit.ok() && weight.exec() && series.exec() && unit.commit())
+        return true;
+    const QString reason = !weight.lastError().isEmpty() ? weight.lastError() : series.lastError();
+    warn(QStringLiteral("Les mesures de l'examen n'ont pas pu prendre le poids corrigé.") +
+         (reason.isEmpty() ? QString() : "\n" + reason));
+    return false;
 }
 
 void TExamenRecord::Cancel(bool isNew)

@@ -27,6 +27,10 @@ public:
     bool Delete();
     // The patient takes the examination's body measures.
     void CopyToPatient();
+    // A modified examination's body measures reach the recordings of examination `examKey` (the
+    // weight) and their posturology series (class, shoe size, height), so that pressures follow
+    // the corrected weight. Nothing for key 0. False, said, when the database refused.
+    bool CarryToRecordings(int examKey);
     // Correspondent and pathology names of the current examination, and the commands that need one.
     void ShowNames();
     // A correspondent or pathology typed that is not known yet is added when the user agrees, else

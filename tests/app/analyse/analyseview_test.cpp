@@ -9,8 +9,9 @@
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysecommands.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/cpei.h"
-#include "app/pages/analyse/notememo.h"
+#include "app/widgets/notememo.h"
 #include "app/pages/analyse/picture.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/reports/print.h"
@@ -203,6 +204,21 @@ TEST_F(Recorded, TheNoteGoesToItsOwnMeasurement)
     fmNorvMain->Context().NewRecord = false;
     QCoreApplication::sendEvent(view->ed_Note, &out);
     EXPECT_EQ(noteOf(first), "Plus tard");
+
+    // The acquisition page's memo stores the note of the measurement shown as well; while an
+    // acquisition runs it holds the new measurement's note, which is stored with it.
+    TNoteMemo* page = fmNorvMain->TS_Mesure->ed_Note;
+    page->setPlainText("Sur la page d'acquisition");
+    QCoreApplication::sendEvent(page, &out);
+    EXPECT_EQ(noteOf(first), "Sur la page d'acquisition");
+    EXPECT_EQ(model().Slots[1].MesNote, "Sur la page d'acquisition");
+    env.boxes.clear();
+    fmNorvMain->Context().NewRecord = true;
+    page->setPlainText("Pour la nouvelle mesure");
+    QCoreApplication::sendEvent(page, &out);
+    fmNorvMain->Context().NewRecord = false;
+    EXPECT_EQ(noteOf(first), "Sur la page d'acquisition");
+    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('|').toStdString();
 }
 
 TEST_F(Recorded, FramingAsksBeforeRewritingTheRecording)
@@ -355,4 +371,20 @@ TEST_F(Recorded, BothFeetFollowTheImageShown)
     EXPECT_GE(painted[0], 1);
     EXPECT_GE(painted[1], 1);
     EXPECT_NE(pictures().first, first.first);
+}
+
+TEST_F(Recorded, ThePosturologyViewShowsItsCentreOfPressure)
+{
+    start();
+    const int sequence = record("P");
+    open(sequence);
+    TfmAnalyse* view = fmNorvMain->TS_Detail->fmAnalyse;
+    view->pbDessin2->repaint();
+    QCoreApplication::processEvents();
+    // The sequence's centre of pressure, in the plate's cells, as the view draws the current image.
+    bool xRead = false, yRead = false;
+    const double x = view->edCurX->text().toDouble(&xRead), y = view->edCurY->text().toDouble(&yRead);
+    ASSERT_TRUE(xRead && yRead) << qPrintable(view->edCurX->text() + " / " + view->edCurY->text());
+    EXPECT_TRUE(x != 0.0 || y != 0.0) << x << " " << y;
+    EXPECT_TRUE(view->edCurX->text().contains('.'));
 }

@@ -122,7 +122,9 @@ protected:
             NBSetParamAcq(1, 1, 50);
         else // the operator validates the preview
             QTimer::singleShot(600, [] { NBValidate(); });
-        const int id = NBCreate(kind[0] == 'D' ? 1 : 0, 80, &delay, 1, 0);
+        if (kind[0] == 'P')
+            NBSetParamAcq(2, 2, 10); // a two-second sequence
+        const int id = NBCreate(kind[0] == 'D' ? 1 : kind[0] == 'P' ? 2 : 0, 80, &delay, 1, 0);
         EXPECT_GT(id, 0) << kind;
         app::TF_Data& d = *app::F_Data;
         EXPECT_TRUE(d.tMes.append());

@@ -119,7 +119,17 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
     TExamenPage* exam = fmNorvMain->TS_Examen;
     exam->B_Exa_New->click();
     exam->fmExamen->T_Intitule2->setText("Bilan podologique");
+    // A new examination goes on with an acquisition: the operator will start them from the
+    // acquisition page below, and closes the kind dialog it opens.
+    QTimer kindRefused;
+    QObject::connect(&kindRefused, &QTimer::timeout, [&] {
+        if (fmType->isVisible())
+            fmType->btnCancel->click();
+    });
+    kindRefused.start(50);
     exam->B_Exa_OK->click();
+    QCoreApplication::processEvents();
+    kindRefused.stop();
     ASSERT_TRUE(env.boxes.isEmpty()) << env.boxes.join('\n').toStdString();
     ASSERT_EQ(F_Data->tExa.asString("Intitule"), "Bilan podologique");
 

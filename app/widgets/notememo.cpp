@@ -1,4 +1,4 @@
-#include "app/pages/analyse/notememo.h"
+#include "app/widgets/notememo.h"
 
 #include <QKeyEvent>
 

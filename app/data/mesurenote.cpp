@@ -1,4 +1,4 @@
-#include "app/pages/analyse/mesurenote.h"
+#include "app/data/mesurenote.h"
 
 #include "app/core/mesures.h"
 #include "app/data/datamodule.h"
