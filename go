@@ -11,7 +11,7 @@ PACKAGES=(g++ cmake ninja-build pkg-config ccache lld
   libqrencode-dev libsodium-dev zbar-tools libzip-dev libxlsxwriter-dev python3-openpyxl
   libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils
   qt6-translations-l10n xdg-utils libcurl4-openssl-dev qtkeychain-qt6-dev python3-aiosmtpd openssl
-  pxlib-dev pxlib1 zip unzip
+  pxlib-dev pxlib1 zip unzip libsane-dev libsane1
   ffmpeg libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 
 install_missing() {
@@ -83,6 +83,8 @@ case "$cmd" in
     install_udev_rule
     configure_build build/release RelWithDebInfo OFF
     seed_run
+    # The scanner is SANE's test device, from a configuration of its own.
+    export SANE_CONFIG_DIR="${SANE_CONFIG_DIR:-$TOP/tools/sane}"
     NORV_HOME="$TOP/run" exec "$TOP/build/release/app/norv99" "$@"
     ;;
   phone)

@@ -95,6 +95,7 @@ inline std::uint8_t IsoPc1 = 0;
 inline std::uint8_t IsoPc2 = 0;
 inline std::uint8_t IsoPc3 = 0;
 inline std::int32_t IdleLockTicks = 0;
+// A scanner device is named in the settings ([Scan] "Source").
 inline bool TwainSourceOk = false;
 
 inline std::unique_ptr<TNormes> Normes;

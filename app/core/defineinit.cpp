@@ -69,6 +69,7 @@ void clearSettings()
     WifiServerName.clear();
     WifiInterface = false;
     WifiSleepTime = 0;
+    TwainSourceOk = false;
 }
 } // namespace
 
@@ -159,6 +160,7 @@ void LoadConfig()
         CompanionFound = FindCompanion();
         CompanionLink = LinkFlags == 4 && CompanionFound;
         PostSeqDir = folderSetting(ini.readString("PostSeq", "DefaultFolder", "PostSeq"));
+        TwainSourceOk = !ini.readString("Scan", "Source").trimmed().isEmpty();
 
         const QString library = LibrarySettingsPath();
         if (QFileInfo::exists(library)) {

@@ -82,6 +82,8 @@ signals:
     // gait line and phase switches back to the analysis page's boxes after its preview.
     void recordDeleteAsked(int tag);
     void switchesRestoreAsked();
+    // A static measurement was just recorded with the scan option: the scanner window scans it.
+    void scanAfterRecordingAsked();
 
     // The current examination's measurement rows changed outside the acquisition page (a walk
     // turned into a dynamic measurement).

@@ -75,6 +75,7 @@ Simulator=1
 TypePlate=2
 )";
 
+// The scanner is SANE's test device, which `./go run` configures beside the simulated plate.
 const char* const kHostSettings = R"([Main]
 Language=12
 CreateAlias=1
@@ -87,6 +88,9 @@ Variant=%1
 
 [Video]
 Simulator=1
+
+[Scan]
+Source=test:0
 )";
 // The home page's news while no feed is configured or the computer is offline.
 const char* const kLocalNews = R"(<html><body>

@@ -6,6 +6,9 @@
 #include "app/core/settings.h"
 #include "app/dialogs/options.h"
 #include "app/dialogs/optionsbind.h"
+#include "app/widgets/waitcursor.h"
+#include "platform/ini/inifile.h"
+#include "platform/scanner/scanner.h"
 #include "app/core/context.h"
 
 #include <QCheckBox>
@@ -108,14 +111,43 @@ QWidget* TfmOptions::buildGeneral()
             AppSettings().set("Phase3", rest);
         });
 
+    // The scanner is named in [Scan] "Source"; the list is searched on demand only, since looking
+    // for devices can take seconds.
     auto* sources = new QComboBox;
     sources->setObjectName("ListSourcesScan");
-    sources->setEnabled(false); // no scanner source manager on this system
+    const QString configured = IniFile(SettingsPath()).readString("Scan", "Source").trimmed();
+    sources->addItem("(aucun)", QString());
+    if (!configured.isEmpty()) {
+        sources->addItem(configured, configured);
+        sources->setCurrentIndex(1);
+    }
     form->addRow("Source scan", sources);
+    connect(sources, &QComboBox::activated, this, [sources](int item) {
+        const QString device = sources->itemData(item).toString();
+        IniFile(SettingsPath()).writeString("Scan", "Source", device);
+        AppSettings().set("ListSourcesScan", item);
+        TwainSourceOk = !device.isEmpty();
+    });
     auto* scan = new QPushButton("...");
     scan->setObjectName("B_Scan");
-    scan->setToolTip("Paramètres de capture");
-    scan->setEnabled(false);
+    scan->setToolTip("Rechercher les scanners");
+    connect(scan, &QPushButton::clicked, this, [sources] {
+        QString error;
+        QList<scanner::Device> found;
+        {
+            WaitCursor wait;
+            found = scanner::devices(&error);
+        }
+        const QString current = sources->currentData().toString();
+        sources->clear();
+        sources->addItem("(aucun)", QString());
+        for (const scanner::Device& d : found)
+            sources->addItem(d.name + " - " + d.label, d.name);
+        if (const int at = sources->findData(current); at >= 0)
+            sources->setCurrentIndex(at);
+        if (found.isEmpty())
+            ui::messageBox(error, "Source scan", ui::Buttons::Ok, ui::Icon::Information);
+    });
     form->addRow(scan);
     return page;
 }

@@ -121,6 +121,8 @@ void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromSca
     f.slot = loaded.current();
     f.linePos = loaded.linePos;
     f.view = StaticView ? StaticView() : StaticViewFacts{};
+    if (fromScan && ScanPicture)
+        f.view.scanPicture = ScanPicture();
     f.unitArea = UnitArea;
     f.unitPressure = UnitPressure;
     f.visu3D = Visu3D;
@@ -315,6 +317,17 @@ void TF_Print::PrintMesure(const PrintSlots& loaded)
     else if (choice == ReportChoice::LUDetail && !FillLUDetail(*report))
         return;
     Deliver(std::move(*report));
+}
+
+void TF_Print::PrintScan(QWidget* owner)
+{
+    std::optional<Report> report = MakeReport(ReportName(ReportChoice::Static));
+    if (!report) {
+        refuse(ReportChoice::Static);
+        return;
+    }
+    FillStatic(*report, currentSlots(*this), true);
+    Deliver(std::move(*report), owner);
 }
 
 void TF_Print::PrintMesures(int note) { PrintMesures(currentSlots(*this), note); }

@@ -69,6 +69,10 @@ public:
     void FillStatic(Report& report, const PrintSlots& loaded, bool fromScan = false);
     // What the static view shows; the main window's view until the view gives its own.
     std::function<StaticViewFacts()> StaticView;
+    // The scanner's overlay while its window is open: the footprint of the static report from a scan.
+    std::function<QImage()> ScanPicture;
+    // The static report of the current slot with the scanner's overlay, previewed or printed over `owner`.
+    void PrintScan(QWidget* owner);
     // The current slot drawn by the 3D view at that size, beside the footprint when the settings
     // ask for it; nothing until the analysis page gives its own.
     std::function<QImage(QSize)> Picture3D;

@@ -10,6 +10,7 @@
 #include "app/core/mesures.h"
 #include "app/core/notifier.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/acqprompt.h"
 #include "app/dialogs/login.h"
 #include "app/dialogs/options.h"
 #include "app/exchange/linkfolder.h"
@@ -25,6 +26,7 @@
 #include "app/pages/mesuredisplay.h"
 #include "app/pages/video/video.h"
 #include "app/pages/video/videopage.h"
+#include "app/tools/scan/anascan.h"
 #include "app/reports/print.h"
 #include "app/widgets/pagecontrol.h"
 #include "platform/ui/msgbox.h"
@@ -226,9 +228,16 @@ void TfmNorvMain::WMCopyData(std::int32_t identifier, const QByteArray& data)
 {
     if (identifier != 1)
         return;
-    // The scanner's picture goes to the scanner window, which this program does not have.
+    // The scanner program's picture goes to the open scanner window, which takes it from its drop
+    // folder only; without the window it is left where it is.
     const QString path = QString::fromLocal8Bit(data.left(data.indexOf('\0') < 0 ? data.size() : data.indexOf('\0')));
-    DebugTrace("Image du scanner sans fenetre du scanner : " + path);
+    if (!fmAnaScan) {
+        DebugTrace("Image du scanner sans fenetre du scanner : " + path);
+        return;
+    }
+    if (fmMsgBox && fmMsgBox->isVisible())
+        fmMsgBox->close();
+    fmAnaScan->ImportScanImage(path);
 }
 
 } // namespace norv::app

@@ -292,6 +292,8 @@ void TAcquisitionCommands::acqFinished(int id, quint16 delay)
                 // Entering the page may have moved the measurement table: load the new row.
                 data.tMes.locate("PK_Mes", pk);
                 emit ctx_.Notifier->loadCurrentMesureAsked(1);
+                if (fmType->ScanAfter && acqKind_ == TfmType::KindStatic)
+                    emit ctx_.Notifier->scanAfterRecordingAsked();
                 fmType->ScanAfter = 0;
                 ExportsAfterRun(acqKind_, *ctx_.Mesures, data, ctx_.Graphs);
             }

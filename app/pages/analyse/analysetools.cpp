@@ -16,14 +16,18 @@
 #include "app/tools/compgrids/calculs.h"
 #include "app/tools/derks/derks.h"
 #include "app/tools/mosaic/mosaiq.h"
+#include "app/tools/scan/anascan.h"
+#include "app/tools/scan/anascan2.h"
 #include "app/tools/walk/butterfly.h"
 #include "app/tools/walk/spaciotemp.h"
 #include "app/widgets/toolpanel.h"
 #include "platform/ui/msgbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QToolButton>
+#include <utility>
 
 namespace norv::app {
 
@@ -39,6 +43,9 @@ TAnalyseTools::TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* 
     connect(page.B_Ana_But, &QToolButton::clicked, this, &TAnalyseTools::B_Ana_ButClick);
     page.B_Derks->setEnabled(true);
     connect(page.B_Derks, &QToolButton::clicked, this, &TAnalyseTools::B_DerksClick);
+    page.B_Ana_Scan->setEnabled(true);
+    connect(page.B_Ana_Scan, &QToolButton::clicked, this, [this] { B_Ana_ScanClick(); });
+    connect(ctx_.Notifier, &TNotifier::scanAfterRecordingAsked, this, [this] { B_Ana_ScanClick(true); });
     connect(page.B_SpacioTemp, &QToolButton::clicked, this, &TAnalyseTools::B_SpacioTempClick);
     page.btMos->setEnabled(true);
     connect(page.btMos, &QToolButton::clicked, this, &TAnalyseTools::btMosClick);
@@ -105,6 +112,29 @@ void TAnalyseTools::B_DerksClick()
     }
     emit ctx_.Notifier->animationHeld(false);
     m.Redraw(m.CurView);
+}
+
+void TAnalyseTools::B_Ana_ScanClick(bool acquire)
+{
+    TMesures& m = *ctx_.Mesures;
+    // The scan's file lies in the media field that a static measurement leaves free.
+    if (m.Slots[m.CurSlot].Handle <= 0 || m.Slots[m.CurSlot].TypeMes != 'S' || !ctx_.Data)
+        return;
+    const bool manual = std::exchange(ctx_.CtrlClick, false)
+                        || (!acquire && (QApplication::keyboardModifiers() & Qt::ControlModifier));
+    emit ctx_.Notifier->animationHeld(true);
+    LibraryApi& lib = ctx_.Lib();
+    lib.Config(kSwitchOverlays, 0);
+    if (manual && !acquire) {
+        TfmAnaScan2 window(m, ctx_.Window);
+        window.ShowModal();
+    } else {
+        TfmAnaScan window(m, *ctx_.Data, ctx_.Window);
+        window.ShowModal(acquire);
+    }
+    lib.Config(kSwitchOverlays, 1);
+    emit ctx_.Notifier->animationHeld(false);
+    emit ctx_.Notifier->redrawAsked();
 }
 
 void TAnalyseTools::btMosClick()

@@ -1,6 +1,6 @@
 #pragma once
 // The windows the analysis page's own buttons open: the butterfly, the step mosaic, the morphology
-// points, the spatio-temporal table and the calculation sheet of the coupled captures; and what the
+// points, the scanner, the spatio-temporal table and the calculation sheet of the coupled captures; and what the
 // load dialog asks of the page (the line switches given back after its preview, the zoom reset
 // after a load).
 #include <QObject>
@@ -20,6 +20,9 @@ public:
     void B_Ana_ButClick();
     // The morphology points of the current slot's dynamic measurement.
     void B_DerksClick();
+    // The scanner window over the current slot's static print (the manual one with Ctrl held);
+    // with `acquire` it scans at once.
+    void B_Ana_ScanClick(bool acquire = false);
     void B_SpacioTempClick();
     // The step mosaic of the current slot; the display switches it turns off come back after.
     void btMosClick();

@@ -291,7 +291,7 @@ TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDis
 
     open(still);
     EXPECT_FALSE(ana->B_Ana_Scan->isHidden()) << "a static print offers the scanner";
-    EXPECT_FALSE(ana->B_Ana_Scan->isEnabled()) << "whose window is not part of the program";
+    EXPECT_TRUE(ana->B_Ana_Scan->isEnabled()) << "and its window";
     EXPECT_FALSE(comp->P_CB2->isHidden());
     EXPECT_FALSE(comp->cbMaxLineS->isHidden());
     EXPECT_TRUE(comp->cbMaxLineD->isHidden());
