@@ -13,6 +13,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/confirm.h"
+#include "app/dialogs/toolmesure.h"
 #include "app/dialogs/toolprint.h"
 #include "app/pages/video/videoprint.h"
 #include "app/widgets/filedial.h"
@@ -320,6 +321,13 @@ void TfmVideo::LoadMeasureMedia()
     VideoWindow->SetPicture({});
     ImgVideo->SetPicture({});
     PlayState = 1;
+    // Measures taken on the earlier media mean nothing on the next one.
+    if (B_Video_Mesure)
+        B_Video_Mesure->setEnabled(false);
+    if (fmToolMesure) {
+        fmToolMesure->ClearTools();
+        fmToolMesure->Detach();
+    }
     if (!ctx_ || !ctx_->Mesures)
         return;
     TMesures& m = *ctx_->Mesures;
@@ -382,6 +390,8 @@ void TfmVideo::LoadMeasureMedia()
     }
     MediaName = name;
     dpVideo->show();
+    if (B_Video_Mesure)
+        B_Video_Mesure->setEnabled(true);
     eVideoFileName->setText(name);
     const QString path = MoviesDir + name;
     if (IsPictureMedia(name)) {
@@ -781,6 +791,17 @@ void TfmVideo::B_Video_StopRecClick()
     SH_Rec->hide();
     setRecordButtons(false);
     LoadMeasureMedia();
+}
+
+void TfmVideo::B_Video_MesureClick()
+{
+    if (!fmToolMesure || MediaName.isEmpty())
+        return;
+    if (ctx_ && ctx_->Notifier)
+        emit ctx_->Notifier->animationAsked(false);
+    fmToolMesure->Attach(dpVideo, false);
+    fmToolMesure->show();
+    fmToolMesure->raise();
 }
 
 void TfmVideo::B_Video_ParamClick()

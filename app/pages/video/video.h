@@ -75,6 +75,8 @@ public:
     void B_Video_StopRecClick();
     void B_Video_ParamClick();
     void B_Video_PrintClick();
+    // The measuring tools over the film or picture shown.
+    void B_Video_MesureClick();
 
     // The film's position and length, in 100 ns; the length is 0 with no film.
     std::int64_t Position() const { return position_; }
@@ -127,6 +129,7 @@ public:
     QToolButton* B_Video_StopRec = nullptr;
     QToolButton* B_Video_Param = nullptr;
     QToolButton* B_Video_Print = nullptr;
+    QToolButton* B_Video_Mesure = nullptr;
     QToolButton* B_VideoLeft = nullptr;
     QToolButton* B_VideoRight = nullptr;
     // Loads the current measurement's media once the video page has been shown for a moment.

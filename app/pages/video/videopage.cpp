@@ -36,6 +36,8 @@ TVideoPage::TVideoPage(double scale, QWidget* parent) : TPage("TS_Video", "Vidé
     feet->addButton(B_VideoLeft);
     feet->addButton(B_VideoRight);
     B_VideoLeft->setChecked(true);
+    B_Video_Mesure = TB_Video->AddButton("B_Video_Mesure", "Mesurer", "Outils de mesure");
+    B_Video_Mesure->setEnabled(false);
     B_Video_Print = TB_Video->AddButton("B_Video_Print", "Imprimer", "Imprimer");
     B_Video_PrintDown = TB_Video->AddButton("B_Video_PrintDown", "▾", QString());
     // The attachment of the print as a document has no command here yet.
@@ -49,6 +51,7 @@ TVideoPage::TVideoPage(double scale, QWidget* parent) : TPage("TS_Video", "Vidé
     fmVideo->B_Video_StopRec = B_Video_StopRec;
     fmVideo->B_Video_Param = B_Video_Param;
     fmVideo->B_Video_Print = B_Video_Print;
+    fmVideo->B_Video_Mesure = B_Video_Mesure;
     fmVideo->B_VideoLeft = B_VideoLeft;
     fmVideo->B_VideoRight = B_VideoRight;
     Layout()->addWidget(fmVideo, 1);
@@ -61,6 +64,7 @@ TVideoPage::TVideoPage(double scale, QWidget* parent) : TPage("TS_Video", "Vidé
     connect(B_Video_StopRec, &QToolButton::clicked, v, &TfmVideo::B_Video_StopRecClick);
     connect(B_Video_Param, &QToolButton::clicked, v, &TfmVideo::B_Video_ParamClick);
     connect(B_Video_Print, &QToolButton::clicked, v, &TfmVideo::B_Video_PrintClick);
+    connect(B_Video_Mesure, &QToolButton::clicked, v, &TfmVideo::B_Video_MesureClick);
     connect(B_SyncVideo, &QToolButton::toggled, v, [v](bool on) { v->chkSynchro->setChecked(on); });
     connect(B_Grille, &QToolButton::toggled, v, [v](bool on) { v->cbGrid->setChecked(on); });
     const auto framing = [v](int tag) {

@@ -25,6 +25,7 @@ public:
     QToolButton* B_Video_Rec = nullptr;
     QToolButton* B_Video_StopRec = nullptr;
     QToolButton* B_Video_Param = nullptr;
+    QToolButton* B_Video_Mesure = nullptr;
     QToolButton* B_SyncVideo = nullptr;
     QToolButton* B_Grille = nullptr;
     QToolButton* B_RotLeft = nullptr;

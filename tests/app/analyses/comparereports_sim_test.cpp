@@ -2,6 +2,7 @@
 // library on the simulated plate and walkway, drawn by the library itself, printed to PDF (kept in
 // the test output folder) and read back.
 #include "simlibrary.h"
+#include "printedreport.h"
 
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
@@ -22,26 +23,7 @@ using namespace norv::app;
 
 namespace {
 
-// The report as PDF and PNG in the test output folder, and its text; empty without pdftotext.
-QString printed(const Report& r, const QString& name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/output";
-    QDir().mkpath(dir);
-    const QString pdf = dir + "/" + name + ".pdf";
-    EXPECT_TRUE(WritePdf(r, pdf));
-    PageImage(r, 0, 96).save(dir + "/" + name + ".png");
-    const QString tool = QStandardPaths::findExecutable("pdftotext");
-    if (tool.isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, {"-layout", pdf, "-"});
-    p.waitForFinished(30000);
-    // The PDF's fonts join "fi" and "fl" into one glyph.
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .replace(QChar(0xFB01), QLatin1String("fi"))
-        .replace(QChar(0xFB02), QLatin1String("fl"))
-        .simplified();
-}
+using norv::test::printed;
 
 TMesures model() { return TMesures{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}; }
 

@@ -2,6 +2,7 @@
 // that colour a value and let it go again, empty slots, walkway and coupled pictures, ratios over
 // nothing, the display switches given back, and each report read back from its PDF.
 #include "app/reports/compreports.h"
+#include "printedreport.h"
 #include "app/reports/couplagereport.h"
 #include "app/reports/referreport.h"
 #include "app/reports/reportlibrary.h"
@@ -82,26 +83,7 @@ HeaderFacts header()
 
 QString dotted(QString text) { return text.replace(',', '.'); }
 
-// The report written as PDF and PNG beside the test programs, and its text.
-QString printed(const Report& r, const QString& name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/output";
-    QDir().mkpath(dir);
-    const QString pdf = dir + "/" + name + ".pdf";
-    EXPECT_TRUE(WritePdf(r, pdf));
-    PageImage(r, 0, 96).save(dir + "/" + name + ".png");
-    const QString tool = QStandardPaths::findExecutable("pdftotext");
-    if (tool.isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, {"-layout", pdf, "-"});
-    p.waitForFinished(30000);
-    // The PDF's fonts join "fi" and "fl" into one glyph.
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .replace(QChar(0xFB01), QLatin1String("fi"))
-        .replace(QChar(0xFB02), QLatin1String("fl"))
-        .simplified();
-}
+using norv::test::printed;
 
 CompareSlot loaded(int id, char type, const QString& who)
 {

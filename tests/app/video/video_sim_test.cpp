@@ -5,6 +5,7 @@
 #include "appenv.h"
 #include "simprogram.h"
 
+#include "app/dialogs/toolmesure.h"
 #include "app/core/acqcontroller.h"
 #include "app/core/define.h"
 #include "app/core/mesures.h"
@@ -185,6 +186,16 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
     EXPECT_FALSE(video.videoTime->text().isEmpty());
     QCoreApplication::processEvents();
     fmNorvMain->grab().save(walkFolder() + "/video-page.png");
+
+    // The measuring tools go over the film shown, and leave it with the next media.
+    ASSERT_TRUE(video.B_Video_Mesure && video.B_Video_Mesure->isEnabled());
+    video.B_Video_Mesure->click();
+    ASSERT_NE(fmToolMesure, nullptr);
+    EXPECT_TRUE(fmToolMesure->isVisible());
+    EXPECT_EQ(fmToolMesure->DrawWindow(), video.dpVideo);
+    video.LoadMeasureMedia();
+    EXPECT_EQ(fmToolMesure->DrawWindow(), nullptr);
+    fmToolMesure->hide();
 
     // Unticking the synchronisation clears the stored offset; the film's own buttons come back.
     video.chkSynchro->setChecked(false);
