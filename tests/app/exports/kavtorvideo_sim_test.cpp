@@ -13,7 +13,42 @@ using namespace norv::app;
 
 namespace {
 
-class KavtorVideo : public norv::test::SimulatedLibrary {};
+class KavtorVideo : public norv::test::SimulatedLibrary {
+protected:
+    // A one-second dynamic recording of the simulated plate, loaded in slot 1 as taken at 09:05:30,
+    // the export going to the folder "dest".
+    void recordAndLoad()
+    {
+        start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
+        NBSetParamAcq(1, 1, 20);
+        const int dynamic = NBCreate(1, 70, nullptr, 1, 0);
+        ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
+        scoped = std::make_unique<ScopedLibrary>(real);
+        env.initDefine();
+        MesureRow row;
+        row.type = "D";
+        row.mesTime = "09:05:30";
+        ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
+        m.CurSlot = 1;
+        dest = env.path("dest");
+        QDir().mkpath(dest);
+        LinkPath = dest + "/";
+    }
+
+    // Let go as the test's own locals would, before the library stops.
+    void TearDown() override
+    {
+        mesures.reset();
+        scoped.reset();
+        SimulatedLibrary::TearDown();
+    }
+
+    std::unique_ptr<ScopedLibrary> scoped;
+    std::unique_ptr<TMesures> mesures =
+        std::make_unique<TMesures>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    TMesures& m = *mesures;
+    QString dest;
+};
 
 // The frames an AVI file says it holds: its main header's count and its index's entries.
 std::pair<int, int> framesOf(const QString& name)
@@ -61,24 +96,9 @@ int notWhite(const QImage& image)
 
 TEST_F(KavtorVideo, DynamicRecordingGivesOneVideoPerFootWithAFramePerImage)
 {
-    start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
-    NBSetParamAcq(1, 1, 20);
-    const int dynamic = NBCreate(1, 70, nullptr, 1, 0);
-    ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
-
-    const ScopedLibrary scoped(real);
-    env.initDefine();
-    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    MesureRow row;
-    row.type = "D";
-    row.mesTime = "09:05:30";
-    ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
-    m.CurSlot = 1;
+    ASSERT_NO_FATAL_FAILURE(recordAndLoad());
     ASSERT_GT(m.Slots[1].NbImages, 0);
 
-    const QString dest = env.path("dest");
-    QDir().mkpath(dest);
-    LinkPath = dest + "/";
     env.write("exportcfg.xml", "<export><i name=\"dynamic video\" enable=\"1\"/><j name=\"track video\" enable=\"1\"/></export>");
     TKavtorExport e(m, KavtorRecord{});
     e.VideoPauseMs = 0;
@@ -106,23 +126,7 @@ TEST_F(KavtorVideo, DynamicRecordingGivesOneVideoPerFootWithAFramePerImage)
 
 TEST_F(KavtorVideo, PicturesAreDrawnAtTheSizeTheSettingsAsk)
 {
-    start("[PLATE]\nInterface=USB\nNAME=VHM48SNX\nSimulator=1\n");
-    NBSetParamAcq(1, 1, 20);
-    const int dynamic = NBCreate(1, 70, nullptr, 1, 0);
-    ASSERT_GT(dynamic, 0) << env.boxes.join('|').toStdString();
-
-    const ScopedLibrary scoped(real);
-    env.initDefine();
-    TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    MesureRow row;
-    row.type = "D";
-    row.mesTime = "09:05:30";
-    ASSERT_EQ(m.LoadMesure(1, dynamic, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
-    m.CurSlot = 1;
-
-    const QString dest = env.path("dest");
-    QDir().mkpath(dest);
-    LinkPath = dest + "/";
+    ASSERT_NO_FATAL_FAILURE(recordAndLoad());
     env.write("exportcfg.xml", "<export><i name=\"dynamic carto\" enable=\"1\"><file_ext>bmp</file_ext>"
                                "<x_res>300</x_res><y_res>200</y_res></i></export>");
     TKavtorExport e(m, KavtorRecord{});
