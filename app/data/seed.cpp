@@ -128,7 +128,7 @@ bool SeedDataFolder(const QString& folder, const QString& plateName, QString* er
     if (!writeIfMissing(os::join(folder, "NORVBOX.INI"), library, error)
         || !writeIfMissing(os::join(folder, "qoral.INI"), QString::fromUtf8(kHostSettings).arg(plate->variant).toUtf8(),
                            error)
-        || !writeIfMissing(os::join(folder, "Default.html"), kLocalNews, error))
+        || !writeIfMissing(os::join(folder, "Default.html"), kLocalNews, error) || !InstallLegendPages(folder, error))
         return false;
     // Touch the log so that the library keeps it (it appends only to an existing file).
     QFile log(os::join(folder, "_norvbox.log"));
@@ -146,6 +146,17 @@ bool SeedDataFolder(const QString& folder, const QString& plateName, QString* er
         return false;
     db::closeConnection(data);
     return db::Aliases(folder).add(kDefaultAlias, data);
+}
+
+bool InstallLegendPages(const QString& folder, QString* error)
+{
+    const QDir shipped(QStringLiteral(":/legends"));
+    for (const QString& name : shipped.entryList(QDir::Files)) {
+        QFile page(shipped.filePath(name));
+        if (!page.open(QIODevice::ReadOnly) || !writeIfMissing(os::join(folder, name), page.readAll(), error))
+            return false;
+    }
+    return true;
 }
 
 SeedCommand ParseSeedCommand(const QStringList& arguments)

@@ -16,6 +16,11 @@ QStringList SeedPlateNames();
 // kept. False with the reason (French) for an unknown model or a folder that cannot be written.
 bool SeedDataFolder(const QString& folder, const QString& plate = kDefaultPlate, QString* error = nullptr);
 
+// The legend pages the program ships ("CPEI.html", "CPEI_EN.html") written into `folder` where
+// missing; a page the practice changed is kept. False with the reason (French) when one cannot be
+// written.
+bool InstallLegendPages(const QString& folder, QString* error = nullptr);
+
 // The program's command line when it is asked to seed a folder or for its usage.
 struct SeedCommand {
     bool seed = false;  // --seed DIR

@@ -126,6 +126,8 @@ public:
     void mnuDroitsClick();
     void mnuLangueClick();
     void mnuMMClick();
+    // The CPEI legend (Tag 1) or the Vuvaza one, under the entry's caption.
+    void mnuAnrepClick(QAction* item);
     void mnuTestPesonClick();
     // Keys, previewed before the control that has the focus (norvmainkeys.cpp).
     void FormKeyDown(QKeyEvent* event);
@@ -163,6 +165,7 @@ public:
     QAction* mnuAgenda = nullptr;
     QAction* mnuCabinet = nullptr;
     QAction* mnuAnrep = nullptr;
+    QAction* mnuCPEI = nullptr;
     QAction* mnuNews = nullptr;
     // Popups lent to the views.
     QMenu* PopMesure = nullptr;
@@ -251,6 +254,8 @@ private:
     void watchInput();
     // Menus off while a dialog of the configuration or help menus is open.
     void lockMenus(bool locked);
+    // A legend entry is offered while its page is in the program folder.
+    void updateLegendEntries();
     void buildPages();
     // What the page entered is told of the current measurement and the display switches.
     PageEntry pageEntry(int page) const;

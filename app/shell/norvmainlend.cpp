@@ -34,6 +34,7 @@
 #include "app/widgets/paintbox.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
@@ -85,13 +86,51 @@ void TfmNorvMain::lendBetweenPages()
     graph->BaseAnaText = [dravo] { return dravo->cbBaseAna->currentText(); };
     graph->PhaseShown = [ana] { return ana->cbPhase->isChecked(); };
     graph->GaitLineShown = [ana] { return ana->cbGaitLine->isChecked(); };
-    // The graph page's slot buttons select as the coupling view's do.
+    // For coupled measurements the graph page's slot buttons are the coupling view's: the same
+    // slots, shown or hidden alike, and a hidden slot is neither drawn, printed nor exported there.
+    const auto coupledCurrent = [this] { return Mesures->Slots[std::size_t(Mesures->CurSlot)].TypeMes == 'C'; };
+    const auto mirror = [this, graph, dravo, coupledCurrent] {
+        if (!coupledCurrent())
+            return;
+        for (int n = 1; n <= 4; ++n) {
+            QToolButton* b = graph->B_Graph[std::size_t(n)];
+            QWidget* panel = graph->P_Graph[std::size_t(n)];
+            if (!b || !panel)
+                continue;
+            const bool coupled = !dravo->B_Ana[std::size_t(n)]->isHidden();
+            b->setVisible(coupled);
+            panel->setVisible(coupled && dravo->SlotShown(n));
+            b->setToolTip(dravo->B_Ana[std::size_t(n)]->toolTip());
+            panel->setToolTip(dravo->P_Ana[std::size_t(n)]->toolTip());
+            panel->setPalette(dravo->P_Ana[std::size_t(n)]->palette());
+        }
+        if (QToolButton* b = graph->B_Graph[std::size_t(std::clamp(int(Mesures->CurSlot), 1, 4))])
+            b->setChecked(true);
+    };
+    graph->CoupledSlotButtons = mirror;
+    dravo->Host.slotsShownChanged = mirror;
+    const auto loadedColour = graph->SlotColor;
+    graph->SlotColor = [this, dravo, loadedColour](int slot, int printMode) -> QColor {
+        if (slot >= 1 && slot <= 4 && Mesures->Slots[std::size_t(slot)].TypeMes == 'C' && !dravo->SlotShown(slot))
+            return {};
+        return loadedColour ? loadedColour(slot, printMode) : QColor();
+    };
+    graph->SlotRightClick = [this, graph, dravo, coupledCurrent](int slot) {
+        if (!coupledCurrent())
+            return;
+        dravo->B_MesRightClick(slot);
+        if (Mesures->CurView == PageGraph)
+            graph->Rebuild();
+    };
+    // The graph page's slot buttons select as the coupling view's do; a hidden slot's button goes
+    // back up.
     for (int n = 1; n <= 4; ++n)
         if (QToolButton* b = graph->B_Graph[std::size_t(n)])
-            connect(b, &QToolButton::clicked, dravo, [this, dravo, n] {
+            connect(b, &QToolButton::clicked, dravo, [this, dravo, n, mirror] {
                 const char kind = Mesures->Slots[std::size_t(Mesures->CurSlot)].TypeMes;
                 if (kind == 'C' || kind == 'D')
                     dravo->B_MesClick(n);
+                mirror();
             });
     pop7zones = TS_Graph->Commands->AddZoneMenu(popAnaZone, pop10zones);
     connect(pop12zones, &QAction::triggered, TS_Graph->Commands, &TGraphesCommands::Pop12ZonesClick);

@@ -12,6 +12,7 @@
 #include "app/core/messages.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/about.h"
+#include "app/dialogs/help.h"
 #include "app/dialogs/login.h"
 #include "app/dialogs/news.h"
 #include "app/dialogs/options.h"
@@ -222,8 +223,13 @@ void TfmNorvMain::buildMainMenu()
     mnuAide->setObjectName("mnuAide");
     entry(mnuAide, "mnuSommaire", "Sommaire", false);
     entry(mnuAide, "mnuSearch", "Rechercher", false);
-    mnuAnrep = entry(mnuAide, "mnuAnrep", "Légende Vuvaza", false);
-    entry(mnuAide, "mnuCPEI", "Légende CPEI", false);
+    mnuAnrep = entry(mnuAide, "mnuAnrep", "Légende Vuvaza");
+    mnuCPEI = entry(mnuAide, "mnuCPEI", "Légende CPEI");
+    mnuCPEI->setProperty("Tag", 1);
+    for (QAction* legend : {mnuAnrep, mnuCPEI})
+        connect(legend, &QAction::triggered, this, [this, legend] { mnuAnrepClick(legend); });
+    connect(mnuAide, &QMenu::aboutToShow, this, &TfmNorvMain::updateLegendEntries);
+    updateLegendEntries();
     connect(entry(mnuAide, "mnuMM", "Légende M/M"), &QAction::triggered, this, &TfmNorvMain::mnuMMClick);
     mnuNews = entry(mnuAide, "mnuNews", "Nouveautés");
     connect(mnuNews, &QAction::triggered, this, [this] {
@@ -309,6 +315,22 @@ void TfmNorvMain::mnuMMClick()
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+}
+
+void TfmNorvMain::updateLegendEntries()
+{
+    mnuAnrep->setEnabled(QFileInfo::exists(TfmHelp::PagePath(2)));
+    mnuCPEI->setEnabled(QFileInfo::exists(TfmHelp::PagePath(1)));
+}
+
+void TfmNorvMain::mnuAnrepClick(QAction* item)
+{
+    SetAnimation(false);
+    if (item->property("Tag").toInt() == 1)
+        ShowHelp(1, mnuCPEI->text(), this);
+    else
+        ShowHelp(2, mnuAnrep->text(), this);
+    RedrawActivePage();
 }
 
 void TfmNorvMain::mnuTestPesonClick()

@@ -5,6 +5,7 @@
 #include "app/core/terminate.h"
 #include "app/core/library.h"
 #include "app/data/datamodule.h"
+#include "app/data/seed.h"
 #include "app/data/unreachablerecordings.h"
 #include "app/dialogs/about.h"
 #include "app/dialogs/login.h"
@@ -60,6 +61,9 @@ int RunProgram(const StartupOptions& options)
         }
     }
     ResetLog(); // only now: a second start must leave the running instance's log alone
+    // A folder made before the program shipped its legend pages gets them now.
+    if (QString error; !AppDir.isEmpty() && !InstallLegendPages(AppDir, &error))
+        WriteLog(error);
 
     WaitCursor cursor;
     Held<TF_About> about(F_About);

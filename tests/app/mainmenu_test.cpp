@@ -12,6 +12,8 @@
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
+#include "app/data/seed.h"
+#include "app/dialogs/help.h"
 #include "app/dialogs/login.h"
 #include "app/dialogs/options.h"
 #include "app/dialogs/loginusers.h"
@@ -34,6 +36,8 @@
 #include "platform/ini/inifile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTextBrowser>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -408,3 +412,46 @@ TEST_F(MainMenu, EnglishTextsNameControlsThatExistAndReachTheWindow)
 }
 
 } // namespace
+
+TEST_F(MainMenu, TheLegendsOpenTheirShippedPagesInTheLanguageInUse)
+{
+    // The practice's own page is kept; the missing one is written.
+    env.write("CPEI_EN.html", "<p>Our own CPEI notes</p>");
+    ASSERT_TRUE(InstallLegendPages(env.dir()));
+    QMenu* aide = fmNorvMain->findChild<QMenu*>("mnuAide");
+    ASSERT_NE(aide, nullptr);
+    emit aide->aboutToShow();
+    EXPECT_TRUE(action("mnuCPEI")->isEnabled());
+    EXPECT_FALSE(action("mnuAnrep")->isEnabled()) << "no page is shipped for it";
+
+    const struct {
+        int language;
+        const char* page;
+        const char* text;
+    } cases[] = {{12, "CPEI.html", "CPEI = distance / largeur de l'avant-pied"}, {9, "CPEI_EN.html", "Our own CPEI notes"}};
+    for (const auto& c : cases) {
+        Language = c.language;
+        QString title, page, text;
+        QTimer::singleShot(0, [&] {
+            auto* help = qobject_cast<TfmHelp*>(QApplication::activeModalWidget());
+            if (!help)
+                return;
+            title = help->windowTitle();
+            page = QFileInfo(help->web->source().toLocalFile()).fileName();
+            text = help->web->toPlainText();
+            if (c.language == 12)
+                help->grab().save(norv::test::walkFolder() + "/legend-cpei.png");
+            help->reject();
+        });
+        action("mnuCPEI")->trigger();
+        EXPECT_EQ(title, "Légende CPEI") << c.page;
+        EXPECT_EQ(page, c.page);
+        EXPECT_TRUE(text.contains(c.text)) << text.toStdString();
+    }
+    Language = 12;
+
+    // A page put in the program folder makes its legend available.
+    env.write("Vuvaza.html", "<p>Vuvaza</p>");
+    emit aide->aboutToShow();
+    EXPECT_TRUE(action("mnuAnrep")->isEnabled());
+}

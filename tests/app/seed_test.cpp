@@ -43,6 +43,8 @@ TEST(Seed, WritesThePlateOfTheCatalogueWithItsSimulator)
         EXPECT_EQ(norv::db::Aliases(dir.path()).path(kDefaultAlias), dir.filePath("DATA"));
         EXPECT_TRUE(QDir(dir.filePath("data.sav")).exists()) << "the default backup folder, so no warning at start";
         EXPECT_TRUE(QFileInfo::exists(dir.filePath("Default.html"))) << "the home page's news while offline";
+        for (const char* legend : {"CPEI.html", "CPEI_EN.html"})
+            EXPECT_TRUE(QFileInfo::exists(dir.filePath(legend))) << legend;
         norv::db::closeConnection(dir.filePath("DATA"));
     }
     EXPECT_EQ(SeedPlateNames().size(), 7);

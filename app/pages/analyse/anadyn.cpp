@@ -7,6 +7,7 @@
 #include "app/core/mesures.h"
 #include "app/core/units.h"
 #include "app/data/mesurenote.h"
+#include "app/dialogs/help.h"
 #include "app/widgets/notememo.h"
 #include "app/pages/analyse/resultfield.h"
 #include "app/reports/reportformat.h"
@@ -18,10 +19,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -116,7 +115,7 @@ void TfmAnaDyn::buildFoot(DynFoot& f, bool right)
         P_AideCPEI->setObjectName("P_AideCPEI");
         P_AideCPEI->setText("?");
         cpei->addWidget(P_AideCPEI);
-        connect(P_AideCPEI, &QToolButton::clicked, this, [] { ShowHelp(1, "Légende CPEI"); });
+        connect(P_AideCPEI, &QToolButton::clicked, this, [this] { ShowHelp(1, "Légende CPEI", window()); });
     }
     form->addRow(f.cpeiPanel);
     if (!right) {
@@ -285,28 +284,6 @@ void TfmAnaDyn::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutFeet();
-}
-
-QString HelpPagePath(int kind)
-{
-    QString name = kind == 0 ? "FPI" : kind == 1 ? "CPEI" : "Vuvaza";
-    if (Language != 12)
-        name += "_EN";
-    return FileInFolder(AppDir, name + ".html");
-}
-
-int ShowHelp(int kind, const QString& caption)
-{
-    QDialog help;
-    help.setObjectName("fmHelp");
-    help.setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(&help);
-    auto* web = new QTextBrowser(&help);
-    web->setObjectName("web");
-    web->setSource(QUrl::fromLocalFile(HelpPagePath(kind)));
-    layout->addWidget(web);
-    help.resize(640, 480);
-    return help.exec();
 }
 
 } // namespace norv::app

@@ -85,9 +85,4 @@ private:
     TMesures* mesures_ = nullptr;
 };
 
-// The legend pages ("FPI", "CPEI", "Vuvaza"), in English unless the language is French.
-QString HelpPagePath(int kind);
-// Shows a legend page in a modal window with that caption.
-int ShowHelp(int kind, const QString& caption);
-
 } // namespace norv::app

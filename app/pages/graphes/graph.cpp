@@ -40,6 +40,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace norv::app {
 
@@ -144,6 +145,18 @@ TfmGraph::TfmGraph(QWidget* parent) : QWidget(parent)
         });
     }
     layout->addWidget(pGraph, 1);
+    const auto side = [](const char* name, const QString& text, TGraphChart* chart) {
+        auto* l = new QLabel(text, chart);
+        l->setObjectName(name);
+        l->hide();
+        return l;
+    };
+    lDroite = side("lDroite", "Droite", grX);
+    lGauche = side("lGauche", "Gauche", grX);
+    lAvant = side("lAvant", "Avant", grY);
+    lArriere = side("lArriere", "Arrière", grY);
+    for (TGraphChart* c : {grX, grY})
+        connect(c->chart(), &QChart::plotAreaChanged, this, [this] { placeSideLabels(); });
     buildFftGrids();
     buildValuePanels();
     layout->addWidget(P_DataPosturo);
@@ -196,6 +209,7 @@ TfmGraph::TfmGraph(QWidget* parent) : QWidget(parent)
             d->Bar(i + 1).bars = true;
     }
     readSettings();
+    cb3DClick();
     cbRefClick();
     ApplyPenWidth();
     Library().SetParamFFT(cbType->currentIndex(), cbFenetre->currentIndex());
@@ -321,6 +335,8 @@ void TfmGraph::buildPanels()
     Panel2 = box("Panel2", QString(), P_Choix);
     cb3D = put(Panel2, new QCheckBox("3D"), "cb3D");
     cbLib = put(Panel2, new QCheckBox("Libellés"), "cbLib");
+    // Also when the sector histogram unticks it.
+    connect(cb3D, &QCheckBox::toggled, this, [this] { cb3DClick(); });
     connect(cbLib, &QCheckBox::clicked, this, [this] { cbLibClick(); });
     auto* spin = new QWidget;
     auto* spinRow = new QHBoxLayout(spin);
@@ -522,6 +538,12 @@ void TfmGraph::UpdateSlotButtons()
                 w->setToolTip(hint);
                 w->show();
             }
+        // The panel shows the slot's screen colour.
+        if (QWidget* panel = P_Graph[std::size_t(button)]; panel && SlotColor && SlotColor(slot, 0).isValid()) {
+            QPalette p = panel->palette();
+            p.setColor(QPalette::Window, SlotColor(slot, 0));
+            panel->setPalette(p);
+        }
     };
     int chosen = 1;
     if (k == 'T') {
@@ -532,6 +554,10 @@ void TfmGraph::UpdateSlotButtons()
                     DynHandles[std::size_t(n)] = m.Slots[std::size_t(n)].Handle;
             }
         chosen = m.CurSlot;
+    } else if (k == 'C') {
+        if (CoupledSlotButtons)
+            CoupledSlotButtons();
+        return;
     } else if (k == 'D') {
         for (auto [button, slot] : {std::pair{1, 1}, std::pair{2, 3}})
             if (m.Slots[std::size_t(slot)].TypeMes == 'D' && m.IsLoaded(slot)) {
@@ -682,6 +708,8 @@ void TfmGraph::UpdatePanels()
         ShowPosturoValues();
     }
     P_PostGraph->setVisible(k == 'P' && post == 2);
+    for (QLabel* l : {lGauche, lDroite, lAvant, lArriere})
+        l->setVisible(k == 'P' && post == 0);
     rgGraph->setVisible(k == 'C');
     P_DravoGraph->setVisible(k == 'C');
     P_FFT->setVisible(k == 'C' && g == 3);
@@ -741,6 +769,7 @@ void TfmGraph::Render()
     grX->Show(X);
     grY->Show(Y);
     placeFftGrids();
+    placeSideLabels();
 }
 
 void TfmGraph::UndoZoom()
@@ -825,6 +854,24 @@ void TfmGraph::cbLibClick()
         c->SetLabels(cbLib->isChecked());
 }
 
+void TfmGraph::cb3DClick()
+{
+    for (TGraphChart* c : {grX, grY})
+        c->SetView3D(cb3D->isChecked());
+}
+
+// The first side at the top of its chart's plot, the other at its bottom.
+void TfmGraph::placeSideLabels()
+{
+    for (auto [chart, top, bottom] : {std::tuple{grX, lDroite, lGauche}, std::tuple{grY, lAvant, lArriere}}) {
+        const QRect plot = chart->mapFromScene(chart->PlotArea()).boundingRect();
+        for (QLabel* l : {top, bottom})
+            l->adjustSize();
+        top->move(plot.left() + 4, plot.top() + 2);
+        bottom->move(plot.left() + 4, plot.bottom() - bottom->height() - 2);
+    }
+}
+
 void TfmGraph::cbLogClick(QCheckBox* box)
 {
     for (TChartData* d : {&X, &Y})
@@ -873,15 +920,9 @@ void TfmGraph::FillGraph(Report& report)
         if (g)
             g->hide(); // the tables print as the report's own
     const QSize size = GraphPictureSize(f);
-    f.chartX = ChartOnWhite(*alone->chart(), size, [alone](QPainter& p) {
-        if (alone->AfterDraw)
-            alone->AfterDraw(p, *alone);
-    });
+    f.chartX = ChartOnWhite(*alone->chart(), size, [alone](QPainter& p) { alone->DrawOverlays(p); });
     if (f.both)
-        f.chartY = ChartOnWhite(*grY->chart(), size, [this](QPainter& p) {
-            if (grY->AfterDraw)
-                grY->AfterDraw(p, *grY);
-        });
+        f.chartY = ChartOnWhite(*grY->chart(), size, [this](QPainter& p) { grY->DrawOverlays(p); });
     ShowFftGrids();
     const auto chosen = [](TRadioGroup* g) {
         const int i = g->ItemIndex();
@@ -1038,10 +1079,7 @@ namespace {
 // A chart drawn on white at a size of its own, with the overlays the page draws over it.
 QImage composerPicture(TGraphChart& c, QSize size)
 {
-    return ChartOnWhite(*c.chart(), size, [&c](QPainter& p) {
-        if (c.AfterDraw)
-            c.AfterDraw(p, c);
-    });
+    return ChartOnWhite(*c.chart(), size, [&c](QPainter& p) { c.DrawOverlays(p); });
 }
 } // namespace
 

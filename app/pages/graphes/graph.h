@@ -66,6 +66,7 @@ public:
     void sbWidthDownClick();
     void sbWidthUpClick();
     void cbLibClick();
+    void cb3DClick();
     void cbLogClick(QCheckBox* box);
     // Kept for the report page: the norm band is an overlay, so a repaint redraws it.
     void DrawNormBand();
@@ -196,6 +197,8 @@ public:
     QComboBox *cbBaseGraph = nullptr, *cbType = nullptr, *cbFenetre = nullptr;
     QRadioButton *rbImg = nullptr, *rbTps = nullptr;
     QLabel *lX = nullptr, *lY = nullptr;
+    // The sides of a deviation: right and left on the top chart, front and back on the bottom one.
+    QLabel *lDroite = nullptr, *lGauche = nullptr, *lAvant = nullptr, *lArriere = nullptr;
 
     // Value panels.
     QWidget *P_DataPosturo = nullptr, *P_LatLat = nullptr, *P_AntPost = nullptr, *P_Ins = nullptr;
@@ -225,6 +228,11 @@ public:
     QWidget* P_Graph_Dravo = nullptr;
     QToolButton *B_FFT = nullptr, *B_Pics = nullptr, *B_Graph_Print = nullptr;
     QCheckBox* cbTab = nullptr;
+    // For coupled measurements the slot buttons are the coupling view's: which slots have one,
+    // which are shown, their hints and colours (lent by the frame).
+    std::function<void()> CoupledSlotButtons;
+    // A right click on a slot button or panel of the page: hides or shows that slot.
+    std::function<void(int slot)> SlotRightClick;
 
     // State.
     std::array<std::array<double, 37>, 5> SectorX{}, SectorY{}; // slots 1 to 4
@@ -257,6 +265,7 @@ private:
     QColor colourOf(int slot) const;
     double abscissa(int image, double frequency, bool milliseconds) const;
     void singleChartMode();
+    void placeSideLabels();
     void setChartMode(int mode);
     void readSettings();
     void writeSettings() const;

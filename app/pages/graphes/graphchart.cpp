@@ -11,9 +11,13 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
-#include <cmath>
 
 namespace norv::app {
+
+namespace {
+// How deep the 3D view is, in pixels: the room the chart leaves above and right of its plot.
+constexpr int kDepth = 16;
+} // namespace
 
 TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(parent), Tag(tag)
 {
@@ -132,12 +136,9 @@ void TGraphChart::Show(const TChartData& data)
         if (data.bottom.logarithmic)
             points.removeIf([](const QPointF& p) { return p.x() <= 0; });
         s->replace(points);
-        QPen pen(d.dotted ? QColor(Qt::black) : d.colour);
-        pen.setWidth(penWidth_);
-        pen.setStyle(d.dotted ? Qt::DotLine : Qt::SolidLine);
-        s->setPen(pen);
         s->setVisible(d.active);
     }
+    applySeriesPens();
     trend_->replace(data.trend.points);
     QPen trendPen(data.trend.colour.isValid() ? data.trend.colour : QColor(Qt::black));
     trendPen.setWidth(penWidth_);
@@ -176,14 +177,89 @@ void TGraphChart::Show(const TChartData& data)
     viewport()->update();
 }
 
+void TGraphChart::applySeriesPens()
+{
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        const TSeriesData& d = shown_.series[i];
+        QPen pen(d.dotted ? QColor(Qt::black) : d.colour);
+        pen.setWidth(penWidth_);
+        pen.setStyle(d.dotted ? Qt::DotLine : Qt::SolidLine);
+        // In depth the slots' curves are drawn as ribbons over the chart.
+        if (view3D_ && int(i) < kMinRef)
+            pen.setStyle(Qt::NoPen);
+        series_[i]->setPen(pen);
+    }
+}
+
+void TGraphChart::SetView3D(bool on)
+{
+    if (on == view3D_)
+        return;
+    view3D_ = on;
+    QMargins margins = chart()->margins();
+    const int room = on ? kDepth : -kDepth;
+    margins.setTop(margins.top() + room);
+    margins.setRight(margins.right() + room);
+    chart()->setMargins(margins);
+    applySeriesPens();
+    viewport()->update();
+}
+
+void TGraphChart::drawDepth(QPainter& painter)
+{
+    if (!view3D_)
+        return;
+    const QRectF plot = PlotArea();
+    const QPointF back(kDepth, -kDepth);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The back wall and the edges that join it to the plot: the left wall and the floor.
+    painter.setPen(QPen(QColor(128, 128, 128), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot.translated(back));
+    for (const QPointF& corner : {plot.topLeft(), plot.bottomLeft(), plot.bottomRight()})
+        painter.drawLine(corner, corner + back);
+
+    std::vector<int> drawn;
+    for (int i = 0; i < kMinRef; ++i)
+        if (shown_.series[std::size_t(i)].active && series_[std::size_t(i)]->count() > 0)
+            drawn.push_back(i);
+    painter.setClipRect(plot.united(plot.translated(back)));
+    const double planes = double(drawn.size());
+    // From the rear plane to the front one, so that the first slot stays in sight.
+    for (int k = int(drawn.size()) - 1; k >= 0; --k) {
+        const int i = drawn[std::size_t(k)];
+        const QPointF front = back * (k / planes), rear = back * ((k + 1) / planes);
+        QPolygonF line;
+        for (const QPointF& value : series_[std::size_t(i)]->points())
+            line << ScenePoint(value, i);
+        const QColor colour = shown_.series[std::size_t(i)].colour;
+        const QColor side((colour.red() + 255) / 2, (colour.green() + 255) / 2, (colour.blue() + 255) / 2);
+        painter.setPen(QPen(colour, 1));
+        painter.setBrush(side);
+        for (qsizetype j = 0; j + 1 < line.size(); ++j)
+            painter.drawPolygon(QPolygonF{line[j] + front, line[j + 1] + front, line[j + 1] + rear, line[j] + rear});
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colour, std::max(penWidth_, 1)));
+        painter.drawPolyline(line.translated(front));
+    }
+    painter.restore();
+}
+
+void TGraphChart::DrawOverlays(QPainter& painter)
+{
+    drawDepth(painter);
+    if (!AfterDraw)
+        return;
+    painter.save();
+    AfterDraw(painter, *this);
+    painter.restore();
+}
+
 void TGraphChart::SetPenWidth(int width)
 {
     penWidth_ = std::max(width, 0);
-    for (QLineSeries* s : series_) {
-        QPen pen = s->pen();
-        pen.setWidth(penWidth_);
-        s->setPen(pen);
-    }
+    applySeriesPens();
     QPen pen = trend_ ? trend_->pen() : QPen();
     pen.setWidth(penWidth_);
     if (trend_)
@@ -252,11 +328,7 @@ bool TGraphChart::SaveTo(const QString& fileName)
 void TGraphChart::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QChartView::drawForeground(painter, rect);
-    if (!AfterDraw)
-        return;
-    painter->save();
-    AfterDraw(*painter, *this);
-    painter->restore();
+    DrawOverlays(*painter);
 }
 
 void TGraphChart::mousePressEvent(QMouseEvent* event)

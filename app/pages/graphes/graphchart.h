@@ -26,6 +26,10 @@ public:
 
     void SetPenWidth(int width);
     void SetLabels(bool visible);
+    // The chart seen in depth: each slot's curve a ribbon on a plane of its own, the first slot in
+    // front, before the back wall and floor.
+    void SetView3D(bool on);
+    bool View3D() const { return view3D_; }
     // White for printing, the page's colour on screen.
     void SetPrintColours(bool print);
     // `colour`, or the chart's text colour when `colour` would not show on the chart's background.
@@ -49,6 +53,9 @@ public:
     const int Tag;
     // The page's overlays, drawn after the chart (pen width set by the page).
     std::function<void(QPainter&, TGraphChart&)> AfterDraw;
+    // What is drawn over the chart's own items, in scene coordinates: the depth of the 3D view,
+    // then the page's overlays. Pictures drawn off the screen call it too.
+    void DrawOverlays(QPainter& painter);
 
 signals:
     void pressed(Qt::MouseButton button, QPoint viewPoint);
@@ -61,6 +68,8 @@ private:
     void useBottomAxis(bool logarithmic);
     void setAxis(QValueAxis* axis, const TAxisData& data, std::optional<double> low, std::optional<double> high);
     static QList<QPointF> barPoints(const QList<QPointF>& points);
+    void applySeriesPens();
+    void drawDepth(QPainter& painter);
 
     std::array<QLineSeries*, kSeriesCount> series_{};
     QLineSeries* trend_ = nullptr;
@@ -70,6 +79,7 @@ private:
     QLogValueAxis* bottomLog_ = nullptr;
     bool logarithmic_ = false;
     int penWidth_ = 2;
+    bool view3D_ = false;
     TChartData shown_;
 };
 

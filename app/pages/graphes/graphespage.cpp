@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace norv::app {
@@ -30,7 +31,10 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
         auto* panel = new QWidget;
         panel->setObjectName(QString("P_Graph_%1").arg(n));
         panel->setFixedSize(12, 12);
+        panel->setAutoFillBackground(true);
         panel->hide();
+        b->installEventFilter(this);
+        panel->installEventFilter(this);
         TB_Graph->AddWidget(panel);
         fmGraph->B_Graph[std::size_t(n)] = b;
         fmGraph->P_Graph[std::size_t(n)] = panel;
@@ -77,6 +81,29 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
     Layout()->addWidget(TB_Graph);
     Dock(fmGraph);
     EndLayout();
+}
+
+bool TGraphesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress)
+        return TPage::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    for (int n = 1; n <= 4; ++n) {
+        QToolButton* b = fmGraph->B_Graph[std::size_t(n)];
+        QWidget* panel = fmGraph->P_Graph[std::size_t(n)];
+        if (watched != b && watched != panel)
+            continue;
+        if (mouse->button() == Qt::RightButton) {
+            if (fmGraph->SlotRightClick)
+                fmGraph->SlotRightClick(n);
+            return true;
+        }
+        if (watched == panel && mouse->button() == Qt::LeftButton) {
+            b->click();
+            return true;
+        }
+    }
+    return TPage::eventFilter(watched, event);
 }
 
 void TGraphesPage::ContextAttached()

@@ -39,6 +39,9 @@ public:
 protected:
     // Lends the graphs form to the context and makes the commands.
     void ContextAttached() override;
+    // A right click on a slot button or panel hides or shows its slot; a left click on a panel
+    // selects its slot.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateKelvButton(bool coupled);

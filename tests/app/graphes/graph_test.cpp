@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -475,4 +477,80 @@ TEST_F(Graphs, TheReportsLegendNamesOnlyTheSlotsThatDrawByTheirButtonsHints)
     form.PrintView();
     form.B_Graph[2] = nullptr;
     EXPECT_TRUE(delivered);
+}
+
+TEST_F(Graphs, TheSidesOfTheDeviationsShowBesideThemOnly)
+{
+    load(1, 'P', 21, 5, 10);
+    m.CurSlot = 1;
+    lib.centres = {{1, QPointF(100, 50)}, {2, QPointF(104, 47)}, {3, QPointF(98, 55)}};
+    form.resize(900, 700);
+    form.show();
+    form.rgGraphPost->SetItemIndex(0);
+    form.Rebuild();
+    QCoreApplication::processEvents();
+    for (QLabel* l : {form.lDroite, form.lGauche, form.lAvant, form.lArriere})
+        EXPECT_TRUE(l->isVisible()) << l->objectName().toStdString();
+    // Right and front at the top of their charts, left and back at the bottom.
+    EXPECT_EQ(form.lDroite->parentWidget(), form.grX);
+    EXPECT_EQ(form.lAvant->parentWidget(), form.grY);
+    EXPECT_LT(form.lDroite->geometry().bottom(), form.grX->height() / 2);
+    EXPECT_GT(form.lGauche->geometry().top(), form.grX->height() / 2);
+    EXPECT_LT(form.lAvant->geometry().bottom(), form.grY->height() / 2);
+    EXPECT_GT(form.lArriere->geometry().top(), form.grY->height() / 2);
+
+    form.rgGraphPost->SetItemIndex(2);
+    form.Rebuild();
+    for (QLabel* l : {form.lDroite, form.lGauche, form.lAvant, form.lArriere})
+        EXPECT_FALSE(l->isVisible()) << "the spectrum has no sides: " << l->objectName().toStdString();
+}
+
+namespace {
+// Pixels of exactly one colour.
+int pixelsOf(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            n += (rgb.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+}
+} // namespace
+
+TEST_F(Graphs, The3DBoxDrawsTheCurvesInDepthOnScreenAndInPrintButNotTheSectorFigure)
+{
+    load(1, 'P', 21, 5, 10);
+    m.CurSlot = 1;
+    lib.centres = {{1, QPointF(100, 50)}, {2, QPointF(140, 20)}, {3, QPointF(60, 90)}, {4, QPointF(120, 40)}};
+    form.SlotColor = [this](int slot, int) { return m.IsLoaded(slot) ? QColor(Qt::blue) : QColor(); };
+    form.resize(900, 700);
+    form.show();
+    form.rgGraphPost->SetItemIndex(0);
+    form.Rebuild();
+    QCoreApplication::processEvents();
+    // The side of a blue ribbon: blue halfway to white.
+    const QRgb side = qRgb(127, 127, 255);
+    EXPECT_EQ(pixelsOf(form.grX->Picture(), side), 0);
+
+    form.cb3D->click();
+    EXPECT_TRUE(form.grX->View3D());
+    EXPECT_TRUE(form.grY->View3D());
+    EXPECT_GT(pixelsOf(form.grX->Picture(), side), 200);
+    EXPECT_GT(pixelsOf(form.grY->Picture(), side), 200);
+    bool delivered = false;
+    form.DeliverReport = [&](Report& report) {
+        delivered = true;
+        EXPECT_GT(pixelsOf(report.item("ppGraphImgX").image, side), 200) << "the printed chart is in depth too";
+    };
+    form.PrintView();
+    EXPECT_TRUE(delivered);
+
+    // The sector histogram is a flat figure: the box is unticked and the charts are flat again.
+    m.Slots[1].TypeMes = 'C';
+    form.rgGraph->SetItemIndex(2);
+    form.Rebuild();
+    EXPECT_FALSE(form.cb3D->isChecked());
+    EXPECT_FALSE(form.cb3D->isEnabled());
+    EXPECT_FALSE(form.grX->View3D());
 }
