@@ -235,11 +235,14 @@ void TGraphChart::drawDepth(QPainter& painter)
             line << ScenePoint(value, i);
         const QColor colour = shown_.series[std::size_t(i)].colour;
         const QColor side((colour.red() + 255) / 2, (colour.green() + 255) / 2, (colour.blue() + 255) / 2);
-        painter.setPen(QPen(colour, 1));
+        // Each piece outlined in its own fill, so that the pieces join without seams.
+        painter.setPen(QPen(side, 1));
         painter.setBrush(side);
         for (qsizetype j = 0; j + 1 < line.size(); ++j)
             painter.drawPolygon(QPolygonF{line[j] + front, line[j + 1] + front, line[j + 1] + rear, line[j] + rear});
         painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colour, 1));
+        painter.drawPolyline(line.translated(rear));
         painter.setPen(QPen(colour, std::max(penWidth_, 1)));
         painter.drawPolyline(line.translated(front));
     }

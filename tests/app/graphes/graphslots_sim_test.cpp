@@ -98,7 +98,11 @@ TEST(CoupledSlotsOnTheGraphsPage, AreTheCouplingViewsAndAHiddenOneIsNeitherDrawn
         EXPECT_TRUE(d->Line(1).points.isEmpty());
         EXPECT_TRUE(d->Line(2).active && !d->Line(2).points.isEmpty());
     }
-    graph.grab().save(norv::test::walkFolder() + "/graphs-coupled-slot-hidden.png");
+    fmNorvMain->grab().save(norv::test::walkFolder() + "/graphs-coupled-slot-hidden.png");
+    graph.cb3D->click();
+    QCoreApplication::processEvents();
+    graph.grab().save(norv::test::walkFolder() + "/graphs-coupled-3d.png");
+    graph.cb3D->click();
 
     bool printed = false;
     const auto deliver = graph.DeliverReport;
