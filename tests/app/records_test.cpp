@@ -768,6 +768,16 @@ TEST_F(Records, CorrespondentAndPathologyExitsAddOrRevert)
     EXPECT_EQ(env.boxes.value(1), "Référence existante !");
     EXPECT_EQ(form->T_Pres->currentText(), "ROUX");
     EXPECT_EQ(count("select count(*) from Pres"), 1);
+    // A first name never typed (a row brought by an import) is the same empty first name.
+    norv::db::Query blank(F_Data->DB);
+    blank.setSql("update Pres set PRENOM = NULL");
+    ASSERT_TRUE(blank.exec());
+    F_Data->tPres.refresh();
+    env.boxes.clear();
+    form->T_Pres->setEditText("Docteur Roux");
+    leave(form->T_Pres);
+    EXPECT_EQ(env.boxes.value(1), "Référence existante !");
+    EXPECT_EQ(count("select count(*) from Pres"), 1);
     exam()->B_Exa_Cancel->click();
 }
 
