@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace norv::bench {
 
-// A word-wise read of a buffer: what any pass over the same bytes cannot beat by much.
+// A read of a buffer in 8-byte words: the plain baseline of kernels that work on bytes.
 inline std::uint64_t ReadWords(const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -29,6 +33,73 @@ inline std::uint64_t ReadWords(const void* data, std::size_t size)
     for (; i < size; ++i)
         a += bytes[i];
     return a + b + c + d;
+}
+
+namespace detail {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four independent 32-byte loads per step, so that the loads and not the adds set the pace.
+__attribute__((target("avx2"))) inline std::uint64_t ReadAvx2(const unsigned char* bytes, std::size_t size,
+                                                               std::size_t* done)
+{
+    __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
+    std::size_t i = 0;
+    for (; i + 128 <= size; i += 128) {
+        a = _mm256_add_epi64(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i)));
+        b = _mm256_add_epi64(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32)));
+        c = _mm256_add_epi64(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 64)));
+        d = _mm256_add_epi64(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 96)));
+    }
+    const __m256i s = _mm256_add_epi64(_mm256_add_epi64(a, b), _mm256_add_epi64(c, d));
+    alignas(32) std::uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), s);
+    *done = i;
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+inline std::uint64_t ReadSse2(const unsigned char* bytes, std::size_t size, std::size_t* done)
+{
+    __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
+    std::size_t i = 0;
+    for (; i + 64 <= size; i += 64) {
+        a = _mm_add_epi64(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+        b = _mm_add_epi64(b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16)));
+        c = _mm_add_epi64(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 32)));
+        d = _mm_add_epi64(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 48)));
+    }
+    const __m128i s = _mm_add_epi64(_mm_add_epi64(a, b), _mm_add_epi64(c, d));
+    alignas(16) std::uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), s);
+    *done = i;
+    return lanes[0] + lanes[1];
+}
+#endif
+
+} // namespace detail
+
+// A read of a buffer with the widest vector loads the processor has up to AVX2 (32 bytes where it
+// has AVX2, 16 with SSE2, else 8-byte words): what any pass over the same bytes cannot beat.
+inline std::uint64_t ReadWide(const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    std::size_t done = 0;
+    const std::uint64_t sum = avx2 ? detail::ReadAvx2(bytes, size, &done) : detail::ReadSse2(bytes, size, &done);
+    return sum + ReadWords(bytes + done, size - done);
+#else
+    return ReadWords(bytes, size);
+#endif
+}
+
+// What the wide read uses on this processor, for the benchmarks' context lines.
+inline const char* WideReadName()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("avx2") ? "AVX2 32-byte loads" : "SSE2 16-byte loads";
+#else
+    return "8-byte words";
+#endif
 }
 
 struct Ratio {
@@ -126,6 +197,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
+    benchmark::AddCustomContext("wide read", WideReadName());
     detail::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
