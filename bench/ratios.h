@@ -106,7 +106,8 @@ struct Ratio {
     enum Kind {
         Share,   // the baseline's time over the benchmark's: at least the goal
         Cost,    // the benchmark's time over the baseline's: at most the goal
-        PerSecond // iterations per second of the benchmark alone: at least the goal
+        PerSecond, // iterations per second of the benchmark alone: at least the goal
+        Millis     // milliseconds per iteration of the benchmark alone: at most the goal
     };
     std::string benchmark;
     std::string baseline;
@@ -156,6 +157,9 @@ inline void PrintRatios(const Collector& times, const std::vector<Ratio>& ratios
         if (r.kind == Ratio::PerSecond) {
             value = 1 / b->second;
             what = "per second";
+        } else if (r.kind == Ratio::Millis) {
+            value = b->second * 1000;
+            what = "ms";
         } else {
             const auto base = seconds.find(r.baseline);
             if (base == seconds.end() || base->second <= 0)
@@ -164,12 +168,13 @@ inline void PrintRatios(const Collector& times, const std::vector<Ratio>& ratios
             what = r.kind == Ratio::Share ? "of the baseline's speed" : "times the baseline's time";
         }
         std::printf("RATIO %-60s %10.3f %s", r.benchmark.c_str(), value, what);
-        if (r.kind != Ratio::PerSecond)
+        if (r.kind != Ratio::PerSecond && r.kind != Ratio::Millis)
             std::printf(" (%s)", r.baseline.c_str());
         std::printf(r.wallClock ? ", wall clock" : ", processor time");
         if (r.goal > 0) {
-            const bool met = r.kind == Ratio::Cost ? value <= r.goal : value >= r.goal;
-            std::printf(", goal %s %g: %s", r.kind == Ratio::Cost ? "at most" : "at least", r.goal,
+            const bool atMost = r.kind == Ratio::Cost || r.kind == Ratio::Millis;
+            const bool met = atMost ? value <= r.goal : value >= r.goal;
+            std::printf(", goal %s %g: %s", atMost ? "at most" : "at least", r.goal,
                         met ? "met" : "NOT MET");
         }
         std::printf("\n");
