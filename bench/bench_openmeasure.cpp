@@ -10,6 +10,7 @@
 #include "library/face/norvbox.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "platform/ui/msgbox.h"
 #include "ratios.h"
 
 #include <QApplication>
@@ -80,7 +81,8 @@ struct Practice {
             }
         }
         db::closeConnection(dir.path() + "/DATA");
-        // No plate answers here: stored recordings still load.
+        // Stored recordings load whether a plate answers or not; every box is answered at once.
+        ui::ScopedAnswerer answerer([](const ui::Box&) { return int(ui::Ok); });
         const int init = NBInit(0, -1, "ZRDATA", 0);
         ready = ids[0] > 0 && ids[1] > 0 && (init >= 0 || init == -5);
     }
