@@ -156,12 +156,13 @@ void TFTDIThread::waitForData()
             return;
         ftdi::Device* device = link_.UsbDevice();
         std::uint32_t queued = 0;
-        if (!device) {
+        // A device that cannot be asked is asked again only after the whole interval.
+        if (!device || device->waitForData(int(std::min<long long>(left, kStopSliceMs)), &queued) != ftdi::Ok) {
             std::unique_lock lock(mutex_);
             cv_.wait_for(lock, std::chrono::milliseconds(left), [this] { return !run_ || terminate_; });
             return;
         }
-        if (device->waitForData(int(std::min<long long>(left, kStopSliceMs)), &queued) != ftdi::Ok || queued > 0)
+        if (queued > 0)
             return;
     }
 }
