@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 
 namespace {
@@ -30,9 +31,10 @@ constexpr int kPlate = 15; // the catalogue's 48 x 48 plate
 constexpr int kSide = 48;
 
 // Two feet rolling over the plate, over a few units of noise on every cell.
-engine::TAcqui Walk(unsigned seed)
+std::unique_ptr<engine::TAcqui> Walk(unsigned seed)
 {
-    engine::TAcqui a;
+    auto owned = std::make_unique<engine::TAcqui>();
+    engine::TAcqui& a = *owned;
     a.TypeAcq = engine::kAcqDynamic;
     a.Plate.PlateType = kPlate;
     a.Plate.NbCapX = a.Plate.NbCapY = kSide;
@@ -56,7 +58,7 @@ engine::TAcqui Walk(unsigned seed)
             }
     }
     a.BuildMaxImages();
-    return a;
+    return owned;
 }
 
 struct Practice {
@@ -76,8 +78,7 @@ struct Practice {
             if (!data.open())
                 return;
             for (int k = 0; k < 2; ++k) {
-                engine::TAcqui walk = Walk(unsigned(k + 1));
-                ids[k] = walk.SaveToTable(data);
+                ids[k] = Walk(unsigned(k + 1))->SaveToTable(data);
             }
         }
         db::closeConnection(dir.path() + "/DATA");
