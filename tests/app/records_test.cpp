@@ -437,6 +437,14 @@ TEST_F(Records, PostcodeAndTownExits)
     EXPECT_EQ(count("select count(*) from Ville"), 2);
     page()->B_Pat_OK->click();
     EXPECT_EQ(count("select count(*) from Patient where VILLE='Saint \"Quoté\"'"), 1);
+
+    // The list offers the towns of the postcode of the patient shown.
+    ASSERT_TRUE(goTo("MARTIN"));
+    EXPECT_EQ(page()->T_Ville->count(), 0) << "no postcode";
+    ASSERT_TRUE(goTo("DURAND"));
+    ASSERT_EQ(page()->T_Ville->count(), 1);
+    EXPECT_EQ(page()->T_Ville->itemText(0), "Saint \"Quoté\"");
+    EXPECT_EQ(page()->T_Ville->currentText(), "Saint \"Quoté\"");
 }
 
 TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTheCommit)
