@@ -107,9 +107,11 @@ int RunProgram(const StartupOptions& options)
                     RemoveUnreachableRecordings(F_Data->DB, Library());
             } else {
                 loginRefused = true;
-                // Forms built for a password that was then refused: the library they started stops.
+                // Forms built for a password that was then refused: the library they started
+                // stops and they go, so that no window of theirs shows.
                 if (forms && StartupOk)
                     Library().Exit();
+                forms.reset();
             }
         }
     }
