@@ -57,7 +57,7 @@ void BM_ReadImages(benchmark::State& state)
     auto a = Walk();
     const std::size_t n = std::size_t(a->NbImages) * a->DimImage;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bench::ReadWords(a->Images.constData(), n));
+        benchmark::DoNotOptimize(bench::ReadWide(a->Images.constData(), n));
     Count(state, *a);
 }
 

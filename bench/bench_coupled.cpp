@@ -91,7 +91,7 @@ void BM_CoupledRun51sAt40Hz(benchmark::State& state)
 }
 BENCHMARK(BM_CoupledRun51sAt40Hz)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Baseline: a word-wise read of the samples one run stores.
+// Baseline: a wide read of the samples one run stores.
 void BM_ReadRunBuffersBaseline(benchmark::State& state)
 {
     Rig& r = rig();
@@ -102,7 +102,7 @@ void BM_ReadRunBuffersBaseline(benchmark::State& state)
     }
     const QByteArray& samples = thread.SampleStream;
     for (auto _ : state)
-        benchmark::DoNotOptimize(norv::bench::ReadWords(samples.constData(), std::size_t(samples.size())));
+        benchmark::DoNotOptimize(norv::bench::ReadWide(samples.constData(), std::size_t(samples.size())));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * samples.size());
 }
 BENCHMARK(BM_ReadRunBuffersBaseline)->Unit(benchmark::kMillisecond);

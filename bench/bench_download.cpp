@@ -53,12 +53,12 @@ void BM_ExtractDownloadedRecording(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractDownloadedRecording)->Unit(benchmark::kMillisecond);
 
-// Baseline: one word-wise read of the same bytes.
+// Baseline: one wide read of the same bytes.
 void BM_ReadRecordingBaseline(benchmark::State& state)
 {
     const auto& s = recording();
     for (auto _ : state)
-        benchmark::DoNotOptimize(norv::bench::ReadWords(s.data(), s.size()));
+        benchmark::DoNotOptimize(norv::bench::ReadWide(s.data(), s.size()));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(s.size()));
 }
 BENCHMARK(BM_ReadRecordingBaseline)->Unit(benchmark::kMillisecond);

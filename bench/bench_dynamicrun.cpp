@@ -147,7 +147,7 @@ void BM_DynamicRunAtHighestRate(benchmark::State& state)
 }
 BENCHMARK(BM_DynamicRunAtHighestRate)->Arg(15)->Arg(21)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Baseline: a word-wise read of the images of the last recording.
+// Baseline: a wide read of the images of the last recording.
 void BM_ReadStoredImagesBaseline(benchmark::State& state)
 {
     Rig& r = rig(int(state.range(0)));
@@ -162,7 +162,7 @@ void BM_ReadStoredImagesBaseline(benchmark::State& state)
             NBGetMatrix(c.id, std::uint16_t(k), std::uint8_t(foot),
                         all.data() + std::size_t((foot - 1) * perFoot + k - 1) * std::size_t(cells));
     for (auto _ : state)
-        benchmark::DoNotOptimize(norv::bench::ReadWords(all.data(), all.size()));
+        benchmark::DoNotOptimize(norv::bench::ReadWide(all.data(), all.size()));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(all.size()));
 }
 BENCHMARK(BM_ReadStoredImagesBaseline)->Arg(15)->Arg(21)->Unit(benchmark::kMicrosecond);

@@ -84,7 +84,7 @@ void BM_CopyAndReadBaseline(benchmark::State& state)
     std::vector<std::uint8_t> image(kCells);
     for (auto _ : state) {
         std::memcpy(image.data(), rawImage().data(), kCells);
-        benchmark::DoNotOptimize(norv::bench::ReadWords(image.data(), kCells));
+        benchmark::DoNotOptimize(norv::bench::ReadWide(image.data(), kCells));
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kCells);
 }

@@ -33,7 +33,7 @@ void BM_ReadFileOnly(benchmark::State& state)
         QFile f(path);
         f.open(QIODevice::ReadOnly);
         const QByteArray bytes = f.readAll();
-        benchmark::DoNotOptimize(norv::bench::ReadWords(bytes.constData(), std::size_t(bytes.size())));
+        benchmark::DoNotOptimize(norv::bench::ReadWide(bytes.constData(), std::size_t(bytes.size())));
     }
     state.SetBytesProcessed(state.iterations() * text.size());
 }

@@ -120,7 +120,7 @@ void BM_PlainRead(benchmark::State& state)
         std::uint64_t sum = 0;
         for (int s = 0; s < kSlots; ++s) {
             const QByteArray& raw = *f.acqui.PostRaw[std::size_t(s)];
-            sum += bench::ReadWords(raw.constData(), std::size_t(raw.size()));
+            sum += bench::ReadWide(raw.constData(), std::size_t(raw.size()));
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -1,4 +1,4 @@
-// The drawing's upsampling: Resample2x over a pressure image, beside a word-wise read of the same
+// The drawing's upsampling: Resample2x over a pressure image, beside an 8-byte read of the same
 // source buffer; bytes per second are source bytes in both.
 #include "library/engine/recording/imageutils.h"
 #include "library/base/settings.h"

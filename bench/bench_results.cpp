@@ -1,5 +1,5 @@
 // The results pass: CalcResults over a dynamic recording (500 to 8,000 images of 48 x 48 or
-// 64 x 64), beside a word-wise read of the same image stream; bytes per second are stream bytes in
+// 64 x 64), beside the widest read of the same image stream; bytes per second are stream bytes in
 // both.
 #include "library/engine/recording/acqui.h"
 #include "library/engine/results/calcresults.h"
@@ -55,12 +55,12 @@ std::unique_ptr<TAcqui> DynamicRecording(int images, int side)
     return a;
 }
 
-void BM_ReadWords(benchmark::State& state)
+void BM_ReadWide(benchmark::State& state)
 {
     const int images = int(state.range(0));
     const auto a = DynamicRecording(images, int(state.range(1)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(norv::bench::ReadWords(a->Images.constData(), std::size_t(a->Images.size())));
+        benchmark::DoNotOptimize(norv::bench::ReadWide(a->Images.constData(), std::size_t(a->Images.size())));
     state.SetBytesProcessed(state.iterations() * std::int64_t(a->Images.size()));
     state.SetItemsProcessed(state.iterations() * (images + 2));
 }
@@ -89,7 +89,7 @@ void Sizes(benchmark::internal::Benchmark* b)
             b->Args({images, side});
 }
 
-BENCHMARK(BM_ReadWords)->Apply(Sizes);
+BENCHMARK(BM_ReadWide)->Apply(Sizes);
 BENCHMARK(BM_CalcResults)->Apply(Sizes);
 
 int main(int argc, char** argv)
@@ -98,6 +98,6 @@ int main(int argc, char** argv)
     std::vector<Ratio> ratios;
     for (const char* size : {"images:500/side:48", "images:2000/side:48", "images:8000/side:48", "images:500/side:64",
                              "images:2000/side:64", "images:8000/side:64"})
-        ratios.push_back({std::string("BM_CalcResults/") + size, std::string("BM_ReadWords/") + size, Ratio::Share, 0.25});
+        ratios.push_back({std::string("BM_CalcResults/") + size, std::string("BM_ReadWide/") + size, Ratio::Share, 0.30});
     return norv::bench::RunWithRatios(argc, argv, ratios);
 }

@@ -1,8 +1,9 @@
 // The program's start on a practice of 10,000 patients, its plate on the simulator: from the start
 // of the program body (settings read, single instance, database check, login answered at once) to
 // the main window shown with the patient file open (the patient page and the list of every
-// patient), and on to the end of the plate detection that follows the window's showing. Each start
-// ends with the window closed and the library stopped, as at a user's exit.
+// patient), and on to the end of the plate detection that follows the window's showing; and from
+// the password's Enter at the login to the main window shown. Each start ends with the window
+// closed and the library stopped, as at a user's exit.
 #include "app/core/define.h"
 #include "app/core/defineinit.h"
 #include "app/data/seed.h"
@@ -70,6 +71,7 @@ Practice& practice()
 
 struct StartTimes {
     double usable = 0;  // seconds to the patient file
+    double fromEnter = 0; // seconds from the password's Enter to the main window shown
     double detected = 0; // seconds to the end of the plate detection
     int patients = 0;
     bool plateFound = false;
@@ -81,16 +83,20 @@ StartTimes StartOnce()
     StartTimes t;
     app::InitDefine();
     // The login answered at once (the administrator, "pw"); every box and question with OK.
-    ui::ScopedAnswerer answerer([](const ui::Box&) { return int(ui::Ok); },
-                                [](const QString&, const QString& prompt, QString& value) {
-                                    value = prompt == "Utilisateur" ? QString("admin") : QString("pw");
-                                    return true;
-                                });
     QElapsedTimer clock;
     clock.start();
+    QElapsedTimer sinceEnter;
+    ui::ScopedAnswerer answerer([](const ui::Box&) { return int(ui::Ok); },
+                                [&](const QString&, const QString& prompt, QString& value) {
+                                    value = prompt == "Utilisateur" ? QString("admin") : QString("pw");
+                                    if (prompt != "Utilisateur")
+                                        sinceEnter.start();
+                                    return true;
+                                });
     app::StartupOptions options;
     options.instanceFolder = practice().dir.path();
     options.runLoop = [&] {
+        t.fromEnter = sinceEnter.isValid() ? double(sinceEnter.nsecsElapsed()) * 1e-9 : 0;
         app::fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
         app::fmLoad->FormShow();
         t.patients = app::fmLoad->patients->rowCount();
@@ -140,6 +146,20 @@ void BM_StartToPlateFound(benchmark::State& state)
 }
 BENCHMARK(BM_StartToPlateFound)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+void BM_EnterToMainWindow(benchmark::State& state)
+{
+    if (!practice().ready)
+        return state.SkipWithError("no practice");
+    for (auto _ : state) {
+        const StartTimes t = StartOnce();
+        state.SetIterationTime(t.fromEnter);
+        Report(state, t);
+        if (t.fromEnter <= 0)
+            state.SkipWithError("no password was asked");
+    }
+}
+BENCHMARK(BM_EnterToMainWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,5 +173,7 @@ int main(int argc, char** argv)
     // Starts per second: at least one means the patient file is open within a second of the start.
     Ratio usable{"BM_StartToPatientFile/iterations:3/manual_time", "", Ratio::PerSecond, 1.0, true};
     Ratio detected{"BM_StartToPlateFound/iterations:3/manual_time", "", Ratio::PerSecond, 0, true};
-    return norv::bench::RunWithRatios(argc, argv, {usable, detected});
+    // The password check keeps its strength: the forms are built while it runs.
+    Ratio login{"BM_EnterToMainWindow/iterations:3/manual_time", "", Ratio::Millis, 500, true};
+    return norv::bench::RunWithRatios(argc, argv, {usable, detected, login});
 }

@@ -1,10 +1,12 @@
-// Storing and reloading a dynamic recording (500 to 8,000 images of 48 x 48 or 64 x 64, deflated),
-// beside zlib alone on the same bytes, so that the database's share of the time shows; reloading
-// alone (with the scratch table of the feet) beside zlib inflating the same blob. The results hook is
-// left out: its cost has its own benchmark.
+// Storing and reloading a dynamic recording (500 to 8,000 images of 48 x 48 or 64 x 64 with sensor
+// noise, deflated), beside zlib alone on the same bytes, so that the database's share of the time
+// shows; and the reload a user meets, beside zlib inflating the same blob: another recording than
+// the last, so that the scratch table of the feet is rewritten, with the library's hooks as it
+// installs them (per-image results on).
 #include "library/engine/recording/acqui.h"
 #include "library/engine/storage/storage.h"
 #include "library/engine/storage/storageblob.h"
+#include "library/face/hooks.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -73,9 +76,11 @@ bool CreateTables(const QString& folder)
     return true;
 }
 
-// Two feet rolling over the plate: an oval print whose load moves from heel to toes.
-std::unique_ptr<engine::TAcqui> Walk(int images, int side)
+// Two feet rolling over the plate: an oval print whose load moves from heel to toes, over the
+// plate's noise (a few units on every cell, as a real plate gives).
+std::unique_ptr<engine::TAcqui> Walk(int images, int side, unsigned seed = 1)
 {
+    std::mt19937 noise(seed);
     auto a = std::make_unique<engine::TAcqui>();
     a->TypeAcq = engine::kAcqDynamic;
     a->Plate.PlateType = PlateOf(side);
@@ -94,10 +99,13 @@ std::unique_ptr<engine::TAcqui> Walk(int images, int side)
             for (int c = 0; c < side; ++c) {
                 const double dx = (c - cx) / (10 * scale), dy = (r - 32 * scale) / (28.0 * scale);
                 const double inside = 1 - dx * dx - dy * dy;
-                if (inside <= 0)
+                const int grain = int(noise() % 6);
+                if (inside <= 0) {
+                    img[r * side + c] = std::uint8_t(grain);
                     continue;
+                }
                 const double load = std::exp(-std::pow((r - (58 - 54 * phase) * scale) / (8.0 * scale), 2));
-                img[r * side + c] = std::uint8_t(std::min(255.0, 40 + 200 * load * inside));
+                img[r * side + c] = std::uint8_t(std::min(255.0, 40 + 200 * load * inside + grain));
             }
     }
     a->BuildMaxImages();
@@ -110,17 +118,25 @@ struct Setting {
     std::unique_ptr<db::Table> data, plates, steps;
     std::unique_ptr<engine::TAcqui> walk;
     engine::TAcqui loaded;
+    bool hooks = false;
 
     ~Setting()
     {
+        if (hooks)
+            engine::TAcqui::ResultsHook = nullptr;
         data.reset();
         plates.reset();
         steps.reset();
         db::closeConnection(folder);
     }
-    explicit Setting(const benchmark::State& state) : walk(Walk(int(state.range(0)), int(state.range(1))))
+    // `hooks`: the library's hooks as it installs them; none otherwise.
+    explicit Setting(const benchmark::State& state, bool withHooks = false)
+        : walk(Walk(int(state.range(0)), int(state.range(1)))), hooks(withHooks)
     {
-        engine::TAcqui::ResultsHook = nullptr;
+        if (hooks)
+            lib::InstallHooks();
+        else
+            engine::TAcqui::ResultsHook = nullptr;
         if (!CreateTables(folder))
             return;
         data = std::make_unique<db::Table>(folder, "Data");
@@ -152,22 +168,25 @@ void BM_StoreAndReloadDynamicRecording(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * s.walk->Images.size());
 }
 
-// Reloading one stored recording, as the analysis page does on every change.
+// Opening one stored recording after another, as a user going through a patient's measurements:
+// each load finds the other recording's feet in the scratch table and rewrites it.
 void BM_ReloadDynamicRecording(benchmark::State& state)
 {
-    Setting s(state);
-    const std::int32_t id = s.data ? s.walk->SaveToTable(*s.data) : -1;
-    // The first load writes the feet into the scratch table; the page's reloads find them there.
-    if (id < 0 || s.loaded.LoadFromTable(id, *s.data, *s.plates, nullptr, s.steps.get()) != s.walk->NbImages) {
+    Setting s(state, true);
+    const auto other = Walk(int(state.range(0)), int(state.range(1)), 2);
+    const std::int32_t ids[2] = {s.data ? s.walk->SaveToTable(*s.data) : -1, s.data ? other->SaveToTable(*s.data) : -1};
+    if (ids[0] < 0 || ids[1] < 0 || s.loaded.LoadFromTable(ids[1], *s.data, *s.plates, nullptr, s.steps.get()) < 0) {
         state.SkipWithError("no database");
         return;
     }
+    int next = 0;
     for (auto _ : state) {
-        const std::int32_t n = s.loaded.LoadFromTable(id, *s.data, *s.plates, nullptr, s.steps.get());
-        if (n != s.walk->NbImages) {
+        const std::int32_t n = s.loaded.LoadFromTable(ids[next], *s.data, *s.plates, nullptr, s.steps.get());
+        if (n != s.walk->NbImages || s.loaded.Results.empty()) {
             state.SkipWithError("the recording did not come back");
             break;
         }
+        next = 1 - next;
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * s.walk->Images.size());
 }
@@ -188,14 +207,18 @@ bool InflateBack(benchmark::State& state, const QByteArray& zipped, const engine
     return true;
 }
 
-// zlib alone: the same blob inflated in memory.
+// zlib alone: the same two blobs inflated in memory, one after the other.
 void BM_InflateAlone(benchmark::State& state)
 {
     const auto walk = Walk(int(state.range(0)), int(state.range(1)));
-    const QByteArray zipped = engine::Deflate(walk->Images);
-    for (auto _ : state)
-        if (!InflateBack(state, zipped, *walk))
+    const auto other = Walk(int(state.range(0)), int(state.range(1)), 2);
+    const QByteArray zipped[2] = {engine::Deflate(walk->Images), engine::Deflate(other->Images)};
+    int next = 0;
+    for (auto _ : state) {
+        if (!InflateBack(state, zipped[next], next == 0 ? *walk : *other))
             break;
+        next = 1 - next;
+    }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * walk->Images.size());
 }
 

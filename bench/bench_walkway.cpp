@@ -66,7 +66,7 @@ void BM_ReadDataBlock(benchmark::State& state)
 {
     const std::vector<std::uint8_t>& data = WalkBlocks().data;
     for (auto _ : state)
-        benchmark::DoNotOptimize(norv::bench::ReadWords(data.data(), data.size()));
+        benchmark::DoNotOptimize(norv::bench::ReadWide(data.data(), data.size()));
     Count(state);
 }
 

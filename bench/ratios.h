@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace norv::bench {
 
-// A word-wise read of a buffer: what any pass over the same bytes cannot beat by much.
+// A read of a buffer in 8-byte words: the plain baseline of kernels that work on bytes.
 inline std::uint64_t ReadWords(const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -31,11 +35,79 @@ inline std::uint64_t ReadWords(const void* data, std::size_t size)
     return a + b + c + d;
 }
 
+namespace detail {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four independent 32-byte loads per step, so that the loads and not the adds set the pace.
+__attribute__((target("avx2"))) inline std::uint64_t ReadAvx2(const unsigned char* bytes, std::size_t size,
+                                                               std::size_t* done)
+{
+    __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
+    std::size_t i = 0;
+    for (; i + 128 <= size; i += 128) {
+        a = _mm256_add_epi64(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i)));
+        b = _mm256_add_epi64(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32)));
+        c = _mm256_add_epi64(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 64)));
+        d = _mm256_add_epi64(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 96)));
+    }
+    const __m256i s = _mm256_add_epi64(_mm256_add_epi64(a, b), _mm256_add_epi64(c, d));
+    alignas(32) std::uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), s);
+    *done = i;
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+inline std::uint64_t ReadSse2(const unsigned char* bytes, std::size_t size, std::size_t* done)
+{
+    __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
+    std::size_t i = 0;
+    for (; i + 64 <= size; i += 64) {
+        a = _mm_add_epi64(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+        b = _mm_add_epi64(b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16)));
+        c = _mm_add_epi64(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 32)));
+        d = _mm_add_epi64(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 48)));
+    }
+    const __m128i s = _mm_add_epi64(_mm_add_epi64(a, b), _mm_add_epi64(c, d));
+    alignas(16) std::uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), s);
+    *done = i;
+    return lanes[0] + lanes[1];
+}
+#endif
+
+} // namespace detail
+
+// A read of a buffer with the widest vector loads the processor has up to AVX2 (32 bytes where it
+// has AVX2, 16 with SSE2, else 8-byte words): what any pass over the same bytes cannot beat.
+inline std::uint64_t ReadWide(const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    std::size_t done = 0;
+    const std::uint64_t sum = avx2 ? detail::ReadAvx2(bytes, size, &done) : detail::ReadSse2(bytes, size, &done);
+    return sum + ReadWords(bytes + done, size - done);
+#else
+    return ReadWords(bytes, size);
+#endif
+}
+
+// What the wide read uses on this processor, for the benchmarks' context lines.
+inline const char* WideReadName()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("avx2") ? "AVX2 32-byte loads" : "SSE2 16-byte loads";
+#else
+    return "8-byte words";
+#endif
+}
+
 struct Ratio {
     enum Kind {
         Share,   // the baseline's time over the benchmark's: at least the goal
         Cost,    // the benchmark's time over the baseline's: at most the goal
-        PerSecond // iterations per second of the benchmark alone: at least the goal
+        PerSecond, // iterations per second of the benchmark alone: at least the goal
+        Millis     // milliseconds per iteration of the benchmark alone: at most the goal
     };
     std::string benchmark;
     std::string baseline;
@@ -85,6 +157,9 @@ inline void PrintRatios(const Collector& times, const std::vector<Ratio>& ratios
         if (r.kind == Ratio::PerSecond) {
             value = 1 / b->second;
             what = "per second";
+        } else if (r.kind == Ratio::Millis) {
+            value = b->second * 1000;
+            what = "ms";
         } else {
             const auto base = seconds.find(r.baseline);
             if (base == seconds.end() || base->second <= 0)
@@ -93,12 +168,13 @@ inline void PrintRatios(const Collector& times, const std::vector<Ratio>& ratios
             what = r.kind == Ratio::Share ? "of the baseline's speed" : "times the baseline's time";
         }
         std::printf("RATIO %-60s %10.3f %s", r.benchmark.c_str(), value, what);
-        if (r.kind != Ratio::PerSecond)
+        if (r.kind != Ratio::PerSecond && r.kind != Ratio::Millis)
             std::printf(" (%s)", r.baseline.c_str());
         std::printf(r.wallClock ? ", wall clock" : ", processor time");
         if (r.goal > 0) {
-            const bool met = r.kind == Ratio::Cost ? value <= r.goal : value >= r.goal;
-            std::printf(", goal %s %g: %s", r.kind == Ratio::Cost ? "at most" : "at least", r.goal,
+            const bool atMost = r.kind == Ratio::Cost || r.kind == Ratio::Millis;
+            const bool met = atMost ? value <= r.goal : value >= r.goal;
+            std::printf(", goal %s %g: %s", atMost ? "at most" : "at least", r.goal,
                         met ? "met" : "NOT MET");
         }
         std::printf("\n");
@@ -126,6 +202,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
+    benchmark::AddCustomContext("wide read", WideReadName());
     detail::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();

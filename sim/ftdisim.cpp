@@ -59,6 +59,19 @@ public:
         return ftdi::Ok;
     }
 
+    // The board tells when its next bytes are due: the wait ends as they are.
+    ftdi::Status waitForData(int ms, std::uint32_t* count) override
+    {
+        *count = 0;
+        auto b = boardIfUsable();
+        if (b.second != ftdi::Ok)
+            return b.second;
+        if (!b.first)
+            return ftdi::Device::waitForData(ms, count);
+        *count = std::uint32_t(b.first->waitForOutput(ms));
+        return ftdi::Ok;
+    }
+
     ftdi::Status read(void* buffer, std::uint32_t size, std::uint32_t* got) override
     {
         *got = 0;

@@ -161,6 +161,8 @@ void RadioBoard::receive(const std::uint8_t* data, std::size_t size)
         else
             process(command);
     }
+    // A command may have a reply or a measure's first frame due at once.
+    wake_.notify_all();
 }
 
 void RadioBoard::process(const QByteArray& c)
@@ -423,13 +425,48 @@ void RadioBoard::advanceLocked(Clock::time_point now)
         finishRecording(true);
 }
 
-void RadioBoard::output(const QByteArray& bytes)
+bool RadioBoard::output(const QByteArray& bytes)
 {
     if (Clock::now() < silentUntil_)
-        return;
+        return false;
     if (out_.size() + std::size_t(bytes.size()) > kOutputLimit)
-        return;
+        return false;
     out_.insert(out_.end(), bytes.begin(), bytes.end());
+    sentBytes_ += std::size_t(bytes.size());
+    return true;
+}
+
+RadioBoard::Clock::time_point RadioBoard::nextOutputLocked(Clock::time_point now) const
+{
+    auto next = Clock::time_point::max();
+    for (const auto& h : held_)
+        next = std::min(next, h.first);
+    const bool moreFrames = measuring_ && frequency_ > 0 && !(deferred_ && count_ > 0 && framesDone_ >= count_);
+    if (moreFrames) {
+        const auto due = startedAt_ + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(double(framesDone_) / frequency_));
+        next = std::min(next, due);
+    }
+    return next <= now ? now + std::chrono::milliseconds(1) : next;
+}
+
+std::size_t RadioBoard::waitForOutput(int ms)
+{
+    std::unique_lock lock(mutex_);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+    for (;;) {
+        const auto now = Clock::now();
+        advanceLocked(now);
+        if (!out_.empty() || now >= deadline)
+            return out_.size();
+        wake_.wait_until(lock, std::min(deadline, nextOutputLocked(now)));
+    }
+}
+
+RadioBoard::Clock::time_point RadioBoard::lastFrameTakenDue() const
+{
+    std::lock_guard lock(mutex_);
+    return lastFrameTakenDue_;
 }
 
 void RadioBoard::sendReply(QByteArray reply)
@@ -467,7 +504,9 @@ void RadioBoard::sendFrame(QByteArray frame)
         frame.truncate(std::max<qsizetype>(3, frame.size() / 2));
     }
     ++framesSent_;
-    output(frame);
+    if (output(frame))
+        frameEnds_.emplace_back(sentBytes_, startedAt_ + std::chrono::duration_cast<Clock::duration>(
+                                                              std::chrono::duration<double>(double(framesDone_) / frequency_)));
 }
 
 std::size_t RadioBoard::pending()
@@ -484,6 +523,11 @@ std::size_t RadioBoard::take(std::uint8_t* out, std::size_t size)
     const std::size_t n = std::min(size, out_.size());
     std::copy_n(out_.begin(), n, out);
     out_.erase(out_.begin(), out_.begin() + std::ptrdiff_t(n));
+    takenBytes_ += n;
+    while (!frameEnds_.empty() && frameEnds_.front().first <= takenBytes_) {
+        lastFrameTakenDue_ = frameEnds_.front().second;
+        frameEnds_.pop_front();
+    }
     return n;
 }
 
@@ -491,6 +535,8 @@ void RadioBoard::purgeOutput()
 {
     std::lock_guard lock(mutex_);
     advanceLocked(Clock::now());
+    takenBytes_ += out_.size();
+    frameEnds_.clear();
     out_.clear();
 }
 

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -80,6 +81,12 @@ public:
     std::size_t pending();
     // Takes at most `size` waiting bytes.
     std::size_t take(std::uint8_t* out, std::size_t size);
+    // Waits until bytes are waiting, at most `ms` milliseconds, waking when the next frame or reply
+    // is due or the host writes; gives the bytes waiting.
+    std::size_t waitForOutput(int ms);
+    // When the newest live frame that the host has taken whole was due at the board (the epoch
+    // before any).
+    Clock::time_point lastFrameTakenDue() const;
     // Drops every waiting byte.
     void purgeOutput();
     // Drops what the host sent and has not yet formed a command.
@@ -115,12 +122,16 @@ private:
     void advanceLocked(Clock::time_point now);
     void sendReply(QByteArray reply);
     void sendFrame(QByteArray frame);
-    void output(const QByteArray& bytes);
+    // False when the bytes were not sent (silence, full output).
+    bool output(const QByteArray& bytes);
+    // When the board next has something to send, from `now`; `now` + 1 ms when it cannot tell.
+    Clock::time_point nextOutputLocked(Clock::time_point now) const;
     int parameterWordLocked(int number) const;
     QByteArray endInfo() const;
     int commandLength(const std::deque<std::uint8_t>& in) const;
 
     mutable std::mutex mutex_;
+    std::condition_variable wake_; // the host wrote, or the output was dropped
     bool k40_ = false;
     RadioBoardConfig config_;
     SceneGenerator scene_;  // recordings (dynamic runs)
@@ -161,6 +172,12 @@ private:
     int lateReply_ = 0;
     int cutDownload_ = 0;
     std::vector<std::pair<Clock::time_point, QByteArray>> held_; // late replies and when they go
+
+    // Live frames in the output: where each ends in the bytes ever sent, and when it was due.
+    unsigned long long sentBytes_ = 0;
+    unsigned long long takenBytes_ = 0;
+    std::deque<std::pair<unsigned long long, Clock::time_point>> frameEnds_;
+    Clock::time_point lastFrameTakenDue_{};
     Clock::time_point silentUntil_{};
 };
 

@@ -173,9 +173,10 @@ int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
     if (kind == 'D') {
         if (const int size = ShoeSize(row.pointure); size > 0)
             lib.SetPointure(size);
+        // The recording loaded above is still the library's current one: the indices read it
+        // there, and nothing needs it read and inflated a second time.
         Slots[s].Cpei1 = lib.CalcCpei(id, 1);
         Slots[s].Cpei2 = lib.CalcCpei(id, 2);
-        lib.LoadData(id);
         const int pair = PairSlot(slot);
         CopySlot(pair, slot);
         Slots[size_t(pair)].FootSide = 2;

@@ -11,6 +11,7 @@
 #include "platform/ui/msgbox.h"
 
 #include <QFileInfo>
+#include <future>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,7 +150,15 @@ void TfmLogin::B_OKClick()
     else if (F_Data)
         outcome = [&] {
             TUsers users(F_Data->tUser);
-            return Check.User(users, eLogin->text(), typed);
+            if (WhileChecking)
+                Check.Verify = [this](const QString& stored, const QString& entered) {
+                    auto match = std::async(std::launch::async, CheckPassword, stored, entered);
+                    WhileChecking();
+                    return match.get();
+                };
+            const LoginOutcome o = Check.User(users, eLogin->text(), typed);
+            Check.Verify = nullptr;
+            return o;
         }();
     switch (outcome.verdict) {
     case LoginVerdict::Accepted:

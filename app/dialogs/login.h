@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -37,6 +38,9 @@ public:
     // The key of the user who logged in (0 for the service password).
     int AcceptedUser = 0;
     TLoginCheck Check;
+    // Run on the GUI thread while a user's password is checked on a worker (the check is slow on
+    // purpose): the start builds its forms there, and shows them only once the login passed.
+    std::function<void()> WhileChecking;
 
 protected:
     void reject() override;

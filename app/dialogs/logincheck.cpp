@@ -63,7 +63,7 @@ LoginOutcome TLoginCheck::User(TUsers& users, const QString& typedName, const QS
     }
     if (row->password.isEmpty())
         return {LoginVerdict::NoPassword, row->key};
-    const PasswordMatch match = CheckPassword(row->password, typed);
+    const PasswordMatch match = Verify ? Verify(row->password, typed) : CheckPassword(row->password, typed);
     if (match == PasswordMatch::No) {
         Backoff->Failed(name);
         return {LoginVerdict::Refused};

@@ -2,6 +2,8 @@
 // The login's decision, apart from its window: a user's name and password against the users table
 // (or the service password while the settings dialog is open), with a back-off after failures so
 // that passwords cannot be tried quickly one after the other.
+#include "app/dialogs/loginpassword.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -55,6 +57,8 @@ public:
     LoginOutcome Service(const QString& typed);
 
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
+    // Compares a stored password with a typed one (CheckPassword unless replaced).
+    std::function<PasswordMatch(const QString& stored, const QString& typed)> Verify;
     TLoginBackoff* Backoff = &LoginBackoff();
 };
 

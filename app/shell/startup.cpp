@@ -9,6 +9,7 @@
 #include "app/data/unreachablerecordings.h"
 #include "app/dialogs/about.h"
 #include "app/dialogs/login.h"
+#include "app/dialogs/options.h"
 #include "app/reports/print.h"
 #include "app/reports/print2.h"
 #include "app/shell/norvmain.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <memory>
 #include <stdexcept>
@@ -93,14 +95,28 @@ int RunProgram(const StartupOptions& options)
             F_About->Step(10);
             F_About->Step(15);
             login.make();
+            // The forms are built while the password is checked; they show only once it passed.
+            fmLogin->WhileChecking = [&forms] {
+                if (!forms)
+                    forms = std::make_unique<StartForms>();
+            };
             const int logged = LoginRequired ? fmLogin->ShowModal(0) : 1;
+            fmLogin->WhileChecking = nullptr;
             if (logged == 1) {
-                forms = std::make_unique<StartForms>();
+                if (!forms)
+                    forms = std::make_unique<StartForms>();
+                else if (fmOptions)
+                    fmOptions->edUser->setText(QString::number(Library().GetLastUser())); // the user who logged in
                 if (StartupOk && !TerminateRequested())
                     RemoveUnreachableRecordings(F_Data->DB, Library());
-            }
-            else
+            } else {
                 loginRefused = true;
+                // Forms built for a password that was then refused: the library they started
+                // stops and they go, so that no window of theirs shows.
+                if (forms && StartupOk)
+                    Library().Exit();
+                forms.reset();
+            }
         }
     }
 

@@ -67,7 +67,7 @@ public:
     std::atomic<qint64> LastRxTick{0};    // tick of the last received chunk
     bool DownloadCapable = false;    // firmware 1.31 or later over Wi-Fi
     bool NewFirmware = false;        // firmware 1.31 or later
-    FrameEvent frameEvent;           // set after each chunk written to Stream
+    FrameEvent frameEvent;           // set after each chunk received (Stream or live frames)
     FrameCounters Counters;          // cleared by each start
     int Firmware = -1;               // major x 100 + minor, -1 unreadable
     int Fpga = -1;                   // parameter word 4, -1 unreadable

@@ -98,6 +98,7 @@ void TBXEN15::AcceptWifiChunk(const std::uint8_t* data, int size)
                 size = 2000;
         }
         Rx.append(data, size);
+        frameEvent.set();
         return;
     }
     Stream.write(data, size);

@@ -95,8 +95,8 @@ void TFTDIThread::Execute()
         parked_ = false;
         lock.unlock();
         poll();
+        waitForData();
         lock.lock();
-        cv_.wait_for(lock, std::chrono::milliseconds(PollInterval.load()), [this] { return !run_ || terminate_; });
     }
 }
 
@@ -121,20 +121,50 @@ void TFTDIThread::poll()
     }
     // At most the buffer's room; what stays queued is read at the next poll.
     const bool streaming = link_.Streaming;
-    link_.Rx.fillFromStart([&](std::uint8_t* bytes, int room) {
+    auto take = [&](std::uint8_t* bytes, int room) {
         std::uint32_t n = 0;
         device->read(bytes, std::min<std::uint32_t>(queued, std::uint32_t(room)), &n);
         if (!streaming)
             return int(n);
         link_.Stream.write(bytes, n);
         return 0;
-    });
-    if (streaming) {
-        event_.set();
-        if (link_.Stream.position() > 100)
-            link_.EndFlag = link_.EndTailPosition() >= 0;
-    }
+    };
+    // Live frames follow the bytes not parsed yet, since a read now holds a frame or a piece of
+    // one; the stream passes through the buffer's start.
+    if (streaming)
+        link_.Rx.fillFromStart(take);
+    else
+        link_.Rx.fillAtEnd(int(std::min<std::uint32_t>(queued, kLinkBufferSize)), take);
+    event_.set();
+    if (streaming && link_.Stream.position() > 100)
+        link_.EndFlag = link_.EndTailPosition() >= 0;
     link_.LastRxTick = TickMs();
+}
+
+void TFTDIThread::waitForData()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PollInterval.load());
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!run_ || terminate_)
+                return;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return;
+        ftdi::Device* device = link_.UsbDevice();
+        std::uint32_t queued = 0;
+        // A device that cannot be asked is asked again only after the whole interval.
+        if (!device || device->waitForData(int(std::min<long long>(left, kStopSliceMs)), &queued) != ftdi::Ok) {
+            std::unique_lock lock(mutex_);
+            cv_.wait_for(lock, std::chrono::milliseconds(left), [this] { return !run_ || terminate_; });
+            return;
+        }
+        if (queued > 0)
+            return;
+    }
 }
 
 } // namespace norv::link

@@ -168,6 +168,7 @@ bool TPlate::PacedByReads() const { return Link().PacedByReads(); }
 bool TPlate::RecordsOnBoard() const { return Link().RecordsOnBoard(); }
 int TPlate::RunFrequency(int asked) const { return Link().RunFrequency(asked); }
 bool TPlate::SendsFramesUnasked() const { return Link().SendsFramesUnasked(); }
+bool TPlate::WaitForFrame(int ms) const { return Link().WaitForFrame(ms); }
 bool TPlate::RunsThroughSteps() const { return Link().RunsThroughSteps(); }
 bool TPlate::StopsAfterRun() const { return Link().StopsAfterRun(); }
 bool TPlate::WalkwayBoard() const { return Link().WalkwayBoard(); }

@@ -119,6 +119,7 @@ public:
     bool RecordsOnBoard() const;
     int RunFrequency(int asked) const;
     bool SendsFramesUnasked() const;
+    bool WaitForFrame(int ms) const;
     bool RunsThroughSteps() const;
     bool StopsAfterRun() const;
     bool WalkwayBoard() const;

@@ -81,6 +81,9 @@ public:
     // Frames arrive unasked and a read gives the newest one received, which may be missing or
     // partial right after a start (radio boards).
     virtual bool SendsFramesUnasked() const { return false; }
+    // Waits at most `ms` for the next bytes of live frames; false when none came or the board does
+    // not tell (pumping messages on the GUI thread).
+    virtual bool WaitForFrame(int ms) const { return false; }
     // One continuous acquisition runs through all the steps of a walk: the first step starts it and
     // none stops it (the multiplexer).
     virtual bool RunsThroughSteps() const { return false; }

@@ -328,6 +328,8 @@ int TRadioLink::ReadImage(TPlate& plate, std::uint8_t* destination, int) const
 
 bool TRadioLink::Ready() const { return gBXEN15 != nullptr; }
 
+bool TRadioLink::WaitForFrame(int ms) const { return gBXEN15 && gBXEN15->frameEvent.wait(ms); }
+
 int TRadioLink::StartAcquisition(TPlate& plate, int frequency, int kind, bool loadCells, int imageCount) const
 {
     TBXEN15& link = *gBXEN15;

@@ -30,6 +30,7 @@ public:
     bool RecordsOnBoard() const override { return true; }
     int RunFrequency(int asked) const override;
     bool SendsFramesUnasked() const override { return true; }
+    bool WaitForFrame(int ms) const override;
     bool StopsAfterRun() const override { return true; }
     // The BXEN15 carries the load cells, sleeps, has Wi-Fi and counts its downloads; the K40 does
     // none of these.

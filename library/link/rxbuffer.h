@@ -37,6 +37,20 @@ public:
         count_.store(n, std::memory_order_release);
         return n;
     }
+    // Runs `fill(bytes, room)` after the waiting bytes, under the lock, when `incoming` bytes fit
+    // there, else from the start (the newest bytes win); `fill` returns how many bytes it wrote.
+    template <class Fill>
+    int fillAtEnd(int incoming, Fill fill)
+    {
+        std::lock_guard lock(mutex_);
+        int at = count_.load(std::memory_order_relaxed);
+        if (at + incoming > kLinkBufferSize)
+            at = 0;
+        int n = fill(bytes_.data() + at, kLinkBufferSize - at);
+        n = n < 0 ? 0 : n > kLinkBufferSize - at ? kLinkBufferSize - at : n;
+        count_.store(at + n, std::memory_order_release);
+        return n;
+    }
     // The bytes, for reading a command reply on the caller's thread while no writer runs.
     const std::uint8_t* data() const { return bytes_.data(); }
     std::uint8_t operator[](int i) const { return bytes_[std::size_t(i)]; }

@@ -175,6 +175,41 @@ bool inTransaction(const QSqlDatabase& db)
     return h && sqlite3_get_autocommit(h) == 0;
 }
 
+namespace {
+int PragmaValue(const QSqlDatabase& db, const char* pragma, int fallback)
+{
+    QSqlQuery q(db);
+    return q.exec(QString("PRAGMA ") + pragma) && q.next() ? q.value(0).toInt() : fallback;
+}
+} // namespace
+
+ScratchWrite::ScratchWrite(QSqlDatabase db, qint64 logLimit) : db_(std::move(db))
+{
+    if (!db_.isOpen() || inTransaction(db_))
+        return;
+    QSqlQuery q(db_);
+    if (!q.exec("PRAGMA journal_mode") || !q.next() || q.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0)
+        return;
+    synchronous_ = PragmaValue(db_, "synchronous", 2);
+    autoCheckpoint_ = PragmaValue(db_, "wal_autocheckpoint", 1000);
+    // The log is copied while the records' synchronisation is still in force.
+    const QFileInfo log(db_.databaseName() + "-wal");
+    if (log.exists() && log.size() > logLimit)
+        q.exec("PRAGMA wal_checkpoint(PASSIVE)");
+    active_ = q.exec("PRAGMA wal_autocheckpoint=0") && q.exec("PRAGMA synchronous=NORMAL");
+    if (!active_)
+        q.exec(QString("PRAGMA wal_autocheckpoint=%1").arg(autoCheckpoint_));
+}
+
+ScratchWrite::~ScratchWrite()
+{
+    if (!active_ || !db_.isOpen())
+        return;
+    QSqlQuery q(db_);
+    q.exec(QString("PRAGMA synchronous=%1").arg(synchronous_));
+    q.exec(QString("PRAGMA wal_autocheckpoint=%1").arg(autoCheckpoint_));
+}
+
 bool isBusy(const QSqlError& error)
 {
     bool ok = false;

@@ -2,6 +2,9 @@
 
 #include "platform/hook/backendhook.h"
 
+#include <chrono>
+#include <thread>
+
 namespace norv::ftdi {
 
 std::uint16_t productIdOf(DeviceType type)
@@ -40,6 +43,17 @@ DeviceType deviceTypeOfProduct(std::uint16_t productId)
         return DeviceXSeries;
     default:
         return DeviceUnknown;
+    }
+}
+
+Status Device::waitForData(int ms, std::uint32_t* count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const Status s = getQueueStatus(count);
+        if (s != Ok || *count > 0 || std::chrono::steady_clock::now() >= deadline)
+            return s;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -72,6 +72,10 @@ public:
     virtual Status purge(int mask) = 0;
     // Bytes waiting in the receive queue.
     virtual Status getQueueStatus(std::uint32_t* count) = 0;
+    // Waits until the receive queue holds bytes, at most `ms` milliseconds, and gives their count
+    // (0 at the end of the wait). This one asks the queue every millisecond; a device that is told
+    // when bytes arrive answers as soon as they do.
+    virtual Status waitForData(int ms, std::uint32_t* count);
     // Copies at most `size` of the bytes already queued; never waits for more.
     virtual Status read(void* buffer, std::uint32_t size, std::uint32_t* got) = 0;
     virtual Status write(const void* buffer, std::uint32_t size, std::uint32_t* written) = 0;

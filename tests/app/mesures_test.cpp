@@ -144,7 +144,7 @@ TEST_F(Mesures, DynamicMeasurementsReloadFromTheirOwnSlots)
     lib.loads.clear();
 
     EXPECT_EQ(m.ReloadDynamic(), 1);
-    EXPECT_EQ(lib.loads, (QList<int>{11, 11})) << "the static measurement stays as it is";
+    EXPECT_EQ(lib.loads, (QList<int>{11})) << "the static measurement stays as it is";
     EXPECT_EQ(kinds(), (std::array<char, 5>{0, 'D', 'D', 'S', '-'}));
     EXPECT_EQ(lib.pointure, 38);
     for (int slot : {1, 2}) {
@@ -159,7 +159,7 @@ TEST_F(Mesures, DynamicMeasurementsReloadFromTheirOwnSlots)
     lib.recordings.remove(11);
     lib.loads.clear();
     EXPECT_EQ(m.ReloadDynamic(), 1);
-    EXPECT_EQ(lib.loads, (QList<int>{11, 14, 14}));
+    EXPECT_EQ(lib.loads, (QList<int>{11, 14}));
     EXPECT_EQ(kinds(), (std::array<char, 5>{0, 'D', 'D', 'D', 'D'}));
     EXPECT_EQ(m.Slots[1].PkMes, 5);
     EXPECT_EQ(m.Slots[4].Handle, 14);

@@ -3,6 +3,7 @@
 #include "appenv.h"
 
 #include "app/core/define.h"
+#include "app/core/messages.h"
 #include "app/core/terminate.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/about.h"
@@ -259,6 +260,21 @@ TEST_F(Program, BackupEverySecondExitAndAFailedOneStaysDue)
     run();
     EXPECT_TRUE(QFileInfo(copy).isFile());
     EXPECT_EQ(saveIndex(), 0);
+}
+
+TEST_F(Program, ARefusedPasswordShowsNothingButItsRefusalAndStopsWhatWasStartedMeanwhile)
+{
+    env.write("qoral.ini", "[Main]\nLanguage=12\n[Options]\nSaveActive=0\n");
+    password = "not the password";
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(loopRan);
+    EXPECT_EQ(fmNorvMain, nullptr);
+    ASSERT_FALSE(env.boxes.isEmpty());
+    EXPECT_EQ(env.boxes.first(), Msg(64955)) << "the refusal says what it always said";
+    // The forms built while the first check ran started the library; none of them is left.
+    EXPECT_NE(env.library.initFlags, -1);
+    EXPECT_EQ(env.library.exits, 1);
+    EXPECT_EQ(fmSelectPat, nullptr);
 }
 
 TEST_F(Program, TheLoginAtStartGuardsTheWindowAndACancelEndsQuietly)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -253,4 +254,35 @@ TEST_F(DbLink, AnInterruptedOrFailedBackupKeepsTheOldCopy)
     }));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(oldContent(), "old");
+}
+
+TEST_F(DbLink, AScratchWriteSkipsTheDiskWaitAndHandsTheRecordsTheirSettingsBack)
+{
+    QSqlDatabase db = connectionForFolder(folder);
+    auto pragma = [&](const char* name) {
+        QSqlQuery q(db);
+        return q.exec(QString("PRAGMA ") + name) && q.next() ? q.value(0).toInt() : -1;
+    };
+    ASSERT_EQ(pragma("synchronous"), 2) << "records wait for the disk";
+    Table pat(folder, "Pat");
+    ASSERT_TRUE(pat.open());
+    {
+        ScratchWrite scratch(db);
+        ASSERT_TRUE(scratch.active());
+        EXPECT_EQ(pragma("synchronous"), 1);
+        EXPECT_EQ(pragma("wal_autocheckpoint"), 0) << "no copy of the log without its full synchronisation";
+        addPat(pat, "scratch");
+        {
+            // Inside a unit of work already open the records' settings stay.
+            Transaction records(db);
+            ASSERT_TRUE(records.ok());
+            ScratchWrite inner(db);
+            EXPECT_FALSE(inner.active());
+            EXPECT_EQ(pragma("synchronous"), 1);
+        }
+    }
+    EXPECT_EQ(pragma("synchronous"), 2);
+    EXPECT_EQ(pragma("wal_autocheckpoint"), 1000);
+    pat.refresh();
+    EXPECT_TRUE(pat.locate("NOM", "scratch")) << "the scratch row landed";
 }

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <future>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -254,4 +255,33 @@ TEST(RadioBoard, ARecordingShowsAStepOrAStandingSubjectByItsKind)
         else
             EXPECT_LT(columns, 20) << "one foot, count " << c.count;
     }
+}
+
+TEST(RadioBoard, AWaitForOutputEndsWithTheNextFrameOrTheHostsCommand)
+{
+    RadioBoard board;
+    EXPECT_EQ(board.waitForOutput(20), 0u) << "an idle board sends nothing";
+
+    // A host command wakes a wait that no frame would end.
+    auto waiting = std::async(std::launch::async, [&] { return board.waitForOutput(5000); });
+    norv::test::waitFor([] { return false; }, 20);
+    QElapsedTimer sinceCommand;
+    sinceCommand.start();
+    send(board, b({0x0A, 0x00, 0x04, 0xFF}));
+    EXPECT_GT(waiting.get(), 0u);
+    EXPECT_LT(sinceCommand.elapsed(), 2500) << "woken by the reply, not the end of the wait";
+    takeAll(board);
+
+    // At 100 Hz the next frame ends the wait; the frames taken tell when they were due.
+    send(board, b({0x0E, 0x00, 0x07, 0xA1, 0x20, 0, 0, 0, 0, 2, 0xFF}));
+    takeAll(board);
+    const auto firstTaken = board.lastFrameTakenDue();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    EXPECT_GT(board.waitForOutput(5000), 0u);
+    EXPECT_LT(sinceStart.elapsed(), 2500);
+    takeAll(board);
+    EXPECT_GT(board.lastFrameTakenDue(), firstTaken);
+    EXPECT_LE(board.lastFrameTakenDue(), RadioBoard::Clock::now());
+    send(board, b({0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
 }

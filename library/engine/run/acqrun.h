@@ -35,6 +35,10 @@ constexpr int kRunNoPlate = -6;     // the plate would not start
 // One reading of `mode` into the recording on `plate`; Valid tells success.
 void ReadPlatForm(TAcqui& a, link::TPlate& plate, int mode, int imageCount, int frequency, int durationMs);
 
+// NBCreate's live preview on a started plate: live frames drawn in the host's window until the
+// operator validates or cancels, or the plate stops answering. True when validated.
+bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight);
+
 // NBCreate: the new recording's identifier, or one of the run results above. `delay` may be null.
 int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog, bool videoAllowed);
 // NBCreateWinPost's run: waits for the operator's validate or cancel, records the platform alone

@@ -42,7 +42,8 @@ using namespace recorder;
 
 constexpr int kPreviewFrequency = 20;
 constexpr int kMaxFailedFrames = 8;
-constexpr int kRadioPreviewPauseMs = 50;
+constexpr int kRadioPreviewPauseMs = 50; // longest wait for a radio board's next frame
+constexpr int kPreviewFrameGapMs = 10;   // no more pictures than a screen shows
 constexpr int kPreviewPauseMs = 1;
 constexpr int kPausedPollMs = 20;
 constexpr int kStaticSteps = 10;
@@ -60,8 +61,8 @@ private:
     link::TPlate& plate_;
 };
 
-// Live frames until the operator validates or cancels, or the plate stops answering. True when
-// validated.
+} // namespace
+
 bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight)
 {
     const bool unasked = plate.SendsFramesUnasked();
@@ -100,12 +101,21 @@ bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight)
         while (lib::gPause && !lib::gCancel)
             link::PumpUntil([] { return !lib::gPause || lib::gCancel; }, kPausedPollMs, 5);
         link::PumpPending();
-        Sleep(pause);
+        if (unasked) {
+            // The next picture as soon as the board's next frame is in, but not sooner than a
+            // screen can show it.
+            Sleep(kPreviewFrameGapMs);
+            plate.WaitForFrame(pause - kPreviewFrameGapMs);
+        } else {
+            Sleep(pause);
+        }
     }
     const bool validated = lib::gValidate != 0;
     lib::gCancel = 1;
     return validated;
 }
+
+namespace {
 
 // One static reading, or three spaced by `delayMs` combined sensor by sensor. The waits end on a
 // cancel, and then nothing is kept.

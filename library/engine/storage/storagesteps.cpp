@@ -209,6 +209,8 @@ bool WriteLoadedFeet(const TAcqui& a, db::Table& steps)
         a.Images.mid(0, half * dim) + a.Images.mid(nb * dim, dim),
         a.Images.mid(half * dim, half * dim) + a.Images.mid((nb + 1) * dim, dim),
     };
+    // Scratch rows, rebuilt from the recording on every load: they need not wait for the disk.
+    const db::ScratchWrite scratch(steps.database());
     StorageWrite unit({&steps});
     if (!unit.ok() || !steps.emptyTable())
         return false;

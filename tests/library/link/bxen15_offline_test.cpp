@@ -5,6 +5,7 @@
 #include "library/link/bxen15.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,28 @@ TEST(Bxen15Offline, WifiChunksFillTheBufferUpToItsSizeAndNoFurther)
     link->AcceptWifiChunk(c.data(), 100);
     EXPECT_EQ(link->Rx.count(), 100);
     EXPECT_EQ(link->Rx[0], 9);
+}
+
+TEST(Bxen15Offline, UsbLiveChunksFollowTheBytesNotParsedAndRestartWhenTheyWouldNotFit)
+{
+    RxBuffer rx;
+    auto chunk = [&](int size, int first) {
+        const auto bytes = filled(size, first);
+        return rx.fillAtEnd(size, [&](std::uint8_t* at, int room) {
+            const int n = std::min(size, room);
+            std::copy_n(bytes.begin(), n, at);
+            return n;
+        });
+    };
+    // A frame cut over two reads comes back whole.
+    EXPECT_EQ(chunk(1000, 0), 1000);
+    EXPECT_EQ(chunk(500, 1000 % 256), 500);
+    ASSERT_EQ(rx.count(), 1500);
+    EXPECT_EQ(rx[1499], std::uint8_t(1499));
+    // The newest bytes win over a full buffer.
+    EXPECT_EQ(chunk(kLinkBufferSize - 1000, 3), kLinkBufferSize - 1000);
+    EXPECT_EQ(rx.count(), kLinkBufferSize - 1000);
+    EXPECT_EQ(rx[0], 3);
 }
 
 TEST(Bxen15Offline, AStreamedRecordingEndsWithThreeClosingBytes)
