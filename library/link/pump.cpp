@@ -205,7 +205,10 @@ void RunBesideEventLoops(const std::function<void()>& work)
             }
         });
         tick.start(kResumeMs);
-        loop.exec();
+        // A loop ended from outside (the application quitting) runs again: the fiber holds objects
+        // on its stack that only its own end can release.
+        while (!f.finished)
+            loop.exec();
     }
     munmap(block, f.stackSize + page);
     if (f.error)
