@@ -62,6 +62,9 @@ signals:
     // lets it go on as it was.
     void animationAsked(bool on);
     void animationHeld(bool held);
+    // A view-mode button of another page (its mode as the analysis page's buttons carry it): the
+    // current slot is shown in that mode.
+    void viewModeAsked(int tag);
     // The active page's tool panel repaints (after a modal window).
     void redrawAsked();
     // The current measurement is shown again (title, analysis controls).

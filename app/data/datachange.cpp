@@ -76,4 +76,9 @@ void TF_Data::sExaDataChange()
     emit examDisplayChanged(d);
 }
 
+bool TF_Data::ExamOfToday() const
+{
+    return !tExa.isEmpty() && tExa.value("DATE_EXA").toDate() == QDate::currentDate();
+}
+
 } // namespace norv::app

@@ -43,6 +43,9 @@ public:
     // False when the creation stopped at a missing alias.
     bool IsConnected() const { return connected_; }
 
+    // The current examination is dated today: only such an examination takes new acquisitions.
+    bool ExamOfToday() const;
+
     // The town names of the current patient's postal code; also sent to the town list.
     QStringList recupListeVilles();
 

@@ -67,11 +67,16 @@ void TfmInputPhrase::ShowText(const QString& caption, const QString& text)
 
 int TfmInputPhrase::EditMesureNote(const QString& caption, int memoCount)
 {
+    const QString note = F_Data && F_Data->tMes.isOpen() && !F_Data->tMes.isEmpty() ? F_Data->tMes.asString("Note")
+                                                                                      : QString();
+    return EditNote(caption, memoCount, note);
+}
+
+int TfmInputPhrase::EditNote(const QString& caption, int memoCount, const QString& note)
+{
     b_cancel->hide();
     Memo1->clear();
     Memo2->clear();
-    const QString note = F_Data && F_Data->tMes.isOpen() && !F_Data->tMes.isEmpty() ? F_Data->tMes.asString("Note")
-                                                                                      : QString();
     if (memoCount == 2) {
         resize(width(), 590);
         Memo2->setPlainText(note);

@@ -19,6 +19,8 @@ public:
     // `memoCount` 2 puts the note in the second memo, under the first one; any other count in the
     // first. The dialog's result says whether the user kept the texts.
     int EditMesureNote(const QString& caption, int memoCount);
+    // The same with the note given, for callers that hold another measurement than the current row.
+    int EditNote(const QString& caption, int memoCount, const QString& note);
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

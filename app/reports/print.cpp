@@ -25,7 +25,6 @@
 #include "platform/ui/msgbox.h"
 
 #include <QCoreApplication>
-#include <QInputDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -334,14 +333,8 @@ void TF_Print::PrintMesures(int note) { PrintMesures(currentSlots(*this), note);
 
 void TF_Print::PrintMesures(const PrintSlots& loaded, int note)
 {
-    if (note == 1) {
-        bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(MainWindow, QCoreApplication::applicationName(),
-                                                            QStringLiteral("Saisissez votre texte"), {}, &ok);
-        if (ok && !StoreMesureNote(loaded.current().pkMes, text))
-            ui::messageBox(QStringLiteral("La note de la mesure n'a pas pu être enregistrée."),
-                           QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
-    }
+    if (note == 1)
+        AskMesureNote(loaded);
     const ReportChoice choice = ChooseForMesures(loaded, note == 1);
     std::optional<Report> report = MakeReport(ReportName(choice));
     if (!report) {

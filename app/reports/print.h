@@ -113,6 +113,12 @@ public:
     void PrintStaNote();
     // Edits a text before it prints; none when the user cancels. A multi-line input box until set.
     std::function<std::optional<QString>(const QString& caption, const QString& text)> EditText;
+    // Edits a measurement's note, shown as it stands; none when the window is closed without OK.
+    // A multi-line input box until set.
+    std::function<std::optional<QString>(const QString& caption, const QString& note)> EditNote;
+    // Asks for the note of the current measurement and stores it in its row and slot; the note
+    // kept, none when the user did not keep the window's text.
+    std::optional<QString> AskMesureNote(const PrintSlots& loaded);
     // The outside program that writes the interpretation text; empty for the built-in sentences.
     QString ReferralHelper() const;
 

@@ -272,6 +272,31 @@ bool offerToNote(TMesures* mesures, int slot, int pkMes, const QString& text)
 
 } // namespace
 
+std::optional<QString> TF_Print::AskMesureNote(const PrintSlots& loaded)
+{
+    const PrintSlot& s = loaded.current();
+    const QString title = QStringLiteral("Saisissez votre texte");
+    const QString before = MesureNote(s.pkMes);
+    std::optional<QString> note;
+    if (EditNote) {
+        note = EditNote(title, before);
+    } else {
+        bool ok = false;
+        const QString edited = QInputDialog::getMultiLineText(MainWindow, caption(), title, before, &ok);
+        if (ok)
+            note = edited;
+    }
+    if (!note || *note == before)
+        return note;
+    if (!StoreMesureNote(s.pkMes, *note)) {
+        tellNoteNotStored();
+        return note;
+    }
+    if (Mesures)
+        Mesures->SetMesNote(loaded.curSlot, *note);
+    return note;
+}
+
 void TF_Print::PrintSpecific()
 {
     if (!Mesures)
@@ -380,15 +405,9 @@ void TF_Print::PrintStaNote()
     const PrintSlot& s = loaded.current();
     if (s.handle <= 0)
         return;
-    const std::optional<QString> note = editText(*this, QStringLiteral("Saisissez votre texte"), MesureNote(s.pkMes));
+    const std::optional<QString> note = AskMesureNote(loaded);
     if (!note)
         return;
-    if (StoreMesureNote(s.pkMes, *note)) {
-        if (Mesures)
-            Mesures->SetMesNote(loaded.curSlot, *note);
-    } else {
-        tellNoteNotStored();
-    }
     StaNoteFacts f;
     f.header = CurrentHeader();
     f.slot = s;

@@ -271,9 +271,10 @@ void TfmNorvMain::DockViews()
 void TfmNorvMain::enablePlateControls(bool on)
 {
     TAcquisitionPage* acq = TS_Mesure;
-    for (QWidget* w : {static_cast<QWidget*>(acq->B_Mes_New), static_cast<QWidget*>(acq->B_Mes_Test),
-                       static_cast<QWidget*>(acq->B_Podoscope), static_cast<QWidget*>(TS_Accueil->fmAccueil->B_Test)})
+    for (QWidget* w : {static_cast<QWidget*>(acq->B_Mes_Test), static_cast<QWidget*>(acq->B_Podoscope),
+                       static_cast<QWidget*>(TS_Accueil->fmAccueil->B_Test)})
         w->setEnabled(on);
+    acq->B_Mes_New->setEnabled(on && acq->NewAllowed());
     acq->EnableLiveViews(on);
     acq->B_Remote->setEnabled(on);
 }

@@ -73,10 +73,6 @@ bool somethingModal()
 
 QString now() { return QTime::currentTime().toString("HH:mm:ss"); }
 
-bool examOfToday()
-{
-    return !F_Data->tExa.isEmpty() && F_Data->tExa.value("DATE_EXA").toDate() == QDate::currentDate();
-}
 } // namespace
 
 std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam)
@@ -146,7 +142,7 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         if (!PC_PAGE->TabVisible(0))
             ShowAllTabs();
         if (BrandId == kBrandZipArchive) {
-            if (!examOfToday() && TS_Examen->Commands())
+            if (!F_Data->ExamOfToday() && TS_Examen->Commands())
                 TS_Examen->Commands()->NewExamForToday();
             Mesures->CurView = PageMesure;
             PC_PAGE->SetActivePage(PageMesure);

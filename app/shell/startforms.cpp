@@ -26,9 +26,12 @@
 #include "app/reports/paramsmtp.h"
 #include "app/reports/cab.h"
 #include "app/reports/choixmes.h"
+#include "app/reports/print.h"
 #include "app/reports/print2.h"
 #include "app/pages/loadcommand.h"
 #include "app/shell/norvmain.h"
+
+#include <QPlainTextEdit>
 
 namespace norv::app {
 
@@ -69,6 +72,12 @@ StartForms::StartForms()
     create(frmAnal12Zone);
     fmNorvMain->LendZoneWindow(frmAnal12Zone);
     create(fmInputPhrase);
+    if (F_Print)
+        F_Print->EditNote = [](const QString& caption, const QString& note) -> std::optional<QString> {
+            if (!fmInputPhrase || fmInputPhrase->EditNote(caption, 1, note) != QDialog::Accepted)
+                return std::nullopt;
+            return fmInputPhrase->Memo1->toPlainText();
+        };
     create(fmType);
     create(fmSelectZoom);
     create(tfCnil);
@@ -92,6 +101,8 @@ StartForms::StartForms()
 
 StartForms::~StartForms()
 {
+    if (F_Print)
+        F_Print->EditNote = nullptr;
     while (!forms_.empty()) {
         clear_.back()();
         clear_.pop_back();

@@ -163,6 +163,7 @@ struct Acquisition : ::testing::Test {
     void TearDown() override
     {
         forms.reset();
+        AcqEnabled = false;
         F_Data = nullptr;
         data.reset();
         EditionState = 0;
@@ -277,6 +278,10 @@ TEST_F(Acquisition, ChecksBeforeTheRunChangeNothing)
     start();
     examination(QDate::currentDate().addDays(-1));
     newAcquisition();
+    // New is off for an examination of another day; its command (F2, a remote start) still says why.
+    EXPECT_FALSE(page().B_Mes_New->isEnabled());
+    EXPECT_TRUE(env.boxes.isEmpty());
+    page().Commands()->B_NewClick();
     EXPECT_EQ(env.boxes, QStringList{"L'examen et la mesure doivent être créés le même jour !"});
     EXPECT_EQ(lib.runs, 0);
 
@@ -284,6 +289,8 @@ TEST_F(Acquisition, ChecksBeforeTheRunChangeNothing)
     F_Data->tExa.edit();
     F_Data->tExa.setValue("DATE_EXA", QDate::currentDate());
     ASSERT_TRUE(F_Data->tExa.post());
+    emit fmNorvMain->Context().Notifier->examinationChanged();
+    EXPECT_TRUE(page().B_Mes_New->isEnabled());
     env.boxes.clear();
     lib.presence = -1;
     newAcquisition();
@@ -413,6 +420,7 @@ TEST_F(Acquisition, NewValidateAndCancelOnThePageAlone)
     examination(QDate::currentDate());
     TfmType kind;
     fmType = &kind;
+    AcqEnabled = true; // the plate was found
     QWidget window;
     TNotifier notifier;
     TMesures mesures{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};

@@ -202,7 +202,9 @@ TEST_F(MainWindow, ThePlateIsLookedForAfterTheWindowShows)
         EXPECT_EQ(env.library.detections, 1);
         EXPECT_EQ(env.boxes, c.boxes);
         EXPECT_EQ(AcqEnabled, c.acquisitions);
-        EXPECT_TRUE(acq->B_Mes_New->isEnabled());
+        // New also needs an examination of today, which this practice has not.
+        EXPECT_FALSE(F_Data->ExamOfToday());
+        EXPECT_FALSE(acq->B_Mes_New->isEnabled());
         EXPECT_EQ(acq->B_Mes_Test->isEnabled(), c.acquisitions);
         EXPECT_EQ(acq->btLive->isEnabled(), c.acquisitions);
         EXPECT_EQ(acq->B_Remote->isEnabled(), c.acquisitions);

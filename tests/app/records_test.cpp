@@ -437,6 +437,14 @@ TEST_F(Records, PostcodeAndTownExits)
     EXPECT_EQ(count("select count(*) from Ville"), 2);
     page()->B_Pat_OK->click();
     EXPECT_EQ(count("select count(*) from Patient where VILLE='Saint \"Quoté\"'"), 1);
+
+    // The list offers the towns of the postcode of the patient shown.
+    ASSERT_TRUE(goTo("MARTIN"));
+    EXPECT_EQ(page()->T_Ville->count(), 0) << "no postcode";
+    ASSERT_TRUE(goTo("DURAND"));
+    ASSERT_EQ(page()->T_Ville->count(), 1);
+    EXPECT_EQ(page()->T_Ville->itemText(0), "Saint \"Quoté\"");
+    EXPECT_EQ(page()->T_Ville->currentText(), "Saint \"Quoté\"");
 }
 
 TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTheCommit)
@@ -759,6 +767,16 @@ TEST_F(Records, CorrespondentAndPathologyExitsAddOrRevert)
     leave(form->T_Pres);
     EXPECT_EQ(env.boxes.value(1), "Référence existante !");
     EXPECT_EQ(form->T_Pres->currentText(), "ROUX");
+    EXPECT_EQ(count("select count(*) from Pres"), 1);
+    // A first name never typed (a row brought by an import) is the same empty first name.
+    norv::db::Query blank(F_Data->DB);
+    blank.setSql("update Pres set PRENOM = NULL");
+    ASSERT_TRUE(blank.exec());
+    F_Data->tPres.refresh();
+    env.boxes.clear();
+    form->T_Pres->setEditText("Docteur Roux");
+    leave(form->T_Pres);
+    EXPECT_EQ(env.boxes.value(1), "Référence existante !");
     EXPECT_EQ(count("select count(*) from Pres"), 1);
     exam()->B_Exa_Cancel->click();
 }

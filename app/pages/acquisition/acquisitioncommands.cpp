@@ -330,7 +330,7 @@ void TAcquisitionCommands::acqEnd()
     TAcquisitionPage* page = &page_;
     page->B_Mes_Ok->setEnabled(false);
     page->B_Mes_Cancel->setEnabled(false);
-    page->B_Mes_New->setEnabled(true);
+    page->B_Mes_New->setEnabled(page->NewAllowed());
     page->ShowLive(false);
     SetAcquisitionMode(false);
     ctx_.Mesures->Redraw(ctx_.Mesures->CurView);
@@ -438,7 +438,7 @@ void TAcquisitionCommands::plateTestFinished(int id)
     TAcquisitionPage* page = &page_;
     page->B_Mes_Ok->setEnabled(false);
     page->B_Mes_Cancel->setEnabled(false);
-    page->B_Mes_New->setEnabled(true);
+    page->B_Mes_New->setEnabled(page->NewAllowed());
     page->ShowLive(false);
     SetAcquisitionMode(false);
     emit ctx_.Notifier->measurementControlsAsked();

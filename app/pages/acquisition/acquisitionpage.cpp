@@ -1,6 +1,8 @@
 #include "app/pages/acquisition/acquisitionpage.h"
 
 #include "app/core/context.h"
+#include "app/core/define.h"
+#include "app/core/notifier.h"
 #include "app/core/mesures.h"
 #include "app/core/pageindex.h"
 #include "app/core/uiscale.h"
@@ -193,7 +195,17 @@ void TAcquisitionPage::ShowPortOpen(bool open)
 
 TAcquisitionPage::~TAcquisitionPage() = default;
 
-void TAcquisitionPage::ContextAttached() { commands_ = std::make_unique<TAcquisitionCommands>(Ctx(), *this); }
+void TAcquisitionPage::ContextAttached()
+{
+    commands_ = std::make_unique<TAcquisitionCommands>(Ctx(), *this);
+    if (TNotifier* n = Ctx().Notifier)
+        connect(n, &TNotifier::examinationChanged, this, [this] {
+            if (!Editing())
+                B_Mes_New->setEnabled(NewAllowed());
+        });
+}
+
+bool TAcquisitionPage::NewAllowed() const { return AcqEnabled && Attached() && Ctx().Data && Ctx().Data->ExamOfToday(); }
 
 bool TAcquisitionPage::Editing() const { return B_Pause->isEnabled(); }
 
@@ -203,6 +215,7 @@ void TAcquisitionPage::UpdateRecordButtons()
         return;
     B_Mes_Del->setEnabled(!Ctx().Data->tMes.isEmpty());
     B_Mes_Load->setEnabled(true);
+    B_Mes_New->setEnabled(NewAllowed());
 }
 
 void TAcquisitionPage::MesureShown(int view)

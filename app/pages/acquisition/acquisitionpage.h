@@ -36,6 +36,8 @@ public:
     TToolPanel* ToolPanel() const override { return TB_Acqui; }
     bool Editing() const override;
     void UpdateRecordButtons() override;
+    // New takes an acquisition only for an examination of today, with a plate that can acquire.
+    bool NewAllowed() const;
     void MesureShown(int view) override;
 
     // Drawing area and what sits around it for the window's size; `in` gives the window and the

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
@@ -56,6 +57,7 @@ void TAnalysePage::ContextAttached()
         Frame.showCurrentMesure = [n] { emit n->showCurrentMesure(); };
         Frame.redrawActivePage = [n] { emit n->redrawAsked(); };
         connect(n, &TNotifier::measurementControlsAsked, this, &TAnalysePage::UpdateControls);
+        connect(n, &TNotifier::viewModeAsked, this, &TAnalysePage::ViewModeClick);
     }
     wireViews();
 }
@@ -69,6 +71,7 @@ void TAnalysePage::wireViews()
     view->Frame.closing = [&ctx] { return ctx.Closing; };
     view->Frame.newRecord = [&ctx] { return ctx.NewRecord; };
     view->Frame.showCG = [&ctx] { return ctx.Display.ShowCG; };
+    view->Frame.linesShown = [this] { return cbLine->isChecked(); };
     view->Frame.weight = [&ctx] { return currentField(ctx, &TF_Data::tExa, "Poids"); };
     view->Frame.dominantFoot = [&ctx] { return currentField(ctx, &TF_Data::tPat, "PIED"); };
     view->Frame.sex = [&ctx] { return currentField(ctx, &TF_Data::tPat, "SEXE"); };
@@ -118,8 +121,17 @@ void TAnalysePage::wireViews()
     host.dominantFoot = [&ctx] { return ctx.Data ? ctx.Data->tPat.asString("PIED") : QString(); };
     host.newRecord = view->Frame.newRecord;
     dravo->SetModel(ctx.Mesures);
+    B_Ana_Del->installEventFilter(this);
+    connect(B_Ana_Del, &QToolButton::clicked, dravo, &TfmAnaDravo::UnloadMesures);
     if (Normes)
         Normes->BaseAna = [dravo] { return dravo->Referential(); };
+}
+
+bool TAnalysePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == B_Ana_Del && event->type() == QEvent::MouseButtonRelease && Attached())
+        Ctx().CtrlClick = static_cast<QMouseEvent*>(event)->modifiers().testFlag(Qt::ControlModifier);
+    return TPage::eventFilter(watched, event);
 }
 
 void TAnalysePage::MesureShown(int view)

@@ -13,6 +13,7 @@
 #include "app/pages/analyse/analyse.h"
 #include "app/core/analysiscontrols.h"
 #include "app/pages/analyse/iso.h"
+#include "app/widgets/notememo.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
 #include "platform/paint/paintbox.h"
@@ -130,6 +131,41 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
                                        int(std::lround(B_Ana_Prem_Img->x() / scale)));
     B_Ana_Scan->setEnabled(false);
     B_Ana_Scan->hide();
+    P_Ana_Dravo = new QWidget;
+    P_Ana_Dravo->setObjectName("P_Ana_Dravo");
+    auto* dravoRow = new QHBoxLayout(P_Ana_Dravo);
+    dravoRow->setContentsMargins(0, 0, 0, 0);
+    B_Ana_Del = new QToolButton(P_Ana_Dravo);
+    B_Ana_Del->setObjectName("B_Ana_Del");
+    B_Ana_Del->setText("Eff.");
+    B_Ana_Del->setToolTip("Effacer la mesure active");
+    B_Ana_Del->setAutoRaise(true);
+    dravoRow->addWidget(B_Ana_Del);
+    P_Ana_Dravo->hide();
+    TB_Analyse->AddWidget(P_Ana_Dravo);
+    P_VisuPosturo = new QWidget;
+    P_VisuPosturo->setObjectName("P_VisuPosturo");
+    auto* visuRow = new QHBoxLayout(P_VisuPosturo);
+    visuRow->setContentsMargins(0, 0, 0, 0);
+    cbLine = new QCheckBox("Lignes", P_VisuPosturo);
+    cbLine->setObjectName("cbLine");
+    cbSensor = new QCheckBox("Contours", P_VisuPosturo);
+    cbSensor->setObjectName("cbSensor");
+    for (QCheckBox* box : {cbLine, cbSensor}) {
+        box->setChecked(true);
+        visuRow->addWidget(box);
+    }
+    P_VisuPosturo->hide();
+    TB_Analyse->AddWidget(P_VisuPosturo);
+    connect(cbLine, &QCheckBox::clicked, this, [this](bool on) {
+        Library().Config(kSwitchJoinedTraces, on);
+        Library().Config(kSwitchFrameDecoration, on);
+        redraw();
+    });
+    connect(cbSensor, &QCheckBox::clicked, this, [this](bool on) {
+        Library().Config(kSwitchIsoContour, on);
+        redraw();
+    });
     btMos = TB_Analyse->AddButton("btMos", "Mos.", "Mosaïque");
     B_3D_Det = TB_Analyse->AddButton("B_3D_Det", "3D", "3 dimensions");
     B_Ana_But = TB_Analyse->AddButton("B_Ana_But", "Pap.", "Papillon");
@@ -170,7 +206,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     track->addWidget(B_SpacioTemp);
     TB_Analyse->AddWidget(P_Ana_Track);
     P_Ana_Track->hide();
-    TB_Analyse->CloseUp({btMos, B_3D_Det, B_Ana_But, B_Derks, B_Ana_Print, B_Ana_PrintDown, P_Export, P_Ana_Track});
+    TB_Analyse->CloseUp({P_Ana_Dravo, P_VisuPosturo, btMos, B_3D_Det, B_Ana_But, B_Derks, B_Ana_Print, B_Ana_PrintDown, P_Export, P_Ana_Track});
     // A tool whose window is not part of the program yet never looks as if it would act.
     for (QToolButton* b : {btMos, B_Ana_But, B_Derks})
         b->setEnabled(false);
@@ -218,12 +254,23 @@ void TAnalysePage::Attach(TMesures* mesures)
     fmAnalyse->Attach(mesures);
     fmAnaDyn->Attach(mesures);
     fmAnaLumbo->Attach(mesures);
+    // A note stored from elsewhere (a print that asked for it) shows in the views at once.
+    connect(mesures, &TMesures::noteChanged, this, [this](int slot) {
+        if (!mesures_ || slot != mesures_->CurSlot)
+            return;
+        const QString note = mesures_->Slots[std::size_t(slot)].MesNote;
+        for (TNoteMemo* memo : {fmAnalyse->ed_Note, fmAnaDyn->ed_Note})
+            if (memo && !memo->hasFocus())
+                memo->ShowNote(note);
+    });
 }
 
 void TAnalysePage::FollowSettings(TMesures& mesures)
 {
     QPointer<TMesures> model(&mesures);
     connect(&AppSettings(), &Settings::changed, this, [this, model](const QString& name) {
+        if (name == QLatin1String("Sample"))
+            UpdateControls();
         if (redrawPending_ || !Settings::drawsMeasurement(name))
             return;
         redrawPending_ = true;
@@ -263,7 +310,7 @@ void TAnalysePage::ViewModeClick(int tag)
     if (tag != 3 && Frame.resetPanZoom)
         Frame.resetPanZoom();
     else if (tag == 3 && m.Slots[s].TypeMes == 'P')
-        lib.Config(kSwitchIsoContour, 1); // the posturology panel's contour box, ticked
+        lib.Config(kSwitchIsoContour, cbSensor->isChecked());
     m.Slots[s].ViewMode = std::uint8_t(tag == 50 ? 5 : tag);
     if (m.Slots[s].TypeMes == 'D')
         m.Slots[size_t(TMesures::PairSlot(slot))].ViewMode = m.Slots[s].ViewMode;
@@ -383,6 +430,8 @@ void TAnalysePage::ZoomClick()
     if (Frame.resetPanZoom)
         Frame.resetPanZoom();
     redraw();
+    if (mesures_ && mesures_->Slots[size_t(mesures_->CurSlot)].TypeMes == 'C')
+        fmAnaDravo->ShowRefAxes();
     if (mesures_ && mesures_->Slots[size_t(mesures_->CurSlot)].TypeMes == 'T')
         fmAnaLumbo->tbZoom->setValue(fmAnaLumbo->tbZoom->minimum());
 }
@@ -625,6 +674,19 @@ void TAnalysePage::ApplyControls(const AnalysisControls& c, char kind)
     for (QCheckBox* box : {cbPos, cbTalon})
         box->setVisible(c.posBoxes);
     B_Ana_Scan->setVisible(c.scan);
+    B_Ana_Zoom->setVisible(c.zoom);
+    P_Ana_Dravo->setVisible(c.dravo);
+    B_Ana_Del->setEnabled(c.commands);
+    P_VisuPosturo->setVisible(c.visuPosturo);
+    cbSensor->setEnabled(c.sensorEnabled);
+    fmAnalyse->pbColor->setVisible(c.colourScale);
+    fmAnaDyn->pbColor->setVisible(c.colourScale);
+    fmAnaDravo->pColor->setVisible(c.colourScale);
+    // Shown or not by the settings at start; the kind decides only whether a shown one acts.
+    if (!b_export->isHidden() && c.applyExport)
+        b_export->setEnabled(c.exportEnabled);
+    if (!btSave2File->isHidden())
+        btSave2File->setEnabled(c.save2FileEnabled);
     SetMeasuringAllowed(c.measuringTool);
 }
 

@@ -133,6 +133,13 @@ public:
     QToolButton* B_RightFoot = nullptr;
     QToolButton* B_Twice = nullptr;
     QToolButton* B_Ana_Zoom = nullptr;
+    // A coupled capture's panel: unloads the slot shown, or every slot with Ctrl held.
+    QWidget* P_Ana_Dravo = nullptr;
+    QToolButton* B_Ana_Del = nullptr;
+    // A posturology recording's display boxes.
+    QWidget* P_VisuPosturo = nullptr;
+    QCheckBox* cbLine = nullptr;
+    QCheckBox* cbSensor = nullptr;
     QToolButton* sbtMesure = nullptr;
     QToolButton* btMos = nullptr;
     QToolButton* B_3D_Det = nullptr;
@@ -163,6 +170,8 @@ public:
 
 protected:
     void ContextAttached() override;
+    // The unload button's mouse-up tells whether Ctrl was held, before its click acts.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What the views ask of the context, and the cursor and animation roads between the views.

@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/msgbox.h"
 
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QToolButton>
@@ -58,6 +59,13 @@ TComparaisonCommands::TComparaisonCommands(TComparaisonPage& page, TContext& con
     for (QToolButton* b : {page.B_Comp_Prem_Img, page.B_Comp_Img_Prec, page.B_Comp_Img_Suiv, page.B_Comp_Last_Img})
         connect(b, &QToolButton::clicked, this, [this, b] { StepImageClick(b->property("Tag").toInt() - 1); });
     connect(page.B_Comp_Anime, &QToolButton::toggled, notifier, &TNotifier::animationAsked);
+    connect(page.ViewModes, &QButtonGroup::idClicked, notifier, &TNotifier::viewModeAsked);
+    // The buttons show the mode of the slot shown, whichever window made it current.
+    connect(notifier, &TNotifier::mesureShown, this, [this] {
+        const int mode = ctx_.Mesures->Slots[std::size_t(ctx_.Mesures->CurSlot)].ViewMode;
+        if (QAbstractButton* b = page_.ViewModes->button(mode))
+            b->setChecked(true);
+    });
 
     GridHost.mesureTitle = [this](int slot) { return MesureTitle(ctx_.Mesures, ctx_.Data, slot); };
     GridHost.deliver = [](Report report) {

@@ -29,15 +29,33 @@ TComparaisonPage::TComparaisonPage(double s, QWidget* frameArea, QWidget* parent
     P_Comp_Dyn->setObjectName("P_Comp_Dyn");
     auto* modes = new QHBoxLayout(P_Comp_Dyn);
     modes->setContentsMargins(0, 0, 0, 0);
-    for (auto [name, hint] : {std::pair{"SpeedButton7", "Durée x Pression"}, {"SpeedButton6", "Durée de contact"}}) {
-        auto* b = new QToolButton(P_Comp_Dyn);
+    // The view modes, each button carrying its mode; one down at a time.
+    ViewModes = new QButtonGroup(this);
+    const auto mode = [this](QWidget* parent, const char* name, const char* text, const char* hint, int tag) {
+        auto* b = new QToolButton(parent);
         b->setObjectName(name);
-        b->setText(hint);
-        b->setToolTip(hint);
+        b->setText(QString::fromUtf8(text));
+        b->setToolTip(QString::fromUtf8(hint));
         b->setAutoRaise(true);
-        b->setEnabled(false); // the timing views have no command behind them
-        modes->addWidget(b);
-    }
+        b->setCheckable(true);
+        b->setProperty("Tag", tag);
+        ViewModes->addButton(b, tag);
+        return b;
+    };
+    P_Comp_Modes = new QWidget;
+    P_Comp_Modes->setObjectName("P_Comp_Modes");
+    auto* still = new QHBoxLayout(P_Comp_Modes);
+    still->setContentsMargins(0, 0, 0, 0);
+    for (auto [name, text, hint, tag] : {std::tuple{"SpeedButton3", "N", "Normal", 1},
+                                         {"SpeedButton4", "Iso", "Isopression", 2},
+                                         {"SpeedButton5", "CP", "Centres de pression", 3},
+                                         {"SpeedButton10", "%", "Pourcentages", 4}})
+        still->addWidget(mode(P_Comp_Modes, name, text, hint, tag));
+    for (auto [name, text, hint, tag] :
+         {std::tuple{"SpeedButton7", "DxP", "Durée x Pression", 5}, {"SpeedButton6", "DC", "Durée de contact", 6}})
+        modes->addWidget(mode(P_Comp_Dyn, name, text, hint, tag));
+    ViewModes->button(1)->setChecked(true);
+    TB_Compare->AddWidget(P_Comp_Modes);
     B_Comp_Load = TB_Compare->AddButton("B_Comp_Load", "Rech.", "Recherche");
     B_Comp_Print = TB_Compare->AddButton("B_Comp_Print", "Impr.", "Imprimer");
     P_Comp_Anime = new QWidget;

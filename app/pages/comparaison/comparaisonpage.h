@@ -3,6 +3,7 @@
 // tool bar that the frame shows beside the comparison windows while this page is the active one.
 #include "app/pages/page.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QFrame;
 class QToolButton;
@@ -29,6 +30,9 @@ public:
     TfmCompare* fmCompare = nullptr;
     TToolPanel* TB_Compare = nullptr;
     QWidget* P_Comp_Dyn = nullptr;
+    // The view modes of the current slot (Normal, Iso, CoP, %, and the timing views in P_Comp_Dyn).
+    QWidget* P_Comp_Modes = nullptr;
+    QButtonGroup* ViewModes = nullptr;
     QToolButton* B_Comp_Load = nullptr;
     QToolButton* B_Comp_Print = nullptr;
     QWidget* P_Comp_Anime = nullptr;

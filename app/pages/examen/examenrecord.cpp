@@ -265,7 +265,8 @@ void TExamenRecord::PresExit()
         const QString name = fmInputBox ? fmInputBox->ShowModal(Msg(64951), "Prénom", text, QString(), true) : QString();
         if (!name.isEmpty()) {
             const QString first = fmInputBox->ed2emeChamp->text();
-            if (pres.findKey({name, first})) {
+            // An empty first name matches one never typed, as the list shows them alike.
+            if (pres.findKey({name, first}) || (first.isEmpty() && pres.findKey({name, QVariant()}))) {
                 warn(Msg(64998));
             } else if (appended(pres, {"NOM", "PRENOM"}, {name, first})) {
                 TfmPres::Execute(form, form->Notifier); // on the new row, to complete it

@@ -45,6 +45,7 @@ TPatientCommands::TPatientCommands(TContext& context, TPatientPage& page)
     // The change handlers speak only while no edit is pending on the page.
     data.PatientIdle = [pat] { return pat->B_Pat_New->isEnabled(); };
     connect(&data, &TF_Data::patientDisplayChanged, this, [pat](const PatientDisplay& d) { pat->ShowPatient(d); });
+    connect(&data, &TF_Data::townsChanged, this, [pat](const QStringList& towns) { pat->ShowTowns(towns); });
     connect(ctx_.Notifier, &TNotifier::referencesChanged, this, [pat, &data](int kind) {
         if (kind != int(RefKind::Profession))
             return;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QEvent>
 #include <QLabel>
 #include <QKeyEvent>
@@ -226,6 +227,16 @@ void TPatientPage::ShowPatient(const PatientDisplay& display)
     lPatAge->setText(display.ageText);
     lWeight->setText(display.weightWarning);
     T_Pat_Use->setEditText(display.author);
+}
+
+void TPatientPage::ShowTowns(const QStringList& towns)
+{
+    // The town typed or stored stays; only the choices change.
+    const QString town = T_Ville->currentText();
+    const QSignalBlocker quiet(T_Ville);
+    T_Ville->clear();
+    T_Ville->addItems(towns);
+    T_Ville->setEditText(town);
 }
 
 bool TPatientPage::eventFilter(QObject* watched, QEvent* event)

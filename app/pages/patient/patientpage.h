@@ -56,6 +56,8 @@ public:
     bool EditMode() const;
     // The current patient changed: its fields, profession, age and weight warning.
     void ShowPatient(const PatientDisplay& display);
+    // The towns of the postcode of the patient shown, offered by the town list.
+    void ShowTowns(const QStringList& towns);
     // What the patient card's print shows of the fields, saved or not.
     PatientCardEdits CardEdits() const;
     // The record commands of the page, made once the page has a context with data (none before).

@@ -3,10 +3,13 @@
 // boxes, tool buttons without their window, and the tool panel within the window's design width.
 #include "appenv.h"
 
+#include "app/core/analysiscontrols.h"
 #include "app/core/mesures.h"
+#include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
 
 #include <QCheckBox>
@@ -185,6 +188,76 @@ TEST_F(Page, ToolButtonsActOnlyWithTheirWindow)
     page.btMos->click();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(redrawn, 1);
+}
+
+TEST_F(Page, ControlsThatFollowTheKindShown)
+{
+    page.btSave2File->show();
+    page.b_export->show();
+    const struct {
+        char kind;
+        int view;
+        bool sample, twoFeet;
+        bool zoom, colours, dravo, posturo, save2File, exportEnabled;
+    } cases[] = {
+        {'S', 1, true, true, false, true, false, false, true, true},
+        {'S', 2, true, true, false, false, false, false, true, true},
+        {'S', 4, false, true, false, false, false, false, true, true},
+        {'D', 5, true, true, false, true, false, false, false, true},
+        {'D', 1, true, false, false, true, false, false, true, true},
+        {'C', 3, true, true, true, false, true, false, true, false},
+        {'P', 3, true, true, true, false, false, true, true, false},
+        {'T', 1, true, true, true, true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.kind) + std::to_string(c.view));
+        AnalysisState st;
+        st.kind = c.kind;
+        st.loaded = true;
+        st.viewMode = c.view;
+        st.sampleShown = c.sample;
+        st.twoFeet = c.twoFeet;
+        page.ApplyControls(ComputeAnalysisControls(st), c.kind);
+        EXPECT_EQ(!page.B_Ana_Zoom->isHidden(), c.zoom);
+        for (QWidget* scale : {static_cast<QWidget*>(page.fmAnalyse->pbColor),
+                               static_cast<QWidget*>(page.fmAnaDyn->pbColor),
+                               static_cast<QWidget*>(page.fmAnaDravo->pColor)})
+            EXPECT_EQ(!scale->isHidden(), c.colours) << qPrintable(scale->parent()->objectName());
+        EXPECT_EQ(!page.P_Ana_Dravo->isHidden(), c.dravo);
+        EXPECT_TRUE(page.B_Ana_Del->isEnabled());
+        EXPECT_EQ(!page.P_VisuPosturo->isHidden(), c.posturo);
+        EXPECT_EQ(page.cbSensor->isEnabled(), c.view == 3);
+        EXPECT_EQ(page.btSave2File->isEnabled(), c.save2File);
+        EXPECT_EQ(page.b_export->isEnabled(), c.exportEnabled);
+    }
+    // Hidden by the settings, the export buttons are left as they are.
+    page.b_export->hide();
+    page.b_export->setEnabled(true);
+    AnalysisState st;
+    st.kind = 'C';
+    page.ApplyControls(ComputeAnalysisControls(st), 'C');
+    EXPECT_TRUE(page.b_export->isEnabled());
+    EXPECT_FALSE(page.B_Ana_Del->isEnabled()) << "nothing loaded";
+}
+
+TEST_F(Page, PosturologyBoxesSetTheirDisplaySwitches)
+{
+    load(1, 'P');
+    ASSERT_TRUE(page.cbLine->isChecked());
+    ASSERT_TRUE(page.cbSensor->isChecked());
+    page.cbLine->click();
+    EXPECT_EQ(lastSwitch(17), 0);
+    EXPECT_EQ(lastSwitch(21), 0);
+    page.cbSensor->setEnabled(true);
+    page.cbSensor->click();
+    EXPECT_EQ(lastSwitch(14), 0);
+    // The centres-of-pressure view of a posturology recording takes the contour box.
+    env.library.switches.clear();
+    page.ViewModeClick(3);
+    EXPECT_EQ(lastSwitch(14), 0);
+    page.cbSensor->click();
+    page.ViewModeClick(3);
+    EXPECT_EQ(lastSwitch(14), 1);
 }
 
 TEST_F(Page, ToolPanelFitsTheDesignWidth)

@@ -5,6 +5,10 @@
 #include "recordedfixture.h"
 
 #include "app/core/library.h"
+#include "app/core/settings.h"
+#include "app/data/mesurenote.h"
+#include "app/dialogs/inputphrase.h"
+#include "app/reports/preview.h"
 #include "app/pages/analyse/anadyn.h"
 #include "app/pages/analyse/analyse.h"
 #include "app/pages/analyse/analysecommands.h"
@@ -14,6 +18,8 @@
 #include "app/widgets/notememo.h"
 #include "app/pages/analyse/picture.h"
 #include "app/pages/comparaison/comparaisonpage.h"
+#include "app/core/notifier.h"
+#include "platform/ui/msgbox.h"
 #include "app/reports/print.h"
 #include "app/reports/reportformat.h"
 #include "app/reports/staticreport.h"
@@ -29,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -387,4 +394,113 @@ TEST_F(Recorded, ThePosturologyViewShowsItsCentreOfPressure)
     ASSERT_TRUE(xRead && yRead) << qPrintable(view->edCurX->text() + " / " + view->edCurY->text());
     EXPECT_TRUE(x != 0.0 || y != 0.0) << x << " " << y;
     EXPECT_TRUE(view->edCurX->text().contains('.'));
+}
+
+TEST_F(Recorded, TheSpecificReportEditsTheNoteAsItStands)
+{
+    start();
+    const int key = record("D");
+    open(key);
+    ASSERT_TRUE(SaveMesureNote(model(), 1, "Appui externe", false));
+    ASSERT_TRUE(AppSettings().flag("Preview"));
+    const auto noteOf = [this](int k) {
+        norv::db::Table mes(folder, "Mesure");
+        return mes.open() && mes.locate("PK_Mes", k) ? mes.asString("Note") : QString("?");
+    };
+    QString printedNote;
+    const auto print = [&printedNote] {
+        printedNote = "?";
+        QTimer::singleShot(0, [&printedNote] {
+            ASSERT_NE(fmPreview, nullptr);
+            printedNote = fmPreview->report().item("ppDyn0Memo").text;
+            fmPreview->close();
+        });
+        fmNorvMain->TS_Detail->Commands()->popPrintSpecific->trigger();
+    };
+    // The note window opens on the note the measurement has; kept as it is, nothing is lost.
+    print();
+    EXPECT_EQ(fmInputPhrase->Memo1->toPlainText(), "Appui externe");
+    EXPECT_EQ(noteOf(key), "Appui externe");
+    EXPECT_EQ(printedNote, "Appui externe");
+
+    // A changed note reaches its row, its slot, the view and the report.
+    QString shown;
+    F_Print->EditNote = [&shown](const QString&, const QString& note) -> std::optional<QString> {
+        shown = note;
+        return note + ", à revoir";
+    };
+    print();
+    EXPECT_EQ(shown, "Appui externe");
+    EXPECT_EQ(noteOf(key), "Appui externe, à revoir");
+    EXPECT_EQ(model().Slots[1].MesNote, "Appui externe, à revoir");
+    EXPECT_EQ(fmNorvMain->TS_Detail->fmAnaDyn->ed_Note->toPlainText(), "Appui externe, à revoir");
+    EXPECT_EQ(printedNote, "Appui externe, à revoir");
+
+    // A window closed without OK keeps the stored note; the report still prints.
+    F_Print->EditNote = [](const QString&, const QString&) -> std::optional<QString> { return std::nullopt; };
+    print();
+    EXPECT_EQ(noteOf(key), "Appui externe, à revoir");
+    EXPECT_EQ(printedNote, "Appui externe, à revoir");
+    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('|').toStdString();
+}
+
+TEST_F(Recorded, TheUnloadButtonLetsGoOfTheSlotShownOrOfAllWithCtrl)
+{
+    start();
+    const int first = record("S");
+    const int second = record("S");
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    const auto loadBoth = [&] {
+        open(first);
+        // The comparison page puts the next measurement in the first free slot.
+        model().CurView = TfmNorvMain::PageCompare;
+        ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", second));
+        fmNorvMain->MesureDisplay->Load(1);
+        model().CurView = TfmNorvMain::PageDetail;
+        ASSERT_TRUE(model().IsLoaded(1) && model().IsLoaded(2));
+        model().SetCurSlot(2);
+    };
+    const auto release = [ana](Qt::KeyboardModifiers modifiers) {
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                       modifiers);
+        QCoreApplication::sendEvent(ana->B_Ana_Del, &up);
+        ana->B_Ana_Del->click();
+    };
+    loadBoth();
+    env.confirmAnswer = norv::ui::Cancel;
+    release(Qt::NoModifier);
+    EXPECT_TRUE(model().IsLoaded(2)) << "the question refused";
+    env.confirmAnswer = norv::ui::Ok;
+    release(Qt::NoModifier);
+    EXPECT_TRUE(model().IsLoaded(1));
+    EXPECT_FALSE(model().IsLoaded(2));
+    EXPECT_EQ(model().CurSlot, 1);
+
+    loadBoth();
+    env.boxes.clear();
+    release(Qt::ControlModifier);
+    EXPECT_FALSE(model().IsLoaded(1) || model().IsLoaded(2));
+    EXPECT_EQ(env.boxes.join('|').trimmed(), "Voulez-vous vraiment décharger toutes les mesures ?");
+    EXPECT_FALSE(fmNorvMain->Context().CtrlClick) << "taken by the unload";
+}
+
+TEST_F(Recorded, TheComparisonPageShowsTheCurrentSlotInTheModeAsked)
+{
+    start();
+    open(record("S"));
+    TComparaisonPage* comp = fmNorvMain->TS_Compare;
+    model().CurView = TfmNorvMain::PageCompare;
+    for (const auto& [name, mode] : {std::pair{"SpeedButton4", 2}, {"SpeedButton5", 3}, {"SpeedButton10", 4},
+                                     {"SpeedButton7", 5}, {"SpeedButton3", 1}}) {
+        auto* button = comp->findChild<QToolButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isEnabled()) << name;
+        button->click();
+        EXPECT_EQ(model().Slots[1].ViewMode, mode) << name;
+        EXPECT_TRUE(button->isChecked()) << name;
+    }
+    // A mode chosen on the analysis page shows on the comparison page's buttons.
+    fmNorvMain->TS_Detail->sbtIso->click();
+    emit fmNorvMain->Context().Notifier->mesureShown(TfmNorvMain::PageCompare);
+    EXPECT_TRUE(comp->findChild<QToolButton*>("SpeedButton4")->isChecked());
 }

@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
@@ -252,19 +251,13 @@ TEST_F(Printing, PracticeIdentityAndLogo)
 TEST_F(Printing, ANoteThatCannotBeStoredSaysSo)
 {
     EXPECT_FALSE(StoreMesureNote(12345, "note"));
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QInputDialog*>(w)) {
-                dialog->setTextValue("Appui externe");
-                dialog->accept();
-            }
-        // The dynamic report follows, with the note's memo in place of the stored one.
-        onPreview([](TfmPreview& preview) {
-            const Report& r = preview.report();
-            EXPECT_EQ(r.name(), "ppDyn2");
-            EXPECT_TRUE(r.shown(r.item("ppDyn0Memo")));
-            EXPECT_FALSE(r.shown(r.item("ppDyn2DBMemo2")));
-        });
+    print->EditNote = [](const QString&, const QString&) { return std::optional<QString>("Appui externe"); };
+    // The dynamic report follows, with the note's memo in place of the stored one.
+    onPreview([](TfmPreview& preview) {
+        const Report& r = preview.report();
+        EXPECT_EQ(r.name(), "ppDyn2");
+        EXPECT_TRUE(r.shown(r.item("ppDyn0Memo")));
+        EXPECT_FALSE(r.shown(r.item("ppDyn2DBMemo2")));
     });
     PrintSlots dyn = one('D', 6);
     dyn.slot[1].pkMes = 12345; // no such row
