@@ -9,6 +9,19 @@
 
 using namespace norv::engine;
 
+namespace {
+
+// The indices work on the foot they are asked about, which stays the recording's current foot for
+// the zone results and measures that follow.
+void TakeFoot(TAcqui& a, int foot, bool posturoToo)
+{
+    const bool kind = a.TypeAcq == kAcqDynamic || (posturoToo && a.TypeAcq == kAcqPosturo);
+    if (kind && foot >= 1 && foot <= TAcqui::MaxImageCount(a.TypeAcq))
+        a.Foot = std::uint8_t(foot);
+}
+
+} // namespace
+
 extern "C" {
 
 int32_t NBCalcArch(int32_t id)
@@ -25,13 +38,20 @@ int32_t NBCalcCpei(int32_t id, uint8_t foot)
     return norv::lib::Guarded([&]() -> int32_t {
         if (EnsureLoaded(id) < 0)
             return -1;
+        TakeFoot(*gAcqui, foot, false);
         return CalcCpeiOf(*gAcqui, foot);
     }, -1);
 }
 
 int32_t NBCalcMax9(int32_t mode, uint8_t foot, int32_t dc)
 {
-    return norv::lib::Guarded([&]() -> int32_t { return gAcqui ? CalcMax9(*gAcqui, mode, foot, dc) : -1; }, 0);
+    return norv::lib::Guarded([&]() -> int32_t {
+        if (!gAcqui)
+            return -1;
+        if (gAcqui->ID_Acq > 0)
+            TakeFoot(*gAcqui, foot, true);
+        return CalcMax9(*gAcqui, mode, foot, dc);
+    }, 0);
 }
 
 int32_t NBCalcMax9File(int32_t id, int32_t mode, uint8_t foot, int32_t dc, const char* resultsFile)
@@ -41,6 +61,7 @@ int32_t NBCalcMax9File(int32_t id, int32_t mode, uint8_t foot, int32_t dc, const
             return -2;
         if (EnsureLoaded(id) < 0 || !gAcqui)
             return -1;
+        TakeFoot(*gAcqui, foot, true);
         return CalcMax9(*gAcqui, mode, foot, dc, QString::fromUtf8(resultsFile));
     }, 0);
 }

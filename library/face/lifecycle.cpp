@@ -90,6 +90,8 @@ void LibraryLoad()
     gHostWnd = winmsg::kNoWindow;
     gDataPath = os::appDir();
     RecreateLogFile();
+    LogLine("initialization - TH_Couplage");
+    LogLine("initialization - TH_Posturo");
     gCancel = 1;
     InitDisplaySwitches();
     LoadFootSizeTable();
@@ -120,19 +122,26 @@ void LibraryUnload()
         (void)gParamDyn.release();
         (void)gToolMes.release();
     }
+    // Each unit of the library says in the log that it ends, as the original's units did.
+    LogLine("00- finalization - PostComp");
     gProgress.reset();
+    LogLine("07- finalization - Progress");
     gMsgBox.reset();
     gParamPos.reset();
     gParamDyn.reset();
     gToolMes.reset();
+    LogLine("12- finalization - ToolMes");
     gAcqPosturo.reset();
+    LogLine("05- finalization - TH_Posturo");
     gAcqCouplage.reset();
+    LogLine("06- finalization - TH_Couplage");
     gMain.reset();
     walkway::gAcquiLU.reset();
     engine::gAcqui.reset();
     LogLine("01- finalization - Acquis");
     LogLine("04- finalization - Main");
     LogLine("03- finalization - Typedef");
+    LogLine("09 - finalization - ResPost");
     LogLine("13- finalization - Result");
     LogLine("14- finalization - Util");
     LogLine("17- finalization - RealList");

@@ -5,6 +5,7 @@
 #include "library/forms/detectwait.h"
 #include "library/forms/paramrules.h"
 #include "library/link/plate.h"
+#include "library/link/pump.h"
 #include "library/link/probes.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
@@ -93,7 +94,9 @@ int SelectPlate(const IniFile& ini, LibrarySettings& s, int* plateType)
     if (status > 0)
         link::InitInterface();
     TDetectWait wait;
-    const int detected = link::LoadConfiguredPlate(name, DetectControlOf(wait));
+    // The detection goes on to its end whatever dialog an event opens while it waits.
+    int detected = -1;
+    link::RunBesideEventLoops([&] { detected = link::LoadConfiguredPlate(name, DetectControlOf(wait)); });
     wait.Finish(detected, link::gPlate ? link::gPlate->DetectMessage : QString());
     *plateType = link::gPlate ? link::gPlate->PlateType : 0;
     return detected == 1 ? 1 : -5;

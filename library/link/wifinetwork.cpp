@@ -3,6 +3,7 @@
 #include "library/base/globals.h"
 #include "library/base/liblog.h"
 #include "platform/ini/inifile.h"
+#include "pump.h"
 #include "wifinetworknmcli.h"
 
 #include <QCoreApplication>
@@ -20,12 +21,6 @@ TPlateNetwork gPlateNetwork;
 namespace {
 
 constexpr int kWaitSliceMs = 50;
-
-bool OnGuiThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 } // namespace
 
@@ -57,9 +52,7 @@ bool TPlateNetwork::PumpingWait(int ms, const std::function<bool()>& cancelled)
             return true;
         const int slice = int(std::min<qint64>(kWaitSliceMs, left));
         if (pump) {
-            QEventLoop loop;
-            QTimer::singleShot(slice, &loop, &QEventLoop::quit);
-            loop.exec();
+            PumpMessages(slice);
         } else {
             QThread::msleep(static_cast<unsigned long>(slice));
         }

@@ -251,7 +251,7 @@ void DrawGridAndAxes(const engine::TAcqui& a, QPainter& p, const Frame& f, bool 
     }
     if (!axes)
         return;
-    p.setPen(QPen(Colour(101), 2));
+    p.setPen(QPen(Colour(101), 1));
     const double x0 = (w / 2 - f.shiftX) * f.scale;
     const double y0 = (f.Y0 - h * f.footPos / f.R - f.shiftY) * f.scale;
     p.drawLine(QPointF(x0, 0), QPointF(x0, h));
@@ -327,8 +327,10 @@ void DrawCGTrace(engine::TAcqui& a, QImage& target, int last, const engine::TDra
             return q ? std::optional(f.Plate(q->x(), q->y())) : std::nullopt;
         });
     }
+    // The trace's pen is taken whether or not the platform trace is drawn: the norm rectangle
+    // below is drawn with it.
+    p.setPen(QPen(Colour(111), 2));
     if (lib::gPlatformTrace) {
-        p.setPen(QPen(Colour(111), 2));
         DrawSeries(p, count, [&](int i) -> std::optional<QPointF> {
             auto q = PairAt(a.PostSamples, a, i, a.HeaderValues);
             return q ? std::optional(f.Platform(q->x(), q->y())) : std::nullopt;

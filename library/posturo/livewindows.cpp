@@ -1,9 +1,12 @@
 #include "livewindows.h"
 
+#include "library/base/datamodule.h"
 #include "library/base/globals.h"
 #include "library/base/hostmessages.h"
 #include "library/base/settings.h"
 #include "library/engine/draw/palette.h"
+#include "library/link/pump.h"
+#include "platform/ui/msgbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +34,12 @@ QColor TableColour(int index, QColor fallback)
 } // namespace
 
 void PlayAlarm() { QApplication::beep(); }
+
+void ShowPositionPrompt()
+{
+    ui::messageBox(lib::Tr(QStringLiteral("Positionnez le patient en appui bi-podal !")), QStringLiteral("NorvBox"),
+                   ui::Buttons::Ok, ui::Icon::Information);
+}
 
 // A strip chart: the curve, its axis from -p/2 to p/2, red limit lines at +high and -low, dragged
 // with the mouse in whole units of the chart.
@@ -182,15 +191,20 @@ void TfmElectro::BTStartClick()
     if (running_)
         return;
     BTStart->setEnabled(false);
+    ShowPositionPrompt();
     if (!source_ || !source_->Start())
         return; // the window stays open without a loop
     savedScans_ = lib::gSettings.nbScan;
+    // The patient settles on the plate before the reference is read; closing meanwhile ends it all.
+    running_ = true;
+    link::PumpMessages(SettleMs);
+    if (!running_)
+        return;
     current_ = source_->Read(lib::gSettings.nbScan);
     RefX = float(current_.x);
     RefY = float(current_.y);
     lib::gCancel = 0;
     lib::gPause = 0;
-    running_ = true;
     Timer.start();
 }
 
@@ -369,6 +383,7 @@ void TfmLive::btStartClick()
 {
     if (running_)
         return;
+    ShowPositionPrompt();
     panTrace->Clear();
     btStart->setEnabled(false);
     lib::gCancel = 0;

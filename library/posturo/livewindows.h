@@ -42,6 +42,8 @@ public:
     QSpinBox* UpDownAnt;
     QSpinBox* UpDownAvgFact;
     QTimer Timer;
+    // The wait between the plate's start and the reading of the reference.
+    int SettleMs = 1000;
 
     void SetNbImages(int points);
     void BTStartClick();
@@ -110,6 +112,8 @@ private:
 // The three exports' windows, shown modally: their modal result, or -1.
 int ShowElectro(int points);
 int ShowLive();
+// Asks the operator to stand the patient on both feet, before a live loop starts.
+void ShowPositionPrompt();
 // Plays the alarm of a chart: the system beep (no sound library is bundled).
 void PlayAlarm();
 

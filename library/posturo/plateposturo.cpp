@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace norv::posturo {
 
@@ -442,8 +443,20 @@ int TPlatePosturo::DecodeSamples(std::vector<CgPoint>& pairs, bool log, float& l
     };
     skipOk();
     while (const char* r = record()) {
-        if (r[rs - 1] != '\r' || static_cast<long long>(pairs.size()) >= limit)
+        if (static_cast<long long>(pairs.size()) >= limit)
             break;
+        // A record cut short on the line runs into the next one: its carriage return comes early
+        // or not at all. Decoding goes on from the record after the next carriage return.
+        const char* end = static_cast<const char*>(std::memchr(r, '\r', rs));
+        if (end != r + rs - 1) {
+            const char* next = static_cast<const char*>(
+                std::memchr(Samples.data() + pos, '\r', SamplesUsed - pos));
+            if (!next)
+                break;
+            pos = std::size_t(next - Samples.data()) + 1;
+            skipOk();
+            continue;
+        }
         int a, b, c;
         if (!ParseThree(r, a, b, c))
             return -1;

@@ -24,21 +24,46 @@ QString Ratio(double a, double b) { return b == 0 ? QStringLiteral("#") : Number
 
 QString Percent(double a, double b) { return b == 0 ? QStringLiteral("#") : Number(a / b * 100); }
 
-// Rows: caption, unit, edit name, and the statistic it shows (index into the 24 values, or -1
-// for a ratio computed apart).
+// Rows: caption, edit name, the statistic it shows (index into the 24 values, or -1 for a ratio
+// computed apart) and the unit of its label.
+enum class Unit { Length, Area, Speed, PerLength };
 struct Row {
     const char* caption;
     const char* edit;
     int value;
+    Unit unit;
 };
 constexpr Row kRows[] = {
-    {"X Moyen", "edXAvg", 11},          {"Y Moyen", "edYAvg", 12},     {"X0", "edX0", 13},
-    {"Y0", "edY0", 14},                 {"Longueur", "edLong", 0},     {"Long./Durée", "edLengthTime", -1},
-    {"Surface", "EdSurf", 1},           {"Long./Surface", "edLS", -1}, {"Vit. Lat.", "edLatVitMoy", 3},
-    {"Vit. Ant.", "edAntVitMoy", 7},    {"Var. Lat.", "edLatType", 5}, {"Var. Ant.", "edAntType", 9},
-    {"Vit. Moy. Quad.", "edVMoy", 2},   {"Surface rect.", "edRectArea", 15}, {"Surface env.", "edEnvArea", 17},
-    {"Long./Surf. env.", "edLES", -1},  {"Surface RMS", "edRMSArea", 16},
+    {"X Moyen", "edXAvg", 11, Unit::Length},
+    {"Y Moyen", "edYAvg", 12, Unit::Length},
+    {"X0", "edX0", 13, Unit::Length},
+    {"Y0", "edY0", 14, Unit::Length},
+    {"Longueur", "edLong", 0, Unit::Length},
+    {"Long./Durée", "edLengthTime", -1, Unit::Speed},
+    {"Surface", "EdSurf", 1, Unit::Area},
+    {"Long./Surface", "edLS", -1, Unit::PerLength},
+    {"Vit. Lat.", "edLatVitMoy", 3, Unit::Speed},
+    {"Vit. Ant.", "edAntVitMoy", 7, Unit::Speed},
+    {"Var. Lat.", "edLatType", 5, Unit::Length},
+    {"Var. Ant.", "edAntType", 9, Unit::Length},
+    {"Vit. Moy. Quad.", "edVMoy", 2, Unit::Speed},
+    {"Surface rect.", "edRectArea", 15, Unit::Area},
+    {"Surface env.", "edEnvArea", 17, Unit::Area},
+    {"Long./Surf. env.", "edLES", -1, Unit::PerLength},
+    {"Surface RMS", "edRMSArea", 16, Unit::Area},
 };
+
+QString UnitLabel(Unit u)
+{
+    const lib::UnitLabels& t = lib::gUnitLabels;
+    switch (u) {
+    case Unit::Length: return t.postLength;
+    case Unit::Area: return t.postArea;
+    case Unit::Speed: return t.postSpeed;
+    case Unit::PerLength: return QStringLiteral("1/") + t.postLength;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -105,8 +130,12 @@ TfmPostComp::TfmPostComp(QWidget* parent) : QDialog(parent)
         edit(name + "2", row, 2);
         if (romberg.contains(name))
             edit(romberg[name], row, 3);
+        auto* unit = new QLabel(this);
+        grid->addWidget(unit, row, 4);
+        units_[name] = unit;
         ++row;
     }
+    SetLabels();
     btnPrint = new QToolButton(this);
     btnPrint->setText(QStringLiteral("Imprimer"));
     btnPrint->setToolTip(QStringLiteral("Imprimer"));
@@ -126,6 +155,19 @@ QString TfmPostComp::Text(const QString& edit) const
 {
     const QLineEdit* e = edits_.value(edit);
     return e ? e->text() : QString();
+}
+
+void TfmPostComp::SetLabels()
+{
+    for (const Row& r : kRows)
+        if (QLabel* l = units_.value(QString::fromLatin1(r.edit)))
+            l->setText(UnitLabel(r.unit));
+}
+
+QString TfmPostComp::UnitText(const QString& edit) const
+{
+    const QLabel* l = units_.value(edit);
+    return l ? l->text() : QString();
 }
 
 void TfmPostComp::btnPrintClick()

@@ -35,11 +35,16 @@ public:
 
     void DisplayData(const CompColumn& c1, const CompColumn& c2);
     QString Text(const QString& edit) const;
+    // The unit label of an edit's row, in the library's posturology units.
+    QString UnitText(const QString& edit) const;
+    // Gives the unit labels the current unit texts.
+    void SetLabels();
     // Asks the host to print the comparison; the button is off while the host works.
     void btnPrintClick();
 
 private:
     QMap<QString, QLineEdit*> edits_;
+    QMap<QString, QLabel*> units_;
 };
 
 // NBPostComp: -1 unless both Data.DB recordings are posturology recordings that load; else the

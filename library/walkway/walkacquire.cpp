@@ -7,6 +7,7 @@
 #include "library/base/liblog.h"
 #include "library/base/platetypes.h"
 #include "library/base/settings.h"
+#include "library/base/datamodule.h"
 #include "library/engine/run/recorderwait.h"
 #include "library/link/plate.h"
 #include "library/link/walkwaytransfer.h"
@@ -104,8 +105,9 @@ int TAcquiLU::WaitForWalk(link::TPlate& board, int timeoutMs)
     engine::recorder::Sleep(kAfterWalkMs);
     progress::Hide();
     if (timedOut)
-        ui::messageBox(QString::asprintf("Le patient doit commencer la marche avant %d sec",
-                                         int(std::nearbyint(timeoutMs / 1000.0))),
+        // The translated text is a pattern from a file: its number is put in, never formatted by it.
+        ui::messageBox(lib::Tr(QStringLiteral("Le patient doit commencer la marche avant %d sec"))
+                           .replace(QStringLiteral("%d"), QString::number(int(std::nearbyint(timeoutMs / 1000.0)))),
                        QStringLiteral("NorvBox"), ui::Buttons::Ok, ui::Icon::Information);
     return count >= NbImages ? 1 : -1;
 }

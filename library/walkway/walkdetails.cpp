@@ -2,6 +2,7 @@
 // with its current point, the gait line of every step, the path of the maximum, the image label
 // and time, and on request the step boundaries, the step and stride lengths and the foot axes.
 #include "library/walkway/walkdetails.h"
+#include "library/base/datamodule.h"
 
 #include "library/walkway/acquilu.h"
 #include "library/walkway/walkdraw.h"
@@ -216,12 +217,13 @@ void DrawDetails(TAcquiLU& walk, engine::TViewState& view, QImage& target, int i
         if (r.StepCount > 1) {
             const int y0 = r.FirstFoot == kFootRight ? 30 : h / 2 + 20;
             DrawLengthArrow(p, Round(r.StepFirstCol[0] * cw), y0, Round(r.StepFirstCol[1] * cw),
-                            QString::asprintf("%s (%3.1f mm)", "Lg du pas",
-                                              double(r.StepFirstCol[1] - r.StepFirstCol[0]) * pitch));
+                            lib::Tr(QStringLiteral("Lg du pas"))
+                                + QString::asprintf(" (%3.1f mm)", double(r.StepFirstCol[1] - r.StepFirstCol[0]) * pitch));
             if (r.StepCount > 2)
                 DrawLengthArrow(p, Round(r.StepFirstCol[0] * cw), y0 + 25, Round(r.StepFirstCol[2] * cw),
-                                QStringLiteral("Lg de l'enjambé (%1 mm)")
-                                    .arg(double(r.StepFirstCol[2] - r.StepFirstCol[0]) * pitch, 3, 'f', 1));
+                                lib::Tr(QStringLiteral("Lg de l'enjambé"))
+                                    + QString::asprintf(" (%3.1f mm)",
+                                                        double(r.StepFirstCol[2] - r.StepFirstCol[0]) * pitch));
         }
         for (int s = 0; s < r.StepCount; ++s) {
             float a = 0, b = 0, angle = 0;

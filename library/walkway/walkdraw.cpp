@@ -15,6 +15,7 @@
 #include "library/engine/draw/isolevels.h"
 #include "library/engine/draw/palette.h"
 #include "library/engine/draw/viewstate.h"
+#include "library/engine/mesure/mesuretool.h"
 #include "library/engine/recording/imageutils.h"
 #include "library/engine/storage/storage.h"
 #include "platform/db/table.h"
@@ -467,7 +468,7 @@ bool DrawPhases(const TAcquiLU& walk, QImage& target)
     const char* labels[] = {"Pied gauche", "Pied droit", "Double Appui", "Simple Appui"};
     int t = 25;
     for (const char* label : labels) {
-        p.drawText(10, t + 1 + ascent, QString::fromUtf8(label));
+        p.drawText(10, t + 1 + ascent, lib::Tr(QString::fromUtf8(label)));
         t += 24;
     }
     return true;
@@ -611,6 +612,8 @@ int DisplayLUPhases(std::int32_t handle, int left, int top, int right, int botto
     const int w = right - left, h = bottom - top;
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
         return -1;
+    // Measures taken over the phase view count from its rectangle.
+    engine::SetMesureArea(left, top, right, bottom);
     QImage picture(w, h, QImage::Format_RGB32);
     if (!DrawPhases(*gAcquiLU, picture))
         return 1;

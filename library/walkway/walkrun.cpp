@@ -18,6 +18,7 @@
 #include "library/forms/libforms.h"
 #include "library/forms/paramdyn.h"
 #include "library/forms/parampos.h"
+#include "library/forms/waitform.h"
 #include "library/link/plate.h"
 #include "library/link/pump.h"
 #include "platform/ui/msgbox.h"
@@ -121,6 +122,8 @@ int AcquireLU(int kind, std::uint16_t* videoFlag, bool skipDialog, float weight)
     }
     lib::NotifyAcquisitionEvent(lib::kMsgStartVideo, a.VideoSync);
     lib::NotifyAcquisitionEvent(lib::kMsgStartRecording, a.VideoSync, 1);
+    // The walkway's views show their trace from here on; the live images draw at a fixed quality.
+    lib::gOverlays = 1;
     const std::uint8_t quality = lib::gDrawQuality;
     lib::gDrawQuality = kLiveQuality;
     auto stopMessages = [&] {
@@ -177,7 +180,15 @@ int AcquireLU(int kind, std::uint16_t* videoFlag, bool skipDialog, float weight)
             a.Frequence = 0;
         }
         break;
-    case engine::kAcqPosturo:
+    case engine::kAcqPosturo: {
+        // A continuous recording takes a while to read and place: the wait window plays its
+        // animation meanwhile, when the program folder has one.
+        std::unique_ptr<lib::TfmWait> wait;
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            wait = std::make_unique<lib::TfmWait>();
+            if (wait->LoadAnimation())
+                wait->show();
+        }
         read = a.ReadRecording(board);
         if (read > 0) {
             a.ReduceTo(a.LoadedSpan() >= 64 ? 128 : 64, plates);
@@ -186,6 +197,7 @@ int AcquireLU(int kind, std::uint16_t* videoFlag, bool skipDialog, float weight)
             a.CenterColumns(0);
         }
         break;
+    }
     default:
         read = a.ReadRecording(board);
         if (read > 0 && lib::gSettings.walkwayFormerName) {

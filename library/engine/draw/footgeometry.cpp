@@ -72,12 +72,12 @@ void EdgesAndDistances(const Geometry& g)
     if (t.PerpendicularFoot(2, t.CoPLeft, &p) == 1) {
         c.Line(f.CentreX(t.CoPLeft.Column), f.CentreY(t.CoPLeft.Row),
                RoundPixel((p.Foot.Column + 1) * f.cw - f.view.PanX), RoundPixel(p.Foot.Row * f.ch - f.view.PanY));
-        c.Text(left + 10, bottom - 104, Cm(QStringLiteral("dG"), (p.Distance + half) * 0.1));
+        c.Text(left + 10, bottom - 104, Cm(QLatin1Char('d') + lib::Tr(QStringLiteral("G")), (p.Distance + half) * 0.1));
     }
     if (t.PerpendicularFoot(3, t.CoPRight, &p) == 1) {
         c.Line(f.CentreX(t.CoPRight.Column), f.CentreY(t.CoPRight.Row),
                RoundPixel(p.Foot.Column * f.cw - f.view.PanX), RoundPixel(p.Foot.Row * f.ch - f.view.PanY));
-        c.Text(right - 90, bottom - 104, Cm(QStringLiteral("dD"), (p.Distance + half) * 0.1));
+        c.Text(right - 90, bottom - 104, Cm(QLatin1Char('d') + lib::Tr(QStringLiteral("D")), (p.Distance + half) * 0.1));
     }
     if (std::abs(f.heelRight - f.heelLeft) < 2 && t.CoP.Valid) {
         const int x = f.CentreX(t.CoP.Column);

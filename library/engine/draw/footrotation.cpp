@@ -46,7 +46,7 @@ public:
         if (!p_)
             return;
         p_->SetBar(images, 0, QString());
-        p_->SetLabel(QStringLiteral("Pied gauche"));
+        p_->SetLabel(lib::Tr(QStringLiteral("Pied gauche")));
         p_->ShowAtTop();
         link::PumpPending();
     }
@@ -163,7 +163,7 @@ std::int32_t RotateFoot(std::int32_t id, int angleLeft, int angleRight, bool who
         turn(0, half, angleLeft);
     else
         turn(a.NbImages, a.NbImages + 1, angleLeft);
-    progress.Label(QStringLiteral("Pied droit"));
+    progress.Label(lib::Tr(QStringLiteral("Pied droit")));
     if (whole)
         turn(half, a.NbImages, angleRight);
     else

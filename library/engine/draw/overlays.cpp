@@ -396,7 +396,7 @@ void PeakRatioBand(OverlayFrame& f)
     c.Text(x, y, QStringLiteral("M2"));
     c.Rectangle(0, 0, f.w, 20);
     c.Text(1, 1, QStringLiteral("G/") + QString::number(a.NbImages / 2));
-    const QString ratio = QStringLiteral("Ratio Pied Diabétique = ") +
+    const QString ratio = lib::Tr(QStringLiteral("Ratio Pied Diabétique =")) + QLatin1Char(' ') +
                           (pR != 0 ? QString::asprintf("%0.2f", double(pF) / pR) : QStringLiteral("--"));
     c.Text(f.w - 6 * int(ratio.size()), 1, ratio);
     c.RestoreBrush(brush);

@@ -20,7 +20,7 @@ namespace {
 
 const QString kHeader = QStringLiteral(
     "num;date;freq;videG;minG;moyG;maxG;videC;minC;moyC;maxC;videD;minD;moyD;maxD;Xpodo;Ypodo;Xpost;Ypost;"
-    "deltaX;deltaY;filtre;erreurPied;erreurCalib;index;nomPat;numPat;heure;poidsCalc");
+    "deltaX;deltaY;filtre;erreurPied;erreurCalib;index;nomPat;numPat;heure;poidsFiche;poidsCalc");
 
 QStringList FreshLog() { return {"0", "0", "0", "0", "0", "Date1", "Date2", kHeader}; }
 

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,6 +157,7 @@ TfmToolMes::TfmToolMes() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint 
     cbResults = new QComboBox(this);
     cbResults->setMaxVisibleItems(10);
     cbResults->setGeometry(6, 334, 150, 22);
+    cbResults->installEventFilter(this);
     btnClear = button("&Effacer", 6, 362);
     btnClearAll = button("Effacer &tout", 84, 362);
     lvMark = new QListWidget(this);
@@ -289,6 +291,18 @@ void TfmToolMes::SetFieldColour(QRgb colour)
         w->setAutoFillBackground(true);
         w->setPalette(p);
     }
+}
+
+bool TfmToolMes::eventFilter(QObject* watched, QEvent* event)
+{
+    // A typed letter would pick another mark by its first letter, which the delete buttons then act
+    // on: the list answers only to the mouse and the arrow keys.
+    if (watched == cbResults && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfmToolMes::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 #include "library/base/globals.h"
 #include "library/forms/parampos.h"
 #include "library/link/plate.h"
+#include "library/posturo/livewindows.h"
 #include "norvbox.h"
 #include "platform/os/paths.h"
 #include "support/libfixture.h"
@@ -21,7 +22,9 @@ protected:
     {
         LibraryFixture::SetUp();
         test::writeFile(os::join(folder(), "Norvbox.mld"),
-                        QString("[1]\nNb max Images :=Max images:\nT1=P1\nT2=P2\nT3=P3\nT4=P4\n").toUtf8());
+                        QString("[1]\nNb max Images :=Max images:\nT1=P1\nT2=P2\nT3=P3\nT4=P4\n"
+                                "Positionnez le patient en appui bi-podal !=Both feet on the plate!\n")
+                            .toUtf8());
         init(0);
     }
 };
@@ -45,6 +48,16 @@ TEST_F(DictionaryTexts, TheTimeMarkerNames)
     EXPECT_EQ(engine::MarkerName(4), "P4");
     ASSERT_EQ(NBSetConfiguration(38, 3), 1);
     EXPECT_EQ(engine::MarkerName(4), "T4");
+}
+
+TEST_F(DictionaryTexts, TheLiveWindowsPositioningPrompt)
+{
+    boxes_.clear();
+    for (int language : {1, 3}) {
+        ASSERT_EQ(NBSetConfiguration(38, language), 1);
+        posturo::ShowPositionPrompt();
+    }
+    EXPECT_EQ(boxes_, (QStringList{"Both feet on the plate!", "Positionnez le patient en appui bi-podal !"}));
 }
 
 } // namespace

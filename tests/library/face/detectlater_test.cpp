@@ -5,6 +5,9 @@
 #include "library/base/settings.h"
 #include "library/link/plate.h"
 
+#include <QDialog>
+#include <QTimer>
+
 using namespace norv;
 using norv::test::RunFixture;
 
@@ -42,5 +45,30 @@ TEST_F(DetectLater, APlateThatDoesNotAnswerIsReportedByTheDetection)
     ASSERT_EQ(start(3 | kDetectLater), 1);
     EXPECT_EQ(NBDetectPlate(), -5);
     EXPECT_FALSE(link::gPlate->Opened);
+    EXPECT_EQ(NBExit(), 1);
+}
+
+TEST_F(DetectLater, ADialogOpenedWhileTheDetectionWaitsDoesNotHoldItUp)
+{
+    radioBoard(false, sim::SceneKind::StaticStance);
+    ASSERT_EQ(start(3 | kDetectLater), 1);
+    // A host's timer opens a modal dialog while the detection waits for the board; the dialog
+    // closes itself once the plate is open, or after five seconds.
+    bool openUnderTheDialog = false;
+    after(1, [&] {
+        QDialog dialog;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (link::gPlate->Opened) {
+                openUnderTheDialog = true;
+                dialog.accept();
+            }
+        });
+        poll.start(5);
+        QTimer::singleShot(5000, &dialog, &QDialog::reject);
+        dialog.exec();
+    });
+    EXPECT_EQ(NBDetectPlate(), 1) << qPrintable(link::gPlate->DetectMessage);
+    EXPECT_TRUE(openUnderTheDialog);
     EXPECT_EQ(NBExit(), 1);
 }

@@ -192,3 +192,18 @@ TEST_F(LifeCycle, CreatedAliasPointsAtTheDataFolderOfTheProgram)
     lib::SetProgramFolder(empty.path());
     EXPECT_EQ(NBCheckDBVersion("OTHER", 1, 33), -2); // no database there yet
 }
+
+TEST_F(LifeCycle, EveryUnitSaysInTheLogThatItEndsWhenTheLibraryUnloads)
+{
+    lib::LibraryUnload();
+    const QString ended = log();
+    lib::LibraryLoad();
+    for (const char* line : {"00- finalization - PostComp", "01- finalization - Acquis", "03- finalization - Typedef",
+                             "04- finalization - Main", "05- finalization - TH_Posturo", "06- finalization - TH_Couplage",
+                             "07- finalization - Progress", "09 - finalization - ResPost", "11- finalization - Color",
+                             "12- finalization - ToolMes", "13- finalization - Result", "14- finalization - Util",
+                             "17- finalization - RealList", "xx- finalization - Postcomm", "finalization - Plate"})
+        EXPECT_TRUE(ended.contains(QString::fromLatin1(line) + "\n")) << line;
+    // The sampling threads' units say when they start, in the log made anew at load.
+    EXPECT_TRUE(log().contains("initialization - TH_Couplage\ninitialization - TH_Posturo\n"));
+}

@@ -121,4 +121,34 @@ TEST_F(CGTraceDrawing, EmptySeriesAndZeroWidthAreGuarded)
     SUCCEED();
 }
 
+TEST_F(CGTraceDrawing, TheNormRectangleTakesTheTracePenAndTheAxesAThinOne)
+{
+    const engine::TDrawRect rect{0, 0, 440, 440};
+    QImage image(440, 440, QImage::Format_RGB32);
+    Series({{0, 10}, {1, 10}});
+    const ScopedValue<std::uint8_t> noTrace(lib::gPlatformTrace, 0);
+    const std::optional<NormArea> savedNorm = gCurrentNorm;
+    // A norm of 100 mm by 40 mm: its top and bottom edges span x = 170..270.
+    gCurrentNorm = NormArea{-50, 50, -20, 20};
+    auto& tools = engine::ViewOf(a).ToolFlags;
+    tools[kToolNorm] = 1;
+    image.fill(Qt::black);
+    DrawCGTrace(a, image, 10, rect, 0);
+    int edge = 0;
+    for (int y = 0; y < 440; ++y)
+        edge = std::max(edge, TracePixels(image, 180, 260, y));
+    EXPECT_GT(edge, 80) << "the norm is drawn with the trace's pen, even with the trace off";
+    gCurrentNorm = savedNorm;
+
+    tools[kToolNorm] = 0;
+    tools[kToolAxes] = 1;
+    image.fill(Qt::black);
+    DrawCGTrace(a, image, 10, rect, 0);
+    const QRgb axis = engine::gPalette->Rgb(engine::kColText);
+    int columns = 0;
+    for (int x = 214; x <= 226; ++x)
+        columns += image.pixel(x, 5) == axis;
+    EXPECT_EQ(columns, 1) << "the vertical axis is one pixel wide";
+}
+
 } // namespace

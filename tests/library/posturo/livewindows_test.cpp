@@ -1,12 +1,15 @@
 // The live posturology windows driven by a scripted source of points: curves, alarms, scans per
 // reading and what closing gives back; the live trace's warnings; the comparison texts.
+#include "library/base/config.h"
 #include "library/base/globals.h"
 #include "library/base/settings.h"
 #include "library/posturo/livewindows.h"
 #include "library/posturo/postcomp.h"
+#include "platform/ui/msgbox.h"
 
 #include <QLabel>
 #include <QSpinBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -87,6 +90,39 @@ TEST_F(LiveWindows, ElectroCurvesScrollTheDeviationFromTheReference)
     EXPECT_EQ(lib::gSettings.nbScan, 10) << "the static scans are given back";
 }
 
+TEST_F(LiveWindows, TheOperatorIsAskedToPositionThePatientWhoSettlesBeforeTheReference)
+{
+    QStringList boxes;
+    ui::ScopedAnswerer answerer([&](const ui::Box& b) {
+        boxes << b.text;
+        EXPECT_TRUE(scans.empty()) << "asked before any reading";
+        return int(ui::Ok);
+    });
+    const QString prompt = "Positionnez le patient en appui bi-podal !";
+    {
+        // Closed while the patient settles: no reading, the plate stops, nothing runs.
+        TfmElectro w(Source());
+        points = {At(5, 5)};
+        QTimer::singleShot(50, &w, [&] {
+            EXPECT_TRUE(scans.empty()) << "no reference before the patient settles";
+            w.done(1);
+        });
+        w.BTStartClick();
+        EXPECT_EQ(boxes, QStringList{prompt});
+        EXPECT_TRUE(scans.empty());
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(w.Running());
+        EXPECT_FALSE(w.Timer.isActive());
+    }
+    boxes.clear();
+    TfmLive live(Source());
+    points = {At(5, 5)};
+    live.btStartClick();
+    EXPECT_EQ(boxes, QStringList{prompt});
+    EXPECT_TRUE(live.Running());
+    live.done(1);
+}
+
 TEST_F(LiveWindows, AlarmsAndWarnings)
 {
     struct Case {
@@ -159,6 +195,26 @@ TEST(PostComp, RatiosWithoutADivisorShowAHash)
     w.DisplayData(c1, c2);
     EXPECT_EQ(w.Text("edRLength"), "150.00");
     EXPECT_EQ(w.Text("edLES2"), "#");
+}
+
+TEST(PostComp, UnitLabelsFollowTheLibrarysPosturologyUnits)
+{
+    const lib::UnitLabels saved = lib::gUnitLabels;
+    lib::gUnitLabels.postLength = "in";
+    lib::gUnitLabels.postArea = "in²";
+    lib::gUnitLabels.postSpeed = "in/s";
+    TfmPostComp w;
+    const struct {
+        const char* edit;
+        const char* unit;
+    } cases[] = {{"edXAvg", "in"},       {"edY0", "in"},         {"edLong", "in"},    {"edAntType", "in"},
+                 {"EdSurf", "in²"},      {"edRMSArea", "in²"},   {"edVMoy", "in/s"},  {"edLatVitMoy", "in/s"},
+                 {"edLS", "1/in"},       {"edLES", "1/in"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(w.UnitText(c.edit), QString::fromUtf8(c.unit)) << c.edit;
+    lib::gUnitLabels = saved;
+    w.SetLabels();
+    EXPECT_EQ(w.UnitText("EdSurf"), saved.postArea);
 }
 
 } // namespace

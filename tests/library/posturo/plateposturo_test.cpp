@@ -197,7 +197,7 @@ TEST_F(PlatePosturoTest, SerialAtFiveHertzStreamsTenAndDropsEverySecond)
     EXPECT_NEAR(load, 70.0f, 0.1f);
 }
 
-TEST_F(PlatePosturoTest, DecodeSkipsOkLinesAndStopsAtAPartialRecord)
+TEST_F(PlatePosturoTest, DecodeSkipsOkLinesAndResynchronisesAfterACutRecord)
 {
     sim::PlatformParams params;
     params.asFastAsPossible = true;
@@ -213,10 +213,18 @@ TEST_F(PlatePosturoTest, DecodeSkipsOkLinesAndStopsAtAPartialRecord)
     float load = 0;
     EXPECT_EQ(plate_.DecodeSamples(pairs, false, load), 1 + 40) << "OK lines are not samples";
 
+    // Every tenth record loses its end and runs into the next: both are lost, the others kept.
     sim_->setFaults({.partialRecords = true});
     ASSERT_EQ(plate_.StartStreaming(1000), 5);
     stream(44);
-    EXPECT_EQ(plate_.DecodeSamples(pairs, false, load), 1 + 8) << "decoding ends at the cut record";
+    EXPECT_GT(plate_.DecodeSamples(pairs, false, load), 1 + 30) << "decoding goes on after the cut record";
+    for (const auto& [pair, record] : {std::pair{7, 8}, {8, 11}, {16, 21}}) {
+        const auto raw = sim_->rawAt(record / 40.0);
+        float l, x, y;
+        plate_.ComputeCg(raw[0], raw[1], raw[2], l, x, y);
+        EXPECT_FLOAT_EQ(pairs[std::size_t(pair)].x, x) << record;
+        EXPECT_FLOAT_EQ(pairs[std::size_t(pair)].y, y) << record;
+    }
 }
 
 TEST_F(PlatePosturoTest, FullBufferKeepsTheCountOfKeptSamples)

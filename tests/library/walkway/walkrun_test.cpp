@@ -12,14 +12,17 @@
 #include "library/base/globals.h"
 #include "library/forms/libforms.h"
 #include "library/forms/parampos.h"
+#include "library/forms/waitform.h"
 #include "library/engine/draw/drawstate.h"
 #include "library/engine/recording/acqui.h"
+#include "library/engine/mesure/mesureform.h"
 #include "library/walkway/acquilu.h"
 #include "library/walkway/walkdraw.h"
 #include "library/walkway/walkrun.h"
 #include "library/face/norvbox.h"
 #include "sim/walkwaysim.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -164,14 +167,36 @@ TEST_F(WalkRun, AStaticPrintAndAPosturologyRunOnTheWalkwayAreStoredAfterTheOpera
         std::uint8_t mode, kind;
         int images;
     };
+    // The smallest GIF, one transparent pixel: the program folder's wait animation.
+    static const unsigned char kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                         0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04,
+                                         0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                         0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+    test::writeFile(os::join(folder(), lib::kWaitAnimationFile),
+                    QByteArray(reinterpret_cast<const char*>(kGif), sizeof kGif));
+    const auto waitWindowShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<lib::TfmWait*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
     for (const Case c : {Case{0, engine::kAcqStatic, 1}, Case{2, engine::kAcqPosturo, 20}}) {
         SCOPED_TRACE(int(c.mode));
         QTimer::singleShot(300, [] { NBValidate(); });
+        bool waitSeen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] { waitSeen = waitSeen || waitWindowShown(); });
+        watch.start(2);
+        lib::gOverlays = 0;
         std::uint16_t video = 0;
         const int id = NBCreate(c.mode, 70.0f, &video, 1, 0);
+        watch.stop();
         ASSERT_GT(id, 0);
         EXPECT_EQ(engine::gAcqui->TypeAcq, c.kind);
         EXPECT_EQ(engine::gAcqui->NbImages, c.images);
+        EXPECT_EQ(lib::gOverlays, 1) << "the walkway's views show their trace";
+        EXPECT_EQ(waitSeen, c.kind == engine::kAcqPosturo) << "the wait window plays while a continuous recording is read";
+        EXPECT_FALSE(waitWindowShown());
     }
 }
 
@@ -302,6 +327,13 @@ TEST_F(WalkRun, AStoredWalkIsDrawnIntoFilesAndItsPhaseDiagram)
     EXPECT_EQ(NBDisplayLUPhases(-1, 0, 0, 600, 130, id, 0), -2);
     EXPECT_EQ(NBDisplayLUPhases(1, 0, 0, 600, 130, id, 1), 1);
     EXPECT_EQ(QImage(phases).size(), QSize(600, 130));
+    // The measuring tool measures over the phase view's rectangle from then on.
+    ASSERT_TRUE(engine::gToolMes);
+    EXPECT_EQ(NBDisplayLUPhases(1, 10, 20, 610, 150, id, 1), 1);
+    const engine::TMesureTool& tool = engine::gToolMes->Tool;
+    EXPECT_EQ(std::tuple(tool.AreaRect.Left, tool.AreaRect.Top, tool.AreaRect.Right, tool.AreaRect.Bottom),
+              std::tuple(10, 20, 610, 150));
+    EXPECT_EQ(std::pair(int(tool.AreaWidth), int(tool.AreaHeight)), std::pair(600, 130));
 
     // The link folder gets both feet as pictures beside their matrices; the scratch picture goes.
     EXPECT_EQ(NBExportMatrixDyn(1), 1);

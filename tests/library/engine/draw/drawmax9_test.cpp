@@ -127,9 +127,14 @@ TEST_F(DrawMax9Test, NothingDrawnOrRefused)
     EXPECT_FALSE(QFile::exists(results().path()));
     current->MaxLoadSum = 1000;
 
+    current->Foot = 1;
     EXPECT_EQ(NBCalcMax9(3, 2, dc.handle()), 0); // foot 2 has no print
+    EXPECT_EQ(current->Foot, 2) << "the foot asked about becomes the current one";
     current->TypeAcq = kAcqPosturo;              // one maximum image only
+    NBCalcMax9(3, 1, dc.handle());
+    EXPECT_EQ(current->Foot, 1);
     EXPECT_EQ(NBCalcMax9(3, 2, dc.handle()), -3);
+    EXPECT_EQ(current->Foot, 1);
     current->TypeAcq = kAcqStatic;
     EXPECT_EQ(NBCalcMax9(3, 1, dc.handle()), -3);
     current->ID_Acq = 0;

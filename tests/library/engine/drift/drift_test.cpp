@@ -222,7 +222,9 @@ TEST_F(Drift, TheLogCountsEveryKindAndDescribesCoupledRecordings)
     const QStringList log = LogLines();
     ASSERT_EQ(log.size(), 9);
     EXPECT_EQ(log.mid(0, 5), (QStringList{"5", "1", "1", "1", "2"}));
-    EXPECT_TRUE(log[7].startsWith("num;date;freq;videG;"));
+    EXPECT_EQ(log[7], "num;date;freq;videG;minG;moyG;maxG;videC;minC;moyC;maxC;videD;minD;moyD;maxD;Xpodo;Ypodo;"
+                      "Xpost;Ypost;deltaX;deltaY;filtre;erreurPied;erreurCalib;index;nomPat;numPat;heure;poidsFiche;"
+                      "poidsCalc");
     const QStringList f = log[8].split(';');
     ASSERT_EQ(f.size(), 22);
     EXPECT_EQ(f[0], "5");

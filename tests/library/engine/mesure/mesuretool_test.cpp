@@ -6,7 +6,9 @@
 #include "library/engine/results/calcresults.h"
 #include "platform/paint/paintbox.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -247,6 +249,34 @@ TEST_F(MesureTool, TheWindowDrawsItsBandOverTheHostWithoutTouchingItsPicture)
     EXPECT_TRUE(form.Tool.RightSide);
     form.close();
     EXPECT_EQ(Messages().back(), kMsgToolClosed);
+}
+
+TEST_F(MesureTool, TheMarksListIgnoresTypedLettersButFollowsTheArrows)
+{
+    paint::PaintBox box;
+    box.resize(600, 500);
+    TfmToolMes form;
+    form.MesureInit(box.handle(), 0);
+    form.Tool.SetMesureArea(100, 50, 500, 450);
+    for (const MesureMode mode : {kMesureLength, kMesureAngle}) {
+        form.Tool.Start(mode);
+        for (const QPoint& p : {QPoint(140, 90), QPoint(300, 300), QPoint(300, 140)})
+            if (form.Tool.PointsLeft)
+                form.Tool.Set(p.x(), p.y());
+    }
+    ASSERT_EQ(form.cbResults->count(), 2);
+    ASSERT_TRUE(form.cbResults->itemText(0).startsWith("L"));
+    form.cbResults->setCurrentIndex(1);
+    const auto press = [&](int key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(form.cbResults, &event);
+    };
+    press(Qt::Key_L, "L");
+    press(Qt::Key_L, "l");
+    EXPECT_EQ(form.cbResults->currentIndex(), 1);
+    EXPECT_EQ(form.Tool.Selected, 1);
+    press(Qt::Key_Up, {});
+    EXPECT_EQ(form.Tool.Selected, 0);
 }
 
 } // namespace

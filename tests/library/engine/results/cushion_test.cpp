@@ -220,9 +220,14 @@ TEST(Cushion, CpeiExportPlacesACopyOfTheFoot)
     EXPECT_EQ(value, expected);
     EXPECT_EQ(norv::test::Bytes(*current), before);
 
+    EXPECT_EQ(current->Foot, 1) << "the foot asked about becomes the current one";
     EXPECT_EQ(NBCalcCpei(42, 2), -4); // foot 2 has no print
+    EXPECT_EQ(current->Foot, 2);
+    EXPECT_EQ(NBCalcCpei(42, 3), -3);
+    EXPECT_EQ(current->Foot, 2) << "a foot that does not exist is not taken";
     current->TypeAcq = kAcqStatic;
     EXPECT_EQ(NBCalcCpei(42, 1), -3);
+    EXPECT_EQ(current->Foot, 2);
 }
 
 TEST(Cushion, TenZoneMap)
