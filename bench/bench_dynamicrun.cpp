@@ -13,6 +13,7 @@
 #include "sim/radioboard.h"
 #include "sim/scene.h"
 #include "app/data/seed.h"
+#include "radiorig.h"
 #include "ratios.h"
 
 #include <QApplication>
@@ -35,43 +36,12 @@ bool Loaded(const std::uint8_t* image, int cells)
     return false;
 }
 
-// A program folder whose plate is a radio board of `boardType` on the simulated FTDI device.
-struct Rig {
-    QTemporaryDir dir;
-    std::shared_ptr<sim::RadioBoard> board;
-    std::shared_ptr<sim::SimFtdiBackend> usb = std::make_shared<sim::SimFtdiBackend>();
-    paint::PaintBox box;
+struct Rig : bench::RadioRig {
     int frequency = 0;
-    bool ready = false;
-
-    Rig(int boardType, int highest) : frequency(highest)
+    Rig(int boardType, int highest)
+        : RadioRig(boardType, sim::SceneKind::RollingStep, "[Main]\nBROADCAST=1\n[DYNAMIC]\nDuration=1\n", 240),
+          frequency(highest)
     {
-        QString error;
-        if (!app::SeedDataFolder(dir.path(), "BXEN15", &error))
-            qFatal("%s", qPrintable(error));
-        // The board of the type, not the seeded simulator: the benchmark keeps it to count.
-        QFile ini(dir.path() + "/NORVBOX.INI");
-        if (!ini.open(QIODevice::WriteOnly))
-            qFatal("no settings");
-        ini.write(QString("[PLATE]\nInterface=USB\nNAME=BXEN15\nCODE=%1\n[Main]\nBROADCAST=1\n[DYNAMIC]\nDuration=1\n")
-                      .arg(boardType)
-                      .toUtf8());
-        ini.close();
-        qputenv("NORV_HOME", dir.path().toUtf8());
-        lib::SetProgramFolder(dir.path());
-        auto config = sim::RadioBoardConfig::forType(boardType);
-        config.scene.kind = sim::SceneKind::RollingStep;
-        board = std::make_shared<sim::RadioBoard>(config);
-        usb->addBoard(board);
-        ftdi::installBackend(usb);
-        box.resize(240, 240);
-        ready = NBInit(0, -1, "ZRDATA", 3) == 1;
-        NBInitDraw(box.handle(), 0, 0, 240, 240);
-    }
-    ~Rig()
-    {
-        NBExit();
-        ftdi::installBackend(nullptr);
     }
 };
 

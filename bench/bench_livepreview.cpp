@@ -14,6 +14,7 @@
 #include "sim/ftdisim.h"
 #include "sim/radioboard.h"
 #include "app/data/seed.h"
+#include "radiorig.h"
 #include "ratios.h"
 
 #include <QApplication>
@@ -34,39 +35,8 @@ constexpr int kBoardType = 15; // 48 x 48
 constexpr int kRate = 300;      // the highest rate the link asks of the board
 constexpr double kSessionSeconds = 2.0;
 
-struct Rig {
-    QTemporaryDir dir;
-    std::shared_ptr<sim::RadioBoard> board;
-    std::shared_ptr<sim::SimFtdiBackend> usb = std::make_shared<sim::SimFtdiBackend>();
-    paint::PaintBox box;
-    bool ready = false;
-
-    Rig()
-    {
-        QString error;
-        if (!app::SeedDataFolder(dir.path(), "BXEN15", &error))
-            qFatal("%s", qPrintable(error));
-        QFile ini(dir.path() + "/NORVBOX.INI");
-        if (!ini.open(QIODevice::WriteOnly))
-            qFatal("no settings");
-        ini.write(QString("[PLATE]\nInterface=USB\nNAME=BXEN15\nCODE=%1\n").arg(kBoardType).toUtf8());
-        ini.close();
-        qputenv("NORV_HOME", dir.path().toUtf8());
-        lib::SetProgramFolder(dir.path());
-        auto config = sim::RadioBoardConfig::forType(kBoardType);
-        config.scene.kind = sim::SceneKind::StaticStance;
-        board = std::make_shared<sim::RadioBoard>(config);
-        usb->addBoard(board);
-        ftdi::installBackend(usb);
-        box.resize(480, 480);
-        ready = NBInit(0, -1, "ZRDATA", 3) == 1;
-        NBInitDraw(box.handle(), 0, 0, 480, 480);
-    }
-    ~Rig()
-    {
-        NBExit();
-        ftdi::installBackend(nullptr);
-    }
+struct Rig : bench::RadioRig {
+    Rig() : RadioRig(kBoardType, sim::SceneKind::StaticStance, {}, 480) {}
 };
 
 Rig& rig()
