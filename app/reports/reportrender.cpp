@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextOption>
+#include <filesystem>
+#include <system_error>
 
 namespace norv::app {
 
@@ -107,11 +109,26 @@ bool PrintReport(const Report& report, QPrinter& printer, const std::function<bo
 
 bool WritePdf(const Report& report, const QString& fileName)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    SetUpPrinter(report, printer);
-    return PrintReport(report, printer) && QFileInfo(fileName).size() > 0;
+    // Written beside and renamed once whole: a program that watches the folder never opens half a
+    // document, and a failed print leaves the previous one in place.
+    const QString partial = fileName + ".partial";
+    QFile::remove(partial);
+    bool printed = false;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(partial);
+        SetUpPrinter(report, printer);
+        printed = PrintReport(report, printer);
+    } // the printer closes its file
+    std::error_code error;
+    if (printed && QFileInfo(partial).size() > 0) {
+        std::filesystem::rename(partial.toStdString(), fileName.toStdString(), error);
+        if (!error)
+            return true;
+    }
+    QFile::remove(partial);
+    return false;
 }
 
 QImage PageImage(const Report& report, int page, double dpi)

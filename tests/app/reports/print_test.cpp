@@ -14,12 +14,14 @@
 #include "app/reports/print.h"
 #include "app/reports/recordreports.h"
 #include "app/reports/reportlibrary.h"
+#include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -356,4 +358,30 @@ TEST_F(Printing, ALongListPrintsWithProgressAndItsCancelAbandonsThePrintButKeeps
     info.start("pdfinfo", {whole});
     ASSERT_TRUE(info.waitForFinished());
     EXPECT_TRUE(QString(info.readAllStandardOutput()).contains(QRegularExpression(QString("Pages:\\s+%1\\b").arg(pages))));
+}
+
+TEST_F(Printing, APdfForOtherProgramsAppearsOnlyWhole)
+{
+    const Report report = *MakeReport("ppGraph");
+    const QString pdf = env.path("rapport.pdf");
+    const auto content = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(pdf, "old"));
+    ASSERT_TRUE(WritePdf(report, pdf));
+    EXPECT_TRUE(content(pdf).startsWith("%PDF")) << "the old document replaced";
+    EXPECT_FALSE(QFileInfo::exists(pdf + ".partial"));
+
+    // A document that cannot be written leaves the previous one as it was.
+    ASSERT_TRUE(write(pdf, "old"));
+    ASSERT_TRUE(QDir().mkpath(pdf + ".partial"));
+    EXPECT_FALSE(WritePdf(report, pdf));
+    EXPECT_EQ(content(pdf), "old");
+    EXPECT_FALSE(WritePdf(report, env.path("absent/rapport.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(env.path("absent")));
 }
