@@ -183,14 +183,22 @@ TEST_F(WalkRun, AStaticPrintAndAPosturologyRunOnTheWalkwayAreStoredAfterTheOpera
     for (const Case c : {Case{0, engine::kAcqStatic, 1}, Case{2, engine::kAcqPosturo, 20}}) {
         SCOPED_TRACE(int(c.mode));
         QTimer::singleShot(300, [] { NBValidate(); });
-        bool waitSeen = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] { waitSeen = waitSeen || waitWindowShown(); });
-        watch.start(2);
+        // Told by the window's own show, however short the read it covers.
+        struct ShowWatch : QObject {
+            bool seen = false;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show && qobject_cast<lib::TfmWait*>(watched))
+                    seen = true;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
         lib::gOverlays = 0;
         std::uint16_t video = 0;
         const int id = NBCreate(c.mode, 70.0f, &video, 1, 0);
-        watch.stop();
+        qApp->removeEventFilter(&watch);
+        const bool waitSeen = watch.seen;
         ASSERT_GT(id, 0);
         EXPECT_EQ(engine::gAcqui->TypeAcq, c.kind);
         EXPECT_EQ(engine::gAcqui->NbImages, c.images);
