@@ -277,15 +277,7 @@ std::optional<QString> TF_Print::AskMesureNote(const PrintSlots& loaded)
     const PrintSlot& s = loaded.current();
     const QString title = QStringLiteral("Saisissez votre texte");
     const QString before = MesureNote(s.pkMes);
-    std::optional<QString> note;
-    if (EditNote) {
-        note = EditNote(title, before);
-    } else {
-        bool ok = false;
-        const QString edited = QInputDialog::getMultiLineText(MainWindow, caption(), title, before, &ok);
-        if (ok)
-            note = edited;
-    }
+    const std::optional<QString> note = EditNote ? EditNote(title, before) : editText(*this, title, before);
     if (!note || *note == before)
         return note;
     if (!StoreMesureNote(s.pkMes, *note)) {
