@@ -137,7 +137,8 @@ struct Setting {
             lib::InstallHooks();
         else
             engine::TAcqui::ResultsHook = nullptr;
-        if (!CreateTables(folder))
+        // The step table is scratch, as the library keeps it once started.
+        if (!CreateTables(folder) || !db::keepScratch(db::connectionForFolder(folder), "TmpStep"))
             return;
         data = std::make_unique<db::Table>(folder, "Data");
         plates = std::make_unique<db::Table>(folder, "Plates");

@@ -242,7 +242,12 @@ int Init(int window, const QString& alias, int options)
             result = InitPosturoPlatform(result);
         if (!gPosturoMode) {
             gMain->tTmpStep.close();
-            TfmMain::OpenOn(gMain->tTmpStep, resolvePath(gDataPath, "Data"));
+            // Its rows are rebuilt from the recordings: kept in memory, they never wait for the disk.
+            const QString stepsFolder = resolvePath(gDataPath, "Data");
+            QString why;
+            if (!db::keepScratch(db::open(stepsFolder), gMain->tTmpStep.tableName(), &why))
+                LogLine("TmpStep : " + why);
+            TfmMain::OpenOn(gMain->tTmpStep, stepsFolder);
             gMain->tTmpStep.emptyTable();
             LogLine("create form : ToolMes");
             // A console host has no windows: its tool stays absent and the exports do nothing.

@@ -1,12 +1,17 @@
 #include "blob.h"
 
+#include "database.h"
+
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace norv::db {
@@ -32,6 +37,21 @@ using BlobHandle = std::unique_ptr<sqlite3_blob, BlobCloser>;
 // A block that stays in the processor's cache while it is compared.
 constexpr int kBlock = 64 * 1024;
 
+// The blob cell opened for reading or writing; a scratch table of the connection shadows the stored
+// one, as in statements.
+BlobHandle OpenBlob(sqlite3* h, const QString& table, const QString& column, qint64 rowid, bool write)
+{
+    const QByteArray name = table.toUtf8(), field = column.toUtf8();
+    const char* schema = sqlite3_table_column_metadata(h, "temp", name.constData(), field.constData(), nullptr,
+                                                       nullptr, nullptr, nullptr, nullptr) == SQLITE_OK
+                             ? "temp"
+                             : "main";
+    sqlite3_blob* opened = nullptr;
+    const int rc = sqlite3_blob_open(h, schema, name.constData(), field.constData(), rowid, write ? 1 : 0, &opened);
+    BlobHandle blob(opened); // closed even when the open failed and left a handle
+    return rc == SQLITE_OK ? std::move(blob) : BlobHandle();
+}
+
 } // namespace
 
 bool blobEquals(const QSqlDatabase& db, const QString& table, const QString& column, qint64 rowid,
@@ -40,11 +60,8 @@ bool blobEquals(const QSqlDatabase& db, const QString& table, const QString& col
     sqlite3* h = Handle(db);
     if (!h)
         return false;
-    sqlite3_blob* opened = nullptr;
-    const int rc = sqlite3_blob_open(h, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0,
-                                     &opened);
-    BlobHandle blob(opened); // closed even when the open failed and left a handle
-    if (rc != SQLITE_OK)
+    const BlobHandle blob = OpenBlob(h, table, column, rowid, false);
+    if (!blob)
         return false;
     qint64 expected = 0;
     for (QByteArrayView p : pieces)
@@ -66,6 +83,61 @@ bool blobEquals(const QSqlDatabase& db, const QString& table, const QString& col
         }
     }
     return true;
+}
+
+qint64 insertBlobRow(const QSqlDatabase& db, const QString& table, const QList<std::pair<QString, QVariant>>& values,
+                     const QString& blobColumn, std::initializer_list<QByteArrayView> pieces, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return qint64(-1);
+    };
+    sqlite3* h = Handle(db);
+    if (!h)
+        return fail("Base de données fermée");
+    qint64 total = 0;
+    for (QByteArrayView p : pieces)
+        total += p.size();
+    if (total > std::numeric_limits<int>::max())
+        return fail("Données trop volumineuses");
+    QStringList names, marks;
+    for (const auto& [field, value] : values) {
+        names << quoted(field);
+        marks << "?";
+    }
+    names << quoted(blobColumn);
+    marks << "zeroblob(?)";
+    QSqlQuery q(db);
+    q.prepare("INSERT INTO " + quoted(table) + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+    for (const auto& [field, value] : values)
+        q.addBindValue(value);
+    q.addBindValue(total);
+    if (!q.exec())
+        return fail(q.lastError().text());
+    const qint64 rowid = q.lastInsertId().toLongLong();
+    const auto undo = [&] {
+        QSqlQuery d(db);
+        d.prepare("DELETE FROM " + quoted(table) + " WHERE rowid = ?");
+        d.addBindValue(rowid);
+        d.exec();
+    };
+    const BlobHandle blob = OpenBlob(h, table, blobColumn, rowid, true);
+    if (!blob) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(h));
+        undo();
+        return fail(why);
+    }
+    int offset = 0;
+    for (QByteArrayView p : pieces) {
+        if (sqlite3_blob_write(blob.get(), p.data(), int(p.size()), offset) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(h));
+            undo();
+            return fail(why);
+        }
+        offset += int(p.size());
+    }
+    return rowid;
 }
 
 } // namespace norv::db

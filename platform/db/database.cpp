@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -107,12 +108,16 @@ QString tableName(const QString& fileName)
     return n;
 }
 
+QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
+
 bool tableExists(const QSqlDatabase& db, const QString& table)
 {
     if (!db.isOpen())
         return false;
     QSqlQuery q(db);
-    q.prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)");
+    q.prepare("SELECT 1 FROM sqlite_temp_master WHERE type='table' AND lower(name)=lower(?) UNION ALL "
+              "SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)");
+    q.addBindValue(tableName(table));
     q.addBindValue(tableName(table));
     return q.exec() && q.next();
 }
@@ -175,39 +180,45 @@ bool inTransaction(const QSqlDatabase& db)
     return h && sqlite3_get_autocommit(h) == 0;
 }
 
-namespace {
-int PragmaValue(const QSqlDatabase& db, const char* pragma, int fallback)
+bool keepScratch(const QSqlDatabase& db, const QString& tableIn, QString* error)
 {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!db.isOpen())
+        return fail("Base de données fermée");
+    const QString table = tableName(tableIn);
     QSqlQuery q(db);
-    return q.exec(QString("PRAGMA ") + pragma) && q.next() ? q.value(0).toInt() : fallback;
-}
-} // namespace
-
-ScratchWrite::ScratchWrite(QSqlDatabase db, qint64 logLimit) : db_(std::move(db))
-{
-    if (!db_.isOpen() || inTransaction(db_))
-        return;
-    QSqlQuery q(db_);
-    if (!q.exec("PRAGMA journal_mode") || !q.next() || q.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0)
-        return;
-    synchronous_ = PragmaValue(db_, "synchronous", 2);
-    autoCheckpoint_ = PragmaValue(db_, "wal_autocheckpoint", 1000);
-    // The log is copied while the records' synchronisation is still in force.
-    const QFileInfo log(db_.databaseName() + "-wal");
-    if (log.exists() && log.size() > logLimit)
-        q.exec("PRAGMA wal_checkpoint(PASSIVE)");
-    active_ = q.exec("PRAGMA wal_autocheckpoint=0") && q.exec("PRAGMA synchronous=NORMAL");
-    if (!active_)
-        q.exec(QString("PRAGMA wal_autocheckpoint=%1").arg(autoCheckpoint_));
-}
-
-ScratchWrite::~ScratchWrite()
-{
-    if (!active_ || !db_.isOpen())
-        return;
-    QSqlQuery q(db_);
-    q.exec(QString("PRAGMA synchronous=%1").arg(synchronous_));
-    q.exec(QString("PRAGMA wal_autocheckpoint=%1").arg(autoCheckpoint_));
+    q.prepare("SELECT 1 FROM sqlite_temp_master WHERE type='table' AND lower(name)=lower(?)");
+    q.addBindValue(table);
+    if (q.exec() && q.next())
+        return true;
+    q.prepare("SELECT name, sql FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)");
+    q.addBindValue(table);
+    if (!q.exec() || !q.next())
+        return fail(QString("Table introuvable : %1").arg(table));
+    const QString stored = q.value(0).toString();
+    QString definition = q.value(1).toString();
+    q.prepare("SELECT 1 FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name=?");
+    q.addBindValue(stored);
+    if (!q.exec() || q.next())
+        return fail(QString("Table indexée : %1").arg(table));
+    // The private table is the stored one's own definition, read from the database's schema.
+    static const QRegularExpression create("^\\s*CREATE\\s+TABLE\\s", QRegularExpression::CaseInsensitiveOption);
+    if (!create.match(definition).hasMatch())
+        return fail(QString("Définition inattendue : %1").arg(table));
+    definition.replace(create, "CREATE TEMP TABLE ");
+    // Temporary tables in memory, in large pages, with no rollback journal: the settings only take
+    // while the connection has no temporary table yet, which the check above made sure of.
+    if (!q.exec("PRAGMA temp_store=MEMORY") || !q.exec("PRAGMA temp.page_size=65536") ||
+        !q.exec("PRAGMA temp.journal_mode=OFF") || !q.exec(definition))
+        return fail(q.lastError().text());
+    q.exec("SELECT EXISTS (SELECT 1 FROM main." + quoted(stored) + ")");
+    if (q.next() && q.value(0).toBool() && !q.exec("DELETE FROM main." + quoted(stored)))
+        return fail(q.lastError().text());
+    return true;
 }
 
 bool isBusy(const QSqlError& error)

@@ -41,10 +41,13 @@ void closeConnection(const QString& aliasOrFolder);
 // A database name is a folder when it holds a '/', else an alias.
 QSqlDatabase open(const QString& databaseName);
 
-// Table presence, names compared without regard to case and without a ".db" extension.
+// Table presence (stored or scratch), names compared without regard to case and without a ".db"
+// extension.
 bool tableExists(const QSqlDatabase& db, const QString& table);
 // "Data.DB" -> "Data"
 QString tableName(const QString& fileName);
+// A name as an SQL identifier, whatever it holds.
+QString quoted(const QString& name);
 
 // One transaction; rolled back unless committed.
 class Transaction {
@@ -81,29 +84,12 @@ private:
 
 // True while the connection is inside a transaction (its own or an outer one).
 bool inTransaction(const QSqlDatabase& db);
-// Around a write of scratch rows only (rows rebuilt from records, never records themselves): while
-// it lives, the connection's commits do not wait for the disk (synchronous=NORMAL, which the
-// write-ahead log keeps consistent) and it does not copy the log into the database, so that no
-// copy ever runs without its full synchronisation. A later commit of records, or the close, copies
-// the log with the records' full synchronisation; a log grown past `logLimit` bytes is copied
-// first. A program crash loses nothing; a system crash or power cut may lose the scratch rows
-// written since the last synchronised commit, never the records. Inside a transaction already
-// open it changes nothing.
-class ScratchWrite {
-public:
-    explicit ScratchWrite(QSqlDatabase db, qint64 logLimit = 64 << 20);
-    ~ScratchWrite();
-    ScratchWrite(const ScratchWrite&) = delete;
-    ScratchWrite& operator=(const ScratchWrite&) = delete;
-    // Whether the connection's commits are the lighter ones now.
-    bool active() const { return active_; }
-
-private:
-    QSqlDatabase db_;
-    bool active_ = false;
-    int autoCheckpoint_ = 1000;
-    int synchronous_ = 2;
-};
+// Makes a stored table's rows scratch on this connection (rows rebuilt from records, never
+// records themselves): a private in-memory table of the same definition, which the connection's
+// statements find before the stored one, takes its place; its writes never wait for the disk nor
+// pass through the log, and a crash of any kind loses only them. The stored table's rows are let go.
+// Tables with indexes are refused. Doing it again changes nothing.
+bool keepScratch(const QSqlDatabase& db, const QString& table, QString* error = nullptr);
 
 // The database was locked by another connection, past the busy wait.
 bool isBusy(const QSqlError& error);

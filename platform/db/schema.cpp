@@ -1,14 +1,12 @@
 #include "schema.h"
 
+#include "database.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace norv::db {
-
-namespace {
-QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
-} // namespace
 
 QString sqlType(const FieldDef& f)
 {

@@ -18,7 +18,6 @@
 namespace norv::db {
 
 namespace {
-QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
 
 QVariant toStorage(FieldType t, const QVariant& v)
 {
@@ -91,10 +90,16 @@ bool Table::open()
     }
     // The table's own spelling, so that later statements quote a name that exists.
     QSqlQuery q(db_);
-    q.prepare("SELECT name FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)");
+    // A scratch table shadows the stored one of the same name, as statements find it.
+    q.prepare("SELECT name, sql FROM sqlite_temp_master WHERE type='table' AND lower(name)=lower(?) UNION ALL "
+              "SELECT name, sql FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)");
     q.addBindValue(table_);
-    if (q.exec() && q.next())
+    q.addBindValue(table_);
+    QString definition;
+    if (q.exec() && q.next()) {
         table_ = q.value(0).toString();
+        definition = q.value(1).toString();
+    }
     columns_.clear();
     primaryKey_.clear();
     if (!q.exec("PRAGMA table_info(" + quotedTable() + ")")) {
@@ -113,10 +118,8 @@ bool Table::open()
     }
     primaryKey_ = keyOrder.values();
     // AUTOINCREMENT is not kept in the declared type: find it in the table's statement.
-    q.prepare("SELECT sql FROM sqlite_master WHERE type='table' AND name=?");
-    q.addBindValue(table_);
-    if (q.exec() && q.next()) {
-        const QString sql = q.value(0).toString();
+    if (!definition.isEmpty()) {
+        const QString& sql = definition;
         for (auto& c : columns_) {
             const QRegularExpression re(QRegularExpression::escape(quoted(c.name)) + "\\s+INTEGER PRIMARY KEY AUTOINCREMENT",
                                         QRegularExpression::CaseInsensitiveOption);
@@ -140,6 +143,7 @@ void Table::close()
     state_ = State::Inactive;
     rows_.clear();
     current_.clear();
+    currentRow_ = -1;
     buffer_.clear();
     pos_ = -1;
     eof_ = bof_ = true;
@@ -397,6 +401,7 @@ bool Table::reload()
 bool Table::loadCurrent()
 {
     current_.clear();
+    currentRow_ = -1;
     if (pos_ < 0 || pos_ >= int(rows_.size()))
         return false;
     // Every move reads one row: the statement is prepared once per open and reset after each read,
@@ -406,7 +411,13 @@ bool Table::loadCurrent()
         if (!rowQuery_) {
             rowQuery_ = std::make_unique<QSqlQuery>(db_);
             rowQuery_->setForwardOnly(true);
-            if (!rowQuery_->prepare("SELECT * FROM " + quotedTable() + " WHERE rowid = ?")) {
+            QStringList read;
+            for (const auto& c : columns_)
+                if (c.type != FieldType::Blob)
+                    read << quoted(c.name);
+            if (read.isEmpty())
+                read << "rowid";
+            if (!rowQuery_->prepare("SELECT " + read.join(", ") + " FROM " + quotedTable() + " WHERE rowid = ?")) {
                 setError(rowQuery_->lastError().text());
                 rowQuery_.reset();
                 return false;
@@ -424,6 +435,7 @@ bool Table::loadCurrent()
             const QSqlRecord r = q.record();
             for (int i = 0; i < r.count(); ++i)
                 current_.insert(r.fieldName(i).toLower(), r.value(i));
+            currentRow_ = rows_[pos_];
         } else {
             setError(q.lastError().text());
         }
@@ -431,6 +443,30 @@ bool Table::loadCurrent()
         return found;
     }
     return false;
+}
+
+QVariant Table::blobOfCurrent(const QString& key) const
+{
+    const auto known = current_.constFind(key);
+    if (known != current_.constEnd() || currentRow_ < 0)
+        return known != current_.constEnd() ? *known : QVariant();
+    const int c = column(key);
+    if (c < 0 || columns_[c].type != FieldType::Blob)
+        return QVariant();
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.prepare("SELECT " + quoted(columns_[c].name) + " FROM " + quotedTable() + " WHERE rowid = ?");
+    q.addBindValue(currentRow_);
+    const QVariant v = q.exec() && q.next() ? q.value(0) : QVariant();
+    current_.insert(key, v);
+    return v;
+}
+
+void Table::readBlobsOfCurrent()
+{
+    for (const auto& c : columns_)
+        if (c.type == FieldType::Blob)
+            blobOfCurrent(c.name.toLower());
 }
 
 bool Table::first()
@@ -452,6 +488,7 @@ bool Table::toFirst()
         pos_ = -1;
         eof_ = true;
         current_.clear();
+        currentRow_ = -1;
         return false;
     }
     pos_ = 0;
@@ -579,6 +616,7 @@ bool Table::edit()
         return false;
     if (state_ == State::Edit)
         return true;
+    readBlobsOfCurrent();
     buffer_ = current_;
     state_ = State::Edit;
     return true;
@@ -779,7 +817,7 @@ QVariant Table::value(const QString& field) const
     const QString k = field.toLower();
     if (state_ == State::Edit || state_ == State::Insert)
         return buffer_.value(k);
-    return current_.value(k);
+    return blobOfCurrent(k);
 }
 
 QString Table::asString(const QString& field) const

@@ -165,9 +165,14 @@ private:
     int pos_ = -1;
     bool eof_ = true;
     bool bof_ = true;
-    QVariantMap current_;
+    // The current row's values; its blobs are read at their first use, since a move to a row of a
+    // megabyte blob should not copy it for a look at the row's other fields.
+    mutable QVariantMap current_;
+    qint64 currentRow_ = -1;
+    QVariant blobOfCurrent(const QString& key) const;
+    void readBlobsOfCurrent();
     QVariantMap buffer_;
-    std::unique_ptr<QSqlQuery> rowQuery_; // reads the current row; reset after each read
+    std::unique_ptr<QSqlQuery> rowQuery_; // reads the current row but its blobs; reset after each read
 };
 
 } // namespace norv::db

@@ -1,3 +1,4 @@
+#include "platform/db/blob.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/db/table.h"
@@ -182,6 +183,40 @@ TEST_F(Db, RowsArePeekedAndBlobsComparedWithoutMovingTheCurrentRow)
     EXPECT_FALSE(t.blobEquals(id, "Inconnu", {all})) << "no such field";
     EXPECT_FALSE(t.blobEquals(withoutPhoto, "Photo", {QByteArrayView()})) << "a null blob";
     EXPECT_EQ(t.asString("NOM"), "B");
+}
+
+TEST_F(Db, BlobsAreWrittenFromTheirPiecesAndReadWhenAsked)
+{
+    Table t(dir.path(), "Patient");
+    ASSERT_TRUE(t.open());
+    const QByteArray head(70000, 'h'), tail("tail");
+    QString error;
+    const qint64 id = insertBlobRow(t.database(), "Patient", {{"NOM", "P"}, {"AGE", 7}}, "Photo",
+                                    {QByteArrayView(head), QByteArrayView(), QByteArrayView(tail)}, &error);
+    ASSERT_GT(id, 0) << qPrintable(error);
+    EXPECT_EQ(insertBlobRow(t.database(), "Patient", {{"Inconnu", 1}}, "Photo", {QByteArrayView(tail)}, &error), -1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(insertBlobRow(t.database(), "Patient", {{"NOM", "Q"}}, "Inconnu", {QByteArrayView(tail)}), -1);
+    ASSERT_TRUE(t.refresh());
+    ASSERT_EQ(t.recordCount(), 1) << "a failed row leaves nothing";
+    ASSERT_TRUE(t.first());
+    EXPECT_EQ(t.asBlob("Photo"), head + tail);
+
+    // The blob is read when asked, from the row shown then; an edit of another field keeps it.
+    QSqlQuery q(t.database());
+    ASSERT_TRUE(q.exec("UPDATE Patient SET Photo = x'0102'"));
+    ASSERT_TRUE(t.refresh());
+    ASSERT_TRUE(t.edit());
+    t.setValue("AGE", 8);
+    ASSERT_TRUE(t.post());
+    EXPECT_EQ(t.asBlob("Photo"), QByteArray("\x01\x02"));
+    EXPECT_EQ(t.asInteger("AGE"), 8);
+    ASSERT_TRUE(t.append());
+    t.setValue("NOM", "R");
+    ASSERT_TRUE(t.post());
+    EXPECT_TRUE(t.isNull("Photo"));
+    ASSERT_TRUE(t.locate("NOM", "P"));
+    EXPECT_EQ(t.asBlob("Photo"), QByteArray("\x01\x02"));
 }
 
 TEST_F(Db, HandlersCanRefuseADeleteAndSeeChanges)

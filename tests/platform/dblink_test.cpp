@@ -256,33 +256,49 @@ TEST_F(DbLink, AnInterruptedOrFailedBackupKeepsTheOldCopy)
     EXPECT_EQ(oldContent(), "old");
 }
 
-TEST_F(DbLink, AScratchWriteSkipsTheDiskWaitAndHandsTheRecordsTheirSettingsBack)
+TEST_F(DbLink, ScratchRowsStayInMemoryBehindTheStoredTablesName)
 {
     QSqlDatabase db = connectionForFolder(folder);
-    auto pragma = [&](const char* name) {
-        QSqlQuery q(db);
-        return q.exec(QString("PRAGMA ") + name) && q.next() ? q.value(0).toInt() : -1;
-    };
-    ASSERT_EQ(pragma("synchronous"), 2) << "records wait for the disk";
-    Table pat(folder, "Pat");
-    ASSERT_TRUE(pat.open());
+    Table stored(folder, "Pat");
+    ASSERT_TRUE(stored.open());
+    addPat(stored, "stored");
+    stored.close();
+
+    QString error;
+    ASSERT_TRUE(keepScratch(db, "Pat.db", &error)) << qPrintable(error);
+    ASSERT_TRUE(keepScratch(db, "pat")) << "once more changes nothing";
+    EXPECT_FALSE(keepScratch(db, "Exa", &error)) << "an indexed table is refused";
+    EXPECT_FALSE(keepScratch(db, "Nowhere", &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // The table opens on the scratch rows, empty, with the stored table's definition.
+    Table scratch(folder, "Pat");
+    ASSERT_TRUE(scratch.open()) << qPrintable(scratch.lastError());
+    EXPECT_TRUE(scratch.isEmpty()) << "the stored rows are let go";
+    addPat(scratch, "scratch");
     {
-        ScratchWrite scratch(db);
-        ASSERT_TRUE(scratch.active());
-        EXPECT_EQ(pragma("synchronous"), 1);
-        EXPECT_EQ(pragma("wal_autocheckpoint"), 0) << "no copy of the log without its full synchronisation";
-        addPat(pat, "scratch");
-        {
-            // Inside a unit of work already open the records' settings stay.
-            Transaction records(db);
-            ASSERT_TRUE(records.ok());
-            ScratchWrite inner(db);
-            EXPECT_FALSE(inner.active());
-            EXPECT_EQ(pragma("synchronous"), 1);
-        }
+        Transaction unit(db);
+        ASSERT_TRUE(unit.ok());
+        addPat(scratch, "kept");
+        ASSERT_TRUE(unit.commit());
     }
-    EXPECT_EQ(pragma("synchronous"), 2);
-    EXPECT_EQ(pragma("wal_autocheckpoint"), 1000);
-    pat.refresh();
-    EXPECT_TRUE(pat.locate("NOM", "scratch")) << "the scratch row landed";
+    scratch.refresh();
+    EXPECT_TRUE(scratch.locate("NOM", "kept"));
+
+    // Nothing of them reaches the file: another connection sees the stored table, emptied.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(folder + "/" + kDatabaseFile);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM Pat") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase("other");
+    scratch.close();
+    db = QSqlDatabase();
+    closeConnection(folder);
+    Table again(folder, "Pat");
+    ASSERT_TRUE(again.open());
+    EXPECT_TRUE(again.isEmpty()) << "a new connection starts from the stored table";
 }

@@ -9,6 +9,7 @@
 
 #include "library/base/globals.h"
 #include "library/base/liblog.h"
+#include "platform/db/blob.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
 
@@ -205,25 +206,45 @@ bool WriteLoadedFeet(const TAcqui& a, db::Table& steps)
     // Rewriting megabytes of identical rows would be most of a reload's time.
     if (HoldsLoadedFeet(a, steps))
         return true;
-    const QByteArray feet[2] = {
-        a.Images.mid(0, half * dim) + a.Images.mid(nb * dim, dim),
-        a.Images.mid(half * dim, half * dim) + a.Images.mid((nb + 1) * dim, dim),
-    };
-    // Scratch rows, rebuilt from the recording on every load: they need not wait for the disk.
-    const db::ScratchWrite scratch(steps.database());
+    // The rows are in memory without a rollback journal: the old feet go only once the new ones
+    // are in, and new rows are taken out again when a later one fails, so that a failed rewrite
+    // keeps the old feet.
     StorageWrite unit({&steps});
-    if (!unit.ok() || !steps.emptyTable())
+    if (!unit.ok())
         return false;
+    std::vector<qint64> added;
+    const auto removeRows = [&](auto&& which) {
+        std::vector<std::pair<qint64, QVariantList>> rows;
+        steps.refresh();
+        if (!steps.peekRows({"ID_Acq"}, &rows))
+            return false;
+        for (const auto& [rowId, values] : rows)
+            if (which(rowId) && !(steps.locate("ID_Acq", values[0]) && steps.deleteRecord()))
+                return false;
+        return true;
+    };
+    const auto isAdded = [&](qint64 rowId) { return std::find(added.begin(), added.end(), rowId) != added.end(); };
+    // Each foot's blob is written straight from the images: joining its pieces first would copy
+    // megabytes into fresh memory.
     for (int foot = 1; foot <= 2; ++foot) {
-        if (!steps.append())
+        const char* images = a.Images.constData() + (foot == 1 ? 0 : half * dim);
+        const char* maximum = a.Images.constData() + (nb + foot - 1) * dim;
+        QString why;
+        const qint64 row =
+            db::insertBlobRow(steps.database(), steps.tableName(), {{"NbImages", int(nb)}, {"Pied", foot}}, "Data",
+                              {QByteArrayView(images, half * dim), QByteArrayView(maximum, dim)}, &why);
+        if (row < 0) {
+            lib::LogLine("TmpStep : " + why);
+            removeRows(isAdded);
             return false;
-        steps.setValue("NbImages", int(nb));
-        steps.setValue("Pied", foot);
-        steps.setValue("Data", feet[foot - 1]);
-        if (!steps.post())
-            return false;
+        }
+        added.push_back(row);
     }
-    return unit.commit();
+    if (!removeRows([&](qint64 rowId) { return !isAdded(rowId); }) || !unit.commit()) {
+        removeRows(isAdded);
+        return false;
+    }
+    return true;
 }
 
 } // namespace norv::engine
