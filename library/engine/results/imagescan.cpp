@@ -16,6 +16,7 @@
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define NORV_WIDE_LANES 1
 #define NORV_WIDE_TARGET __attribute__((target("avx2")))
+#include <immintrin.h>
 #endif
 
 namespace norv::engine {
@@ -267,6 +268,300 @@ NORV_WIDE_TARGET void ScanWide(const std::uint8_t* image, int width, int height,
     if (from < width)
         NarrowStrips(image, width, height, threshold, from, sums);
 }
+
+// Images a whole number of 16-column pieces wide (the plates' 48 and 64 among them) are read in
+// strips of up to 64 columns, 32 bytes a load. Plates are larger than feet: a first pass over a
+// strip finds its loaded rows and pieces and its highest values; the sums then read only the rows
+// from the first loaded one to the last and the pieces between the outer loaded ones. Columns are
+// summed in 16-bit lanes (255 rows x 255 < 65536): the bytes added as 16-bit lanes hold, wrapping,
+// the even column plus 256 x the odd one, and the odd columns are summed alone beside them. The
+// sums of 8-byte groups (the halves are whole groups) are weighted by row with the prefix sums.
+
+// The strips' sums: 32-bit lanes wrap, but their totals fit 32 bits (see LaneTotals).
+struct PieceSums {
+    __m256i ByColumn, ByColumnLeft;           // 32-bit lanes, less 32768 x Weights and LeftWeights
+    __m256i Load, LoadLeft, ByRow, ByRowLeft; // 64-bit lanes
+    std::int64_t Cells = 0;
+    std::uint32_t Weights = 0, LeftWeights = 0; // of the columns read
+    std::uint8_t Top[2] = {};                   // loaded maxima of the front and rear rows; 0 none
+    int From[2] = {};                           // rows above these hold no loaded cell of their half
+    int Left[2] = {}, Right[2] = {};            // the columns [Left, Right) hold each maximum
+};
+
+// Column sums in 16-bit lanes (up to 65535), the lanes' 0-based columns `columns`, weighted by
+// column into the strips' sums. The signed multiply-add takes the sums less 32768; the weights are
+// counted to add that back.
+NORV_WIDE_TARGET inline void AddColumns(__m256i sums, __m256i columns, int half, PieceSums& t)
+{
+    const __m256i offset = _mm256_xor_si256(sums, _mm256_set1_epi16(std::int16_t(-32768)));
+    const __m256i left = _mm256_cmpgt_epi16(_mm256_set1_epi16(std::int16_t(half)), columns);
+    const __m256i weights = _mm256_add_epi16(columns, _mm256_set1_epi16(1));
+    t.ByColumn = _mm256_add_epi32(t.ByColumn, _mm256_madd_epi16(offset, weights));
+    t.ByColumnLeft = _mm256_add_epi32(t.ByColumnLeft, _mm256_madd_epi16(offset, _mm256_and_si256(weights, left)));
+}
+
+// Loads and row-weighted loads of 8-byte groups, the groups' first columns `columns`.
+NORV_WIDE_TARGET inline void AddGroups(__m256i load, __m256i byRow, __m256i columns, int half, PieceSums& t)
+{
+    const __m256i left = _mm256_cmpgt_epi64(_mm256_set1_epi64x(half), columns);
+    t.Load = _mm256_add_epi64(t.Load, load);
+    t.LoadLeft = _mm256_add_epi64(t.LoadLeft, _mm256_and_si256(load, left));
+    t.ByRow = _mm256_add_epi64(t.ByRow, byRow);
+    t.ByRowLeft = _mm256_add_epi64(t.ByRowLeft, _mm256_and_si256(byRow, left));
+}
+
+NORV_WIDE_TARGET inline std::uint8_t MaxByte(__m256i v)
+{
+    __m128i m = _mm_max_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+    return std::uint8_t(_mm_cvtsi128_si32(m));
+}
+
+// The sums of rows [first, last] of `Pieces` pieces from column `column` (`cells` its first row):
+// pairs of pieces in 32-byte lanes, an odd one in 16-byte lanes; few enough sums that all stay in
+// registers.
+template <int Pieces>
+NORV_WIDE_TARGET [[gnu::noinline]] void PieceSpan(const std::uint8_t* cells, int width, int column, int first,
+                                                  int last, std::uint8_t threshold, PieceSums& t)
+{
+    constexpr int Pairs = Pieces / 2;
+    constexpr int Slots = Pairs > 0 ? Pairs : 1;
+    constexpr bool Odd = Pieces % 2 != 0;
+    const __m256i limit = _mm256_set1_epi8(char(threshold));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i all[Slots], odd[Slots], run[Slots], prefix[Slots];
+    for (int j = 0; j < Slots; ++j)
+        all[j] = odd[j] = run[j] = prefix[j] = zero;
+    __m256i oddPiece = zero, oddRun = zero, oddPrefix = zero;
+    std::int64_t unloaded = 0; // cells at or below the threshold in the rows read
+    const std::uint8_t* row = cells + std::size_t(first) * width;
+    for (int r = first; r <= last; ++r, row += width) {
+        std::uint64_t quiet = 0;
+        for (int j = 0; j < Pairs; ++j) {
+            const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * j));
+            const __m256i low = _mm256_cmpeq_epi8(_mm256_subs_epu8(raw, limit), zero);
+            const __m256i v = _mm256_andnot_si256(low, raw);
+            quiet |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(low))) << (32 * (j & 1));
+            if (j & 1) {
+                unloaded += __builtin_popcountll(quiet);
+                quiet = 0;
+            }
+            all[j] = _mm256_add_epi16(all[j], v);
+            odd[j] = _mm256_add_epi16(odd[j], _mm256_srli_epi16(v, 8));
+            run[j] = _mm256_add_epi64(run[j], _mm256_sad_epu8(v, zero));
+            prefix[j] = _mm256_add_epi64(prefix[j], run[j]);
+        }
+        if constexpr (Odd) {
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32 * Pairs));
+            const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(raw, _mm256_castsi256_si128(limit)), _mm_setzero_si128());
+            const __m128i v = _mm_andnot_si128(low, raw);
+            quiet |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(low))) << 32;
+            oddPiece = _mm256_add_epi16(oddPiece, _mm256_cvtepu8_epi16(v));
+            oddRun = _mm256_add_epi64(oddRun, _mm256_zextsi128_si256(_mm_sad_epu8(v, _mm_setzero_si128())));
+            oddPrefix = _mm256_add_epi64(oddPrefix, oddRun);
+        }
+        if constexpr (Pairs % 2 != 0 || Odd)
+            unloaded += __builtin_popcountll(quiet);
+    }
+    t.Cells += std::int64_t(last + 1 - first) * 16 * Pieces - unloaded;
+    const int half = width / 2;
+    constexpr std::uint32_t n = 16 * Pieces;
+    const std::uint32_t m = std::uint32_t(std::clamp(half - column, 0, int(n)));
+    t.Weights += n * std::uint32_t(column) + n * (n + 1) / 2;
+    t.LeftWeights += m * std::uint32_t(column) + m * (m + 1) / 2;
+    // Each group's load s_r of rows r = first .. last: sum (r + 1) s_r = (last + 2) x load - prefix.
+    const __m256i rows = _mm256_set1_epi64x(last + 2);
+    const __m256i evenColumns = _mm256_setr_epi16(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    for (int j = 0; j < Pairs; ++j) {
+        const int c = column + 32 * j;
+        const __m256i even = _mm256_sub_epi16(all[j], _mm256_slli_epi16(odd[j], 8));
+        const __m256i columns = _mm256_add_epi16(evenColumns, _mm256_set1_epi16(std::int16_t(c)));
+        AddColumns(even, columns, half, t);
+        AddColumns(odd[j], _mm256_add_epi16(columns, _mm256_set1_epi16(1)), half, t);
+        AddGroups(run[j], _mm256_sub_epi64(_mm256_mul_epu32(run[j], rows), prefix[j]),
+                  _mm256_setr_epi64x(c, c + 8, c + 16, c + 24), half, t);
+    }
+    if constexpr (Odd) {
+        const int c = column + 32 * Pairs;
+        const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m256i columns = _mm256_add_epi16(lanes, _mm256_set1_epi16(std::int16_t(c)));
+        AddColumns(oddPiece, columns, half, t);
+        AddGroups(oddRun, _mm256_sub_epi64(_mm256_mul_epu32(oddRun, rows), oddPrefix),
+                  _mm256_setr_epi64x(c, c + 8, half, half), half, t);
+    }
+}
+
+// A strip of `Pieces` pieces from column `column`: each piece's highest excess over the threshold
+// in the front rows and in the rear ones, and the first and last rows with a loaded cell.
+template <int Pieces>
+NORV_WIDE_TARGET [[gnu::noinline]] void PieceStrip(const std::uint8_t* image, int width, int height, int column,
+                                                   std::uint8_t threshold, PieceSums& t)
+{
+    constexpr int Pairs = Pieces / 2;
+    constexpr int Slots = Pairs > 0 ? Pairs : 1;
+    constexpr bool Odd = Pieces % 2 != 0;
+    const __m256i limit = _mm256_set1_epi8(char(threshold));
+    const __m256i zero = _mm256_setzero_si256();
+    const std::uint8_t* strip = image + column;
+    const int split = height / 2;
+    int first = height, last = -1;
+    __m256i excess[2][Slots], oddExcess[2];
+    for (int part = 0; part < 2; ++part) {
+        __m256i top[Slots], oddTop = zero;
+        for (int j = 0; j < Slots; ++j)
+            top[j] = zero;
+        const int end = part == 0 ? split : height;
+        const std::uint8_t* row = strip + std::size_t(part == 0 ? 0 : split) * width;
+        // The loaded rows of each run of up to 64, one bit each, kept in a register.
+        for (int base = part == 0 ? 0 : split; base < end; base += 64) {
+            std::uint64_t loadedRows = 0;
+            for (int r = base; r < std::min(base + 64, end); ++r, row += width) {
+                __m256i any = zero;
+                for (int j = 0; j < Pairs; ++j) {
+                    const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * j));
+                    const __m256i above = _mm256_subs_epu8(raw, limit);
+                    top[j] = _mm256_max_epu8(top[j], above);
+                    any = _mm256_or_si256(any, above);
+                }
+                if constexpr (Odd) {
+                    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32 * Pairs));
+                    const __m256i above = _mm256_zextsi128_si256(_mm_subs_epu8(raw, _mm256_castsi256_si128(limit)));
+                    oddTop = _mm256_max_epu8(oddTop, above);
+                    any = _mm256_or_si256(any, above);
+                }
+                loadedRows |= std::uint64_t(!_mm256_testz_si256(any, any)) << (r - base);
+            }
+            if (loadedRows) {
+                first = std::min(first, base + __builtin_ctzll(loadedRows));
+                last = base + 63 - __builtin_clzll(loadedRows);
+            }
+        }
+        for (int j = 0; j < Slots; ++j)
+            excess[part][j] = top[j];
+        oddExcess[part] = oddTop;
+    }
+    if (last < 0)
+        return;
+    // The loaded columns of the strip, one bit each, and the pieces from the first to the last.
+    std::uint64_t loadedColumns = 0;
+    for (int part = 0; part < 2; ++part) {
+        __m256i top = oddExcess[part];
+        for (int j = 0; j < Pairs; ++j)
+            top = _mm256_max_epu8(top, excess[part][j]);
+        const std::uint8_t highest = MaxByte(top);
+        // Where the part's highest value and any loaded cell lie, one bit a column.
+        const __m256i wanted = _mm256_set1_epi8(char(highest));
+        std::uint64_t highColumns = 0;
+        for (int j = 0; j < Pairs; ++j) {
+            const std::uint32_t bits = ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(excess[part][j], zero)));
+            loadedColumns |= std::uint64_t(bits) << (32 * j);
+            const std::uint32_t high = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(excess[part][j], wanted)));
+            highColumns |= std::uint64_t(high) << (32 * j);
+        }
+        if constexpr (Odd) {
+            const std::uint32_t bits = ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(oddExcess[part], zero)));
+            loadedColumns |= std::uint64_t(bits & 0xFFFF) << (32 * Pairs);
+            const std::uint32_t high = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(oddExcess[part], wanted)));
+            highColumns |= std::uint64_t(high & 0xFFFF) << (32 * Pairs);
+        }
+        if (highest == 0)
+            continue;
+        const std::uint8_t value = std::uint8_t(highest + threshold);
+        const int left = column + __builtin_ctzll(highColumns) / 16 * 16;
+        const int right = column + ((63 - __builtin_clzll(highColumns)) / 16 + 1) * 16;
+        if (value > t.Top[part]) {
+            t.Top[part] = value;
+            t.Left[part] = left;
+            t.Right[part] = right;
+        } else if (value == t.Top[part]) {
+            t.Right[part] = right;
+        }
+        t.From[part] = std::min(t.From[part], std::max(first, part == 0 ? 0 : split));
+    }
+    const int from = __builtin_ctzll(loadedColumns) / 16;
+    const int to = (63 - __builtin_clzll(loadedColumns)) / 16;
+    const int c = column + 16 * from;
+    switch (to - from + 1) {
+    case 4: PieceSpan<4>(image + c, width, c, first, last, threshold, t); break;
+    case 3: PieceSpan<3>(image + c, width, c, first, last, threshold, t); break;
+    case 2: PieceSpan<2>(image + c, width, c, first, last, threshold, t); break;
+    default: PieceSpan<1>(image + c, width, c, first, last, threshold, t); break;
+    }
+}
+
+NORV_WIDE_TARGET inline std::uint32_t Total32(__m256i v)
+{
+    __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    s = _mm_add_epi32(s, _mm_srli_si128(s, 8));
+    s = _mm_add_epi32(s, _mm_srli_si128(s, 4));
+    return std::uint32_t(_mm_cvtsi128_si32(s));
+}
+
+NORV_WIDE_TARGET inline std::int64_t Total64(__m256i v)
+{
+    const __m128i s = _mm_add_epi64(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    return _mm_cvtsi128_si64(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s)));
+}
+
+// The first cell holding `value` in rows [first, end) and columns [left, right), both column
+// bounds multiples of 16, of an image a multiple of 16 wide; -1 none.
+NORV_WIDE_TARGET int FirstOfPieces(const std::uint8_t* image, int width, int first, int end, int left, int right,
+                                   std::uint8_t value)
+{
+    const __m256i wanted = _mm256_set1_epi8(char(value));
+    for (int r = first; r < end; ++r) {
+        const std::uint8_t* row = image + std::size_t(r) * width;
+        int c = left;
+        for (; c + 32 <= right; c += 32) {
+            const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c));
+            if (const unsigned hits = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(raw, wanted))))
+                return r * width + c + __builtin_ctz(hits);
+        }
+        if (c < right) {
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
+            if (const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(raw, _mm256_castsi256_si128(wanted)))))
+                return r * width + c + __builtin_ctz(hits);
+        }
+    }
+    return -1;
+}
+
+// An image a multiple of 16 wide.
+NORV_WIDE_TARGET ImageScan ScanPieces(const std::uint8_t* image, int width, int height, std::uint8_t threshold)
+{
+    PieceSums t;
+    t.Load = t.LoadLeft = t.ByColumn = t.ByColumnLeft = t.ByRow = t.ByRowLeft = _mm256_setzero_si256();
+    t.From[0] = height / 2;
+    t.From[1] = height;
+    for (int column = 0; column < width; column += 64) {
+        switch (std::min(width - column, 64) / 16) {
+        case 4: PieceStrip<4>(image, width, height, column, threshold, t); break;
+        case 3: PieceStrip<3>(image, width, height, column, threshold, t); break;
+        case 2: PieceStrip<2>(image, width, height, column, threshold, t); break;
+        default: PieceStrip<1>(image, width, height, column, threshold, t); break;
+        }
+    }
+    ImageScan s;
+    s.Cells = t.Cells;
+    if (s.Cells == 0)
+        return s;
+    s.ByColumn = std::int64_t(std::uint32_t(Total32(t.ByColumn) + 32768 * t.Weights));
+    s.LeftByColumn = std::int64_t(std::uint32_t(Total32(t.ByColumnLeft) + 32768 * t.LeftWeights));
+    s.Load = Total64(t.Load);
+    s.LeftLoad = Total64(t.LoadLeft);
+    s.ByRow = Total64(t.ByRow);
+    s.LeftByRow = Total64(t.ByRowLeft);
+    s.Front = t.Top[0];
+    s.Rear = t.Top[1];
+    if (s.Front)
+        s.FrontAt = FirstOfPieces(image, width, t.From[0], height / 2, t.Left[0], t.Right[0], s.Front);
+    if (s.Rear)
+        s.RearAt = FirstOfPieces(image, width, t.From[1], height, t.Left[1], t.Right[1], s.Rear);
+    return s;
+}
 #endif
 
 // The lane totals of four vectors at once. Every total fits 32 bits on the largest image read: the
@@ -303,11 +598,30 @@ bool WideLanesAvailable()
 #endif
 }
 
+namespace {
+
+// The first cell holding `value` in rows [first, end), row-major; -1 when none.
+int FirstAt(const std::uint8_t* image, int width, int first, int end, std::uint8_t value)
+{
+    if (value == 0 || first >= end)
+        return -1;
+    const std::uint8_t* begin = image + std::size_t(first) * width;
+    const void* hit = std::memchr(begin, value, std::size_t(end - first) * width);
+    return hit ? int(static_cast<const std::uint8_t*>(hit) - image) : -1;
+}
+
+} // namespace
+
 ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold, ScanLanes lanes)
 {
+#ifdef NORV_WIDE_LANES
+    const bool wide = lanes != ScanLanes::Narrow && WideLanesAvailable();
+    if (wide && width % 16 == 0)
+        return ScanPieces(image, width, height, threshold);
+#endif
     LaneSums<Lanes16> sums;
 #ifdef NORV_WIDE_LANES
-    if (lanes != ScanLanes::Narrow && WideLanesAvailable())
+    if (wide)
         ScanWide(image, width, height, threshold, sums);
     else
 #endif
@@ -328,6 +642,9 @@ ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8
     const std::uint8_t rear = LaneMax(sums.Rear);
     s.Front = front > threshold ? front : 0;
     s.Rear = rear > threshold ? rear : 0;
+    // A raw value equal to a loaded maximum is loaded, so the raw bytes are searched.
+    s.FrontAt = FirstAt(image, width, 0, height / 2, s.Front);
+    s.RearAt = FirstAt(image, width, height / 2, height, s.Rear);
     return s;
 }
 
