@@ -272,10 +272,19 @@ NORV_WIDE_TARGET void ScanWide(const std::uint8_t* image, int width, int height,
 // Images a whole number of 16-column pieces wide (the plates' 48 and 64 among them) are read in
 // strips of up to 64 columns, 32 bytes a load. Plates are larger than feet: a first pass over a
 // strip finds its loaded rows and pieces and its highest values; the sums then read only the rows
-// from the first loaded one to the last and the pieces between the outer loaded ones. Columns are
-// summed in 16-bit lanes (255 rows x 255 < 65536): the bytes added as 16-bit lanes hold, wrapping,
-// the even column plus 256 x the odd one, and the odd columns are summed alone beside them. The
-// sums of 8-byte groups (the halves are whole groups) are weighted by row with the prefix sums.
+// from the first loaded one to the last and the pieces between the outer loaded ones, and meet the
+// highest cells on the way. Columns are summed in 16-bit lanes (255 rows x 255 < 65536): the bytes
+// added as 16-bit lanes hold, wrapping, the even column plus 256 x the odd one, and the odd columns
+// are summed alone beside them. The sums of 8-byte groups (the halves are whole groups) are
+// weighted by row with the prefix sums.
+
+// What the first pass found in a strip.
+struct StripPlan {
+    int First = 0, Last = -1; // rows with a loaded cell; none when Last < First
+    int Column = 0;           // the first column of the first piece with a loaded cell
+    int Pieces = 0;           // from it to the last piece with one
+    std::uint8_t Top[2] = {}; // loaded maxima of the front and rear rows; 0 none
+};
 
 // The strips' sums: 32-bit lanes wrap, but their totals fit 32 bits (see LaneTotals).
 struct PieceSums {
@@ -283,9 +292,7 @@ struct PieceSums {
     __m256i Load, LoadLeft, ByRow, ByRowLeft; // 64-bit lanes
     std::int64_t Cells = 0;
     std::uint32_t Weights = 0, LeftWeights = 0; // of the columns read
-    std::uint8_t Top[2] = {};                   // loaded maxima of the front and rear rows; 0 none
-    int From[2] = {};                           // rows above these hold no loaded cell of their half
-    int Left[2] = {}, Right[2] = {};            // the columns [Left, Right) hold each maximum
+    int At[2] = {-1, -1};                       // first cells of the front and rear maxima
 };
 
 // Column sums in 16-bit lanes (up to 65535), the lanes' 0-based columns `columns`, weighted by
@@ -320,51 +327,69 @@ NORV_WIDE_TARGET inline std::uint8_t MaxByte(__m256i v)
     return std::uint8_t(_mm_cvtsi128_si32(m));
 }
 
-// The sums of rows [first, last] of `Pieces` pieces from column `column` (`cells` its first row):
-// pairs of pieces in 32-byte lanes, an odd one in 16-byte lanes; few enough sums that all stay in
-// registers.
+// The sums of a strip's planned rows and pieces: pairs of pieces in 32-byte lanes, an odd one in
+// 16-byte lanes; few enough sums that all stay in registers. The image's front and rear maxima
+// (0 none) are looked for in each row read.
 template <int Pieces>
-NORV_WIDE_TARGET [[gnu::noinline]] void PieceSpan(const std::uint8_t* cells, int width, int column, int first,
-                                                  int last, std::uint8_t threshold, PieceSums& t)
+NORV_WIDE_TARGET [[gnu::noinline]] void PieceSpan(const std::uint8_t* image, int width, int height,
+                                                  const StripPlan& plan, std::uint8_t threshold,
+                                                  std::uint8_t front, std::uint8_t rear, PieceSums& t)
 {
     constexpr int Pairs = Pieces / 2;
     constexpr int Slots = Pairs > 0 ? Pairs : 1;
     constexpr bool Odd = Pieces % 2 != 0;
     const __m256i limit = _mm256_set1_epi8(char(threshold));
     const __m256i zero = _mm256_setzero_si256();
+    const int column = plan.Column, first = plan.First, last = plan.Last;
     __m256i all[Slots], odd[Slots], run[Slots], prefix[Slots];
     for (int j = 0; j < Slots; ++j)
         all[j] = odd[j] = run[j] = prefix[j] = zero;
     __m256i oddPiece = zero, oddRun = zero, oddPrefix = zero;
     std::int64_t unloaded = 0; // cells at or below the threshold in the rows read
-    const std::uint8_t* row = cells + std::size_t(first) * width;
-    for (int r = first; r <= last; ++r, row += width) {
-        std::uint64_t quiet = 0;
-        for (int j = 0; j < Pairs; ++j) {
-            const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * j));
-            const __m256i low = _mm256_cmpeq_epi8(_mm256_subs_epu8(raw, limit), zero);
-            const __m256i v = _mm256_andnot_si256(low, raw);
-            quiet |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(low))) << (32 * (j & 1));
-            if (j & 1) {
-                unloaded += __builtin_popcountll(quiet);
-                quiet = 0;
+    const int split = height / 2;
+    for (int part = 0; part < 2; ++part) {
+        const int from = part == 0 ? first : std::max(first, split);
+        const int end = part == 0 ? std::min(last + 1, split) : last + 1;
+        const std::uint8_t top = part == 0 ? front : rear;
+        const __m256i wanted = _mm256_set1_epi8(char(top));
+        // The first cell holding the maximum, kept without a branch.
+        std::int64_t at = -1;
+        const std::uint64_t searched = top != 0 ? ~std::uint64_t(0) : 0;
+        const std::uint8_t* row = image + std::size_t(from) * width + column;
+        for (int r = from; r < end; ++r, row += width) {
+            std::uint64_t quiet = 0, hits = 0;
+            for (int j = 0; j < Pairs; ++j) {
+                const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * j));
+                const __m256i low = _mm256_cmpeq_epi8(_mm256_subs_epu8(raw, limit), zero);
+                const __m256i v = _mm256_andnot_si256(low, raw);
+                quiet |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(low))) << (32 * j);
+                const __m256i hit = _mm256_cmpeq_epi8(raw, wanted);
+                hits |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(hit))) << (32 * j);
+                all[j] = _mm256_add_epi16(all[j], v);
+                odd[j] = _mm256_add_epi16(odd[j], _mm256_srli_epi16(v, 8));
+                run[j] = _mm256_add_epi64(run[j], _mm256_sad_epu8(v, zero));
+                prefix[j] = _mm256_add_epi64(prefix[j], run[j]);
             }
-            all[j] = _mm256_add_epi16(all[j], v);
-            odd[j] = _mm256_add_epi16(odd[j], _mm256_srli_epi16(v, 8));
-            run[j] = _mm256_add_epi64(run[j], _mm256_sad_epu8(v, zero));
-            prefix[j] = _mm256_add_epi64(prefix[j], run[j]);
-        }
-        if constexpr (Odd) {
-            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32 * Pairs));
-            const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(raw, _mm256_castsi256_si128(limit)), _mm_setzero_si128());
-            const __m128i v = _mm_andnot_si128(low, raw);
-            quiet |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(low))) << 32;
-            oddPiece = _mm256_add_epi16(oddPiece, _mm256_cvtepu8_epi16(v));
-            oddRun = _mm256_add_epi64(oddRun, _mm256_zextsi128_si256(_mm_sad_epu8(v, _mm_setzero_si128())));
-            oddPrefix = _mm256_add_epi64(oddPrefix, oddRun);
-        }
-        if constexpr (Pairs % 2 != 0 || Odd)
+            if constexpr (Odd) {
+                const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32 * Pairs));
+                const __m128i above = _mm_subs_epu8(raw, _mm256_castsi256_si128(limit));
+                const __m128i low = _mm_cmpeq_epi8(above, _mm_setzero_si128());
+                const __m128i v = _mm_andnot_si128(low, raw);
+                quiet |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(low))) << (32 * Pairs);
+                const __m128i hit = _mm_cmpeq_epi8(raw, _mm256_castsi256_si128(wanted));
+                hits |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(hit))) << (32 * Pairs);
+                oddPiece = _mm256_add_epi16(oddPiece, _mm256_cvtepu8_epi16(v));
+                oddRun = _mm256_add_epi64(oddRun, _mm256_zextsi128_si256(_mm_sad_epu8(v, _mm_setzero_si128())));
+                oddPrefix = _mm256_add_epi64(oddPrefix, oddRun);
+            }
             unloaded += __builtin_popcountll(quiet);
+            hits &= searched;
+            const int offset = __builtin_ctzll(hits | (std::uint64_t(1) << 63));
+            const std::int64_t cell = std::int64_t(r) * width + column + offset;
+            at = hits != 0 && at < 0 ? cell : at;
+        }
+        if (at >= 0 && (t.At[part] < 0 || at < t.At[part]))
+            t.At[part] = int(at);
     }
     t.Cells += std::int64_t(last + 1 - first) * 16 * Pieces - unloaded;
     const int half = width / 2;
@@ -394,11 +419,10 @@ NORV_WIDE_TARGET [[gnu::noinline]] void PieceSpan(const std::uint8_t* cells, int
     }
 }
 
-// A strip of `Pieces` pieces from column `column`: each piece's highest excess over the threshold
-// in the front rows and in the rear ones, and the first and last rows with a loaded cell.
+// The first pass over a strip of `Pieces` pieces from column `column`.
 template <int Pieces>
-NORV_WIDE_TARGET [[gnu::noinline]] void PieceStrip(const std::uint8_t* image, int width, int height, int column,
-                                                   std::uint8_t threshold, PieceSums& t)
+NORV_WIDE_TARGET [[gnu::noinline]] StripPlan PlanStrip(const std::uint8_t* image, int width, int height, int column,
+                                                       std::uint8_t threshold)
 {
     constexpr int Pairs = Pieces / 2;
     constexpr int Slots = Pairs > 0 ? Pairs : 1;
@@ -407,7 +431,9 @@ NORV_WIDE_TARGET [[gnu::noinline]] void PieceStrip(const std::uint8_t* image, in
     const __m256i zero = _mm256_setzero_si256();
     const std::uint8_t* strip = image + column;
     const int split = height / 2;
-    int first = height, last = -1;
+    StripPlan plan;
+    plan.First = height;
+    // Each piece's highest excess over the threshold in the front rows and in the rear ones.
     __m256i excess[2][Slots], oddExcess[2];
     for (int part = 0; part < 2; ++part) {
         __m256i top[Slots], oddTop = zero;
@@ -435,61 +461,36 @@ NORV_WIDE_TARGET [[gnu::noinline]] void PieceStrip(const std::uint8_t* image, in
                 loadedRows |= std::uint64_t(!_mm256_testz_si256(any, any)) << (r - base);
             }
             if (loadedRows) {
-                first = std::min(first, base + __builtin_ctzll(loadedRows));
-                last = base + 63 - __builtin_clzll(loadedRows);
+                plan.First = std::min(plan.First, base + __builtin_ctzll(loadedRows));
+                plan.Last = base + 63 - __builtin_clzll(loadedRows);
             }
         }
         for (int j = 0; j < Slots; ++j)
             excess[part][j] = top[j];
         oddExcess[part] = oddTop;
     }
-    if (last < 0)
-        return;
-    // The loaded columns of the strip, one bit each, and the pieces from the first to the last.
+    if (plan.Last < 0)
+        return plan;
+    // The loaded columns, one bit each.
     std::uint64_t loadedColumns = 0;
     for (int part = 0; part < 2; ++part) {
         __m256i top = oddExcess[part];
-        for (int j = 0; j < Pairs; ++j)
-            top = _mm256_max_epu8(top, excess[part][j]);
-        const std::uint8_t highest = MaxByte(top);
-        // Where the part's highest value and any loaded cell lie, one bit a column.
-        const __m256i wanted = _mm256_set1_epi8(char(highest));
-        std::uint64_t highColumns = 0;
         for (int j = 0; j < Pairs; ++j) {
             const std::uint32_t bits = ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(excess[part][j], zero)));
             loadedColumns |= std::uint64_t(bits) << (32 * j);
-            const std::uint32_t high = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(excess[part][j], wanted)));
-            highColumns |= std::uint64_t(high) << (32 * j);
+            top = _mm256_max_epu8(top, excess[part][j]);
         }
         if constexpr (Odd) {
             const std::uint32_t bits = ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(oddExcess[part], zero)));
             loadedColumns |= std::uint64_t(bits & 0xFFFF) << (32 * Pairs);
-            const std::uint32_t high = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(oddExcess[part], wanted)));
-            highColumns |= std::uint64_t(high & 0xFFFF) << (32 * Pairs);
         }
-        if (highest == 0)
-            continue;
-        const std::uint8_t value = std::uint8_t(highest + threshold);
-        const int left = column + __builtin_ctzll(highColumns) / 16 * 16;
-        const int right = column + ((63 - __builtin_clzll(highColumns)) / 16 + 1) * 16;
-        if (value > t.Top[part]) {
-            t.Top[part] = value;
-            t.Left[part] = left;
-            t.Right[part] = right;
-        } else if (value == t.Top[part]) {
-            t.Right[part] = right;
-        }
-        t.From[part] = std::min(t.From[part], std::max(first, part == 0 ? 0 : split));
+        const std::uint8_t highest = MaxByte(top);
+        plan.Top[part] = highest > 0 ? std::uint8_t(highest + threshold) : 0;
     }
     const int from = __builtin_ctzll(loadedColumns) / 16;
-    const int to = (63 - __builtin_clzll(loadedColumns)) / 16;
-    const int c = column + 16 * from;
-    switch (to - from + 1) {
-    case 4: PieceSpan<4>(image + c, width, c, first, last, threshold, t); break;
-    case 3: PieceSpan<3>(image + c, width, c, first, last, threshold, t); break;
-    case 2: PieceSpan<2>(image + c, width, c, first, last, threshold, t); break;
-    default: PieceSpan<1>(image + c, width, c, first, last, threshold, t); break;
-    }
+    plan.Column = column + 16 * from;
+    plan.Pieces = (63 - __builtin_clzll(loadedColumns)) / 16 - from + 1;
+    return plan;
 }
 
 NORV_WIDE_TARGET inline std::uint32_t Total32(__m256i v)
@@ -506,60 +507,50 @@ NORV_WIDE_TARGET inline std::int64_t Total64(__m256i v)
     return _mm_cvtsi128_si64(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s)));
 }
 
-// The first cell holding `value` in rows [first, end) and columns [left, right), both column
-// bounds multiples of 16, of an image a multiple of 16 wide; -1 none.
-NORV_WIDE_TARGET int FirstOfPieces(const std::uint8_t* image, int width, int first, int end, int left, int right,
-                                   std::uint8_t value)
-{
-    const __m256i wanted = _mm256_set1_epi8(char(value));
-    for (int r = first; r < end; ++r) {
-        const std::uint8_t* row = image + std::size_t(r) * width;
-        int c = left;
-        for (; c + 32 <= right; c += 32) {
-            const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c));
-            if (const unsigned hits = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(raw, wanted))))
-                return r * width + c + __builtin_ctz(hits);
-        }
-        if (c < right) {
-            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
-            if (const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(raw, _mm256_castsi256_si128(wanted)))))
-                return r * width + c + __builtin_ctz(hits);
-        }
-    }
-    return -1;
-}
-
 // An image a multiple of 16 wide.
 NORV_WIDE_TARGET ImageScan ScanPieces(const std::uint8_t* image, int width, int height, std::uint8_t threshold)
 {
-    PieceSums t;
-    t.Load = t.LoadLeft = t.ByColumn = t.ByColumnLeft = t.ByRow = t.ByRowLeft = _mm256_setzero_si256();
-    t.From[0] = height / 2;
-    t.From[1] = height;
-    for (int column = 0; column < width; column += 64) {
+    constexpr int kStrips = (kScanColumns + 63) / 64;
+    StripPlan plans[kStrips];
+    std::uint8_t front = 0, rear = 0;
+    int strips = 0;
+    for (int column = 0; column < width; column += 64, ++strips) {
+        StripPlan& plan = plans[strips];
         switch (std::min(width - column, 64) / 16) {
-        case 4: PieceStrip<4>(image, width, height, column, threshold, t); break;
-        case 3: PieceStrip<3>(image, width, height, column, threshold, t); break;
-        case 2: PieceStrip<2>(image, width, height, column, threshold, t); break;
-        default: PieceStrip<1>(image, width, height, column, threshold, t); break;
+        case 4: plan = PlanStrip<4>(image, width, height, column, threshold); break;
+        case 3: plan = PlanStrip<3>(image, width, height, column, threshold); break;
+        case 2: plan = PlanStrip<2>(image, width, height, column, threshold); break;
+        default: plan = PlanStrip<1>(image, width, height, column, threshold); break;
         }
+        front = std::max(front, plan.Top[0]);
+        rear = std::max(rear, plan.Top[1]);
     }
     ImageScan s;
-    s.Cells = t.Cells;
-    if (s.Cells == 0)
+    if (front == 0 && rear == 0)
         return s;
+    PieceSums t;
+    t.Load = t.LoadLeft = t.ByColumn = t.ByColumnLeft = t.ByRow = t.ByRowLeft = _mm256_setzero_si256();
+    for (int k = 0; k < strips; ++k) {
+        const StripPlan& plan = plans[k];
+        switch (plan.Last < plan.First ? 0 : plan.Pieces) {
+        case 0: break;
+        case 4: PieceSpan<4>(image, width, height, plan, threshold, front, rear, t); break;
+        case 3: PieceSpan<3>(image, width, height, plan, threshold, front, rear, t); break;
+        case 2: PieceSpan<2>(image, width, height, plan, threshold, front, rear, t); break;
+        default: PieceSpan<1>(image, width, height, plan, threshold, front, rear, t); break;
+        }
+    }
+    s.Cells = t.Cells;
     s.ByColumn = std::int64_t(std::uint32_t(Total32(t.ByColumn) + 32768 * t.Weights));
     s.LeftByColumn = std::int64_t(std::uint32_t(Total32(t.ByColumnLeft) + 32768 * t.LeftWeights));
     s.Load = Total64(t.Load);
     s.LeftLoad = Total64(t.LoadLeft);
     s.ByRow = Total64(t.ByRow);
     s.LeftByRow = Total64(t.ByRowLeft);
-    s.Front = t.Top[0];
-    s.Rear = t.Top[1];
-    if (s.Front)
-        s.FrontAt = FirstOfPieces(image, width, t.From[0], height / 2, t.Left[0], t.Right[0], s.Front);
-    if (s.Rear)
-        s.RearAt = FirstOfPieces(image, width, t.From[1], height, t.Left[1], t.Right[1], s.Rear);
+    s.Front = front;
+    s.Rear = rear;
+    s.FrontAt = t.At[0];
+    s.RearAt = t.At[1];
     return s;
 }
 #endif
