@@ -419,6 +419,32 @@ NORV_WIDE_TARGET [[gnu::noinline]] void PieceSpan(const std::uint8_t* image, int
     }
 }
 
+// The highest excesses over the threshold of `Rows` rows of `Pieces` pieces from `row` on, into
+// `top` and `oddTop`; moves `row` past them. Non-zero lanes where a cell is loaded.
+template <int Pieces, int Rows, int Slots>
+NORV_WIDE_TARGET [[gnu::always_inline]] inline __m256i Excess(const std::uint8_t*& row, int width, __m256i limit,
+                                                              __m256i (&top)[Slots], __m256i& oddTop)
+{
+    constexpr int Pairs = Pieces / 2;
+    __m256i any = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int k = 0; k < Rows; ++k, row += width) {
+        for (int j = 0; j < Pairs; ++j) {
+            const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * j));
+            const __m256i above = _mm256_subs_epu8(raw, limit);
+            top[j] = _mm256_max_epu8(top[j], above);
+            any = _mm256_or_si256(any, above);
+        }
+        if constexpr (Pieces % 2 != 0) {
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32 * Pairs));
+            const __m256i above = _mm256_zextsi128_si256(_mm_subs_epu8(raw, _mm256_castsi256_si128(limit)));
+            oddTop = _mm256_max_epu8(oddTop, above);
+            any = _mm256_or_si256(any, above);
+        }
+    }
+    return any;
+}
+
 // The first pass over a strip of `Pieces` pieces from column `column`.
 template <int Pieces>
 NORV_WIDE_TARGET [[gnu::noinline]] StripPlan PlanStrip(const std::uint8_t* image, int width, int height, int column,
@@ -441,29 +467,19 @@ NORV_WIDE_TARGET [[gnu::noinline]] StripPlan PlanStrip(const std::uint8_t* image
             top[j] = zero;
         const int end = part == 0 ? split : height;
         const std::uint8_t* row = strip + std::size_t(part == 0 ? 0 : split) * width;
-        // The loaded rows of each run of up to 64, one bit each, kept in a register.
-        for (int base = part == 0 ? 0 : split; base < end; base += 64) {
-            std::uint64_t loadedRows = 0;
-            for (int r = base; r < std::min(base + 64, end); ++r, row += width) {
-                __m256i any = zero;
-                for (int j = 0; j < Pairs; ++j) {
-                    const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * j));
-                    const __m256i above = _mm256_subs_epu8(raw, limit);
-                    top[j] = _mm256_max_epu8(top[j], above);
-                    any = _mm256_or_si256(any, above);
-                }
-                if constexpr (Odd) {
-                    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32 * Pairs));
-                    const __m256i above = _mm256_zextsi128_si256(_mm_subs_epu8(raw, _mm256_castsi256_si128(limit)));
-                    oddTop = _mm256_max_epu8(oddTop, above);
-                    any = _mm256_or_si256(any, above);
-                }
-                loadedRows |= std::uint64_t(!_mm256_testz_si256(any, any)) << (r - base);
-            }
-            if (loadedRows) {
-                plan.First = std::min(plan.First, base + __builtin_ctzll(loadedRows));
-                plan.Last = base + 63 - __builtin_clzll(loadedRows);
-            }
+        // Rows four at a time, the last few alone: a run with a loaded cell widens the rows the
+        // sums read (the others in it add nothing there). No branch on what was found.
+        for (int r = part == 0 ? 0 : split; r < end;) {
+            const int rows = end - r >= 4 ? 4 : 1;
+            __m256i any;
+            if (rows == 4)
+                any = Excess<Pieces, 4>(row, width, limit, top, oddTop);
+            else
+                any = Excess<Pieces, 1>(row, width, limit, top, oddTop);
+            const int loaded = -int(!_mm256_testz_si256(any, any)); // all ones or none
+            plan.First = std::min(plan.First, r + ((height - r) & ~loaded));
+            plan.Last = ((r + rows - 1) & loaded) | (plan.Last & ~loaded);
+            r += rows;
         }
         for (int j = 0; j < Slots; ++j)
             excess[part][j] = top[j];
