@@ -445,10 +445,11 @@ NORV_WIDE_TARGET [[gnu::always_inline]] inline __m256i Excess(const std::uint8_t
     return any;
 }
 
-// The first pass over a strip of `Pieces` pieces from column `column`.
+// The first pass over a strip of `Pieces` pieces from column `column`, into `plan` (filled in
+// place: a copy would read back at once what was just written in other sizes, which stalls).
 template <int Pieces>
-NORV_WIDE_TARGET [[gnu::noinline]] StripPlan PlanStrip(const std::uint8_t* image, int width, int height, int column,
-                                                       std::uint8_t threshold)
+NORV_WIDE_TARGET [[gnu::noinline]] void PlanStrip(const std::uint8_t* image, int width, int height, int column,
+                                                  std::uint8_t threshold, StripPlan& plan)
 {
     constexpr int Pairs = Pieces / 2;
     constexpr int Slots = Pairs > 0 ? Pairs : 1;
@@ -457,7 +458,7 @@ NORV_WIDE_TARGET [[gnu::noinline]] StripPlan PlanStrip(const std::uint8_t* image
     const __m256i zero = _mm256_setzero_si256();
     const std::uint8_t* strip = image + column;
     const int split = height / 2;
-    StripPlan plan;
+    plan = StripPlan{};
     plan.First = height;
     // Each piece's highest excess over the threshold in the front rows and in the rear ones.
     __m256i excess[2][Slots], oddExcess[2];
@@ -486,7 +487,7 @@ NORV_WIDE_TARGET [[gnu::noinline]] StripPlan PlanStrip(const std::uint8_t* image
         oddExcess[part] = oddTop;
     }
     if (plan.Last < 0)
-        return plan;
+        return;
     // The loaded columns, one bit each.
     std::uint64_t loadedColumns = 0;
     for (int part = 0; part < 2; ++part) {
@@ -506,7 +507,6 @@ NORV_WIDE_TARGET [[gnu::noinline]] StripPlan PlanStrip(const std::uint8_t* image
     const int from = __builtin_ctzll(loadedColumns) / 16;
     plan.Column = column + 16 * from;
     plan.Pieces = (63 - __builtin_clzll(loadedColumns)) / 16 - from + 1;
-    return plan;
 }
 
 NORV_WIDE_TARGET inline std::uint32_t Total32(__m256i v)
@@ -533,10 +533,10 @@ NORV_WIDE_TARGET ImageScan ScanPieces(const std::uint8_t* image, int width, int 
     for (int column = 0; column < width; column += 64, ++strips) {
         StripPlan& plan = plans[strips];
         switch (std::min(width - column, 64) / 16) {
-        case 4: plan = PlanStrip<4>(image, width, height, column, threshold); break;
-        case 3: plan = PlanStrip<3>(image, width, height, column, threshold); break;
-        case 2: plan = PlanStrip<2>(image, width, height, column, threshold); break;
-        default: plan = PlanStrip<1>(image, width, height, column, threshold); break;
+        case 4: PlanStrip<4>(image, width, height, column, threshold, plan); break;
+        case 3: PlanStrip<3>(image, width, height, column, threshold, plan); break;
+        case 2: PlanStrip<2>(image, width, height, column, threshold, plan); break;
+        default: PlanStrip<1>(image, width, height, column, threshold, plan); break;
         }
         front = std::max(front, plan.Top[0]);
         rear = std::max(rear, plan.Top[1]);
