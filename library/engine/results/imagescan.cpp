@@ -280,7 +280,7 @@ NORV_WIDE_TARGET void ScanWide(const std::uint8_t* image, int width, int height,
 
 // What the first pass found in a strip.
 struct StripPlan {
-    int First = 0, Last = -1; // rows with a loaded cell; none when Last < First
+    int First = 0, Last = -1; // rows that hold every loaded cell; none when Last < First
     int Column = 0;           // the first column of the first piece with a loaded cell
     int Pieces = 0;           // from it to the last piece with one
     std::uint8_t Top[2] = {}; // loaded maxima of the front and rear rows; 0 none
