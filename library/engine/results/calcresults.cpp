@@ -75,13 +75,14 @@ int CalcResults(TAcqui& a)
             count += 1;
         if (a.TypeAcq == kAcqWalkway)
             return 0;
-        // One block for all the entries; the loop below allocates nothing.
-        a.Results.assign(std::size_t(count), TResults(&a));
+        // One block for all the entries, each built just before its image is read, while in the
+        // cache; the loop below allocates nothing.
+        a.Results.reserve(std::size_t(count));
         std::array<double, kCurvePoints + 1> curve{};
         const int quarter = count / 4;
         const int half = count / 2;
         for (int i = 0; i < count; ++i) {
-            TResults& r = a.Results[std::size_t(i)];
+            TResults& r = a.Results.emplace_back(&a);
             r.CalcImage(i);
             if (a.TypeAcq == kAcqStatic)
                 r.CalcQuadrants(i);
@@ -104,14 +105,19 @@ int CalcResults(TAcqui& a)
             a.MaxLoadSum = 1;
         const double l = a.MaxLoadSum;
         const double factor = lib::gUnitFactorPressure;
+        // Both quotients of an entry in one division; each is the one a division alone gives.
+        using Pair = double __attribute__((vector_size(16)));
         for (TResults& r : a.Results) {
             if (!r.Valid)
                 continue;
+            const bool mean = !dynamic || r.Surface != 0;
+            const Pair q = Pair{dynamic ? r.LoadSum * double(a.DynFactor) : r.MeanPressure, r.MaxPressure} /
+                           Pair{dynamic ? (mean ? double(r.Surface) : 1.0) : l, l};
             if (dynamic)
-                r.MeanPressure = r.Surface != 0 ? r.LoadSum * double(a.DynFactor) / r.Surface * 1000 * factor : 0;
+                r.MeanPressure = mean ? q[0] * 1000 * factor : 0;
             else
-                r.MeanPressure = r.MeanPressure / l * factor;
-            r.MaxPressure = r.MaxPressure / l * factor;
+                r.MeanPressure = q[0] * factor;
+            r.MaxPressure = q[1] * factor;
         }
     } catch (...) {
         ui::messageBox("TAcqui.CalcResults : unknown error");

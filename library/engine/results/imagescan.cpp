@@ -16,6 +16,7 @@
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define NORV_WIDE_LANES 1
 #define NORV_WIDE_TARGET __attribute__((target("avx2")))
+#include <immintrin.h>
 #endif
 
 namespace norv::engine {
@@ -267,6 +268,307 @@ NORV_WIDE_TARGET void ScanWide(const std::uint8_t* image, int width, int height,
     if (from < width)
         NarrowStrips(image, width, height, threshold, from, sums);
 }
+
+// Images a whole number of 16-column pieces wide (the plates' 48 and 64 among them) are read in
+// strips of up to 64 columns, 32 bytes a load. Plates are larger than feet: a first pass over a
+// strip finds its loaded rows and pieces and its highest values; the sums then read only the rows
+// from the first loaded one to the last and the pieces between the outer loaded ones, and meet the
+// highest cells on the way. Columns are summed in 16-bit lanes (255 rows x 255 < 65536): the bytes
+// added as 16-bit lanes hold, wrapping, the even column plus 256 x the odd one, and the odd columns
+// are summed alone beside them. The sums of 8-byte groups (the halves are whole groups) are
+// weighted by row with the prefix sums.
+
+// What the first pass found in a strip.
+struct StripPlan {
+    int First = 0, Last = -1; // rows that hold every loaded cell; none when Last < First
+    int Column = 0;           // the first column of the first piece with a loaded cell
+    int Pieces = 0;           // from it to the last piece with one
+    std::uint8_t Top[2] = {}; // loaded maxima of the front and rear rows; 0 none
+};
+
+// The strips' sums: 32-bit lanes wrap, but their totals fit 32 bits (see LaneTotals).
+struct PieceSums {
+    __m256i ByColumn, ByColumnLeft;           // 32-bit lanes, less 32768 x Weights and LeftWeights
+    __m256i Load, LoadLeft, ByRow, ByRowLeft; // 64-bit lanes
+    std::int64_t Cells = 0;
+    std::uint32_t Weights = 0, LeftWeights = 0; // of the columns read
+    int At[2] = {-1, -1};                       // first cells of the front and rear maxima
+};
+
+// Column sums in 16-bit lanes (up to 65535), the lanes' 0-based columns `columns`, weighted by
+// column into the strips' sums. The signed multiply-add takes the sums less 32768; the weights are
+// counted to add that back.
+NORV_WIDE_TARGET inline void AddColumns(__m256i sums, __m256i columns, int half, PieceSums& t)
+{
+    const __m256i offset = _mm256_xor_si256(sums, _mm256_set1_epi16(std::int16_t(-32768)));
+    const __m256i left = _mm256_cmpgt_epi16(_mm256_set1_epi16(std::int16_t(half)), columns);
+    const __m256i weights = _mm256_add_epi16(columns, _mm256_set1_epi16(1));
+    t.ByColumn = _mm256_add_epi32(t.ByColumn, _mm256_madd_epi16(offset, weights));
+    t.ByColumnLeft = _mm256_add_epi32(t.ByColumnLeft, _mm256_madd_epi16(offset, _mm256_and_si256(weights, left)));
+}
+
+// Loads and row-weighted loads of 8-byte groups, the groups' first columns `columns`.
+NORV_WIDE_TARGET inline void AddGroups(__m256i load, __m256i byRow, __m256i columns, int half, PieceSums& t)
+{
+    const __m256i left = _mm256_cmpgt_epi64(_mm256_set1_epi64x(half), columns);
+    t.Load = _mm256_add_epi64(t.Load, load);
+    t.LoadLeft = _mm256_add_epi64(t.LoadLeft, _mm256_and_si256(load, left));
+    t.ByRow = _mm256_add_epi64(t.ByRow, byRow);
+    t.ByRowLeft = _mm256_add_epi64(t.ByRowLeft, _mm256_and_si256(byRow, left));
+}
+
+NORV_WIDE_TARGET inline std::uint8_t MaxByte(__m256i v)
+{
+    __m128i m = _mm_max_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+    m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+    return std::uint8_t(_mm_cvtsi128_si32(m));
+}
+
+// The sums of a strip's planned rows and pieces: pairs of pieces in 32-byte lanes, an odd one in
+// 16-byte lanes; few enough sums that all stay in registers. The image's front and rear maxima
+// (0 none) are looked for in each row read.
+template <int Pieces>
+NORV_WIDE_TARGET [[gnu::noinline]] void PieceSpan(const std::uint8_t* image, int width, int height,
+                                                  const StripPlan& plan, std::uint8_t threshold,
+                                                  std::uint8_t front, std::uint8_t rear, PieceSums& t)
+{
+    constexpr int Pairs = Pieces / 2;
+    constexpr int Slots = Pairs > 0 ? Pairs : 1;
+    constexpr bool Odd = Pieces % 2 != 0;
+    const __m256i limit = _mm256_set1_epi8(char(threshold));
+    const __m256i zero = _mm256_setzero_si256();
+    const int column = plan.Column, first = plan.First, last = plan.Last;
+    __m256i all[Slots], odd[Slots], run[Slots], prefix[Slots];
+    for (int j = 0; j < Slots; ++j)
+        all[j] = odd[j] = run[j] = prefix[j] = zero;
+    __m256i oddPiece = zero, oddRun = zero, oddPrefix = zero;
+    std::int64_t unloaded = 0; // cells at or below the threshold in the rows read
+    const int split = height / 2;
+    for (int part = 0; part < 2; ++part) {
+        const int from = part == 0 ? first : std::max(first, split);
+        const int end = part == 0 ? std::min(last + 1, split) : last + 1;
+        const std::uint8_t top = part == 0 ? front : rear;
+        const __m256i wanted = _mm256_set1_epi8(char(top));
+        // The first cell holding the maximum, kept without a branch.
+        std::int64_t at = -1;
+        const std::uint64_t searched = top != 0 ? ~std::uint64_t(0) : 0;
+        const std::uint8_t* row = image + std::size_t(from) * width + column;
+        for (int r = from; r < end; ++r, row += width) {
+            std::uint64_t quiet = 0, hits = 0;
+            for (int j = 0; j < Pairs; ++j) {
+                const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * j));
+                const __m256i low = _mm256_cmpeq_epi8(_mm256_subs_epu8(raw, limit), zero);
+                const __m256i v = _mm256_andnot_si256(low, raw);
+                quiet |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(low))) << (32 * j);
+                const __m256i hit = _mm256_cmpeq_epi8(raw, wanted);
+                hits |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(hit))) << (32 * j);
+                all[j] = _mm256_add_epi16(all[j], v);
+                odd[j] = _mm256_add_epi16(odd[j], _mm256_srli_epi16(v, 8));
+                run[j] = _mm256_add_epi64(run[j], _mm256_sad_epu8(v, zero));
+                prefix[j] = _mm256_add_epi64(prefix[j], run[j]);
+            }
+            if constexpr (Odd) {
+                const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32 * Pairs));
+                const __m128i above = _mm_subs_epu8(raw, _mm256_castsi256_si128(limit));
+                const __m128i low = _mm_cmpeq_epi8(above, _mm_setzero_si128());
+                const __m128i v = _mm_andnot_si128(low, raw);
+                quiet |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(low))) << (32 * Pairs);
+                const __m128i hit = _mm_cmpeq_epi8(raw, _mm256_castsi256_si128(wanted));
+                hits |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(hit))) << (32 * Pairs);
+                oddPiece = _mm256_add_epi16(oddPiece, _mm256_cvtepu8_epi16(v));
+                oddRun = _mm256_add_epi64(oddRun, _mm256_zextsi128_si256(_mm_sad_epu8(v, _mm_setzero_si128())));
+                oddPrefix = _mm256_add_epi64(oddPrefix, oddRun);
+            }
+            unloaded += __builtin_popcountll(quiet);
+            hits &= searched;
+            const int offset = __builtin_ctzll(hits | (std::uint64_t(1) << 63));
+            const std::int64_t cell = std::int64_t(r) * width + column + offset;
+            at = hits != 0 && at < 0 ? cell : at;
+        }
+        if (at >= 0 && (t.At[part] < 0 || at < t.At[part]))
+            t.At[part] = int(at);
+    }
+    t.Cells += std::int64_t(last + 1 - first) * 16 * Pieces - unloaded;
+    const int half = width / 2;
+    constexpr std::uint32_t n = 16 * Pieces;
+    const std::uint32_t m = std::uint32_t(std::clamp(half - column, 0, int(n)));
+    t.Weights += n * std::uint32_t(column) + n * (n + 1) / 2;
+    t.LeftWeights += m * std::uint32_t(column) + m * (m + 1) / 2;
+    // Each group's load s_r of rows r = first .. last: sum (r + 1) s_r = (last + 2) x load - prefix.
+    const __m256i rows = _mm256_set1_epi64x(last + 2);
+    const __m256i evenColumns = _mm256_setr_epi16(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    for (int j = 0; j < Pairs; ++j) {
+        const int c = column + 32 * j;
+        const __m256i even = _mm256_sub_epi16(all[j], _mm256_slli_epi16(odd[j], 8));
+        const __m256i columns = _mm256_add_epi16(evenColumns, _mm256_set1_epi16(std::int16_t(c)));
+        AddColumns(even, columns, half, t);
+        AddColumns(odd[j], _mm256_add_epi16(columns, _mm256_set1_epi16(1)), half, t);
+        AddGroups(run[j], _mm256_sub_epi64(_mm256_mul_epu32(run[j], rows), prefix[j]),
+                  _mm256_setr_epi64x(c, c + 8, c + 16, c + 24), half, t);
+    }
+    if constexpr (Odd) {
+        const int c = column + 32 * Pairs;
+        const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m256i columns = _mm256_add_epi16(lanes, _mm256_set1_epi16(std::int16_t(c)));
+        AddColumns(oddPiece, columns, half, t);
+        AddGroups(oddRun, _mm256_sub_epi64(_mm256_mul_epu32(oddRun, rows), oddPrefix),
+                  _mm256_setr_epi64x(c, c + 8, half, half), half, t);
+    }
+}
+
+// The highest excesses over the threshold of `Rows` rows of `Pieces` pieces from `row` on, into
+// `top` and `oddTop`; moves `row` past them. Non-zero lanes where a cell is loaded.
+template <int Pieces, int Rows, int Slots>
+NORV_WIDE_TARGET [[gnu::always_inline]] inline __m256i Excess(const std::uint8_t*& row, int width, __m256i limit,
+                                                              __m256i (&top)[Slots], __m256i& oddTop)
+{
+    constexpr int Pairs = Pieces / 2;
+    __m256i any = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int k = 0; k < Rows; ++k, row += width) {
+        for (int j = 0; j < Pairs; ++j) {
+            const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * j));
+            const __m256i above = _mm256_subs_epu8(raw, limit);
+            top[j] = _mm256_max_epu8(top[j], above);
+            any = _mm256_or_si256(any, above);
+        }
+        if constexpr (Pieces % 2 != 0) {
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 32 * Pairs));
+            const __m256i above = _mm256_zextsi128_si256(_mm_subs_epu8(raw, _mm256_castsi256_si128(limit)));
+            oddTop = _mm256_max_epu8(oddTop, above);
+            any = _mm256_or_si256(any, above);
+        }
+    }
+    return any;
+}
+
+// The first pass over a strip of `Pieces` pieces from column `column`, into `plan` (filled in
+// place: a copy would read back at once what was just written in other sizes, which stalls).
+template <int Pieces>
+NORV_WIDE_TARGET [[gnu::noinline]] void PlanStrip(const std::uint8_t* image, int width, int height, int column,
+                                                  std::uint8_t threshold, StripPlan& plan)
+{
+    constexpr int Pairs = Pieces / 2;
+    constexpr int Slots = Pairs > 0 ? Pairs : 1;
+    constexpr bool Odd = Pieces % 2 != 0;
+    const __m256i limit = _mm256_set1_epi8(char(threshold));
+    const __m256i zero = _mm256_setzero_si256();
+    const std::uint8_t* strip = image + column;
+    const int split = height / 2;
+    plan = StripPlan{};
+    plan.First = height;
+    // Each piece's highest excess over the threshold in the front rows and in the rear ones.
+    __m256i excess[2][Slots], oddExcess[2];
+    for (int part = 0; part < 2; ++part) {
+        __m256i top[Slots], oddTop = zero;
+        for (int j = 0; j < Slots; ++j)
+            top[j] = zero;
+        const int end = part == 0 ? split : height;
+        const std::uint8_t* row = strip + std::size_t(part == 0 ? 0 : split) * width;
+        // Rows four at a time, the last few alone: a run with a loaded cell widens the rows the
+        // sums read (the others in it add nothing there). No branch on what was found.
+        for (int r = part == 0 ? 0 : split; r < end;) {
+            const int rows = end - r >= 4 ? 4 : 1;
+            __m256i any;
+            if (rows == 4)
+                any = Excess<Pieces, 4>(row, width, limit, top, oddTop);
+            else
+                any = Excess<Pieces, 1>(row, width, limit, top, oddTop);
+            const int loaded = -int(!_mm256_testz_si256(any, any)); // all ones or none
+            plan.First = std::min(plan.First, r + ((height - r) & ~loaded));
+            plan.Last = ((r + rows - 1) & loaded) | (plan.Last & ~loaded);
+            r += rows;
+        }
+        for (int j = 0; j < Slots; ++j)
+            excess[part][j] = top[j];
+        oddExcess[part] = oddTop;
+    }
+    if (plan.Last < 0)
+        return;
+    // The loaded columns, one bit each.
+    std::uint64_t loadedColumns = 0;
+    for (int part = 0; part < 2; ++part) {
+        __m256i top = oddExcess[part];
+        for (int j = 0; j < Pairs; ++j) {
+            const std::uint32_t bits = ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(excess[part][j], zero)));
+            loadedColumns |= std::uint64_t(bits) << (32 * j);
+            top = _mm256_max_epu8(top, excess[part][j]);
+        }
+        if constexpr (Odd) {
+            const std::uint32_t bits = ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(oddExcess[part], zero)));
+            loadedColumns |= std::uint64_t(bits & 0xFFFF) << (32 * Pairs);
+        }
+        const std::uint8_t highest = MaxByte(top);
+        plan.Top[part] = highest > 0 ? std::uint8_t(highest + threshold) : 0;
+    }
+    const int from = __builtin_ctzll(loadedColumns) / 16;
+    plan.Column = column + 16 * from;
+    plan.Pieces = (63 - __builtin_clzll(loadedColumns)) / 16 - from + 1;
+}
+
+NORV_WIDE_TARGET inline std::uint32_t Total32(__m256i v)
+{
+    __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    s = _mm_add_epi32(s, _mm_srli_si128(s, 8));
+    s = _mm_add_epi32(s, _mm_srli_si128(s, 4));
+    return std::uint32_t(_mm_cvtsi128_si32(s));
+}
+
+NORV_WIDE_TARGET inline std::int64_t Total64(__m256i v)
+{
+    const __m128i s = _mm_add_epi64(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    return _mm_cvtsi128_si64(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s)));
+}
+
+// An image a multiple of 16 wide.
+NORV_WIDE_TARGET ImageScan ScanPieces(const std::uint8_t* image, int width, int height, std::uint8_t threshold)
+{
+    constexpr int kStrips = (kScanColumns + 63) / 64;
+    StripPlan plans[kStrips];
+    std::uint8_t front = 0, rear = 0;
+    int strips = 0;
+    for (int column = 0; column < width; column += 64, ++strips) {
+        StripPlan& plan = plans[strips];
+        switch (std::min(width - column, 64) / 16) {
+        case 4: PlanStrip<4>(image, width, height, column, threshold, plan); break;
+        case 3: PlanStrip<3>(image, width, height, column, threshold, plan); break;
+        case 2: PlanStrip<2>(image, width, height, column, threshold, plan); break;
+        default: PlanStrip<1>(image, width, height, column, threshold, plan); break;
+        }
+        front = std::max(front, plan.Top[0]);
+        rear = std::max(rear, plan.Top[1]);
+    }
+    ImageScan s;
+    if (front == 0 && rear == 0)
+        return s;
+    PieceSums t;
+    t.Load = t.LoadLeft = t.ByColumn = t.ByColumnLeft = t.ByRow = t.ByRowLeft = _mm256_setzero_si256();
+    for (int k = 0; k < strips; ++k) {
+        const StripPlan& plan = plans[k];
+        switch (plan.Last < plan.First ? 0 : plan.Pieces) {
+        case 0: break;
+        case 4: PieceSpan<4>(image, width, height, plan, threshold, front, rear, t); break;
+        case 3: PieceSpan<3>(image, width, height, plan, threshold, front, rear, t); break;
+        case 2: PieceSpan<2>(image, width, height, plan, threshold, front, rear, t); break;
+        default: PieceSpan<1>(image, width, height, plan, threshold, front, rear, t); break;
+        }
+    }
+    s.Cells = t.Cells;
+    s.ByColumn = std::int64_t(std::uint32_t(Total32(t.ByColumn) + 32768 * t.Weights));
+    s.LeftByColumn = std::int64_t(std::uint32_t(Total32(t.ByColumnLeft) + 32768 * t.LeftWeights));
+    s.Load = Total64(t.Load);
+    s.LeftLoad = Total64(t.LoadLeft);
+    s.ByRow = Total64(t.ByRow);
+    s.LeftByRow = Total64(t.ByRowLeft);
+    s.Front = front;
+    s.Rear = rear;
+    s.FrontAt = t.At[0];
+    s.RearAt = t.At[1];
+    return s;
+}
 #endif
 
 // The lane totals of four vectors at once. Every total fits 32 bits on the largest image read: the
@@ -303,11 +605,30 @@ bool WideLanesAvailable()
 #endif
 }
 
+namespace {
+
+// The first cell holding `value` in rows [first, end), row-major; -1 when none.
+int FirstAt(const std::uint8_t* image, int width, int first, int end, std::uint8_t value)
+{
+    if (value == 0 || first >= end)
+        return -1;
+    const std::uint8_t* begin = image + std::size_t(first) * width;
+    const void* hit = std::memchr(begin, value, std::size_t(end - first) * width);
+    return hit ? int(static_cast<const std::uint8_t*>(hit) - image) : -1;
+}
+
+} // namespace
+
 ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold, ScanLanes lanes)
 {
+#ifdef NORV_WIDE_LANES
+    const bool wide = lanes != ScanLanes::Narrow && WideLanesAvailable();
+    if (wide && width % 16 == 0)
+        return ScanPieces(image, width, height, threshold);
+#endif
     LaneSums<Lanes16> sums;
 #ifdef NORV_WIDE_LANES
-    if (lanes != ScanLanes::Narrow && WideLanesAvailable())
+    if (wide)
         ScanWide(image, width, height, threshold, sums);
     else
 #endif
@@ -328,6 +649,9 @@ ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8
     const std::uint8_t rear = LaneMax(sums.Rear);
     s.Front = front > threshold ? front : 0;
     s.Rear = rear > threshold ? rear : 0;
+    // A raw value equal to a loaded maximum is loaded, so the raw bytes are searched.
+    s.FrontAt = FirstAt(image, width, 0, height / 2, s.Front);
+    s.RearAt = FirstAt(image, width, height / 2, height, s.Rear);
     return s;
 }
 

@@ -19,13 +19,17 @@ struct ImageScan {
     // The highest loaded values of the front rows (below height / 2) and of the rear ones; 0 none.
     std::uint8_t Front = 0;
     std::uint8_t Rear = 0;
+    // The first cell of its half, row-major (row x width + column), holding each; -1 none.
+    int FrontAt = -1;
+    int RearAt = -1;
 };
 
 // The largest image the scan reads; 8-bit counts per column and 32-bit sums bound it.
 constexpr int kScanColumns = 256;
 constexpr int kScanRows = 255;
 
-// Vector lanes of 16 bytes on every processor; of 32 where the processor has them.
+// Vector lanes of 16 bytes on every processor; of 32 where the processor has them (then an image a
+// multiple of 16 columns wide is summed only over its rows and 16-column pieces with loaded cells).
 enum class ScanLanes { Best, Narrow, Wide };
 bool WideLanesAvailable();
 

@@ -30,9 +30,22 @@ Sums WeightedSums(const std::uint8_t* image, int width, int firstRow, int lastRo
     Sums sums;
     for (int row = firstRow; row <= lastRow; ++row) {
         const std::uint8_t* cells = image + std::size_t(row - 1) * width;
+        // A row's sums fit 32 bits unless the row is very long; 32-bit lanes go twice as wide.
+        if (lastColumn < (1 << 12)) {
+            std::int32_t rowLoad = 0, rowByColumn = 0;
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                // Unloaded cells add 0: no branch per cell.
+                const std::int32_t v = cells[column - 1] > threshold ? cells[column - 1] : 0;
+                rowByColumn += v * column;
+                rowLoad += v;
+            }
+            sums.byColumn += rowByColumn;
+            sums.load += rowLoad;
+            sums.byRow += std::int64_t(rowLoad) * row;
+            continue;
+        }
         std::int64_t rowLoad = 0;
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            // Unloaded cells add 0: no branch per cell.
             const std::int64_t v = cells[column - 1] > threshold ? cells[column - 1] : 0;
             sums.byColumn += v * column;
             rowLoad += v;
@@ -167,23 +180,6 @@ TResultPoint TResults::CoPOf(const std::uint8_t* image, CellRect rect) const
 
 void TResults::CalcImage(int image) { CalcImageAt(ImageAt(image)); }
 
-namespace {
-
-// The first cell of rows [firstRow, lastRow) holding `value`, as (column, row), 0-based.
-bool FindFirst(const std::uint8_t* image, int width, int firstRow, int lastRow, std::uint8_t value, TResultPoint* p)
-{
-    const std::size_t begin = std::size_t(firstRow) * width;
-    const std::size_t end = std::size_t(lastRow) * width;
-    const void* hit = std::memchr(image + begin, value, end - begin);
-    if (!hit)
-        return false;
-    const std::size_t at = std::size_t(static_cast<const std::uint8_t*>(hit) - image);
-    p->Set(double(at % std::size_t(width)), double(at / std::size_t(width)));
-    return true;
-}
-
-} // namespace
-
 void TResults::CalcImageAt(const std::uint8_t* image)
 {
     // The left half's CoP, the right half's and the whole plate's region, read once: the right
@@ -204,18 +200,18 @@ void TResults::CalcImageAt(const std::uint8_t* image)
         CalcRegionAt(image, {1, 1, h, w});
         return;
     }
-    const int lastFrontRow = h / 2; // 1-based
     const ImageScan scan = ScanImage(image, w, h, lib::gNoiseThreshold);
     const Sums all{scan.Cells, scan.Load, scan.ByColumn, scan.ByRow};
     const Sums left{0, scan.LeftLoad, scan.LeftByColumn, scan.LeftByRow};
-    // The highest cells: the first in row-major order, as a cell-by-cell scan keeps them. A raw
-    // value equal to a maximum above 0 is above the threshold, so the raw bytes are searched.
-    const std::uint8_t front = scan.Front;
-    const std::uint8_t rear = scan.Rear;
-    if (front > 0 && FindFirst(image, w, 0, lastFrontRow, front, &FrontMax))
-        FrontMaxValue = front;
-    if (rear > 0 && FindFirst(image, w, lastFrontRow, h, rear, &RearMax))
-        RearMaxValue = rear;
+    // The highest cells: the first in row-major order, as a cell-by-cell scan keeps them.
+    if (scan.FrontAt >= 0) {
+        FrontMax.Set(scan.FrontAt % w, scan.FrontAt / w);
+        FrontMaxValue = scan.Front;
+    }
+    if (scan.RearAt >= 0) {
+        RearMax.Set(scan.RearAt % w, scan.RearAt / w);
+        RearMaxValue = scan.Rear;
+    }
     if (FrontMaxValue >= RearMaxValue) {
         MaxValue = FrontMaxValue;
         MaxPoint = FrontMax;
@@ -223,16 +219,23 @@ void TResults::CalcImageAt(const std::uint8_t* image)
         MaxValue = RearMaxValue;
         MaxPoint = RearMax;
     }
-    if (left.load != 0)
-        CoPLeft.Set(double(left.byColumn) / left.load - 1, double(left.byRow) / left.load - 1);
     const Sums right{0, all.load - left.load, all.byColumn - left.byColumn, all.byRow - left.byRow};
+    // A centre's two quotients in one division; each is the one a division alone gives.
+    using Pair = double __attribute__((vector_size(16)));
+    const auto centre = [](const Sums& s) {
+        const double load = s.load != 0 ? double(s.load) : 1;
+        return Pair{double(s.byColumn), double(s.byRow)} / Pair{load, load} - 1;
+    };
+    const Pair l = centre(left), r = centre(right), c = centre(all);
+    if (left.load != 0)
+        CoPLeft.Set(l[0], l[1]);
     if (right.load != 0)
-        CoPRight.Set(double(right.byColumn) / right.load - 1, double(right.byRow) / right.load - 1);
+        CoPRight.Set(r[0], r[1]);
     LoadSum = std::int32_t(std::min<std::int64_t>(all.load, INT32_MAX));
     Surface = std::int32_t(all.cells);
     if (all.load < 2)
         return;
-    CoP.Set(double(all.byColumn) / all.load - 1, double(all.byRow) / all.load - 1);
+    CoP.Set(c[0], c[1]);
     Valid = 1;
     SetPressures(all.cells, LoadSum, MaxValue);
 }

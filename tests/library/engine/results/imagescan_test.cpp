@@ -28,7 +28,11 @@ ImageScan Reference(const std::vector<std::uint8_t>& image, int w, int h, std::u
                 s.LeftByRow += std::int64_t(v) * (r + 1);
             }
             std::uint8_t& top = r < h / 2 ? s.Front : s.Rear;
-            top = std::max(top, v);
+            int& at = r < h / 2 ? s.FrontAt : s.RearAt;
+            if (v > top) {
+                top = v;
+                at = r * w + c;
+            }
         }
     }
     return s;
@@ -45,11 +49,14 @@ void ExpectSame(const ImageScan& x, const ImageScan& y)
     EXPECT_EQ(x.LeftByRow, y.LeftByRow);
     EXPECT_EQ(x.Front, y.Front);
     EXPECT_EQ(x.Rear, y.Rear);
+    EXPECT_EQ(x.FrontAt, y.FrontAt);
+    EXPECT_EQ(x.RearAt, y.RearAt);
 }
 
-// Widths around the 16- and 32-column strips and the plates' sizes, heights around the 16-row
-// blocks and the front/rear split, up to the largest image read; sparse, dense and saturated
-// images, thresholds at both ends.
+// Widths around the 16- and 32-column strips and the plates' sizes, multiples of 16 that end on
+// each piece count of a 64-column strip, heights around the 16-row blocks and the front/rear split,
+// up to the largest image read; sparse, dense and saturated images, and a print on a quiet plate
+// whose rows and strips lie partly or wholly at or below the threshold; thresholds at both ends.
 TEST(ImageScan, NarrowAndWideLanesMatchACellByCellReading)
 {
     std::vector<ScanLanes> lanes{ScanLanes::Narrow};
@@ -57,17 +64,27 @@ TEST(ImageScan, NarrowAndWideLanesMatchACellByCellReading)
         lanes.push_back(ScanLanes::Wide);
     const std::pair<int, int> sizes[] = {{1, 1},   {3, 2},   {15, 17}, {16, 16},  {17, 31},  {31, 33},
                                          {32, 15}, {33, 48}, {47, 1},  {48, 48},  {49, 64},  {50, 7},
-                                         {63, 65}, {64, 64}, {96, 20}, {100, 254}, {256, 255}};
+                                         {63, 65}, {64, 64}, {96, 20}, {100, 254}, {256, 255},
+                                         {16, 2},  {80, 30}, {112, 9}, {128, 1},  {144, 100}, {176, 17},
+                                         {240, 254}, {256, 254}};
     std::mt19937 random(5);
     for (const int threshold : {0, 30, 254, 255}) {
         for (auto [w, h] : sizes) {
             std::vector<std::uint8_t> image(std::size_t(w) * h);
-            for (int fill = 0; fill < 4; ++fill) {
-                for (std::uint8_t& v : image) {
+            for (int fill = 0; fill < 6; ++fill) {
+                // An oval print around (centreRow, centreColumn) over noise that stays below 30.
+                const double centreRow = random() % (h + 1), centreColumn = random() % (w + 1);
+                const double radiusRows = 1 + random() % (h / 2 + 1), radiusColumns = 1 + random() % (w / 3 + 1);
+                for (int i = 0; i < w * h; ++i) {
+                    std::uint8_t& v = image[std::size_t(i)];
+                    const double dr = (i / w - centreRow) / radiusRows, dc = (i % w - centreColumn) / radiusColumns;
+                    const double d = dr * dr + dc * dc;
                     switch (fill) {
                     case 0: v = random() % 3 == 0 ? std::uint8_t(random()) : 0; break; // sparse
                     case 1: v = std::uint8_t(random()); break;                         // dense
                     case 2: v = std::uint8_t(252 + random() % 4); break;               // near the top
+                    case 4: v = std::uint8_t(random() % 30); break;                    // noise alone
+                    case 5: v = std::uint8_t(d < 1 ? 31 + int(224 * (1 - d)) : random() % 30); break; // a print
                     default: v = 255; break;                                           // every sum at its largest
                     }
                 }
