@@ -18,6 +18,7 @@
 #include "ratios.h"
 
 #include <QApplication>
+#include <optional>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,10 +40,18 @@ struct Rig : bench::RadioRig {
     Rig() : RadioRig(kBoardType, sim::SceneKind::StaticStance, {}, 480) {}
 };
 
+// Made at first use and let go before the application, whose windows the library closes then.
+std::optional<Rig>& rigSlot()
+{
+    static std::optional<Rig> r;
+    return r;
+}
+
 Rig& rig()
 {
-    static Rig r;
-    return r;
+    if (!rigSlot())
+        rigSlot().emplace();
+    return *rigSlot();
 }
 
 struct Session {
@@ -139,8 +148,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     using norv::bench::Ratio;
-    return norv::bench::RunWithRatios(
+    const int result = norv::bench::RunWithRatios(
         argc, argv,
         {{"BM_PreviewPicturesAt300Hz/iterations:1/manual_time", "", Ratio::PerSecond, 50, true},
          {"BM_PreviewDelayAt300Hz/iterations:1/manual_time", "", Ratio::Millis, 50, true}});
+    rigSlot().reset();
+    return result;
 }

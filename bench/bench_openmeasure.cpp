@@ -14,6 +14,7 @@
 #include "ratios.h"
 
 #include <QApplication>
+#include <optional>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -90,10 +91,18 @@ struct Practice {
     ~Practice() { NBExit(); }
 };
 
+// Made at first use and let go before the application, whose windows the library closes then.
+std::optional<Practice>& practiceSlot()
+{
+    static std::optional<Practice> p;
+    return p;
+}
+
 Practice& practice()
 {
-    static Practice p;
-    return p;
+    if (!practiceSlot())
+        practiceSlot().emplace();
+    return *practiceSlot();
 }
 
 void BM_OpenDynamicMeasurement(benchmark::State& state)
@@ -143,6 +152,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     practice(); // made once, outside the timings
     using norv::bench::Ratio;
-    return norv::bench::RunWithRatios(
+    const int result = norv::bench::RunWithRatios(
         argc, argv, {{"BM_OpenDynamicMeasurement", "BM_LibraryLoadAlone", Ratio::Cost, 1.5, true}});
+    practiceSlot().reset();
+    return result;
 }
