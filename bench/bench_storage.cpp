@@ -170,19 +170,24 @@ void BM_StoreAndReloadDynamicRecording(benchmark::State& state)
 }
 
 // Opening one stored recording after another, as a user going through a patient's measurements:
-// each load finds the other recording's feet in the scratch table and rewrites it.
+// each load finds the other recording's feet in the scratch table and rewrites it. Both are opened
+// once first: the scratch table grows to hold two recordings' feet at its first switch, once in a
+// session, and a long recording gives a repetition a single iteration.
 void BM_ReloadDynamicRecording(benchmark::State& state)
 {
     Setting s(state, true);
     const auto other = Walk(int(state.range(0)), int(state.range(1)), 2);
     const std::int32_t ids[2] = {s.data ? s.walk->SaveToTable(*s.data) : -1, s.data ? other->SaveToTable(*s.data) : -1};
-    if (ids[0] < 0 || ids[1] < 0 || s.loaded.LoadFromTable(ids[1], *s.data, *s.plates, nullptr, s.steps.get()) < 0) {
+    const auto load = [&](std::int32_t id) {
+        return s.loaded.LoadFromTable(id, *s.data, *s.plates, nullptr, s.steps.get());
+    };
+    if (ids[0] < 0 || ids[1] < 0 || load(ids[0]) < 0 || load(ids[1]) < 0) {
         state.SkipWithError("no database");
         return;
     }
     int next = 0;
     for (auto _ : state) {
-        const std::int32_t n = s.loaded.LoadFromTable(ids[next], *s.data, *s.plates, nullptr, s.steps.get());
+        const std::int32_t n = load(ids[next]);
         if (n != s.walk->NbImages || s.loaded.Results.empty()) {
             state.SkipWithError("the recording did not come back");
             break;

@@ -54,29 +54,41 @@ BlobHandle OpenBlob(sqlite3* h, const QString& table, const QString& column, qin
 
 } // namespace
 
+void BlobReader::Closer::operator()(sqlite3_blob* b) const { sqlite3_blob_close(b); }
+
+BlobReader::BlobReader(const QSqlDatabase& db, const QString& table, const QString& column, qint64 rowid)
+{
+    if (sqlite3* h = Handle(db))
+        blob_.reset(OpenBlob(h, table, column, rowid, false).release());
+}
+
+qint64 BlobReader::size() const { return blob_ ? sqlite3_blob_bytes(blob_.get()) : 0; }
+
+bool BlobReader::read(qint64 offset, qint64 n, char* to) const
+{
+    if (!blob_ || offset < 0 || n < 0 || offset + n > size())
+        return false;
+    return n == 0 || sqlite3_blob_read(blob_.get(), to, int(n), int(offset)) == SQLITE_OK;
+}
+
 bool blobEquals(const QSqlDatabase& db, const QString& table, const QString& column, qint64 rowid,
                 std::initializer_list<QByteArrayView> pieces)
 {
-    sqlite3* h = Handle(db);
-    if (!h)
-        return false;
-    const BlobHandle blob = OpenBlob(h, table, column, rowid, false);
-    if (!blob)
+    const BlobReader blob(db, table, column, rowid);
+    if (!blob.isOpen())
         return false;
     qint64 expected = 0;
     for (QByteArrayView p : pieces)
         expected += p.size();
-    const int size = sqlite3_blob_bytes(blob.get());
-    if (size != expected)
+    if (blob.size() != expected)
         return false;
 
     auto block = std::make_unique<char[]>(kBlock);
-    int offset = 0;
+    qint64 offset = 0;
     for (QByteArrayView p : pieces) {
         for (qsizetype done = 0; done < p.size();) {
-            const int n = int(std::min<qsizetype>(kBlock, p.size() - done));
-            if (sqlite3_blob_read(blob.get(), block.get(), n, offset) != SQLITE_OK ||
-                std::memcmp(block.get(), p.data() + done, std::size_t(n)) != 0)
+            const qsizetype n = std::min<qsizetype>(kBlock, p.size() - done);
+            if (!blob.read(offset, n, block.get()) || std::memcmp(block.get(), p.data() + done, std::size_t(n)) != 0)
                 return false;
             done += n;
             offset += n;

@@ -8,8 +8,32 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <memory>
+
+struct sqlite3_blob;
 
 namespace norv::db {
+
+// A blob cell read where SQLite keeps it, a block at a time: a query would copy a blob of
+// megabytes whole into fresh memory twice (SQLite's, then the QVariant's) before a byte is used.
+// The cell is read as it is when read; a reader of a row changed or deleted since it was opened
+// reads nothing more.
+class BlobReader {
+public:
+    BlobReader() = default;
+    // Closed when the row, the column or a blob there is missing, or the connection is not SQLite's.
+    BlobReader(const QSqlDatabase& db, const QString& table, const QString& column, qint64 rowid);
+    bool isOpen() const { return blob_ != nullptr; }
+    qint64 size() const;
+    // `n` bytes from `offset` into `to`; false when they are not all there.
+    bool read(qint64 offset, qint64 n, char* to) const;
+
+private:
+    struct Closer {
+        void operator()(sqlite3_blob* b) const;
+    };
+    std::unique_ptr<sqlite3_blob, Closer> blob_;
+};
 
 // Whether the blob in `column` of the row `rowid` of `table` holds exactly the bytes of `pieces`,
 // one after another. False as well when the row, the column or a blob there is missing, or the

@@ -877,4 +877,12 @@ bool Table::blobEquals(qint64 rowId, const QString& field, std::initializer_list
     return isOpen() && c >= 0 && db::blobEquals(db_, table_, columns_[c].name, rowId, pieces);
 }
 
+BlobReader Table::blobReader(const QString& field) const
+{
+    const int c = column(field);
+    if (state_ != State::Browse || currentRow_ < 0 || c < 0 || columns_[c].type != FieldType::Blob)
+        return BlobReader();
+    return BlobReader(db_, table_, columns_[c].name, currentRow_);
+}
+
 } // namespace norv::db

@@ -5,6 +5,7 @@
 // links between two tables, and before-delete and data-change handlers. Values always reach SQL as
 // bound parameters; names (table, fields, index) are checked against the table's own before they
 // are quoted in.
+#include "blob.h"
 #include "schema.h"
 
 #include <QSqlDatabase>
@@ -112,6 +113,9 @@ public:
     // Whether the blob `field` of the row `rowId` holds exactly the bytes of `pieces`, compared
     // where the database keeps it, never read whole.
     bool blobEquals(qint64 rowId, const QString& field, std::initializer_list<QByteArrayView> pieces) const;
+    // The blob `field` of the current row as stored, read a block at a time where the database keeps
+    // it; closed outside Browse, on an empty table, or when the field holds no blob.
+    BlobReader blobReader(const QString& field) const;
     // In Edit or Insert only; false for an unknown field. Texts are cut to the declared size.
     bool setValue(const QString& field, const QVariant& value);
 

@@ -202,6 +202,17 @@ TEST_F(Db, BlobsAreWrittenFromTheirPiecesAndReadWhenAsked)
     ASSERT_TRUE(t.first());
     EXPECT_EQ(t.asBlob("Photo"), head + tail);
 
+    // Read where it is kept, a block at a time, only whole blocks within it.
+    const BlobReader stored = t.blobReader("Photo");
+    ASSERT_TRUE(stored.isOpen());
+    ASSERT_EQ(stored.size(), head.size() + tail.size());
+    QByteArray block(4, '\0');
+    EXPECT_TRUE(stored.read(head.size() - 2, 4, block.data()));
+    EXPECT_EQ(block, QByteArray("hhta"));
+    EXPECT_FALSE(stored.read(stored.size() - 3, 4, block.data())) << "past the end";
+    EXPECT_FALSE(t.blobReader("NOM").isOpen()) << "not a blob";
+    EXPECT_FALSE(BlobReader(t.database(), "Patient", "Photo", id + 1000).isOpen()) << "no such row";
+
     // The blob is read when asked, from the row shown then; an edit of another field keeps it.
     QSqlQuery q(t.database());
     ASSERT_TRUE(q.exec("UPDATE Patient SET Photo = x'0102'"));
@@ -212,9 +223,11 @@ TEST_F(Db, BlobsAreWrittenFromTheirPiecesAndReadWhenAsked)
     EXPECT_EQ(t.asBlob("Photo"), QByteArray("\x01\x02"));
     EXPECT_EQ(t.asInteger("AGE"), 8);
     ASSERT_TRUE(t.append());
+    EXPECT_FALSE(t.blobReader("Photo").isOpen()) << "a row being added";
     t.setValue("NOM", "R");
     ASSERT_TRUE(t.post());
     EXPECT_TRUE(t.isNull("Photo"));
+    EXPECT_FALSE(t.blobReader("Photo").isOpen()) << "no blob in the cell";
     ASSERT_TRUE(t.locate("NOM", "P"));
     EXPECT_EQ(t.asBlob("Photo"), QByteArray("\x01\x02"));
 }

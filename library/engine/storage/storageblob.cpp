@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace norv::engine {
@@ -37,15 +38,38 @@ QByteArray Deflate(const QByteArray& bytes)
 
 InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out)
 {
+    const ZippedSource source{zipped.size(), [&zipped](qsizetype offset, qsizetype n) {
+                                  return QByteArrayView(zipped).sliced(offset, n);
+                              }};
+    return Inflate(source, limit, out);
+}
+
+InflateResult Inflate(const ZippedSource& zipped, qsizetype limit, QByteArray* out)
+{
     out->clear();
     // zlib inflates the deflate data alone; the two header bytes and the checksum after the data
     // are read here, the checksum taken over each piece of output while it is still in the cache.
     constexpr qsizetype kHeader = 2;
     constexpr qsizetype kTrailer = 4;
-    if (zipped.size() < kHeader + kTrailer)
+    if (zipped.size < kHeader + kTrailer)
         return InflateResult::Corrupt;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(zipped.constData());
-    const unsigned method = bytes[0], flags = bytes[1];
+    // A few bytes, from as many blocks as the source gives them in.
+    const auto readSmall = [&zipped](qsizetype offset, qsizetype n, std::uint8_t* to) {
+        while (n > 0) {
+            const QByteArrayView got = zipped.read(offset, n);
+            if (got.isEmpty() || got.size() > n)
+                return false;
+            std::memcpy(to, got.data(), std::size_t(got.size()));
+            to += got.size();
+            offset += got.size();
+            n -= got.size();
+        }
+        return true;
+    };
+    std::uint8_t header[kHeader];
+    if (!readSmall(0, kHeader, header))
+        return InflateResult::Corrupt;
+    const unsigned method = header[0], flags = header[1];
     // Deflate with a window of at most 32 KiB, a sound header check, no preset dictionary.
     if ((method & 0x0F) != Z_DEFLATED || (method >> 4) > 7 || (method * 256 + flags) % 31 != 0 || (flags & 0x20) != 0)
         return InflateResult::Corrupt;
@@ -58,24 +82,25 @@ InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out
         ~End() { inflateEnd(z); }
     } end{&z};
 
-    constexpr qsizetype kStep = qsizetype(1) << 30; // zlib counts in 32 bits
+    // Input in blocks that stay in the cache while zlib reads them.
+    constexpr qsizetype kInBlock = qsizetype(1) << 18;
     constexpr qsizetype kPiece = qsizetype(1) << 18;
-    const auto* in = bytes + kHeader;
-    qsizetype inLeft = zipped.size() - kHeader;
+    qsizetype read = kHeader;
     // Deflate gives at most 1032 bytes per input byte: a short blob that claims a huge recording
     // cannot make the output larger than that, and a sound one is inflated in one buffer.
     constexpr qsizetype kMaxRatio = 1032;
-    const qsizetype reach = zipped.size() > (qsizetype(1) << 40) / kMaxRatio ? limit + 1 : zipped.size() * kMaxRatio;
+    const qsizetype reach = zipped.size > (qsizetype(1) << 40) / kMaxRatio ? limit + 1 : zipped.size * kMaxRatio;
     QByteArray buf(std::min(limit + 1, std::max<qsizetype>(reach, 1 << 16)), Qt::Uninitialized);
     qsizetype produced = 0;
     std::uint32_t check = 1;
     for (;;) {
-        if (z.avail_in == 0 && inLeft > 0) {
-            const qsizetype n = std::min(inLeft, kStep);
-            z.next_in = const_cast<Bytef*>(in);
-            z.avail_in = uInt(n);
-            in += n;
-            inLeft -= n;
+        if (z.avail_in == 0 && read < zipped.size) {
+            const QByteArrayView block = zipped.read(read, std::min(zipped.size - read, kInBlock));
+            if (block.isEmpty() || block.size() > zipped.size - read)
+                return InflateResult::Corrupt;
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+            z.avail_in = uInt(block.size());
+            read += block.size();
         }
         if (produced == buf.size()) {
             if (produced > limit)
@@ -97,15 +122,17 @@ InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out
         if (rc != Z_OK && rc != Z_BUF_ERROR)
             return InflateResult::Corrupt;
         // No input left while the stream wants more: it was cut short.
-        if (z.avail_in == 0 && inLeft == 0 && z.avail_out != 0)
+        if (z.avail_in == 0 && read == zipped.size && z.avail_out != 0)
             return InflateResult::Corrupt;
     }
     if (produced > limit)
         return InflateResult::TooLong;
     // After the deflate data: its checksum, most significant byte first, and nothing else.
-    if (qsizetype(z.avail_in) + inLeft != kTrailer)
+    if (qsizetype(z.avail_in) + (zipped.size - read) != kTrailer)
         return InflateResult::Corrupt;
-    const std::uint8_t* trailer = bytes + zipped.size() - kTrailer;
+    std::uint8_t trailer[kTrailer];
+    if (!readSmall(zipped.size - kTrailer, kTrailer, trailer))
+        return InflateResult::Corrupt;
     const std::uint32_t stored = std::uint32_t(trailer[0]) << 24 | std::uint32_t(trailer[1]) << 16 |
                                  std::uint32_t(trailer[2]) << 8 | trailer[3];
     if (stored != check)

@@ -2,7 +2,9 @@
 // The stored forms of a recording's image stream: raw, or one zlib stream (RFC 1950, default level,
 // nothing before or after it) once the images exceed 200,000 bytes. Everything works in memory.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <cstdint>
+#include <functional>
 
 namespace norv::engine {
 
@@ -26,5 +28,14 @@ enum class InflateResult {
 };
 // Inflates `zipped` into `out`, never holding more than `limit` + 1 bytes; `out` is empty unless Ok.
 InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out);
+
+// A zipped stream of `size` bytes handed out a block at a time, so that one kept elsewhere (a
+// database's blob) need not be copied whole first: `read(offset, n)` gives up to n of its bytes from
+// offset (at least one), valid until the next call, or an empty view when it cannot.
+struct ZippedSource {
+    qsizetype size = 0;
+    std::function<QByteArrayView(qsizetype offset, qsizetype n)> read;
+};
+InflateResult Inflate(const ZippedSource& zipped, qsizetype limit, QByteArray* out);
 
 } // namespace norv::engine

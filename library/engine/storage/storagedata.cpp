@@ -17,12 +17,16 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 
 namespace norv::engine {
 
 namespace {
 
 const QStringList kMarkerFields{"I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"};
+
+// The blocks a stored zipped stream is read in: small enough to stay in the cache for zlib.
+constexpr qsizetype kZippedBlock = qsizetype(1) << 18;
 
 // Whether the stream in memory is one that a load of its row would accept.
 bool StreamConsistent(const TAcqui& a)
@@ -96,13 +100,16 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     std::array<std::int32_t, 8> marks{};
     for (int i = 0; i < 8; ++i)
         marks[i] = data.asInteger(kMarkerFields[i]);
-    const QByteArray blob = data.asBlob("Data");
+    // A zipped stream is inflated from where the database keeps it, a block at a time: read whole
+    // first, a long recording's blob would be copied twice into fresh memory.
+    db::BlobReader stored = zipped ? data.blobReader("Data") : db::BlobReader();
+    const QByteArray blob = stored.isOpen() ? QByteArray() : data.asBlob("Data");
 
     link::TPlate plate;
     plate.CellCount = std::uint16_t(std::clamp(dim, 0, 0xFFFF));
     if (!plate.LoadById(plateId, plates))
         throw LoadFailure{-2};
-    if (blob.isEmpty())
+    if (stored.isOpen() ? stored.size() == 0 : blob.isEmpty())
         throw LoadFailure{-4};
 
     // Nothing of the row is trusted before it agrees with itself and with its plate.
@@ -112,8 +119,18 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     const qsizetype expected = StreamBytes(std::uint8_t(kind), nb, dim);
     QByteArray stream;
     if (zipped) {
-        if (Inflate(blob, expected, &stream) != InflateResult::Ok)
+        std::unique_ptr<char[]> block;
+        const ZippedSource source{stored.size(), [&](qsizetype offset, qsizetype n) {
+                                      if (!block)
+                                          block = std::make_unique<char[]>(std::size_t(kZippedBlock));
+                                      n = std::min(n, kZippedBlock);
+                                      return stored.read(offset, n, block.get()) ? QByteArrayView(block.get(), n)
+                                                                                 : QByteArrayView();
+                                  }};
+        if ((stored.isOpen() ? Inflate(source, expected, &stream) : Inflate(blob, expected, &stream)) !=
+            InflateResult::Ok)
             throw LoadFailure{-3};
+        stored = db::BlobReader(); // its read of the database ends here
         if (stream.isEmpty())
             throw LoadFailure{-4};
     } else {

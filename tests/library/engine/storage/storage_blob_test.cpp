@@ -97,7 +97,22 @@ TEST(StorageBlob, InflateTrustsOnlyOneWholeStreamWithinItsLimit)
             EXPECT_EQ(out, s) << c.what;
         else
             EXPECT_TRUE(out.isEmpty()) << c.what;
+        // Handed out three bytes at a time, as a stored blob is read in blocks: the header and the
+        // checksum straddle them.
+        const ZippedSource pieces{c.zipped.size(), [&](qsizetype offset, qsizetype n) {
+                                      return QByteArrayView(c.zipped).sliced(offset, std::min<qsizetype>(n, 3));
+                                  }};
+        QByteArray pieced("left over");
+        EXPECT_EQ(Inflate(pieces, c.limit, &pieced), c.result) << c.what << ", in pieces";
+        EXPECT_EQ(pieced, out) << c.what << ", in pieces";
     }
+    // A source that cannot give the rest of its bytes.
+    const ZippedSource failing{z.size(), [&](qsizetype offset, qsizetype) {
+                                   return offset > z.size() / 2 ? QByteArrayView() : QByteArrayView(z).sliced(offset, 1);
+                               }};
+    QByteArray out("left over");
+    EXPECT_EQ(Inflate(failing, s.size(), &out), InflateResult::Corrupt);
+    EXPECT_TRUE(out.isEmpty());
 }
 
 TEST(StorageBlob, ARecordingInflatesOnlyIntoItsOwnSize)
