@@ -79,8 +79,19 @@ private:
     std::vector<std::pair<int, int>> covered_;
 };
 
+// How cells are written into a pixel line: with masked vector stores where the processor has
+// them (AVX-512), or a pixel at a time. Both write the same pixels.
+enum class CellStores { Widest, Plain };
+
+// One line of a cell's shape, relative to its centre: the covered pixels l..r and the pixels inside
+// the outline il..ir (none when il > ir).
+struct ShapeLine {
+    int l, r, il, ir;
+};
+
 class CellStamps {
 public:
+    explicit CellStamps(CellStores stores = CellStores::Widest);
     // Shapes of every entry; kept when the sizes and the shape are those of the last call.
     void Prepare(const CellHalfSizes& sizes, bool squares);
     void Draw(const PixelTarget& target, int x, int y, int entry, QRgb brush, QRgb pen) const;
@@ -93,11 +104,7 @@ public:
     int MaxHalfHeight() const { return maxB_; }
 
 private:
-    // One line of a shape, relative to its centre: the covered pixels l..r and the pixels inside
-    // the outline il..ir (none when il > ir).
-    struct Line {
-        int l, r, il, ir;
-    };
+    using Line = ShapeLine;
     struct Shape {
         int b = 0;
         std::vector<Line> lines;
@@ -111,6 +118,7 @@ private:
                   QRgb* line, int width, std::vector<std::pair<int, int>>& covered) const;
 
     CellHalfSizes sizes_{};
+    bool wide_ = false;
     bool squares_ = false;
     bool ready_ = false;
     int maxB_ = 0;
@@ -118,6 +126,7 @@ private:
     std::array<std::uint8_t, kHalfSizeEntries> distinct_{};
     std::vector<std::uint8_t> distinctEntries_; // an entry of each distinct shape
     int kindMaxB_[4] = {};
+    std::vector<std::uint8_t> kindShapes_[4]; // [kinds]: the distinct shapes those entries take
     std::vector<int> sameLines_[4][2]; // [kinds][outlined]
     std::array<Shape, kHalfSizeEntries> shapes_;
 };
