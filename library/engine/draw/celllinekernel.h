@@ -47,6 +47,25 @@ public:
         if (from_ <= to_)
             parts_.emplace_back(from_, to_);
     }
+    // Whether a cell from..to starts at or after the cover and ends at or past it (or the cover is
+    // empty), as the first of a run for AddRun.
+    bool LeadsOn(int from, int to) const { return from_ > to_ || (from >= from_ && to >= to_); }
+    // The last pixel covered.
+    int Last() const { return to_; }
+    // Cells x[k] .. x[k] + n - 1 for k < c, x non-decreasing and the first leading on from the
+    // cover; bit k of `gaps` is set where cell k does not touch the one before it (for the first:
+    // the cover).
+    void AddRun(const int* x, int c, int n, std::uint32_t gaps)
+    {
+        for (; gaps != 0; gaps &= gaps - 1) {
+            const int k = __builtin_ctz(gaps);
+            const int end = k == 0 ? to_ : x[k - 1] + n - 1;
+            if (from_ <= end)
+                parts_.emplace_back(from_, end);
+            from_ = x[k];
+        }
+        to_ = x[c - 1] + n - 1;
+    }
 
 private:
     std::vector<std::pair<int, int>>& parts_;
@@ -54,32 +73,50 @@ private:
     int to_ = -1;
 };
 
-// Every cell covers the same pixels around its centre, in its pen's colour: a cell inside the line
-// is one stamp.
-__attribute__((always_inline)) inline void SameCells(const CellLineJob& j)
-{
-    const std::uint8_t* const values = j.values;
-    const int* const xs = j.xs;
-    const QRgb* const pens = j.pens;
-    QRgb* const line = j.line;
-    const int last = j.width - 1;
-    const int l = j.uniform.l;
-    const int n = j.uniform.r - l + 1;
-    const Stamp stamp(n);
-    Cover cover(*j.covered);
-    ForLoaded(values, j.count, j.step, j.threshold, [&](int i) __attribute__((always_inline)) {
+// A line whose cells all cover l .. l + n - 1 around their centre, in their pen's colour. The job's
+// fields are copied here: with stores into the line the compiler would read the job again for
+// every cell.
+struct SameLine {
+    explicit SameLine(const CellLineJob& j)
+        : values(j.values), xs(j.xs), pens(j.pens), line(j.line), width(j.width), l(j.uniform.l),
+          n(j.uniform.r - j.uniform.l + 1), stamp(n)
+    {
+    }
+    // Cell i, a stamp when it lies inside the line.
+    __attribute__((always_inline)) void Cell(int i, Cover& cover) const
+    {
         const int x = xs[i] + l;
+        const QRgb pen = pens[values[i]];
+        if (x >= 0 && x <= width - n) {
+            stamp.At(line + x, pen);
+            cover.Add(x, x + n - 1);
+            return;
+        }
+        // Over an edge of the picture.
         const int from = std::max(x, 0);
-        const int to = std::min(x + n - 1, last);
+        const int to = std::min(x + n - 1, width - 1);
         if (from > to)
             return;
-        const QRgb pen = pens[values[i]];
-        if (to - from + 1 == n)
-            stamp.At(line + from, pen);
-        else
-            Span(line, from, to, pen);
+        Span(line, from, to, pen);
         cover.Add(from, to);
-    });
+    }
+
+    const std::uint8_t* values;
+    const int* xs;
+    const QRgb* pens;
+    QRgb* line;
+    int width;
+    int l;
+    int n;
+    Stamp stamp;
+};
+
+__attribute__((always_inline)) inline void SameCells(const CellLineJob& j)
+{
+    const SameLine same(j);
+    Cover cover(*j.covered);
+    ForLoaded(j.values, j.count, j.step, j.threshold,
+              [&](int i) __attribute__((always_inline)) { same.Cell(i, cover); });
     cover.End();
 }
 
@@ -101,8 +138,8 @@ __attribute__((always_inline)) inline void CellsOf(const CellLineJob& j)
     const int count = j.count;
     const int step = j.step;
     const std::uint8_t threshold = j.threshold;
-    int coverFrom = 0, coverTo = -1;
-    const auto cell = [&](int i) __attribute__((always_inline)) {
+    Cover cover(*j.covered);
+    ForLoaded(values, count, step, threshold, [&](int i) __attribute__((always_inline)) {
         const std::uint8_t v = values[i];
         const ShapeLine l = kUniform ? uniform : shapeLines[distinct[entries[v]]];
         const int x = xs[i];
@@ -118,38 +155,17 @@ __attribute__((always_inline)) inline void CellsOf(const CellLineJob& j)
             if (inFrom <= inTo)
                 Span(line, inFrom, inTo, brushes[v]);
         }
-        // Cells in a row mostly touch the one before: their cover grows in one piece.
-        if (from <= coverTo + 1 && to >= coverFrom - 1) {
-            coverFrom = std::min(coverFrom, from);
-            coverTo = std::max(coverTo, to);
-        } else {
-            if (coverFrom <= coverTo)
-                j.covered->emplace_back(coverFrom, coverTo);
-            coverFrom = from;
-            coverTo = to;
-        }
-    };
-    if (step == 1) {
-        int i = 0;
-        for (; i + 64 <= count; i += 64)
-            for (std::uint64_t m = Loaded(values + i, threshold); m != 0; m &= m - 1)
-                cell(i + __builtin_ctzll(m));
-        for (; i < count; ++i)
-            if (values[i] >= threshold)
-                cell(i);
-    } else {
-        for (int i = 0; i < count; i += step)
-            if (values[i] >= threshold)
-                cell(i);
-    }
-    if (coverFrom <= coverTo)
-        j.covered->emplace_back(coverFrom, coverTo);
+        cover.Add(from, to);
+    });
+    cover.End();
 }
 
-void Cells(const CellLineJob& j)
+// Every kind of line; `same` draws those whose cells all cover the same pixels in one colour.
+template <class Same>
+__attribute__((always_inline)) inline void CellsWith(const CellLineJob& j, Same same)
 {
     if (j.isUniform && !j.outlined)
-        SameCells(j);
+        same(j);
     else if (j.isUniform)
         j.outlined ? CellsOf<true, true>(j) : CellsOf<true, false>(j);
     else

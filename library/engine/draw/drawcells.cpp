@@ -91,6 +91,10 @@ inline std::uint64_t Loaded(const std::uint8_t* values, std::uint8_t threshold)
 #endif
 }
 #include "celllinekernel.h"
+void Cells(const CellLineJob& j)
+{
+    CellsWith(j, [](const CellLineJob& k) { SameCells(k); });
+}
 } // namespace plain
 
 #if NORV_CELL_VECTORS
@@ -132,6 +136,69 @@ inline std::uint64_t Loaded(const std::uint8_t* values, std::uint8_t threshold)
     return _mm512_cmpge_epu8_mask(_mm512_loadu_si512(values), _mm512_set1_epi8(char(threshold)));
 }
 #include "celllinekernel.h"
+
+// Sixteen cells at a time: their places and colours worked out in vectors and the loaded ones
+// packed together, so that each is a load of both and a masked store, and their cover follows from
+// a comparison with their neighbours. Cells over an edge, cells out of order and the last few
+// take the one-by-one way.
+void PackedSameCells(const CellLineJob& j)
+{
+    const SameLine same(j);
+    const int n = same.n;
+    if (j.step != 1 || n > 8 || n > j.width) {
+        SameCells(j);
+        return;
+    }
+    const __mmask8 stampMask = __mmask8((1u << n) - 1);
+    const __m512i l = _mm512_set1_epi32(same.l);
+    const __m512i room = _mm512_set1_epi32(j.width - n);
+    const __m512i wide = _mm512_set1_epi32(n);
+    const __m128i threshold = _mm_set1_epi8(char(j.threshold));
+    QRgb* const line = same.line;
+    Cover cover(*j.covered);
+    alignas(64) int places[16];
+    alignas(64) QRgb colours[16];
+    const int count = j.count;
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(j.values + i));
+        const __mmask16 loaded = _mm_cmpge_epu8_mask(values, threshold);
+        if (loaded == 0)
+            continue;
+        const __m512i x = _mm512_add_epi32(_mm512_loadu_si512(j.xs + i), l);
+        const __mmask16 inside =
+            _mm512_mask_cmpge_epi32_mask(loaded, x, _mm512_setzero_si512()) & _mm512_cmple_epi32_mask(x, room);
+        const int c = __builtin_popcount(loaded);
+        const __m512i px = _mm512_maskz_compress_epi32(loaded, x);
+        // Lane k: the place of the loaded cell before, or for the first what makes it touch the
+        // cover.
+        const __m512i before = _mm512_alignr_epi32(px, _mm512_set1_epi32(cover.Last() + 1 - n), 15);
+        const __mmask16 lanes = __mmask16((1u << c) - 1);
+        const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(px));
+        if (inside != loaded || _mm512_mask_cmplt_epi32_mask(lanes & ~1u, px, before) != 0 ||
+            !cover.LeadsOn(first, first + n - 1)) {
+            for (std::uint32_t m = loaded; m != 0; m &= m - 1)
+                same.Cell(i + __builtin_ctz(m), cover);
+            continue;
+        }
+        const __m512i pens =
+            _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), loaded, _mm512_cvtepu8_epi32(values), j.pens, 4);
+        _mm512_store_si512(places, px);
+        _mm512_store_si512(colours, _mm512_maskz_compress_epi32(loaded, pens));
+        for (int k = 0; k < c; ++k)
+            _mm256_mask_storeu_epi32(line + places[k], stampMask, _mm256_set1_epi32(int(colours[k])));
+        cover.AddRun(places, c, n, _mm512_mask_cmpgt_epi32_mask(lanes, px, _mm512_add_epi32(before, wide)));
+    }
+    for (; i < count; ++i)
+        if (j.values[i] >= j.threshold)
+            same.Cell(i, cover);
+    cover.End();
+}
+
+void Cells(const CellLineJob& j)
+{
+    CellsWith(j, [](const CellLineJob& k) { PackedSameCells(k); });
+}
 } // namespace wide
 #pragma GCC pop_options
 #endif
@@ -300,8 +367,9 @@ void CellStamps::GroupLines()
     }
 }
 
-void CellStamps::MakeLine(int dy, const std::uint8_t* values, const int* xs, int count, int step,
-                          const CellLook& look, QRgb* line, int width, std::vector<std::pair<int, int>>& covered) const
+void CellStamps::MakeLines(int dy, int lines, const std::uint8_t* values, const int* xs, int count, int step,
+                           const CellLook& look, QRgb* line, std::ptrdiff_t stride, int width,
+                           std::vector<std::pair<int, int>>& covered) const
 {
     covered.clear();
     // This line of each distinct shape; a shape that does not reach the line covers nothing of it.
@@ -322,22 +390,26 @@ void CellStamps::MakeLine(int dy, const std::uint8_t* values, const int* xs, int
     if (uniform && first.l > first.r)
         return;
     const CellLineJob job{values,
-                          xs,
-                          count,
-                          step,
-                          look.threshold_,
-                          look.entry_.data(),
-                          look.pen_.data(),
-                          look.brush_.data(),
-                          look.outlined_,
-                          distinct_.data(),
-                          shapeLines.data(),
-                          uniform,
-                          first,
-                          line,
-                          width,
-                          &covered};
+                    xs,
+                    count,
+                    step,
+                    look.threshold_,
+                    look.entry_.data(),
+                    look.pen_.data(),
+                    look.brush_.data(),
+                    look.outlined_,
+                    distinct_.data(),
+                    shapeLines.data(),
+                    uniform,
+                    first,
+                    line,
+                    width,
+                    &covered};
     (wide_ ? WidestCells() : plain::Cells)(job);
+    // The other lines copy what the cells cover: a copy of whole runs is cheaper than the cells.
+    for (int k = 1; k < lines; ++k)
+        for (const auto& [from, to] : covered)
+            std::memcpy(line + k * stride + from, line + from, std::size_t(to - from + 1) * sizeof(QRgb));
 }
 
 void CellStamps::DrawRow(const PixelTarget& t, int y, const std::uint8_t* values, const int* xs, int count, int step,
@@ -349,20 +421,14 @@ void CellStamps::DrawRow(const PixelTarget& t, int y, const std::uint8_t* values
     const std::vector<int>& same = sameLines_[look.kinds_][look.outlined_ ? 1 : 0];
     const int first = std::max(-reach, -y);
     const int last = std::min(reach, t.height - 1 - y);
-    // The first line of each run of alike lines is drawn, the others copy what it covers.
-    int made = -1;
-    const QRgb* drawn = nullptr;
-    for (int dy = first; dy <= last; ++dy) {
+    for (int dy = first; dy <= last;) {
         const int run = same[std::size_t(dy + maxB_)];
-        QRgb* line = t.bits + std::ptrdiff_t(y + dy) * t.stride;
-        if (run != made) {
-            MakeLine(dy, values, xs, count, step, look, line, t.width, buffer.covered_);
-            made = run;
-            drawn = line;
-            continue;
-        }
-        for (const auto& [from, to] : buffer.covered_)
-            std::memcpy(line + from, drawn + from, std::size_t(to - from + 1) * sizeof(QRgb));
+        int end = dy + 1;
+        while (end <= last && same[std::size_t(end + maxB_)] == run)
+            ++end;
+        MakeLines(dy, end - dy, values, xs, count, step, look, t.bits + std::ptrdiff_t(y + dy) * t.stride, t.stride,
+                  t.width, buffer.covered_);
+        dy = end;
     }
 }
 

@@ -113,9 +113,11 @@ private:
     // For the entries of each kind, with outlines counted or not: the runs of consecutive lines
     // (from -maxB_) where every shape has the same line, each line holding the first of its run.
     void GroupLines();
-    // Line dy of the row's cells drawn into `line`, and the parts of it they cover.
-    void MakeLine(int dy, const std::uint8_t* values, const int* xs, int count, int step, const CellLook& look,
-                  QRgb* line, int width, std::vector<std::pair<int, int>>& covered) const;
+    // Lines dy .. dy + lines - 1 of the row's cells, which every shape has alike, drawn into the
+    // pixel lines from `line` on, `stride` pixels apart; `covered` is work space.
+    void MakeLines(int dy, int lines, const std::uint8_t* values, const int* xs, int count, int step,
+                   const CellLook& look, QRgb* line, std::ptrdiff_t stride, int width,
+                   std::vector<std::pair<int, int>>& covered) const;
 
     CellHalfSizes sizes_{};
     bool wide_ = false;
