@@ -264,6 +264,39 @@ void PixelTarget::Fill(QRgb colour)
         FillPixels(bits + std::ptrdiff_t(y) * stride, width, colour);
 }
 
+Background::Background(const PixelTarget& target, int width, int height, QRgb colour)
+    : target_(target), width_(std::clamp(width, 0, target.width)), end_(std::clamp(height, 0, target.height)),
+      colour_(colour)
+{
+}
+
+void Background::Through(int line)
+{
+    for (const int last = std::min(line, end_); next_ < last; ++next_)
+        FillPixels(target_.bits + std::ptrdiff_t(next_) * target_.stride, width_, colour_);
+}
+
+void Background::Leave(int y, std::vector<std::pair<int, int>>& covered)
+{
+    if (y != next_ || y >= end_)
+        return;
+    ++next_;
+    QRgb* const line = target_.bits + std::ptrdiff_t(y) * target_.stride;
+    // Cells drawn from right to left leave their parts out of order.
+    if (!std::is_sorted(covered.begin(), covered.end()))
+        std::sort(covered.begin(), covered.end());
+    int from = 0;
+    for (const auto& [a, b] : covered) {
+        if (from >= width_)
+            return;
+        if (a > from)
+            FillPixels(line + from, std::min(a, width_) - from, colour_);
+        from = std::max(from, b + 1);
+    }
+    if (from < width_)
+        FillPixels(line + from, width_ - from, colour_);
+}
+
 CellStamps::Shape CellStamps::Build(int a, int b, bool squares)
 {
     Shape s;
@@ -413,7 +446,7 @@ void CellStamps::MakeLines(int dy, int lines, const std::uint8_t* values, const 
 }
 
 void CellStamps::DrawRow(const PixelTarget& t, int y, const std::uint8_t* values, const int* xs, int count, int step,
-                         const CellLook& look, RowBuffer& buffer) const
+                         const CellLook& look, RowBuffer& buffer, Background* background) const
 {
     if (look.kinds_ == 0 || count <= 0 || step <= 0)
         return;
@@ -421,6 +454,8 @@ void CellStamps::DrawRow(const PixelTarget& t, int y, const std::uint8_t* values
     const std::vector<int>& same = sameLines_[look.kinds_][look.outlined_ ? 1 : 0];
     const int first = std::max(-reach, -y);
     const int last = std::min(reach, t.height - 1 - y);
+    if (background)
+        background->Through(y + first);
     for (int dy = first; dy <= last;) {
         const int run = same[std::size_t(dy + maxB_)];
         int end = dy + 1;
@@ -428,6 +463,9 @@ void CellStamps::DrawRow(const PixelTarget& t, int y, const std::uint8_t* values
             ++end;
         MakeLines(dy, end - dy, values, xs, count, step, look, t.bits + std::ptrdiff_t(y + dy) * t.stride, t.stride,
                   t.width, buffer.covered_);
+        if (background)
+            for (int k = dy; k < end; ++k)
+                background->Leave(y + k, buffer.covered_);
         dy = end;
     }
 }

@@ -72,6 +72,29 @@ private:
     std::array<QRgb, 256> pen_{};
 };
 
+// The part of a picture that has a background under the cells, pixels 0 .. width - 1 of lines
+// 0 .. height - 1, cleared as rows of cells reach it: a row clears the lines above it that are still
+// to be cleared and, of the lines it reaches first, only the pixels its cells leave. Each line is
+// then written while it is in the cache, and mostly once.
+class Background {
+public:
+    Background(const PixelTarget& target, int width, int height, QRgb colour);
+    // Every line above `line` cleared.
+    void Through(int line);
+
+private:
+    friend class CellStamps;
+    // Line y, when it is the next to be cleared, cleared but for the parts its cells cover (in any
+    // order, overlapping or not).
+    void Leave(int y, std::vector<std::pair<int, int>>& covered);
+
+    PixelTarget target_;
+    int width_;
+    int end_;
+    QRgb colour_;
+    int next_ = 0; // lines above are cleared
+};
+
 // What drawing a row of cells works in: the parts of a pixel line the cells cover.
 class RowBuffer {
 private:
@@ -98,10 +121,9 @@ public:
     // The cells values[i] centred on (xs[i], y) for i = 0, step, 2 x step .. below count, drawn
     // as Draw would draw them one after the other, a pixel line at a time: of lines that every
     // shape covers alike, the first is drawn and the others copy what the cells cover of it.
+    // With a background, the lines the row reaches are cleared first (see Background).
     void DrawRow(const PixelTarget& target, int y, const std::uint8_t* values, const int* xs, int count, int step,
-                 const CellLook& look, RowBuffer& buffer) const;
-    // The largest half-height of the shapes: a row at y reaches y - this .. y + this.
-    int MaxHalfHeight() const { return maxB_; }
+                 const CellLook& look, RowBuffer& buffer, Background* background = nullptr) const;
 
 private:
     using Line = ShapeLine;
