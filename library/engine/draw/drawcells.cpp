@@ -157,7 +157,8 @@ void PackedSameCells(const CellLineJob& j)
     QRgb* const line = same.line;
     Cover cover(*j.covered);
     alignas(64) int places[16];
-    alignas(64) QRgb colours[16];
+    alignas(64) int loads[16];
+    const QRgb* const pens = j.pens;
     const int count = j.count;
     int i = 0;
     for (; i + 16 <= count; i += 16) {
@@ -181,12 +182,10 @@ void PackedSameCells(const CellLineJob& j)
                 same.Cell(i + __builtin_ctz(m), cover);
             continue;
         }
-        const __m512i pens =
-            _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), loaded, _mm512_cvtepu8_epi32(values), j.pens, 4);
         _mm512_store_si512(places, px);
-        _mm512_store_si512(colours, _mm512_maskz_compress_epi32(loaded, pens));
+        _mm512_store_si512(loads, _mm512_maskz_compress_epi32(loaded, _mm512_cvtepu8_epi32(values)));
         for (int k = 0; k < c; ++k)
-            _mm256_mask_storeu_epi32(line + places[k], stampMask, _mm256_set1_epi32(int(colours[k])));
+            _mm256_mask_storeu_epi32(line + places[k], stampMask, _mm256_set1_epi32(int(pens[loads[k]])));
         cover.AddRun(places, c, n, _mm512_mask_cmpgt_epi32_mask(lanes, px, _mm512_add_epi32(before, wide)));
     }
     for (; i < count; ++i)
