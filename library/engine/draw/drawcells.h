@@ -72,6 +72,29 @@ private:
     std::array<QRgb, 256> pen_{};
 };
 
+// The part of a picture that has a background under the cells, pixels 0 .. width - 1 of lines
+// 0 .. height - 1, cleared as rows of cells reach it: a row clears the lines above it that are still
+// to be cleared and, of the lines it reaches first, only the pixels its cells leave. Each line is
+// then written while it is in the cache, and mostly once.
+class Background {
+public:
+    Background(const PixelTarget& target, int width, int height, QRgb colour);
+    // Every line above `line` cleared.
+    void Through(int line);
+
+private:
+    friend class CellStamps;
+    // Line y, when it is the next to be cleared, cleared but for the parts its cells cover (in any
+    // order, overlapping or not).
+    void Leave(int y, std::vector<std::pair<int, int>>& covered);
+
+    PixelTarget target_;
+    int width_;
+    int end_;
+    QRgb colour_;
+    int next_ = 0; // lines above are cleared
+};
+
 // What drawing a row of cells works in: the parts of a pixel line the cells cover.
 class RowBuffer {
 private:
@@ -79,25 +102,31 @@ private:
     std::vector<std::pair<int, int>> covered_;
 };
 
+// How cells are written into a pixel line: with masked vector stores where the processor has
+// them (AVX-512), or a pixel at a time. Both write the same pixels.
+enum class CellStores { Widest, Plain };
+
+// One line of a cell's shape, relative to its centre: the covered pixels l..r and the pixels inside
+// the outline il..ir (none when il > ir).
+struct ShapeLine {
+    int l, r, il, ir;
+};
+
 class CellStamps {
 public:
+    explicit CellStamps(CellStores stores = CellStores::Widest);
     // Shapes of every entry; kept when the sizes and the shape are those of the last call.
     void Prepare(const CellHalfSizes& sizes, bool squares);
     void Draw(const PixelTarget& target, int x, int y, int entry, QRgb brush, QRgb pen) const;
     // The cells values[i] centred on (xs[i], y) for i = 0, step, 2 x step .. below count, drawn
     // as Draw would draw them one after the other, a pixel line at a time: of lines that every
     // shape covers alike, the first is drawn and the others copy what the cells cover of it.
+    // With a background, the lines the row reaches are cleared first (see Background).
     void DrawRow(const PixelTarget& target, int y, const std::uint8_t* values, const int* xs, int count, int step,
-                 const CellLook& look, RowBuffer& buffer) const;
-    // The largest half-height of the shapes: a row at y reaches y - this .. y + this.
-    int MaxHalfHeight() const { return maxB_; }
+                 const CellLook& look, RowBuffer& buffer, Background* background = nullptr) const;
 
 private:
-    // One line of a shape, relative to its centre: the covered pixels l..r and the pixels inside
-    // the outline il..ir (none when il > ir).
-    struct Line {
-        int l, r, il, ir;
-    };
+    using Line = ShapeLine;
     struct Shape {
         int b = 0;
         std::vector<Line> lines;
@@ -106,11 +135,14 @@ private:
     // For the entries of each kind, with outlines counted or not: the runs of consecutive lines
     // (from -maxB_) where every shape has the same line, each line holding the first of its run.
     void GroupLines();
-    // Line dy of the row's cells drawn into `line`, and the parts of it they cover.
-    void MakeLine(int dy, const std::uint8_t* values, const int* xs, int count, int step, const CellLook& look,
-                  QRgb* line, int width, std::vector<std::pair<int, int>>& covered) const;
+    // Lines dy .. dy + lines - 1 of the row's cells, which every shape has alike, drawn into the
+    // pixel lines from `line` on, `stride` pixels apart; `covered` is work space.
+    void MakeLines(int dy, int lines, const std::uint8_t* values, const int* xs, int count, int step,
+                   const CellLook& look, QRgb* line, std::ptrdiff_t stride, int width,
+                   std::vector<std::pair<int, int>>& covered) const;
 
     CellHalfSizes sizes_{};
+    bool wide_ = false;
     bool squares_ = false;
     bool ready_ = false;
     int maxB_ = 0;
@@ -118,6 +150,7 @@ private:
     std::array<std::uint8_t, kHalfSizeEntries> distinct_{};
     std::vector<std::uint8_t> distinctEntries_; // an entry of each distinct shape
     int kindMaxB_[4] = {};
+    std::vector<std::uint8_t> kindShapes_[4]; // [kinds]: the distinct shapes those entries take
     std::vector<int> sameLines_[4][2]; // [kinds][outlined]
     std::array<Shape, kHalfSizeEntries> shapes_;
 };

@@ -26,29 +26,6 @@ void FillArea(const PixelTarget& t, int w, int h, QRgb colour)
         FillPixels(t.bits + std::ptrdiff_t(y) * t.stride, w, colour);
 }
 
-// Clears the part (0, 0, w, h) of the target a line at a time, just before the cells first reach
-// each line, so that a line is cleared and drawn while it is in the cache.
-class LineClearer {
-public:
-    LineClearer(const PixelTarget& t, int w, int h, QRgb colour)
-        : t_(t), w_(std::min(w, t.width)), h_(std::min(h, t.height)), colour_(colour)
-    {
-    }
-    // Every line up to y cleared.
-    void Through(int y)
-    {
-        for (const int last = std::min(y, h_ - 1); done_ <= last; ++done_)
-            FillPixels(t_.bits + std::ptrdiff_t(done_) * t_.stride, w_, colour_);
-    }
-
-private:
-    const PixelTarget& t_;
-    int w_;
-    int h_;
-    QRgb colour_;
-    int done_ = 0;
-};
-
 // Colour index of every byte value.
 std::array<std::uint8_t, 256> ScaleIndexes(const TAcqui& a)
 {
@@ -241,9 +218,8 @@ bool DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
     }
     PixelTarget t(target);
     // The underlay first, then the image, a row of cells at a time.
-    LineClearer clear(t, step ? 0 : w, step ? 0 : h, pal.Rgb(kColBackground));
+    Background background(t, step ? 0 : w, step ? 0 : h, pal.Rgb(kColBackground));
     const CellStamps& stamps = buf.pressureStamps;
-    const int reach = stamps.MaxHalfHeight();
     const int* xs = buf.xs.data();
     const int* ys = buf.ys.data();
     const std::uint8_t threshold = lib::gNoiseThreshold;
@@ -251,10 +227,8 @@ bool DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
         const QRgb fill = pal.Rgb(kColFootprint);
         const QRgb outline = outlined ? pal.Rgb(kColOutline) : fill;
         const CellLook look(threshold, [&](std::uint8_t) { return CellLook::Cell{kFullCell, fill, outline}; });
-        for (int r = 0; r < H; r += s) {
-            clear.Through(ys[r] + reach);
-            stamps.DrawRow(t, ys[r], under + std::size_t(r) * W, xs, W, s, look, buf.row);
-        }
+        for (int r = 0; r < H; r += s)
+            stamps.DrawRow(t, ys[r], under + std::size_t(r) * W, xs, W, s, look, buf.row, &background);
     }
 
     const auto lut = ScaleIndexes(a);
@@ -263,11 +237,9 @@ bool DrawPressure(TAcqui& a, QImage& target, int index, int labelStyle, const TD
         const std::size_t ci = lut[v];
         return CellLook::Cell{full ? kFullCell : int(ci), brush[ci], pen[ci]};
     });
-    for (int r = 0; r < H; ++r) {
-        clear.Through(ys[r] + reach);
-        stamps.DrawRow(t, ys[r], image + std::size_t(r) * W, xs, W, 1, look, buf.row);
-    }
-    clear.Through(h);
+    for (int r = 0; r < H; ++r)
+        stamps.DrawRow(t, ys[r], image + std::size_t(r) * W, xs, W, 1, look, buf.row, &background);
+    background.Through(h);
 
     if (lib::gOverlays)
         DrawOverlays(a, target, index, rect, labelStyle, marks);

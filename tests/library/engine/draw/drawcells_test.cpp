@@ -93,6 +93,100 @@ TEST(CellRows, ARowDrawnAtOnceLeavesThePixelsOfItsCellsStampedOneByOne)
     }
 }
 
+// Long rows (the loaded cells are found 64 at a time and placed 16 at a time) drawn with the widest
+// stores and with plain ones, the background cleared as the rows reach it, against the background
+// filled first and the cells stamped one by one.
+TEST(CellRows, WideStoresAndAClearingBackgroundLeaveThePixelsOfCellsStampedOneByOne)
+{
+    struct Case {
+        const char* name;
+        double cw;
+        int quality;
+        int minHalf;
+        bool squares;
+        bool outlines;
+        bool full; // every value at full size, else sized by value
+        double spacing;
+        int firstX;
+        int step;
+        std::uint8_t threshold;
+        int width, height;     // of the picture
+        int clearW, clearH;    // of the background
+    };
+    const Case cases[] = {
+        {"touching cells over both edges", 1.953, 8, 1, false, false, false, 1.953, -3, 1, 5, 301, 40, 301, 40},
+        {"cells apart", 1.953, 8, 1, true, false, true, 4.5, -2, 1, 5, 640, 40, 500, 30},
+        {"one pixel cells", 0.4, 8, 0, true, false, false, 1, 0, 1, 1, 150, 20, 150, 20},
+        {"right to left", 1.953, 8, 1, false, false, true, -2.3, 290, 1, 5, 301, 40, 301, 40},
+        {"wider than eight pixels", 20, 0, 1, true, false, true, 6, -9, 1, 1, 403, 60, 403, 60},
+        {"wider than the picture", 14, 0, 1, false, false, true, 1, -3, 1, 1, 6, 30, 6, 30},
+        {"sized by value, outlined", 9, 0, 1, false, true, false, 3, 0, 1, 1, 401, 50, 390, 50},
+        {"every eighth cell", 3, 8, 1, true, false, true, 2.5, 0, 8, 1, 301, 30, 200, 25},
+        {"zero values drawn", 1.953, 8, 1, true, false, false, 1.953, 0, 1, 0, 333, 30, 333, 30},
+    };
+    constexpr int kCells = 200;
+    const QRgb background = qRgb(1, 2, 3);
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        const auto cell = [&](std::uint8_t v) {
+            const QRgb pen = c.outlines && v % 3 != 0 ? qRgb(0, 0, 0) : Brush(v);
+            return CellLook::Cell{c.full ? kFullCell : ScaleIndexOfValue(nullptr, v), Brush(v), pen};
+        };
+        const CellLook look(c.threshold, cell);
+        // Runs of empty and loaded cells, some longer than a block.
+        std::vector<std::uint8_t> values(std::size_t(kCells) * 4);
+        for (std::size_t i = 0; i < values.size();) {
+            const int run = int(random() % 40);
+            const bool empty = random() % 3 == 0;
+            for (int k = 0; k < run && i < values.size(); ++k, ++i)
+                values[i] = empty ? std::uint8_t(random() % std::max<int>(c.threshold, 1)) : std::uint8_t(1 + random() % 255);
+        }
+        std::vector<int> xs(kCells);
+        for (int i = 0; i < kCells; ++i)
+            xs[std::size_t(i)] = c.firstX + int(std::lround(i * c.spacing));
+        QImage expected(c.width, c.height, QImage::Format_RGB32);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                expected.setPixel(x, y, qRgb(x, y, 99));
+        QImage wide = expected.copy(), plain = expected.copy();
+        PixelTarget e(expected);
+        for (int y = 0; y < c.clearH; ++y)
+            FillPixels(e.bits + std::ptrdiff_t(y) * e.stride, c.clearW, background);
+        const CellHalfSizes sizes = MakeCellHalfSizes(c.cw, c.cw, c.quality, c.minHalf);
+        CellStamps reference;
+        reference.Prepare(sizes, c.squares);
+        // Rows that overlap, out of order, and past the top and the bottom.
+        const int ys[] = {-2, 4, 3, 9, 10, 17, c.height - 2, c.height + 1};
+        for (std::size_t r = 0; r < std::size(ys); ++r) {
+            const std::uint8_t* row = values.data() + (r % 4) * kCells;
+            for (int i = 0; i < kCells; i += c.step)
+                if (row[i] >= c.threshold) {
+                    const CellLook::Cell k = cell(row[i]);
+                    reference.Draw(e, xs[std::size_t(i)], ys[r], k.entry, k.brush, k.pen);
+                }
+        }
+        for (const auto& [picture, stores] : {std::pair{&wide, CellStores::Widest}, std::pair{&plain, CellStores::Plain}}) {
+            CellStamps stamps(stores);
+            stamps.Prepare(sizes, c.squares);
+            PixelTarget t(*picture);
+            Background clearing(t, c.clearW, c.clearH, background);
+            RowBuffer buffer;
+            for (std::size_t r = 0; r < std::size(ys); ++r)
+                stamps.DrawRow(t, ys[r], values.data() + (r % 4) * kCells, xs.data(), kCells, c.step, look, buffer,
+                               &clearing);
+            clearing.Through(c.clearH);
+        }
+        int wideDiffer = 0, plainDiffer = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                wideDiffer += wide.pixel(x, y) != expected.pixel(x, y);
+                plainDiffer += plain.pixel(x, y) != expected.pixel(x, y);
+            }
+        EXPECT_EQ(wideDiffer, 0) << c.name;
+        EXPECT_EQ(plainDiffer, 0) << c.name;
+    }
+}
+
 TEST(CellRows, FillPixelsSetsExactlyItsRun)
 {
     std::vector<QRgb> line(40);
