@@ -20,7 +20,7 @@ namespace norv::engine {
 namespace {
 
 #pragma GCC push_options
-#pragma GCC target("arch=x86-64-v4")
+#pragma GCC target("arch=x86-64-v4", "avx512vbmi")
 namespace avx512 {
 constexpr bool kHasFma = true;
 struct Floats {
@@ -61,6 +61,139 @@ struct Doubles {
     }
 };
 #include "resample2xkernel.h"
+
+// Sides up to 64 columns in 16-bit lanes. Source bytes less 128 (signed) times whole weights under
+// 256 (unsigned) give each interpolated pair of rows in one multiply-add of bytes, both rows of a
+// column side by side in a 32-bit lane; one multiply-add of words then gives V less a constant for
+// an output row, in 32 bits. Even columns use their weights halved, which keeps them under 256
+// and doubles their share of the division. The cell is V / 16wh + 2^23 rounded once in a fused
+// step (exact where 16wh is a power of two) or after the split reciprocal, which leaves the byte
+// in the low bits of the float.
+constexpr int kNarrowMax = 64;
+
+inline bool NarrowFits(int w, int h)
+{
+    return w <= kNarrowMax && std::int64_t(16) * w * h <= (1 << 16);
+}
+
+template <bool kPowerOfTwo>
+void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uint8_t threshold)
+{
+    // Source rows, biased, with column -1 at byte 0 and blanks (0, biased) past the end; each row
+    // is made three pairs before it is read, so that its loads never straddle its stores.
+    constexpr int kStride = 128;
+    alignas(64) std::uint8_t ring[4][kStride];
+    std::memset(ring, 0x80, sizeof ring);
+    const __mmask64 rowMask = w >= 64 ? ~__mmask64(0) : (__mmask64(1) << w) - 1;
+    const __m512i bias = _mm512_set1_epi8(char(0x80));
+    auto prepare = [&](int r) __attribute__((always_inline)) {
+        const __m512i v = _mm512_maskz_loadu_epi8(rowMask, src + std::size_t(r) * w);
+        _mm512_storeu_si512(ring[r % 4] + 1, _mm512_xor_si512(v, bias));
+    };
+    const int columns = 2 * w - 1; // the last one is left alone
+    const int vectors = (columns + 15) / 16;
+    // Pairs of byte weights per column, in blocks of 16 columns.
+    alignas(64) std::uint8_t weights[kNarrowMax / 8][64];
+    for (int x = 0; x < vectors * 16; ++x) {
+        const int k = x / 2;
+        const int left = x % 2 ? 2 * w + 2 * k + 1 : k, right = x % 2 ? 2 * w - 2 * k - 1 : 2 * w - k;
+        std::uint8_t* lane = &weights[x / 16][4 * (x % 16)];
+        lane[0] = lane[2] = std::uint8_t(left);
+        lane[1] = lane[3] = std::uint8_t(right);
+    }
+    // Lane i of a block of 16 columns takes source columns p, p + 1 of both rows from the window
+    // that starts at the block's first column's left neighbour.
+    alignas(64) std::uint8_t pick[64];
+    for (int i = 0; i < 16; ++i) {
+        const int p = (i + 1) / 2;
+        pick[4 * i] = std::uint8_t(p);
+        pick[4 * i + 1] = std::uint8_t(p + 1);
+        pick[4 * i + 2] = std::uint8_t(64 + p);
+        pick[4 * i + 3] = std::uint8_t(64 + p + 1);
+    }
+    const __m512i pickIndex = _mm512_load_si512(pick);
+    // Low bytes of the 32-bit lanes of two vectors, into the lower or the upper half.
+    alignas(64) std::uint8_t low[64];
+    for (int i = 0; i < 64; ++i)
+        low[i] = std::uint8_t(i % 32 < 16 ? 4 * (i % 16) : 64 + 4 * (i % 16));
+    const __m512i lowIndex = _mm512_load_si512(low);
+    const double d = 16.0 * w * h;
+    auto laneValues = [](double even, double odd) {
+        return _mm512_setr_ps(float(even), float(odd), float(even), float(odd), float(even), float(odd), float(even),
+                              float(odd), float(even), float(odd), float(even), float(odd), float(even), float(odd),
+                              float(even), float(odd));
+    };
+    const __m512 hi = laneValues(2 / d, 1 / d);
+    const __m512 lo = laneValues(2 / d - double(float(2 / d)), 1 / d - double(float(1 / d)));
+    const __m512 offset = _mm512_set1_ps(8388608.0f + 128.0f);
+    const __m512i floor = _mm512_set1_epi8(char(threshold));
+    const std::size_t w2 = std::size_t(2) * w;
+
+    // Output rows y (weights wa, wb of rows j, j + 1) and, when `second`, y + 1.
+    auto rowPair = [&](int j, int y, int wa, int wb, auto second, int wa2, int wb2) __attribute__((always_inline)) {
+        const std::uint8_t* upper = ring[j % 4];
+        const std::uint8_t* lower = ring[(j + 1) % 4];
+        const __m512i rowWeights = _mm512_set1_epi32(wa | (wb << 16));
+        const __m512i rowWeights2 = _mm512_set1_epi32(wa2 | (wb2 << 16));
+        std::uint8_t* out = dst + std::size_t(y) * w2;
+        auto cells = [&](__m512i pairs, __m512i rw) __attribute__((always_inline)) {
+            const __m512 v = _mm512_cvtepi32_ps(_mm512_madd_epi16(pairs, rw));
+            if constexpr (kPowerOfTwo)
+                return _mm512_castps_si512(_mm512_fmadd_ps(v, hi, offset));
+            else
+                return _mm512_castps_si512(_mm512_add_ps(_mm512_fmadd_ps(v, hi, _mm512_mul_ps(v, lo)), offset));
+        };
+        auto bytes = [&](const __m512i (&c)[4]) __attribute__((always_inline)) {
+            const __m512i ab = _mm512_permutex2var_epi8(c[0], lowIndex, c[1]);
+            const __m512i cd = _mm512_permutex2var_epi8(c[2], lowIndex, c[3]);
+            const __m512i b = _mm512_inserti64x4(ab, _mm512_castsi512_si256(cd), 1);
+            return _mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(b, floor), b);
+        };
+        for (int g = 0; g < vectors; g += 4) {
+            __m512i pairs[4];
+            for (int k = 0; k < 4; ++k) {
+                if (g + k >= vectors) {
+                    pairs[k] = pairs[0];
+                    continue;
+                }
+                const int at = 8 * (g + k);
+                const __m512i a = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at)));
+                const __m512i b = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at)));
+                pairs[k] = _mm512_maddubs_epi16(_mm512_load_si512(weights[g + k]), _mm512_permutex2var_epi8(a, pickIndex, b));
+            }
+            const int left = columns - 16 * g;
+            const __mmask64 store = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
+            __m512i c[4];
+            for (int k = 0; k < 4; ++k)
+                c[k] = cells(pairs[k], rowWeights);
+            _mm512_mask_storeu_epi8(out + 16 * g, store, bytes(c));
+            if constexpr (second) {
+                for (int k = 0; k < 4; ++k)
+                    c[k] = cells(pairs[k], rowWeights2);
+                _mm512_mask_storeu_epi8(out + w2 + 16 * g, store, bytes(c));
+            }
+        }
+    };
+    prepare(0);
+    prepare(1);
+    if (h > 2)
+        prepare(2);
+    rowPair(0, 0, 4 * h, 0, std::false_type(), 0, 0);
+    for (int j = 0; j + 1 < h; ++j) {
+        if (j + 3 < h)
+            prepare(j + 3);
+        rowPair(j, 2 * j + 1, 2 * h + 2 * j + 1, 2 * h - 2 * j - 1, std::true_type(), 2 * j + 2, 4 * h - 2 * j - 2);
+    }
+}
+
+void ResampleWide(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uint8_t threshold)
+{
+    if (NarrowFits(w, h))
+        PowerOfTwo(16 * std::int64_t(w) * h) ? UpsampleNarrow<true>(src, dst, w, h, threshold)
+                                             : UpsampleNarrow<false>(src, dst, w, h, threshold);
+    else
+        Resample(src, dst, w, h, threshold);
+}
 } // namespace avx512
 #pragma GCC pop_options
 
@@ -164,7 +297,7 @@ Kernel KernelFor(TSimd simd)
     __builtin_cpu_init();
     switch (simd) {
     case TSimd::Avx512:
-        return __builtin_cpu_supports("x86-64-v4") ? avx512::Resample : nullptr;
+        return __builtin_cpu_supports("x86-64-v4") && __builtin_cpu_supports("avx512vbmi") ? avx512::ResampleWide : nullptr;
     case TSimd::Avx2:
         return __builtin_cpu_supports("x86-64-v3") ? avx2::Resample : nullptr;
     case TSimd::Sse2:
