@@ -3,6 +3,7 @@
 #include "library/base/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -76,102 +77,107 @@ inline bool NarrowFits(int w, int h)
     return w <= kNarrowMax && std::int64_t(16) * w * h <= (1 << 16);
 }
 
+template <std::size_t N, class F>
+constexpr std::array<std::uint8_t, N> Table(F f)
+{
+    std::array<std::uint8_t, N> a{};
+    for (std::size_t i = 0; i < N; ++i)
+        a[i] = std::uint8_t(f(int(i)));
+    return a;
+}
+// Lane i of a block of 16 columns: source columns p and p + 1 of both rows, p = (i + 1) / 2 counted
+// from the left neighbour of the block's first column.
+alignas(64) constexpr auto kPick = Table<64>([](int b) { return (b % 4 >= 2 ? 64 : 0) + (b / 4 + 1) / 2 + b % 2; });
+// The low bytes of the 32-bit lanes of two vectors, in the lower half.
+alignas(64) constexpr auto kLowBytes = Table<64>([](int b) { return (b % 32 >= 16 ? 64 : 0) + 4 * (b % 16); });
+// The first block's weights less 2w where kTwiceW has it: (k, 2w - k) in lane 2k, (2w + i, 2w - i)
+// in odd lanes i; the next block's are 8 (16 in odd lanes) further from 2w.
+alignas(64) constexpr auto kWeightBase = Table<64>([](int b) {
+    const int i = b / 4;
+    return (i % 2 ? i : i / 2) * (b % 2 ? -1 : 1);
+});
+alignas(64) constexpr auto kWeightStep = Table<64>([](int b) { return (b / 4 % 2 ? 16 : 8) * (b % 2 ? -1 : 1); });
+constexpr __mmask64 kTwiceW = 0xFAFA'FAFA'FAFA'FAFA;
+
 template <bool kPowerOfTwo>
 void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uint8_t threshold)
 {
     // Source rows, biased, with column -1 at byte 0 and blanks (0, biased) past the end; each row
-    // is made three pairs before it is read, so that its loads never straddle its stores.
+    // is made two pairs before it is read, so that its loads never straddle its stores.
     constexpr int kStride = 128;
     alignas(64) std::uint8_t ring[4][kStride];
-    std::memset(ring, 0x80, sizeof ring);
-    const __mmask64 rowMask = w >= 64 ? ~__mmask64(0) : (__mmask64(1) << w) - 1;
     const __m512i bias = _mm512_set1_epi8(char(0x80));
+    for (auto& row : ring) {
+        _mm512_store_si512(row, bias);
+        _mm512_store_si512(row + 64, bias);
+    }
+    const __mmask64 rowMask = w >= 64 ? ~__mmask64(0) : (__mmask64(1) << w) - 1;
     auto prepare = [&](int r) __attribute__((always_inline)) {
         const __m512i v = _mm512_maskz_loadu_epi8(rowMask, src + std::size_t(r) * w);
         _mm512_storeu_si512(ring[r % 4] + 1, _mm512_xor_si512(v, bias));
     };
     const int columns = 2 * w - 1; // the last one is left alone
     const int vectors = (columns + 15) / 16;
-    // Pairs of byte weights per column, in blocks of 16 columns.
-    alignas(64) std::uint8_t weights[kNarrowMax / 8][64];
-    for (int x = 0; x < vectors * 16; ++x) {
-        const int k = x / 2;
-        const int left = x % 2 ? 2 * w + 2 * k + 1 : k, right = x % 2 ? 2 * w - 2 * k - 1 : 2 * w - k;
-        std::uint8_t* lane = &weights[x / 16][4 * (x % 16)];
-        lane[0] = lane[2] = std::uint8_t(left);
-        lane[1] = lane[3] = std::uint8_t(right);
+    alignas(64) __m512i weights[kNarrowMax / 8];
+    {
+        const __m512i step = _mm512_load_si512(kWeightStep.data());
+        __m512i v = _mm512_mask_add_epi8(_mm512_load_si512(kWeightBase.data()), kTwiceW,
+                                         _mm512_load_si512(kWeightBase.data()), _mm512_set1_epi8(char(2 * w)));
+        for (int m = 0; m < vectors; ++m, v = _mm512_add_epi8(v, step))
+            weights[m] = v;
     }
-    // Lane i of a block of 16 columns takes source columns p, p + 1 of both rows from the window
-    // that starts at the block's first column's left neighbour.
-    alignas(64) std::uint8_t pick[64];
-    for (int i = 0; i < 16; ++i) {
-        const int p = (i + 1) / 2;
-        pick[4 * i] = std::uint8_t(p);
-        pick[4 * i + 1] = std::uint8_t(p + 1);
-        pick[4 * i + 2] = std::uint8_t(64 + p);
-        pick[4 * i + 3] = std::uint8_t(64 + p + 1);
-    }
-    const __m512i pickIndex = _mm512_load_si512(pick);
-    // Low bytes of the 32-bit lanes of two vectors, into the lower or the upper half.
-    alignas(64) std::uint8_t low[64];
-    for (int i = 0; i < 64; ++i)
-        low[i] = std::uint8_t(i % 32 < 16 ? 4 * (i % 16) : 64 + 4 * (i % 16));
-    const __m512i lowIndex = _mm512_load_si512(low);
+    const __m512i pick = _mm512_load_si512(kPick.data());
+    const __m512i lowBytes = _mm512_load_si512(kLowBytes.data());
     const double d = 16.0 * w * h;
-    auto laneValues = [](double even, double odd) {
-        return _mm512_setr_ps(float(even), float(odd), float(even), float(odd), float(even), float(odd), float(even),
-                              float(odd), float(even), float(odd), float(even), float(odd), float(even), float(odd),
-                              float(even), float(odd));
+    auto evenOdd = [](double even, double odd) __attribute__((always_inline)) {
+        const __m512 e = _mm512_set1_ps(float(even));
+        return _mm512_mask_mov_ps(e, 0xAAAA, _mm512_set1_ps(float(odd)));
     };
-    const __m512 hi = laneValues(2 / d, 1 / d);
-    const __m512 lo = laneValues(2 / d - double(float(2 / d)), 1 / d - double(float(1 / d)));
+    const __m512 hi = evenOdd(2 / d, 1 / d);
+    const __m512 lo = evenOdd(2 / d - double(float(2 / d)), 1 / d - double(float(1 / d)));
     const __m512 offset = _mm512_set1_ps(8388608.0f + 128.0f);
     const __m512i floor = _mm512_set1_epi8(char(threshold));
     const std::size_t w2 = std::size_t(2) * w;
 
-    // Output rows y (weights wa, wb of rows j, j + 1) and, when `second`, y + 1.
+    auto cells = [&](__m512i pairs, __m512i rowWeights) __attribute__((always_inline)) {
+        const __m512 v = _mm512_cvtepi32_ps(_mm512_madd_epi16(pairs, rowWeights));
+        if constexpr (kPowerOfTwo)
+            return _mm512_castps_si512(_mm512_fmadd_ps(v, hi, offset));
+        else
+            return _mm512_castps_si512(_mm512_add_ps(_mm512_fmadd_ps(v, hi, _mm512_mul_ps(v, lo)), offset));
+    };
+    auto bytes = [&](__m512i a, __m512i b, __m512i c, __m512i e) __attribute__((always_inline)) {
+        const __m512i ab = _mm512_permutex2var_epi8(a, lowBytes, b);
+        const __m512i ce = _mm512_permutex2var_epi8(c, lowBytes, e);
+        const __m512i v = _mm512_inserti64x4(ab, _mm512_castsi512_si256(ce), 1);
+        return _mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(v, floor), v);
+    };
+    // Output row y from rows j, j + 1 with weights wa, wb, and row y + 1 with wa2, wb2 when `second`.
     auto rowPair = [&](int j, int y, int wa, int wb, auto second, int wa2, int wb2) __attribute__((always_inline)) {
         const std::uint8_t* upper = ring[j % 4];
         const std::uint8_t* lower = ring[(j + 1) % 4];
         const __m512i rowWeights = _mm512_set1_epi32(wa | (wb << 16));
         const __m512i rowWeights2 = _mm512_set1_epi32(wa2 | (wb2 << 16));
         std::uint8_t* out = dst + std::size_t(y) * w2;
-        auto cells = [&](__m512i pairs, __m512i rw) __attribute__((always_inline)) {
-            const __m512 v = _mm512_cvtepi32_ps(_mm512_madd_epi16(pairs, rw));
-            if constexpr (kPowerOfTwo)
-                return _mm512_castps_si512(_mm512_fmadd_ps(v, hi, offset));
-            else
-                return _mm512_castps_si512(_mm512_add_ps(_mm512_fmadd_ps(v, hi, _mm512_mul_ps(v, lo)), offset));
-        };
-        auto bytes = [&](const __m512i (&c)[4]) __attribute__((always_inline)) {
-            const __m512i ab = _mm512_permutex2var_epi8(c[0], lowIndex, c[1]);
-            const __m512i cd = _mm512_permutex2var_epi8(c[2], lowIndex, c[3]);
-            const __m512i b = _mm512_inserti64x4(ab, _mm512_castsi512_si256(cd), 1);
-            return _mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(b, floor), b);
-        };
         for (int g = 0; g < vectors; g += 4) {
-            __m512i pairs[4];
+            __m512i p[4];
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k) {
-                if (g + k >= vectors) {
-                    pairs[k] = pairs[0];
-                    continue;
-                }
-                const int at = 8 * (g + k);
-                const __m512i a = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at)));
-                const __m512i b = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at)));
-                pairs[k] = _mm512_maddubs_epi16(_mm512_load_si512(weights[g + k]), _mm512_permutex2var_epi8(a, pickIndex, b));
+                // Past the row's end the last block is repeated and not stored.
+                const int m = std::min(g + k, vectors - 1);
+                const __m512i a = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + 8 * m)));
+                const __m512i b = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + 8 * m)));
+                p[k] = _mm512_maddubs_epi16(weights[m], _mm512_permutex2var_epi8(a, pick, b));
             }
             const int left = columns - 16 * g;
             const __mmask64 store = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
-            __m512i c[4];
-            for (int k = 0; k < 4; ++k)
-                c[k] = cells(pairs[k], rowWeights);
-            _mm512_mask_storeu_epi8(out + 16 * g, store, bytes(c));
-            if constexpr (second) {
-                for (int k = 0; k < 4; ++k)
-                    c[k] = cells(pairs[k], rowWeights2);
-                _mm512_mask_storeu_epi8(out + w2 + 16 * g, store, bytes(c));
-            }
+            _mm512_mask_storeu_epi8(out + 16 * g, store,
+                                    bytes(cells(p[0], rowWeights), cells(p[1], rowWeights), cells(p[2], rowWeights),
+                                          cells(p[3], rowWeights)));
+            if constexpr (second)
+                _mm512_mask_storeu_epi8(out + w2 + 16 * g, store,
+                                        bytes(cells(p[0], rowWeights2), cells(p[1], rowWeights2),
+                                              cells(p[2], rowWeights2), cells(p[3], rowWeights2)));
         }
     };
     prepare(0);
