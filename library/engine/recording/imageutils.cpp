@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -99,7 +100,23 @@ alignas(64) constexpr auto kWeightBase = Table<64>([](int b) {
 alignas(64) constexpr auto kWeightStep = Table<64>([](int b) { return (b / 4 % 2 ? 16 : 8) * (b % 2 ? -1 : 1); });
 constexpr __mmask64 kTwiceW = 0xFAFA'FAFA'FAFA'FAFA;
 
-template <bool kPowerOfTwo>
+// How a cell's V is divided: exactly by a power of two; by the reciprocal onto a grid of 2^-15
+// (384 + V / 16wh, with V / 16wh within 2^-16 less that error of any half it is not on), then
+// rounded; or by the split reciprocal.
+enum class Division { Exact, Snapped, Split };
+constexpr float kSnap = 384;
+
+inline Division DivisionFor(int w, int h)
+{
+    const double d = 16.0 * w * h;
+    if (PowerOfTwo(std::int64_t(d)))
+        return Division::Exact;
+    // |V / 16wh| <= 128 less the reciprocal's rounding, against the grid's half step.
+    const double error = 128 * std::abs(double(float(1 / d)) * d - 1);
+    return error < 0x1p-16 && 1 / d - error > 0x1p-16 ? Division::Snapped : Division::Split;
+}
+
+template <Division kDivision>
 void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uint8_t threshold)
 {
     // Source rows, biased, with column -1 at byte 0 and blanks (0, biased) past the end; each row
@@ -129,27 +146,30 @@ void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, st
     const __m512i pick = _mm512_load_si512(kPick.data());
     const __m512i lowBytes = _mm512_load_si512(kLowBytes.data());
     const double d = 16.0 * w * h;
-    auto evenOdd = [](double even, double odd) __attribute__((always_inline)) {
-        const __m512 e = _mm512_set1_ps(float(even));
-        return _mm512_mask_mov_ps(e, 0xAAAA, _mm512_set1_ps(float(odd)));
-    };
-    const __m512 hi = evenOdd(2 / d, 1 / d);
-    const __m512 lo = evenOdd(2 / d - double(float(2 / d)), 1 / d - double(float(1 / d)));
+    // Odd lanes divide by 16wh, even ones (halved weights) by 8wh.
+    const __m512 reciprocal = _mm512_mask_mov_ps(_mm512_set1_ps(float(2 / d)), 0xAAAA, _mm512_set1_ps(float(1 / d)));
+    const __m512 reciprocalLow = _mm512_mask_mov_ps(_mm512_set1_ps(float(2 / d - double(float(2 / d)))), 0xAAAA,
+                                                    _mm512_set1_ps(float(1 / d - double(float(1 / d)))));
     const __m512 offset = _mm512_set1_ps(8388608.0f + 128.0f);
+    const __m512 snap = _mm512_set1_ps(kSnap), snapOffset = _mm512_set1_ps(8388608.0f + 128.0f - kSnap);
     const __m512i floor = _mm512_set1_epi8(char(threshold));
     const std::size_t w2 = std::size_t(2) * w;
 
     auto cells = [&](__m512i pairs, __m512i rowWeights) __attribute__((always_inline)) {
         const __m512 v = _mm512_cvtepi32_ps(_mm512_madd_epi16(pairs, rowWeights));
-        if constexpr (kPowerOfTwo)
-            return _mm512_castps_si512(_mm512_fmadd_ps(v, hi, offset));
+        if constexpr (kDivision == Division::Exact)
+            return _mm512_castps_si512(_mm512_fmadd_ps(v, reciprocal, offset));
+        else if constexpr (kDivision == Division::Snapped)
+            return _mm512_castps_si512(_mm512_add_ps(_mm512_fmadd_ps(v, reciprocal, snap), snapOffset));
         else
-            return _mm512_castps_si512(_mm512_add_ps(_mm512_fmadd_ps(v, hi, _mm512_mul_ps(v, lo)), offset));
+            return _mm512_castps_si512(
+                _mm512_add_ps(_mm512_fmadd_ps(v, reciprocal, _mm512_mul_ps(v, reciprocalLow)), offset));
     };
-    auto bytes = [&](__m512i a, __m512i b, __m512i c, __m512i e) __attribute__((always_inline)) {
-        const __m512i ab = _mm512_permutex2var_epi8(a, lowBytes, b);
-        const __m512i ce = _mm512_permutex2var_epi8(c, lowBytes, e);
-        const __m512i v = _mm512_inserti64x4(ab, _mm512_castsi512_si256(ce), 1);
+    // The bytes of `used` vectors of cells, 0 at or below the threshold.
+    auto bytes = [&](__m512i c0, __m512i c1, __m512i c2, __m512i c3, auto used) __attribute__((always_inline)) {
+        __m512i v = _mm512_permutex2var_epi8(c0, lowBytes, c1);
+        if constexpr (used > 2)
+            v = _mm512_inserti64x4(v, _mm512_castsi512_si256(_mm512_permutex2var_epi8(c2, lowBytes, c3)), 1);
         return _mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(v, floor), v);
     };
     // Output row y from rows j, j + 1 with weights wa, wb, and row y + 1 with wa2, wb2 when `second`.
@@ -159,25 +179,39 @@ void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, st
         const __m512i rowWeights = _mm512_set1_epi32(wa | (wb << 16));
         const __m512i rowWeights2 = _mm512_set1_epi32(wa2 | (wb2 << 16));
         std::uint8_t* out = dst + std::size_t(y) * w2;
-        for (int g = 0; g < vectors; g += 4) {
-            __m512i p[4];
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) {
-                // Past the row's end the last block is repeated and not stored.
-                const int m = std::min(g + k, vectors - 1);
-                const __m512i a = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + 8 * m)));
-                const __m512i b = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + 8 * m)));
-                p[k] = _mm512_maddubs_epi16(weights[m], _mm512_permutex2var_epi8(a, pick, b));
-            }
-            const int left = columns - 16 * g;
+        // `used` blocks of 16 columns from block m on.
+        auto group = [&](int m, auto used) __attribute__((always_inline)) {
+            // Blocks past `used` repeat the last one and are not stored.
+            auto pairs = [&](int k) __attribute__((always_inline)) {
+                const int at = 8 * (m + std::min(k, used - 1));
+                const __m512i a = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at)));
+                const __m512i b = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at)));
+                return _mm512_maddubs_epi16(weights[m + std::min(k, used - 1)], _mm512_permutex2var_epi8(a, pick, b));
+            };
+            const __m512i p0 = pairs(0), p1 = pairs(1), p2 = pairs(2), p3 = pairs(3);
+            const int left = columns - 16 * m;
             const __mmask64 store = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
-            _mm512_mask_storeu_epi8(out + 16 * g, store,
-                                    bytes(cells(p[0], rowWeights), cells(p[1], rowWeights), cells(p[2], rowWeights),
-                                          cells(p[3], rowWeights)));
+            _mm512_mask_storeu_epi8(out + 16 * m, store,
+                                    bytes(cells(p0, rowWeights), cells(p1, rowWeights), cells(p2, rowWeights),
+                                          cells(p3, rowWeights), used));
             if constexpr (second)
-                _mm512_mask_storeu_epi8(out + w2 + 16 * g, store,
-                                        bytes(cells(p[0], rowWeights2), cells(p[1], rowWeights2),
-                                              cells(p[2], rowWeights2), cells(p[3], rowWeights2)));
+                _mm512_mask_storeu_epi8(out + w2 + 16 * m, store,
+                                        bytes(cells(p0, rowWeights2), cells(p1, rowWeights2), cells(p2, rowWeights2),
+                                              cells(p3, rowWeights2), used));
+        };
+        int m = 0;
+        for (; m + 4 <= vectors; m += 4)
+            group(m, std::integral_constant<int, 4>());
+        switch (vectors - m) {
+        case 3:
+            group(m, std::integral_constant<int, 3>());
+            break;
+        case 2:
+            group(m, std::integral_constant<int, 2>());
+            break;
+        case 1:
+            group(m, std::integral_constant<int, 1>());
+            break;
         }
     };
     prepare(0);
@@ -195,8 +229,14 @@ void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, st
 void ResampleWide(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uint8_t threshold)
 {
     if (NarrowFits(w, h))
-        PowerOfTwo(16 * std::int64_t(w) * h) ? UpsampleNarrow<true>(src, dst, w, h, threshold)
-                                             : UpsampleNarrow<false>(src, dst, w, h, threshold);
+        switch (DivisionFor(w, h)) {
+        case Division::Exact:
+            return UpsampleNarrow<Division::Exact>(src, dst, w, h, threshold);
+        case Division::Snapped:
+            return UpsampleNarrow<Division::Snapped>(src, dst, w, h, threshold);
+        case Division::Split:
+            return UpsampleNarrow<Division::Split>(src, dst, w, h, threshold);
+        }
     else
         Resample(src, dst, w, h, threshold);
 }
