@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -226,6 +227,135 @@ void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, st
     }
 }
 
+// Wider sides where 16wh is a power of two up to 2^20, in 32-bit lanes: each source row
+// interpolated across once (plus 2w, which becomes the rounding's half below), then each output
+// cell as c V + 2^23 with c = 2^24 / 16wh, from the lower row times 4h c and the difference of
+// the rows times the upper row's weight times c. The byte is then the top byte of the lane, rounded
+// half up; a half (the lower 24 bits all 0) is taken down to even by clearing the byte's last bit.
+constexpr int kWordsMax = 512;
+
+inline bool WordsFit(int w, int h)
+{
+    const std::int64_t d = 16 * std::int64_t(w) * h;
+    return w <= kWordsMax && PowerOfTwo(d) && d <= (1 << 20);
+}
+
+// Lane i of a block of 16 columns: source columns p and p + 1 as 16-bit words (odd bytes zeroed).
+alignas(64) constexpr auto kPickWords = Table<64>([](int b) { return (b / 4 + 1) / 2 + b % 4 / 2; });
+constexpr __mmask64 kEvenBytes = 0x5555'5555'5555'5555;
+// The top bytes of the 32-bit lanes of two vectors, in the lower half.
+alignas(64) constexpr auto kTopBytes = Table<64>([](int b) { return (b % 32 >= 16 ? 64 : 0) + 4 * (b % 16) + 3; });
+
+void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uint8_t threshold)
+{
+    const int log2d = std::countr_zero(std::uint64_t(16) * std::uint64_t(w) * std::uint64_t(h));
+    const int scale = 1 << (24 - log2d);
+    const int shift = std::countr_zero(std::uint64_t(4) * std::uint64_t(h)) + 24 - log2d;
+    const int columns = 2 * w - 1; // the last one is left alone
+    const int vectors = (columns + 15) / 16;
+    // Source rows with column -1 at byte 0 and 0 past the end, made a row before they are read.
+    constexpr int kRowBytes = kWordsMax + 64;
+    alignas(64) std::uint8_t rows[2][kRowBytes];
+    std::memset(rows, 0, sizeof rows);
+    // Interpolated rows plus 2w, made a pair before they are read.
+    alignas(64) std::int32_t lines[4][2 * kWordsMax];
+    alignas(64) __m512i weights[2 * kWordsMax / 16];
+    {
+        // Lane i of block m is column x = 16m + i: (2k, 4w - 2k) for x = 2k, (2w + x, 2w - x) for odd x.
+        const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        for (int m = 0; m < vectors; ++m) {
+            const __m512i x = _mm512_add_epi32(lane, _mm512_set1_epi32(16 * m));
+            const __mmask16 odd = _mm512_test_epi32_mask(x, _mm512_set1_epi32(1));
+            const __m512i left = _mm512_mask_add_epi32(x, odd, x, _mm512_set1_epi32(2 * w));
+            const __m512i right = _mm512_mask_sub_epi32(_mm512_sub_epi32(_mm512_set1_epi32(4 * w), x), odd,
+                                                        _mm512_set1_epi32(2 * w), x);
+            weights[m] = _mm512_or_si512(left, _mm512_slli_epi32(right, 16));
+        }
+    }
+    const __m512i pickWords = _mm512_load_si512(kPickWords.data());
+    const __m512i topBytes = _mm512_load_si512(kTopBytes.data());
+    const __m512i twiceW = _mm512_set1_epi32(2 * w);
+    const __m512i low24 = _mm512_set1_epi32(0xFFFFFF), notOdd = _mm512_set1_epi32(~(1 << 24));
+    const __m512i floor = _mm512_set1_epi8(char(threshold));
+    const std::size_t w2 = std::size_t(2) * w;
+
+    auto copyRow = [&](int r) {
+        std::memcpy(rows[r % 2] + 1, src + std::size_t(r) * w, std::size_t(w));
+    };
+    auto interpolate = [&](int r) {
+        const std::uint8_t* row = rows[r % 2];
+        std::int32_t* line = lines[r % 4];
+        for (int m = 0; m < vectors; ++m) {
+            const __m512i window = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8 * m)));
+            const __m512i pair = _mm512_maskz_permutexvar_epi8(kEvenBytes, pickWords, window);
+            _mm512_store_si512(line + 16 * m, _mm512_add_epi32(_mm512_madd_epi16(pair, weights[m]), twiceW));
+        }
+    };
+    auto bytes = [&](__m512i c0, __m512i c1, __m512i c2, __m512i c3, auto used) __attribute__((always_inline)) {
+        __m512i v = _mm512_permutex2var_epi8(c0, topBytes, c1);
+        if constexpr (used > 2)
+            v = _mm512_inserti64x4(v, _mm512_castsi512_si256(_mm512_permutex2var_epi8(c2, topBytes, c3)), 1);
+        return _mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(v, floor), v);
+    };
+    // Output row y from rows j, j + 1 with the upper row's weight wa, and row y + 1 with wa2 when
+    // `second`.
+    auto rowPair = [&](int j, int y, int wa, auto second, int wa2) __attribute__((always_inline)) {
+        const std::int32_t* upper = lines[j % 4];
+        const std::int32_t* lower = lines[(j + 1) % 4];
+        const __m512i weight = _mm512_set1_epi32(wa * scale), weight2 = _mm512_set1_epi32(wa2 * scale);
+        std::uint8_t* out = dst + std::size_t(y) * w2;
+        auto group = [&](int m, auto used) __attribute__((always_inline)) {
+            __m512i base[4], diff[4];
+            for (int k = 0; k < 4; ++k) {
+                const int at = 16 * (m + std::min(k, used - 1));
+                const __m512i b = _mm512_load_si512(lower + at);
+                base[k] = _mm512_slli_epi32(b, shift);
+                diff[k] = _mm512_sub_epi32(_mm512_load_si512(upper + at), b);
+            }
+            auto cells = [&](int k, __m512i rw) __attribute__((always_inline)) {
+                const __m512i v = _mm512_add_epi32(base[k], _mm512_mullo_epi32(diff[k], rw));
+                return _mm512_mask_and_epi32(v, _mm512_testn_epi32_mask(v, low24), v, notOdd);
+            };
+            const int left = columns - 16 * m;
+            const __mmask64 store = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
+            _mm512_mask_storeu_epi8(out + 16 * m, store, bytes(cells(0, weight), cells(1, weight), cells(2, weight), cells(3, weight), used));
+            if constexpr (second)
+                _mm512_mask_storeu_epi8(out + w2 + 16 * m, store,
+                                        bytes(cells(0, weight2), cells(1, weight2), cells(2, weight2), cells(3, weight2), used));
+        };
+        int m = 0;
+        for (; m + 4 <= vectors; m += 4)
+            group(m, std::integral_constant<int, 4>());
+        switch (vectors - m) {
+        case 3:
+            group(m, std::integral_constant<int, 3>());
+            break;
+        case 2:
+            group(m, std::integral_constant<int, 2>());
+            break;
+        case 1:
+            group(m, std::integral_constant<int, 1>());
+            break;
+        }
+    };
+    copyRow(0);
+    interpolate(0);
+    copyRow(1);
+    interpolate(1);
+    if (h > 2) {
+        copyRow(2);
+        interpolate(2);
+    }
+    rowPair(0, 0, 4 * h, std::false_type(), 0);
+    for (int j = 0; j + 1 < h; ++j) {
+        if (j + 3 < h) {
+            copyRow(j + 3);
+            interpolate(j + 3);
+        }
+        rowPair(j, 2 * j + 1, 2 * h + 2 * j + 1, std::true_type(), 2 * j + 2);
+    }
+}
+
 void ResampleWide(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uint8_t threshold)
 {
     if (NarrowFits(w, h))
@@ -237,6 +367,8 @@ void ResampleWide(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std:
         case Division::Split:
             return UpsampleNarrow<Division::Split>(src, dst, w, h, threshold);
         }
+    else if (WordsFit(w, h))
+        UpsampleWords(src, dst, w, h, threshold);
     else
         Resample(src, dst, w, h, threshold);
 }
