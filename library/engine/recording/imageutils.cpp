@@ -305,23 +305,30 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
         const __m512i weight = _mm512_set1_epi32(wa * scale), weight2 = _mm512_set1_epi32(wa2 * scale);
         std::uint8_t* out = dst + std::size_t(y) * w2;
         auto group = [&](int m, auto used) __attribute__((always_inline)) {
-            __m512i base[4], diff[4];
-            for (int k = 0; k < 4; ++k) {
+            // Block k's cells in both rows (blocks past `used` repeat the last one and are not stored).
+            auto cells = [&](int k, __m512i& first, __m512i& next) __attribute__((always_inline)) {
                 const int at = 16 * (m + std::min(k, used - 1));
                 const __m512i b = _mm512_load_si512(lower + at);
-                base[k] = _mm512_slli_epi32(b, shift);
-                diff[k] = _mm512_sub_epi32(_mm512_load_si512(upper + at), b);
-            }
-            auto cells = [&](int k, __m512i rw) __attribute__((always_inline)) {
-                const __m512i v = _mm512_add_epi32(base[k], _mm512_mullo_epi32(diff[k], rw));
-                return _mm512_mask_and_epi32(v, _mm512_testn_epi32_mask(v, low24), v, notOdd);
+                const __m512i base = _mm512_slli_epi32(b, shift);
+                const __m512i diff = _mm512_sub_epi32(_mm512_load_si512(upper + at), b);
+                auto row = [&](__m512i rw) __attribute__((always_inline)) {
+                    const __m512i v = _mm512_add_epi32(base, _mm512_mullo_epi32(diff, rw));
+                    return _mm512_mask_and_epi32(v, _mm512_testn_epi32_mask(v, low24), v, notOdd);
+                };
+                first = row(weight);
+                if constexpr (second)
+                    next = row(weight2);
             };
+            __m512i a0, a1, a2, a3, b0, b1, b2, b3;
+            cells(0, a0, b0);
+            cells(1, a1, b1);
+            cells(2, a2, b2);
+            cells(3, a3, b3);
             const int left = columns - 16 * m;
             const __mmask64 store = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
-            _mm512_mask_storeu_epi8(out + 16 * m, store, bytes(cells(0, weight), cells(1, weight), cells(2, weight), cells(3, weight), used));
+            _mm512_mask_storeu_epi8(out + 16 * m, store, bytes(a0, a1, a2, a3, used));
             if constexpr (second)
-                _mm512_mask_storeu_epi8(out + w2 + 16 * m, store,
-                                        bytes(cells(0, weight2), cells(1, weight2), cells(2, weight2), cells(3, weight2), used));
+                _mm512_mask_storeu_epi8(out + w2 + 16 * m, store, bytes(b0, b1, b2, b3, used));
         };
         int m = 0;
         for (; m + 4 <= vectors; m += 4)
