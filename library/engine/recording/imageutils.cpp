@@ -275,7 +275,7 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
     const __m512i pickWords = _mm512_load_si512(kPickWords.data());
     const __m512i topBytes = _mm512_load_si512(kTopBytes.data());
     const __m512i twiceW = _mm512_set1_epi32(2 * w);
-    const __m512i low24 = _mm512_set1_epi32(0xFFFFFF), notOdd = _mm512_set1_epi32(~(1 << 24));
+    const __m512i one = _mm512_set1_epi32(1);
     const __m512i floor = _mm512_set1_epi8(char(threshold));
     const std::size_t w2 = std::size_t(2) * w;
 
@@ -313,7 +313,7 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
                 const __m512i diff = _mm512_sub_epi32(_mm512_load_si512(upper + at), b);
                 auto row = [&](__m512i rw) __attribute__((always_inline)) {
                     const __m512i v = _mm512_add_epi32(base, _mm512_mullo_epi32(diff, rw));
-                    return _mm512_mask_and_epi32(v, _mm512_testn_epi32_mask(v, low24), v, notOdd);
+                    return _mm512_sub_epi32(v, _mm512_and_si512(_mm512_srli_epi32(v, 24), one));
                 };
                 first = row(weight);
                 if constexpr (second)
