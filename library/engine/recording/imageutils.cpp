@@ -240,11 +240,10 @@ inline bool WordsFit(int w, int h)
     return w <= kWordsMax && PowerOfTwo(d) && d <= (1 << 20);
 }
 
-// Lane i of a block of 16 columns: source columns p and p + 1 as 16-bit words (odd bytes zeroed).
-alignas(64) constexpr auto kPickWords = Table<64>([](int b) { return (b / 4 + 1) / 2 + b % 4 / 2; });
-constexpr __mmask64 kEvenBytes = 0x5555'5555'5555'5555;
-// The top bytes of the 32-bit lanes of two vectors, in the lower half.
-alignas(64) constexpr auto kTopBytes = Table<64>([](int b) { return (b % 32 >= 16 ? 64 : 0) + 4 * (b % 16) + 3; });
+// The top bytes of the 32-bit lanes of four vectors of interleaved columns (lane i of vector r is
+// column 4i + r): two by two side by side, then in order.
+alignas(64) constexpr auto kTopPairs = Table<64>([](int b) { return (b % 32 / 2) * 4 + 3 + (b % 2 ? 64 : 0); });
+alignas(64) constexpr auto kInterleave = Table<64>([](int b) { return (b % 4 >= 2 ? 64 : 0) + b / 4 * 2 + b % 2; });
 
 void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std::uint8_t threshold)
 {
@@ -252,49 +251,59 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
     const int scale = 1 << (24 - log2d);
     const int shift = std::countr_zero(std::uint64_t(4) * std::uint64_t(h)) + 24 - log2d;
     const int columns = 2 * w - 1; // the last one is left alone
-    const int vectors = (columns + 15) / 16;
-    // Source rows with column -1 at byte 0 and 0 past the end, made a row before they are read.
-    constexpr int kRowBytes = kWordsMax + 64;
-    alignas(64) std::uint8_t rows[2][kRowBytes];
+    const int groups = (columns + 63) / 64;
+    // Source rows as 16-bit words, column -1 first and 0 past the end, made a row before they are
+    // read. Words k, k + 1 from word k on are the pairs of columns 2k and, from word k + 1 on,
+    // 2k + 1: three loads per 32 of them give each group's columns 4i + r in four vectors r.
+    constexpr int kRowWords = kWordsMax + 64;
+    alignas(64) std::uint16_t rows[2][kRowWords];
     std::memset(rows, 0, sizeof rows);
-    // Interpolated rows plus 2w, made a pair before they are read.
+    // Interpolated rows plus 2w, in that order of columns, made a pair before they are read.
     alignas(64) std::int32_t lines[4][2 * kWordsMax];
     alignas(64) __m512i weights[2 * kWordsMax / 16];
     {
-        // Lane i of block m is column x = 16m + i: (2k, 4w - 2k) for x = 2k, (2w + x, 2w - x) for odd x.
-        const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        for (int m = 0; m < vectors; ++m) {
-            const __m512i x = _mm512_add_epi32(lane, _mm512_set1_epi32(16 * m));
-            const __mmask16 odd = _mm512_test_epi32_mask(x, _mm512_set1_epi32(1));
-            const __m512i left = _mm512_mask_add_epi32(x, odd, x, _mm512_set1_epi32(2 * w));
-            const __m512i right = _mm512_mask_sub_epi32(_mm512_sub_epi32(_mm512_set1_epi32(4 * w), x), odd,
-                                                        _mm512_set1_epi32(2 * w), x);
+        // Column x: (2k, 4w - 2k) for x = 2k, (2w + 2k + 1, 2w - 2k - 1) for x = 2k + 1.
+        const __m512i lane = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+        for (int m = 0; m < 4 * groups; ++m) {
+            const __m512i x = _mm512_add_epi32(lane, _mm512_set1_epi32(m / 4 * 64 + m % 4));
+            const __m512i left = m % 2 ? _mm512_add_epi32(x, _mm512_set1_epi32(2 * w)) : x;
+            const __m512i right = _mm512_sub_epi32(_mm512_set1_epi32(m % 2 ? 2 * w : 4 * w), x);
             weights[m] = _mm512_or_si512(left, _mm512_slli_epi32(right, 16));
         }
     }
-    const __m512i pickWords = _mm512_load_si512(kPickWords.data());
-    const __m512i topBytes = _mm512_load_si512(kTopBytes.data());
+    const __m512i topPairs = _mm512_load_si512(kTopPairs.data());
+    const __m512i interleave = _mm512_load_si512(kInterleave.data());
     const __m512i twiceW = _mm512_set1_epi32(2 * w);
     const __m512i one = _mm512_set1_epi32(1);
     const __m512i floor = _mm512_set1_epi8(char(threshold));
     const std::size_t w2 = std::size_t(2) * w;
 
     auto copyRow = [&](int r) {
-        std::memcpy(rows[r % 2] + 1, src + std::size_t(r) * w, std::size_t(w));
+        const std::uint8_t* s = src + std::size_t(r) * w;
+        std::uint16_t* row = rows[r % 2] + 1;
+        int c = 0;
+        for (; c + 32 <= w; c += 32)
+            _mm512_storeu_si512(row + c, _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + c))));
+        for (; c < w; ++c)
+            row[c] = s[c];
     };
     auto interpolate = [&](int r) {
-        const std::uint8_t* row = rows[r % 2];
+        const std::uint16_t* row = rows[r % 2];
         std::int32_t* line = lines[r % 4];
-        for (int m = 0; m < vectors; ++m) {
-            const __m512i window = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8 * m)));
-            const __m512i pair = _mm512_maskz_permutexvar_epi8(kEvenBytes, pickWords, window);
-            _mm512_store_si512(line + 16 * m, _mm512_add_epi32(_mm512_madd_epi16(pair, weights[m]), twiceW));
+        for (int g = 0; g < groups; ++g) {
+            auto load = [&](int at) { return _mm512_loadu_si512(row + 32 * g + at); };
+            const __m512i even = load(0), middle = load(1), odd = load(2);
+            const __m512i* weight = weights + 4 * g;
+            std::int32_t* out = line + 64 * g;
+            _mm512_store_si512(out, _mm512_add_epi32(_mm512_madd_epi16(even, weight[0]), twiceW));
+            _mm512_store_si512(out + 16, _mm512_add_epi32(_mm512_madd_epi16(middle, weight[1]), twiceW));
+            _mm512_store_si512(out + 32, _mm512_add_epi32(_mm512_madd_epi16(middle, weight[2]), twiceW));
+            _mm512_store_si512(out + 48, _mm512_add_epi32(_mm512_madd_epi16(odd, weight[3]), twiceW));
         }
     };
-    auto bytes = [&](__m512i c0, __m512i c1, __m512i c2, __m512i c3, auto used) __attribute__((always_inline)) {
-        __m512i v = _mm512_permutex2var_epi8(c0, topBytes, c1);
-        if constexpr (used > 2)
-            v = _mm512_inserti64x4(v, _mm512_castsi512_si256(_mm512_permutex2var_epi8(c2, topBytes, c3)), 1);
+    auto bytes = [&](__m512i c0, __m512i c1, __m512i c2, __m512i c3) __attribute__((always_inline)) {
+        const __m512i v = _mm512_permutex2var_epi8(_mm512_permutex2var_epi8(c0, topPairs, c1), interleave,
+                                                   _mm512_permutex2var_epi8(c2, topPairs, c3));
         return _mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(v, floor), v);
     };
     // Output row y from rows j, j + 1 with the upper row's weight wa, and row y + 1 with wa2 when
@@ -304,10 +313,10 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
         const std::int32_t* lower = lines[(j + 1) % 4];
         const __m512i weight = _mm512_set1_epi32(wa * scale), weight2 = _mm512_set1_epi32(wa2 * scale);
         std::uint8_t* out = dst + std::size_t(y) * w2;
-        auto group = [&](int m, auto used) __attribute__((always_inline)) {
-            // Block k's cells in both rows (blocks past `used` repeat the last one and are not stored).
-            auto cells = [&](int k, __m512i& first, __m512i& next) __attribute__((always_inline)) {
-                const int at = 16 * (m + std::min(k, used - 1));
+        for (int g = 0; g < groups; ++g) {
+            // Vector r's cells in both rows.
+            auto cells = [&](int r, __m512i& first, __m512i& next) __attribute__((always_inline)) {
+                const int at = 64 * g + 16 * r;
                 const __m512i b = _mm512_load_si512(lower + at);
                 const __m512i base = _mm512_slli_epi32(b, shift);
                 const __m512i diff = _mm512_sub_epi32(_mm512_load_si512(upper + at), b);
@@ -324,25 +333,16 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
             cells(1, a1, b1);
             cells(2, a2, b2);
             cells(3, a3, b3);
-            const int left = columns - 16 * m;
-            const __mmask64 store = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
-            _mm512_mask_storeu_epi8(out + 16 * m, store, bytes(a0, a1, a2, a3, used));
+            const int left = columns - 64 * g;
+            auto put = [&](std::uint8_t* at, __m512i v) __attribute__((always_inline)) {
+                if (left >= 64)
+                    _mm512_storeu_si512(at, v);
+                else
+                    _mm512_mask_storeu_epi8(at, (__mmask64(1) << left) - 1, v);
+            };
+            put(out + 64 * g, bytes(a0, a1, a2, a3));
             if constexpr (second)
-                _mm512_mask_storeu_epi8(out + w2 + 16 * m, store, bytes(b0, b1, b2, b3, used));
-        };
-        int m = 0;
-        for (; m + 4 <= vectors; m += 4)
-            group(m, std::integral_constant<int, 4>());
-        switch (vectors - m) {
-        case 3:
-            group(m, std::integral_constant<int, 3>());
-            break;
-        case 2:
-            group(m, std::integral_constant<int, 2>());
-            break;
-        case 1:
-            group(m, std::integral_constant<int, 1>());
-            break;
+                put(out + w2 + 64 * g, bytes(b0, b1, b2, b3));
         }
     };
     copyRow(0);
