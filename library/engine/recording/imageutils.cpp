@@ -191,14 +191,17 @@ void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, st
             };
             const __m512i p0 = pairs(0), p1 = pairs(1), p2 = pairs(2), p3 = pairs(3);
             const int left = columns - 16 * m;
-            const __mmask64 store = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
-            _mm512_mask_storeu_epi8(out + 16 * m, store,
-                                    bytes(cells(p0, rowWeights), cells(p1, rowWeights), cells(p2, rowWeights),
-                                          cells(p3, rowWeights), used));
+            auto put = [&](std::uint8_t* at, __m512i v) __attribute__((always_inline)) {
+                if (left >= 64)
+                    _mm512_storeu_si512(at, v);
+                else
+                    _mm512_mask_storeu_epi8(at, (__mmask64(1) << left) - 1, v);
+            };
+            put(out + 16 * m, bytes(cells(p0, rowWeights), cells(p1, rowWeights), cells(p2, rowWeights),
+                                    cells(p3, rowWeights), used));
             if constexpr (second)
-                _mm512_mask_storeu_epi8(out + w2 + 16 * m, store,
-                                        bytes(cells(p0, rowWeights2), cells(p1, rowWeights2), cells(p2, rowWeights2),
-                                              cells(p3, rowWeights2), used));
+                put(out + w2 + 16 * m, bytes(cells(p0, rowWeights2), cells(p1, rowWeights2), cells(p2, rowWeights2),
+                                             cells(p3, rowWeights2), used));
         };
         int m = 0;
         for (; m + 4 <= vectors; m += 4)
