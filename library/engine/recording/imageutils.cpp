@@ -18,8 +18,9 @@
 namespace norv::engine {
 
 // Resample2x once per instruction set: the kernel is the same, only widening bytes, rounding to
-// bytes and the fused multiply-add differ. The rounding instructions round to nearest, ties to
-// even, in the default rounding mode.
+// bytes and the fused multiply-add differ; AVX-512 (with VBMI) has kernels of its own for sides up
+// to 64 columns and for wider power-of-two sides, and takes the shared one for the rest. The
+// rounding instructions round to nearest, ties to even, in the default rounding mode.
 namespace {
 
 #pragma GCC push_options
@@ -101,9 +102,10 @@ alignas(64) constexpr auto kWeightBase = Table<64>([](int b) {
 alignas(64) constexpr auto kWeightStep = Table<64>([](int b) { return (b / 4 % 2 ? 16 : 8) * (b % 2 ? -1 : 1); });
 constexpr __mmask64 kTwiceW = 0xFAFA'FAFA'FAFA'FAFA;
 
-// How a cell's V is divided: exactly by a power of two; by the reciprocal onto a grid of 2^-15
-// (384 + V / 16wh, with V / 16wh within 2^-16 less that error of any half it is not on), then
-// rounded; or by the split reciprocal.
+// How a cell's V is divided: exactly, by a power of two; by the reciprocal in a fused step onto
+// 384 plus steps of 2^-15, then rounded, where the reciprocal's error (128 times its own at most)
+// is under half a step and values not on a half lie more than half a step from it, so that halves
+// come back onto theirs and nothing else reaches one; otherwise by the split reciprocal.
 enum class Division { Exact, Snapped, Split };
 constexpr float kSnap = 384;
 
@@ -233,8 +235,9 @@ void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, st
 // Wider sides where 16wh is a power of two up to 2^20, in 32-bit lanes: each source row
 // interpolated across once (plus 2w, which becomes the rounding's half below), then each output
 // cell as c V + 2^23 with c = 2^24 / 16wh, from the lower row times 4h c and the difference of
-// the rows times the upper row's weight times c. The byte is then the top byte of the lane, rounded
-// half up; a half (the lower 24 bits all 0) is taken down to even by clearing the byte's last bit.
+// the rows times the upper row's weight times c. The top byte of the lane is then rounded half up;
+// less the byte's last bit, a half (lower 24 bits all 0) with an odd byte goes down to even, and
+// nothing else changes.
 constexpr int kWordsMax = 512;
 
 inline bool WordsFit(int w, int h)
