@@ -235,9 +235,8 @@ void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, st
 // Wider sides where 16wh is a power of two up to 2^20, in 32-bit lanes: each source row
 // interpolated across once (plus 2w, which becomes the rounding's half below), then each output
 // cell as c V + 2^23 with c = 2^24 / 16wh, from the lower row times 4h c and the difference of
-// the rows times the upper row's weight times c. The top byte of the lane is then rounded half up;
-// less the byte's last bit, a half (lower 24 bits all 0) with an odd byte goes down to even, and
-// nothing else changes.
+// the rows times the upper row's weight times c. The top byte of the lane is then rounded half up,
+// and that of the lane less 1 half down.
 constexpr int kWordsMax = 512;
 
 inline bool WordsFit(int w, int h)
@@ -280,7 +279,7 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
     const __m512i topPairs = _mm512_load_si512(kTopPairs.data());
     const __m512i interleave = _mm512_load_si512(kInterleave.data());
     const __m512i twiceW = _mm512_set1_epi32(2 * w);
-    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i one = _mm512_set1_epi32(1), lastBits = _mm512_set1_epi8(1);
     const __m512i floor = _mm512_set1_epi8(char(threshold));
     const std::size_t w2 = std::size_t(2) * w;
 
@@ -307,9 +306,17 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
             _mm512_store_si512(out + 48, _mm512_add_epi32(_mm512_madd_epi16(odd, weight[3]), twiceW));
         }
     };
+    auto tops = [&](__m512i c0, __m512i c1, __m512i c2, __m512i c3) __attribute__((always_inline)) {
+        return _mm512_permutex2var_epi8(_mm512_permutex2var_epi8(c0, topPairs, c1), interleave,
+                                        _mm512_permutex2var_epi8(c2, topPairs, c3));
+    };
+    // The top bytes of c and of c - 1 differ only on halves, where the even one of the two is
+    // wanted: the upper one's bits but the last, which both must have.
     auto bytes = [&](__m512i c0, __m512i c1, __m512i c2, __m512i c3) __attribute__((always_inline)) {
-        const __m512i v = _mm512_permutex2var_epi8(_mm512_permutex2var_epi8(c0, topPairs, c1), interleave,
-                                                   _mm512_permutex2var_epi8(c2, topPairs, c3));
+        const __m512i up = tops(c0, c1, c2, c3);
+        const __m512i down = tops(_mm512_sub_epi32(c0, one), _mm512_sub_epi32(c1, one), _mm512_sub_epi32(c2, one),
+                                  _mm512_sub_epi32(c3, one));
+        const __m512i v = _mm512_ternarylogic_epi32(up, down, lastBits, 0xD0);
         return _mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(v, floor), v);
     };
     // Output row y from rows j, j + 1 with the upper row's weight wa, and row y + 1 with wa2 when
@@ -327,8 +334,7 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
                 const __m512i base = _mm512_slli_epi32(b, shift);
                 const __m512i diff = _mm512_sub_epi32(_mm512_load_si512(upper + at), b);
                 auto row = [&](__m512i rw) __attribute__((always_inline)) {
-                    const __m512i v = _mm512_add_epi32(base, _mm512_mullo_epi32(diff, rw));
-                    return _mm512_sub_epi32(v, _mm512_and_si512(_mm512_srli_epi32(v, 24), one));
+                    return _mm512_add_epi32(base, _mm512_mullo_epi32(diff, rw));
                 };
                 first = row(weight);
                 if constexpr (second)
