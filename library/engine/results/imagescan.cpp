@@ -9,6 +9,8 @@
 // but needs no shuffles: 16-bit lane j holds byte 2j (even) or 2j + 1 (odd), each split again.
 #include "imagescan.h"
 
+#include "imagechunks.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -621,6 +623,8 @@ int FirstAt(const std::uint8_t* image, int width, int first, int end, std::uint8
 
 ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold, ScanLanes lanes)
 {
+    if ((lanes == ScanLanes::Best || lanes == ScanLanes::Widest) && WidestLanesAvailable() && ChunksFit(width, height))
+        return ScanChunks(image, width, height, threshold);
 #ifdef NORV_WIDE_LANES
     const bool wide = lanes != ScanLanes::Narrow && WideLanesAvailable();
     if (wide && width % 16 == 0)
