@@ -11,6 +11,7 @@ namespace norv::engine {
 // within four chunks (16, 32, 48, 64, 96, 128, 192 and 256 columns), within the scan's bounds.
 bool ChunksFit(int width, int height);
 
-ImageScan ScanChunks(const std::uint8_t* image, int width, int height, std::uint8_t threshold);
+// The scan of images of that width.
+ImageScanner::Scan ChunkScan(int width);
 
 } // namespace norv::engine

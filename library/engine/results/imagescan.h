@@ -36,8 +36,29 @@ enum class ScanLanes { Best, Narrow, Wide, Widest };
 bool WideLanesAvailable();
 bool WidestLanesAvailable();
 
-// `width` x `height` bytes, row-major, both from 1 up to the bounds above. Lanes a processor lacks
-// read as the next narrower ones.
+// The scan of images of one size and threshold, its lanes chosen once for all of them: `width` x
+// `height` bytes, row-major, both from 1 up to the bounds above. Lanes a processor lacks read as the
+// next narrower ones.
+class ImageScanner {
+public:
+    ImageScanner(int width, int height, std::uint8_t threshold, ScanLanes lanes = ScanLanes::Best);
+    void operator()(const std::uint8_t* image, ImageScan& into) const { scan_(image, width_, height_, threshold_, into); }
+    ImageScan operator()(const std::uint8_t* image) const
+    {
+        ImageScan s;
+        scan_(image, width_, height_, threshold_, s);
+        return s;
+    }
+
+    using Scan = void (*)(const std::uint8_t* image, int width, int height, std::uint8_t threshold, ImageScan& into);
+
+private:
+    Scan scan_;
+    int width_;
+    int height_;
+    std::uint8_t threshold_;
+};
+
 ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold,
                     ScanLanes lanes = ScanLanes::Best);
 
