@@ -63,6 +63,37 @@ float WeightFactorFor(const TAcqui& a)
     return pitch > 0 ? float(a.Poids * 1000 * 100 / pitch) : 0.0f;
 }
 
+// What a region without a loaded cell leaves. (Helpers in here are called directly, where the
+// members would go through the library's symbol table.)
+void ClearRegionOf(TResults& r)
+{
+    r.Valid = 0;
+    r.CoP.Clear();
+    r.MaxPoint.Clear();
+    r.FrontMax.Clear();
+    r.RearMax.Clear();
+    r.MaxValue = r.FrontMaxValue = r.RearMaxValue = 0;
+    r.LoadSum = 0;
+    r.Surface = 0;
+    r.MeanPressure = 0;
+    r.MaxPressure = 0;
+}
+
+// The surface and pressures of a region; fewer than four cells keep their count as the surface
+// and no pressure.
+void SetPressuresOf(TResults& r, const TAcqui& a, std::int64_t cells, std::int32_t loadSum, std::uint8_t maxValue)
+{
+    if (cells < 4)
+        return;
+    r.WeightFactor = WeightFactorFor(a);
+    const double s = double(cells) * a.Plate.DimCapX * a.Plate.DimCapY * 0.01;
+    r.Surface = std::int32_t(std::nearbyint(s));
+    if (s <= 0)
+        return;
+    r.MeanPressure = a.Poids * (double(loadSum) * 1000) / s;
+    r.MaxPressure = r.MeanPressure * maxValue * double(cells) / loadSum;
+}
+
 } // namespace
 
 const std::uint8_t* TResults::ImageAt(int image) const
@@ -89,33 +120,12 @@ float TResults::WeightFactorOf() const { return WeightFactorFor(*Acqui); }
 
 void TResults::SetPressures(std::int64_t cells, std::int32_t loadSum, std::uint8_t maxValue)
 {
-    // Fewer than four cells keep their count as the surface and no pressure.
-    if (cells < 4)
-        return;
-    WeightFactor = WeightFactorFor(*Acqui);
-    const double s = double(cells) * Acqui->Plate.DimCapX * Acqui->Plate.DimCapY * 0.01;
-    Surface = std::int32_t(std::nearbyint(s));
-    if (s <= 0)
-        return;
-    MeanPressure = Acqui->Poids * (double(loadSum) * 1000) / s;
-    MaxPressure = MeanPressure * maxValue * double(cells) / loadSum;
+    SetPressuresOf(*this, *Acqui, cells, loadSum, maxValue);
 }
 
 void TResults::CalcRegion(int image, CellRect rect) { CalcRegionAt(ImageAt(image), rect); }
 
-void TResults::ClearRegion()
-{
-    Valid = 0;
-    CoP.Clear();
-    MaxPoint.Clear();
-    FrontMax.Clear();
-    RearMax.Clear();
-    MaxValue = FrontMaxValue = RearMaxValue = 0;
-    LoadSum = 0;
-    Surface = 0;
-    MeanPressure = 0;
-    MaxPressure = 0;
-}
+void TResults::ClearRegion() { ClearRegionOf(*this); }
 
 void TResults::CalcRegionAt(const std::uint8_t* image, CellRect rect)
 {
@@ -222,29 +232,30 @@ void TResults::CalcImageFrom(const ImageScan& scan)
 {
     CoPLeft.Clear();
     CoPRight.Clear();
-    ClearRegion();
+    ClearRegionOf(*this);
     const int w = Acqui->Plate.NbCapX;
     const Sums all{scan.Cells, scan.Load, scan.ByColumn, scan.ByRow};
     const Sums left{0, scan.LeftLoad, scan.LeftByColumn, scan.LeftByRow};
     // The highest cells: the first in row-major order, as a cell-by-cell scan keeps them. Their
     // rows by a multiply and shift, exact for the fewer than 65536 cells of at most 256 columns
-    // that a scan reads.
+    // that a scan reads; the points are set from plain integers, never copied whole, which would
+    // read back at once what was just written in parts.
     const std::uint64_t inverse = ((std::uint64_t(1) << 24) + w - 1) / w;
-    const auto place = [&](int at) {
-        const int row = int((std::uint64_t(at) * inverse) >> 24);
-        TResultPoint p;
-        p.Set(at - row * w, row);
-        return p;
-    };
-    const TResultPoint front = scan.FrontAt >= 0 ? place(scan.FrontAt) : TResultPoint{};
-    const TResultPoint rear = scan.RearAt >= 0 ? place(scan.RearAt) : TResultPoint{};
-    FrontMax = front;
-    RearMax = rear;
-    FrontMaxValue = scan.FrontAt >= 0 ? scan.Front : 0;
-    RearMaxValue = scan.RearAt >= 0 ? scan.Rear : 0;
+    const auto rowOf = [&](int at) { return int((std::uint64_t(std::max(at, 0)) * inverse) >> 24); };
+    const int frontRow = rowOf(scan.FrontAt), rearRow = rowOf(scan.RearAt);
+    const int frontColumn = scan.FrontAt - frontRow * w, rearColumn = scan.RearAt - rearRow * w;
+    if (scan.FrontAt >= 0) {
+        FrontMax.Set(frontColumn, frontRow);
+        FrontMaxValue = scan.Front;
+    }
+    if (scan.RearAt >= 0) {
+        RearMax.Set(rearColumn, rearRow);
+        RearMaxValue = scan.Rear;
+    }
     const bool inFront = FrontMaxValue >= RearMaxValue;
     MaxValue = inFront ? FrontMaxValue : RearMaxValue;
-    MaxPoint = inFront ? front : rear;
+    if ((inFront ? scan.FrontAt : scan.RearAt) >= 0)
+        MaxPoint.Set(inFront ? frontColumn : rearColumn, inFront ? frontRow : rearRow);
     const Sums right{0, all.load - left.load, all.byColumn - left.byColumn, all.byRow - left.byRow};
     // A centre's two quotients in one division; each is the one a division alone gives.
     using Pair = double __attribute__((vector_size(16)));
@@ -263,7 +274,7 @@ void TResults::CalcImageFrom(const ImageScan& scan)
         return;
     CoP.Set(c[0], c[1]);
     Valid = 1;
-    SetPressures(all.cells, LoadSum, MaxValue);
+    SetPressuresOf(*this, *Acqui, all.cells, LoadSum, MaxValue);
 }
 
 void TResults::CalcLeft(int image)
