@@ -42,8 +42,9 @@ bool ChunksFit(int width, int height)
 
 bool WidestLanesAvailable()
 {
-    static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vnni") &&
-                                  __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                                  __builtin_cpu_supports("avx512vnni") && __builtin_cpu_supports("bmi2") &&
+                                  __builtin_cpu_supports("popcnt");
     return available;
 }
 
