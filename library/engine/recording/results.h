@@ -16,6 +16,7 @@
 namespace norv::engine {
 
 class TAcqui;
+struct ImageScan;
 
 struct TResultPoint {
     std::uint8_t Valid = 0;
@@ -146,6 +147,8 @@ public:
 
     // The same over a raw image of the recording's geometry (the step stream, tests, benchmarks).
     void CalcImageAt(const std::uint8_t* image);
+    // The same from the scan of an image of the recording's plate, at the noise threshold.
+    void CalcImageFrom(const ImageScan& scan);
     void CalcRegionAt(const std::uint8_t* image, CellRect rect);
 
     // --- zones ---
@@ -188,6 +191,8 @@ private:
     void FindMaxAt(const std::uint8_t* image, CellRect rect, TResultPoint* point, std::uint8_t* value) const;
     void QuadMaximaAt(const std::uint8_t* image);
     void SetPressures(std::int64_t cells, std::int32_t loadSum, std::uint8_t maxValue);
+    // What a region without a loaded cell leaves.
+    void ClearRegion();
     float WeightFactorOf() const;
     // The rectangle cut to the plate.
     CellRect Clip(CellRect rect) const;

@@ -1,6 +1,8 @@
 // The results pass of a recording and the recording-wide operations that read the images by foot.
 #include "calcresults.h"
 
+#include "imagescan.h"
+
 #include "library/engine/recording/acqui.h"
 #include "library/engine/recording/imageutils.h"
 #include "library/base/config.h"
@@ -81,9 +83,35 @@ int CalcResults(TAcqui& a)
         std::array<double, kCurvePoints + 1> curve{};
         const int quarter = count / 4;
         const int half = count / 2;
+        // The scan and where the images lie, found once; images the scan cannot read go through
+        // the entry's own reading.
+        const int w = a.Plate.NbCapX;
+        const int h = a.Plate.NbCapY;
+        const ImageScanner scan(w, h, lib::gNoiseThreshold);
+        const int scanned = w > 0 && h > 0 && w <= kScanColumns && h <= kScanRows && qsizetype(w) * h <= a.DimImage
+                                ? a.StreamImageCount()
+                                : 0;
+        const auto* stream = reinterpret_cast<const std::uint8_t*>(a.Images.constData());
+        // Each image is scanned before the entry of the one before it is built, so that the
+        // scan's last steps, which wait on one another, overlap other work.
+        ImageScan scans[2];
+        constexpr int kAhead = 4;
+        if (scanned > 0)
+            scan(stream, scans[0]);
         for (int i = 0; i < count; ++i) {
             TResults& r = a.Results.emplace_back(&a);
-            r.CalcImage(i);
+            if (i < scanned) {
+                // A later image is fetched into the cache meanwhile, so that reading one seldom
+                // waits on memory.
+                if (i + kAhead < scanned)
+                    for (int at = 0; at < a.DimImage; at += 64)
+                        __builtin_prefetch(stream + qsizetype(i + kAhead) * a.DimImage + at);
+                if (i + 1 < scanned)
+                    scan(stream + qsizetype(i + 1) * a.DimImage, scans[(i + 1) % 2]);
+                r.CalcImageFrom(scans[i % 2]);
+            } else {
+                r.CalcImage(i);
+            }
             if (a.TypeAcq == kAcqStatic)
                 r.CalcQuadrants(i);
             if (i <= n - 1 && r.LoadSum > a.MaxLoadSum) {

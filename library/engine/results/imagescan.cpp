@@ -9,6 +9,8 @@
 // but needs no shuffles: 16-bit lane j holds byte 2j (even) or 2j + 1 (odd), each split again.
 #include "imagescan.h"
 
+#include "imagechunks.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -619,16 +621,14 @@ int FirstAt(const std::uint8_t* image, int width, int first, int end, std::uint8
 
 } // namespace
 
-ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold, ScanLanes lanes)
+namespace {
+
+template <bool Wide>
+ImageScan ScanStrips(const std::uint8_t* image, int width, int height, std::uint8_t threshold)
 {
-#ifdef NORV_WIDE_LANES
-    const bool wide = lanes != ScanLanes::Narrow && WideLanesAvailable();
-    if (wide && width % 16 == 0)
-        return ScanPieces(image, width, height, threshold);
-#endif
     LaneSums<Lanes16> sums;
 #ifdef NORV_WIDE_LANES
-    if (wide)
+    if (Wide)
         ScanWide(image, width, height, threshold, sums);
     else
 #endif
@@ -653,6 +653,36 @@ ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8
     s.FrontAt = FirstAt(image, width, 0, height / 2, s.Front);
     s.RearAt = FirstAt(image, width, height / 2, height, s.Rear);
     return s;
+}
+
+template <auto Scan>
+void ScanInto(const std::uint8_t* image, int width, int height, std::uint8_t threshold, ImageScan& into)
+{
+    into = Scan(image, width, height, threshold);
+}
+
+ImageScanner::Scan ScanOf(int width, int height, ScanLanes lanes)
+{
+    if ((lanes == ScanLanes::Best || lanes == ScanLanes::Widest) && WidestLanesAvailable() && ChunksFit(width, height))
+        return ChunkScan(width);
+    const bool wide = lanes != ScanLanes::Narrow && WideLanesAvailable();
+#ifdef NORV_WIDE_LANES
+    if (wide && width % 16 == 0)
+        return ScanInto<ScanPieces>;
+#endif
+    return wide ? ScanInto<ScanStrips<true>> : ScanInto<ScanStrips<false>>;
+}
+
+} // namespace
+
+ImageScanner::ImageScanner(int width, int height, std::uint8_t threshold, ScanLanes lanes)
+    : scan_(ScanOf(width, height, lanes)), width_(width), height_(height), threshold_(threshold)
+{
+}
+
+ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold, ScanLanes lanes)
+{
+    return ImageScanner(width, height, threshold, lanes)(image);
 }
 
 } // namespace norv::engine

@@ -29,12 +29,36 @@ constexpr int kScanColumns = 256;
 constexpr int kScanRows = 255;
 
 // Vector lanes of 16 bytes on every processor; of 32 where the processor has them (then an image a
-// multiple of 16 columns wide is summed only over its rows and 16-column pieces with loaded cells).
-enum class ScanLanes { Best, Narrow, Wide };
+// multiple of 16 columns wide is summed only over its rows and 16-column pieces with loaded cells);
+// of 64 with byte dot products where it has those (for images a multiple of 16 wide whose column
+// layout repeats within four 64-byte chunks, 48 and 64 among them; others read as with wide lanes).
+enum class ScanLanes { Best, Narrow, Wide, Widest };
 bool WideLanesAvailable();
+bool WidestLanesAvailable();
 
-// `width` x `height` bytes, row-major, both from 1 up to the bounds above. Wide lanes on a
-// processor without them read as narrow ones.
+// The scan of images of one size and threshold, its lanes chosen once for all of them: `width` x
+// `height` bytes, row-major, both from 1 up to the bounds above. Lanes a processor lacks read as the
+// next narrower ones.
+class ImageScanner {
+public:
+    ImageScanner(int width, int height, std::uint8_t threshold, ScanLanes lanes = ScanLanes::Best);
+    void operator()(const std::uint8_t* image, ImageScan& into) const { scan_(image, width_, height_, threshold_, into); }
+    ImageScan operator()(const std::uint8_t* image) const
+    {
+        ImageScan s;
+        scan_(image, width_, height_, threshold_, s);
+        return s;
+    }
+
+    using Scan = void (*)(const std::uint8_t* image, int width, int height, std::uint8_t threshold, ImageScan& into);
+
+private:
+    Scan scan_;
+    int width_;
+    int height_;
+    std::uint8_t threshold_;
+};
+
 ImageScan ScanImage(const std::uint8_t* image, int width, int height, std::uint8_t threshold,
                     ScanLanes lanes = ScanLanes::Best);
 

@@ -24,6 +24,70 @@ std::array<CellRect, 4> QuadrantRects(int h)
     return {CellRect{1, 1, h, h}, CellRect{1, h + 1, h, h}, CellRect{h + 1, 1, h, h}, CellRect{h + 1, h + 1, h, h}};
 }
 
+// Rows are read 16 bytes at a time (GNU vector types: plain loops where there are no vectors), a
+// comparison's lanes read back as two 64-bit words.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+Bytes16 Load16(const std::uint8_t* p)
+{
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void Words(const Bytes16& v, std::uint64_t& low, std::uint64_t& high)
+{
+    std::memcpy(&low, &v, 8);
+    std::memcpy(&high, reinterpret_cast<const char*>(&v) + 8, 8);
+}
+
+// The first (or with `fromLast` the last) of `n` bytes at or above `threshold`; -1 when none.
+int FindAtLeast(const std::uint8_t* bytes, int n, std::uint8_t threshold, bool fromLast)
+{
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    const Bytes16 limit = Bytes16{} + threshold;
+    std::uint64_t low, high;
+    if (!fromLast) {
+        int i = 0;
+        for (; i + 16 <= n; i += 16) {
+            Words(Bytes16(Load16(bytes + i) >= limit), low, high);
+            if ((low | high) != 0)
+                return i + (low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(high)) / 8;
+        }
+        for (; i < n; ++i)
+            if (bytes[i] >= threshold)
+                return i;
+        return -1;
+    }
+    int end = n;
+    for (; end >= 16; end -= 16) {
+        Words(Bytes16(Load16(bytes + end - 16) >= limit), low, high);
+        if ((low | high) != 0)
+            return end - 16 + (high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low)) / 8;
+    }
+    for (int i = end - 1; i >= 0; --i)
+        if (bytes[i] >= threshold)
+            return i;
+    return -1;
+}
+
+// The highest of `n` bytes.
+std::uint8_t Highest(const std::uint8_t* bytes, int n)
+{
+    Bytes16 top{};
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const Bytes16 v = Load16(bytes + i);
+        top = v > top ? v : top;
+    }
+    std::uint8_t best = 0;
+    for (int k = 0; k < 16; ++k)
+        best = std::max(best, top[k]);
+    for (; i < n; ++i)
+        best = std::max(best, bytes[i]);
+    return best;
+}
+
 } // namespace
 
 void TResults::FindMax(int image, CellRect rect, TResultPoint* point, std::uint8_t* value) const
@@ -41,11 +105,8 @@ void TResults::FindMaxAt(const std::uint8_t* image, CellRect rect, TResultPoint*
         const int w = Acqui->Plate.NbCapX;
         // The highest value, then its first cell in row-major order: two plain loops in place of a
         // branch per cell.
-        for (int row = r.Row; row < r.Row + r.Rows; ++row) {
-            const std::uint8_t* cells = image + std::size_t(row - 1) * w + r.Column - 1;
-            for (int i = 0; i < r.Columns; ++i)
-                best = std::max(best, cells[i]);
-        }
+        for (int row = r.Row; row < r.Row + r.Rows; ++row)
+            best = std::max(best, Highest(image + std::size_t(row - 1) * w + r.Column - 1, r.Columns));
         for (int row = r.Row; row < r.Row + r.Rows; ++row) {
             const std::uint8_t* cells = image + std::size_t(row - 1) * w + r.Column - 1;
             const void* hit = std::memchr(cells, best, std::size_t(r.Columns));
@@ -175,15 +236,11 @@ void TResults::FindEdgePoints(int image, int side, int search, CellRect rect)
         const bool fromLast = ScansFromLast(side, search);
         // Row by row, each row's scan stopping at its first such cell; the last column of the scan
         // is not read.
+        const int first = fromLast ? r.Column : r.Column - 1; // 0-based, of the columns read
         for (int row = r.Row; row <= lastRow; ++row) {
-            const std::uint8_t* cells = img + std::size_t(row - 1) * w;
-            for (int i = 0; i < r.Columns - 1; ++i) {
-                const int column = fromLast ? r.Column + r.Columns - 1 - i : r.Column + i;
-                if (cells[column - 1] >= threshold) {
-                    table[std::size_t(row - 1)] = {true, column - 1, row - 1};
-                    break;
-                }
-            }
+            const int at = FindAtLeast(img + std::size_t(row - 1) * w + first, r.Columns - 1, threshold, fromLast);
+            if (at >= 0)
+                table[std::size_t(row - 1)] = {true, first + at, row - 1};
         }
     }
     // The halves of the rectangle as given; rows off the plate have no entry.

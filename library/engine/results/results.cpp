@@ -56,6 +56,44 @@ Sums WeightedSums(const std::uint8_t* image, int width, int firstRow, int lastRo
     return sums;
 }
 
+// Grams per cm² on one sensor of the plate if it carried the whole body weight.
+float WeightFactorFor(const TAcqui& a)
+{
+    const double pitch = double(a.Plate.DimCapX) * a.Plate.DimCapY;
+    return pitch > 0 ? float(a.Poids * 1000 * 100 / pitch) : 0.0f;
+}
+
+// What a region without a loaded cell leaves. (Helpers in here are called directly, where the
+// members would go through the library's symbol table.)
+void ClearRegionOf(TResults& r)
+{
+    r.Valid = 0;
+    r.CoP.Clear();
+    r.MaxPoint.Clear();
+    r.FrontMax.Clear();
+    r.RearMax.Clear();
+    r.MaxValue = r.FrontMaxValue = r.RearMaxValue = 0;
+    r.LoadSum = 0;
+    r.Surface = 0;
+    r.MeanPressure = 0;
+    r.MaxPressure = 0;
+}
+
+// The surface and pressures of a region; fewer than four cells keep their count as the surface
+// and no pressure.
+void SetPressuresOf(TResults& r, const TAcqui& a, std::int64_t cells, std::int32_t loadSum, std::uint8_t maxValue)
+{
+    if (cells < 4)
+        return;
+    r.WeightFactor = WeightFactorFor(a);
+    const double s = double(cells) * a.Plate.DimCapX * a.Plate.DimCapY * 0.01;
+    r.Surface = std::int32_t(std::nearbyint(s));
+    if (s <= 0)
+        return;
+    r.MeanPressure = a.Poids * (double(loadSum) * 1000) / s;
+    r.MaxPressure = r.MeanPressure * maxValue * double(cells) / loadSum;
+}
+
 } // namespace
 
 const std::uint8_t* TResults::ImageAt(int image) const
@@ -78,40 +116,20 @@ CellRect TResults::Clip(CellRect rect) const
     return {r0, c0, std::max(0, r1 - r0 + 1), std::max(0, c1 - c0 + 1)};
 }
 
-float TResults::WeightFactorOf() const
-{
-    const double pitch = double(Acqui->Plate.DimCapX) * Acqui->Plate.DimCapY;
-    return pitch > 0 ? float(Acqui->Poids * 1000 * 100 / pitch) : 0.0f;
-}
+float TResults::WeightFactorOf() const { return WeightFactorFor(*Acqui); }
 
 void TResults::SetPressures(std::int64_t cells, std::int32_t loadSum, std::uint8_t maxValue)
 {
-    // Fewer than four cells keep their count as the surface and no pressure.
-    if (cells < 4)
-        return;
-    WeightFactor = WeightFactorOf();
-    const double s = double(cells) * Acqui->Plate.DimCapX * Acqui->Plate.DimCapY * 0.01;
-    Surface = std::int32_t(std::nearbyint(s));
-    if (s <= 0)
-        return;
-    MeanPressure = Acqui->Poids * (double(loadSum) * 1000) / s;
-    MaxPressure = MeanPressure * maxValue * double(cells) / loadSum;
+    SetPressuresOf(*this, *Acqui, cells, loadSum, maxValue);
 }
 
 void TResults::CalcRegion(int image, CellRect rect) { CalcRegionAt(ImageAt(image), rect); }
 
+void TResults::ClearRegion() { ClearRegionOf(*this); }
+
 void TResults::CalcRegionAt(const std::uint8_t* image, CellRect rect)
 {
-    Valid = 0;
-    CoP.Clear();
-    MaxPoint.Clear();
-    FrontMax.Clear();
-    RearMax.Clear();
-    MaxValue = FrontMaxValue = RearMaxValue = 0;
-    LoadSum = 0;
-    Surface = 0;
-    MeanPressure = 0;
-    MaxPressure = 0;
+    ClearRegion();
     if (!image || !Acqui)
         return;
     // The halves are taken on the rectangle as given, then the rectangle is cut to the plate.
@@ -172,7 +190,14 @@ TResultPoint TResults::CoPOf(const std::uint8_t* image, CellRect rect) const
     const CellRect r = Clip(rect);
     const int w = Acqui->Plate.NbCapX;
     const std::uint8_t threshold = lib::gNoiseThreshold;
-    const Sums sums = WeightedSums(image, w, r.Row, r.Row + r.Rows - 1, r.Column, r.Column + r.Columns - 1, threshold);
+    Sums sums;
+    if (r.Column == 1 && r.Columns == w && r.Rows > 0 && w <= kScanColumns && r.Rows <= kScanRows) {
+        // Whole rows: the image scan of the band, its rows counted from the band's first.
+        const ImageScan scan = ScanImage(image + std::size_t(r.Row - 1) * w, w, r.Rows, threshold);
+        sums = {scan.Cells, scan.Load, scan.ByColumn, scan.ByRow + std::int64_t(r.Row - 1) * scan.Load};
+    } else {
+        sums = WeightedSums(image, w, r.Row, r.Row + r.Rows - 1, r.Column, r.Column + r.Columns - 1, threshold);
+    }
     if (sums.load != 0)
         p.Set(double(sums.byColumn) / sums.load - 1, double(sums.byRow) / sums.load - 1);
     return p;
@@ -186,7 +211,7 @@ void TResults::CalcImageAt(const std::uint8_t* image)
     // half's sums are the plate's less the left half's.
     CoPLeft.Clear();
     CoPRight.Clear();
-    CalcRegionAt(nullptr, {});
+    ClearRegion();
     if (!image || !Acqui)
         return;
     const int w = Acqui->Plate.NbCapX;
@@ -200,25 +225,37 @@ void TResults::CalcImageAt(const std::uint8_t* image)
         CalcRegionAt(image, {1, 1, h, w});
         return;
     }
-    const ImageScan scan = ScanImage(image, w, h, lib::gNoiseThreshold);
+    CalcImageFrom(ScanImage(image, w, h, lib::gNoiseThreshold));
+}
+
+void TResults::CalcImageFrom(const ImageScan& scan)
+{
+    CoPLeft.Clear();
+    CoPRight.Clear();
+    ClearRegionOf(*this);
+    const int w = Acqui->Plate.NbCapX;
     const Sums all{scan.Cells, scan.Load, scan.ByColumn, scan.ByRow};
     const Sums left{0, scan.LeftLoad, scan.LeftByColumn, scan.LeftByRow};
-    // The highest cells: the first in row-major order, as a cell-by-cell scan keeps them.
+    // The highest cells: the first in row-major order, as a cell-by-cell scan keeps them. Their
+    // rows by a multiply and shift, exact for the fewer than 65536 cells of at most 256 columns
+    // that a scan reads; the points are set from plain integers, never copied whole, which would
+    // read back at once what was just written in parts.
+    const std::uint64_t inverse = ((std::uint64_t(1) << 24) + w - 1) / w;
+    const auto rowOf = [&](int at) { return int((std::uint64_t(std::max(at, 0)) * inverse) >> 24); };
+    const int frontRow = rowOf(scan.FrontAt), rearRow = rowOf(scan.RearAt);
+    const int frontColumn = scan.FrontAt - frontRow * w, rearColumn = scan.RearAt - rearRow * w;
     if (scan.FrontAt >= 0) {
-        FrontMax.Set(scan.FrontAt % w, scan.FrontAt / w);
+        FrontMax.Set(frontColumn, frontRow);
         FrontMaxValue = scan.Front;
     }
     if (scan.RearAt >= 0) {
-        RearMax.Set(scan.RearAt % w, scan.RearAt / w);
+        RearMax.Set(rearColumn, rearRow);
         RearMaxValue = scan.Rear;
     }
-    if (FrontMaxValue >= RearMaxValue) {
-        MaxValue = FrontMaxValue;
-        MaxPoint = FrontMax;
-    } else {
-        MaxValue = RearMaxValue;
-        MaxPoint = RearMax;
-    }
+    const bool inFront = FrontMaxValue >= RearMaxValue;
+    MaxValue = inFront ? FrontMaxValue : RearMaxValue;
+    if ((inFront ? scan.FrontAt : scan.RearAt) >= 0)
+        MaxPoint.Set(inFront ? frontColumn : rearColumn, inFront ? frontRow : rearRow);
     const Sums right{0, all.load - left.load, all.byColumn - left.byColumn, all.byRow - left.byRow};
     // A centre's two quotients in one division; each is the one a division alone gives.
     using Pair = double __attribute__((vector_size(16)));
@@ -237,7 +274,7 @@ void TResults::CalcImageAt(const std::uint8_t* image)
         return;
     CoP.Set(c[0], c[1]);
     Valid = 1;
-    SetPressures(all.cells, LoadSum, MaxValue);
+    SetPressuresOf(*this, *Acqui, all.cells, LoadSum, MaxValue);
 }
 
 void TResults::CalcLeft(int image)

@@ -1,0 +1,329 @@
+// The image is read as one run of bytes, 64 at a time, in blocks of three or four chunks: rows a
+// multiple of 16 wide never split a 4-byte lane, and their column layout repeats within a block.
+// A first pass over every block keeps, per byte of a chunk, the highest value of the front rows and
+// of the rear ones with the block that first held it, and finds the first and last blocks with a
+// loaded cell; the first cell holding each highest value is then searched in its block alone.
+// Plates are larger than feet: the sums read only the blocks from the first loaded one to the last.
+// There each cell is tested and masked once, and two byte dot products add it into 32-bit lanes, one
+// plain and one weighted by its column (less 128, to fit a signed byte). With one set of sums per
+// chunk of a block, every lane keeps one row of the block, by which its load is weighted once at
+// the end, and one half of the image. Blocks are weighted by their number through the load as it
+// stood after each block, added up (sum b x s_b = (last + 1) x load - that prefix).
+#include "imagechunks.h"
+
+#include <algorithm>
+#include <numeric>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define NORV_CHUNK_LANES 1
+#define NORV_CHUNK_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vnni,bmi,bmi2,popcnt")))
+// The compiler's 512-bit intrinsics start some results from a deliberately unset vector.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#endif
+
+namespace norv::engine {
+
+namespace {
+
+// Chunks before the column layout repeats.
+constexpr int Repeat(int width) { return std::lcm(width, 64) / 64; }
+
+} // namespace
+
+bool ChunksFit(int width, int height)
+{
+    return width > 0 && width % 16 == 0 && width <= kScanColumns && height > 0 && height <= kScanRows &&
+           Repeat(width) <= 4;
+}
+
+#ifdef NORV_CHUNK_LANES
+
+bool WidestLanesAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                                  __builtin_cpu_supports("avx512vnni") && __builtin_cpu_supports("bmi2") &&
+                                  __builtin_cpu_supports("popcnt");
+    return available;
+}
+
+namespace {
+
+// The first `n` bytes of a chunk.
+NORV_CHUNK_TARGET inline __mmask64 FirstBytes(int n)
+{
+    return _bzhi_u64(~std::uint64_t(0), unsigned(std::clamp(n, 0, 64)));
+}
+
+// What the first pass finds: per byte of a chunk, over the chunks of the front rows and of the rear
+// ones, the highest value and the block that first held it (blocks are fewer than 256); the first
+// and last blocks with a loaded cell.
+struct Survey {
+    __m512i Top[2], At[2];
+    __m512i Number; // the block's, in every byte
+    int First, Last, Seen;
+};
+
+// The first pass over block `b`, all of it in the front rows (part 0) or the rear ones (1); or over
+// an edge block (2), which may hold the end of the front rows (byte `front`) or of the image (byte
+// `size`) and is read with masks.
+template <int Chunks, int Part>
+NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SurveyBlock(const std::uint8_t* image, int b, int front, int size,
+                                                                 __m512i limit, Survey& s)
+{
+    constexpr bool edge = Part == 2;
+    __m512i top[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
+#pragma GCC unroll 4
+    for (int j = 0; j < Chunks; ++j) {
+        const int o = 64 * (Chunks * b + j);
+        if constexpr (edge) {
+            const __m512i raw = _mm512_maskz_loadu_epi8(FirstBytes(size - o), image + o);
+            const __mmask64 inFront = FirstBytes(front - o);
+            top[0] = _mm512_max_epu8(top[0], _mm512_maskz_mov_epi8(inFront, raw));
+            top[1] = _mm512_max_epu8(top[1], _mm512_maskz_mov_epi8(_knot_mask64(inFront), raw));
+        } else {
+            const __m512i raw = _mm512_loadu_si512(image + o);
+            top[Part] = j == 0 ? raw : _mm512_max_epu8(top[Part], raw);
+        }
+    }
+    const __m512i highest = edge ? _mm512_max_epu8(top[0], top[1]) : top[Part];
+    // No branch on what was found: the blocks before the first loaded one are counted.
+    const int loaded = _cvtmask64_u64(_mm512_cmpgt_epu8_mask(highest, limit)) != 0;
+    s.Seen |= loaded;
+    s.First += s.Seen ^ 1;
+    s.Last = loaded ? b : s.Last;
+#pragma GCC unroll 2
+    for (int part = 0; part < 2; ++part) {
+        if (edge || part == Part) {
+            s.At[part] = _mm512_mask_mov_epi8(s.At[part], _mm512_cmpgt_epu8_mask(top[part], s.Top[part]), s.Number);
+            s.Top[part] = _mm512_max_epu8(s.Top[part], top[part]);
+        }
+    }
+    s.Number = _mm512_add_epi8(s.Number, _mm512_set1_epi8(1));
+}
+
+// The sums of the blocks read, one set per chunk of a block; 32-bit lanes, which hold every lane's
+// total on the largest image read (at most 4 bytes a block, 255 x 256 blocks of 255).
+template <int Chunks>
+struct BlockSums {
+    __m512i Load[Chunks];     // loaded values
+    __m512i ByColumn[Chunks]; // loaded values x (their columns - 128)
+    __m512i Prefix[Chunks];   // Load as it stood after each block, added up
+    std::int64_t Cells = 0;
+};
+
+// The sums of block `b`; one that holds the end of the image (byte `size`) is read with masks.
+template <int Chunks, bool Edge>
+NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SumBlock(const std::uint8_t* image, int b, int size, __m512i limit,
+                                                              const __m512i (&columns)[Chunks], BlockSums<Chunks>& s)
+{
+#pragma GCC unroll 4
+    for (int j = 0; j < Chunks; ++j) {
+        const int o = 64 * (Chunks * b + j);
+        const __m512i raw =
+            Edge ? _mm512_maskz_loadu_epi8(FirstBytes(size - o), image + o) : _mm512_loadu_si512(image + o);
+        const __mmask64 loaded = _mm512_cmpgt_epu8_mask(raw, limit);
+        const __m512i v = _mm512_maskz_mov_epi8(loaded, raw);
+        s.Cells += std::int64_t(_mm_popcnt_u64(_cvtmask64_u64(loaded)));
+        s.Load[j] = _mm512_dpbusd_epi32(s.Load[j], v, _mm512_set1_epi8(1));
+        s.ByColumn[j] = _mm512_dpbusd_epi32(s.ByColumn[j], v, columns[j]);
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < Chunks; ++j)
+        s.Prefix[j] = _mm512_add_epi32(s.Prefix[j], s.Load[j]);
+}
+
+// Where a block's lanes lie in an image `Width` wide: each byte's column less 128; each 4-byte
+// lane's row in the block, 1-based, and whether it lies in the left half.
+template <int Width, int Chunks>
+struct Layout {
+    std::int8_t Columns[Chunks][64] = {};
+    std::uint32_t Rows[Chunks][16] = {};
+    std::uint16_t Left[Chunks] = {};
+};
+
+template <int Width, int Chunks>
+constexpr Layout<Width, Chunks> MakeLayout()
+{
+    Layout<Width, Chunks> l;
+    for (int j = 0; j < Chunks; ++j) {
+        for (int i = 0; i < 64; ++i)
+            l.Columns[j][i] = std::int8_t((64 * j + i) % Width - 128);
+        for (int k = 0; k < 16; ++k) {
+            const int at = 64 * j + 4 * k;
+            l.Rows[j][k] = std::uint32_t(at / Width + 1);
+            if (at % Width < Width / 2)
+                l.Left[j] = std::uint16_t(l.Left[j] | 1u << k);
+        }
+    }
+    return l;
+}
+
+template <int Width, int Chunks>
+constexpr Layout<Width, Chunks> kLayout = MakeLayout<Width, Chunks>();
+
+// The totals of the 32-bit lanes of eight vectors, in that order.
+NORV_CHUNK_TARGET inline __m256i Totals(const __m512i (&v)[8])
+{
+    __m512i pairs[4], quads[2];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i)
+        pairs[i] = _mm512_add_epi32(_mm512_unpacklo_epi32(v[2 * i], v[2 * i + 1]),
+                                    _mm512_unpackhi_epi32(v[2 * i], v[2 * i + 1]));
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; ++i)
+        quads[i] = _mm512_add_epi32(_mm512_unpacklo_epi64(pairs[2 * i], pairs[2 * i + 1]),
+                                    _mm512_unpackhi_epi64(pairs[2 * i], pairs[2 * i + 1]));
+    // Each 128-bit lane of quads[0] holds a part of the first four totals, of quads[1] the others.
+    const __m512i halves = _mm512_add_epi32(_mm512_shuffle_i64x2(quads[0], quads[1], 0x88),
+                                            _mm512_shuffle_i64x2(quads[0], quads[1], 0xDD));
+    const __m512i totals = _mm512_add_epi32(halves, _mm512_shuffle_i64x2(halves, halves, 0xB1));
+    return _mm512_castsi512_si256(_mm512_shuffle_i64x2(totals, totals, 0x08));
+}
+
+// The highest value of a part's bytes and the first block holding it in one 16-bit key per byte,
+// value above, block (inverted) below: the highest key holds both.
+NORV_CHUNK_TARGET inline unsigned HighestKey(__m512i top, __m512i at)
+{
+    const __m512i notAt = _mm512_ternarylogic_epi32(at, at, at, 0x55);
+    const __m512i keys = _mm512_max_epu16(_mm512_unpacklo_epi8(notAt, top), _mm512_unpackhi_epi8(notAt, top));
+    const __m256i half = _mm256_max_epu16(_mm512_castsi512_si256(keys), _mm512_extracti64x4_epi64(keys, 1));
+    const __m128i quarter = _mm_max_epu16(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    // The lowest of the inverted keys, with its place in bits 16 to 18.
+    const __m128i lowest = _mm_minpos_epu16(_mm_xor_si128(quarter, _mm_set1_epi32(-1)));
+    return ~unsigned(_mm_cvtsi128_si32(lowest)) & 0xFFFF;
+}
+
+// The first byte holding `value` in the block from byte `at`, among bytes [from, end), where one is.
+// Most blocks lie wholly in those bytes and are read without masks.
+template <int Chunks>
+NORV_CHUNK_TARGET [[gnu::always_inline]] inline int FirstIn(const std::uint8_t* image, int at, int from, int end,
+                                                             std::uint8_t value)
+{
+    const __m512i wanted = _mm512_set1_epi8(char(value));
+    const bool whole = from <= at && at + 64 * Chunks <= end;
+    int first = -1;
+#pragma GCC unroll 4
+    for (int j = Chunks - 1; j >= 0; --j) {
+        const int o = at + 64 * j;
+        std::uint64_t hits;
+        if (whole) {
+            hits = _cvtmask64_u64(_mm512_cmpeq_epu8_mask(_mm512_loadu_si512(image + o), wanted));
+        } else {
+            const __mmask64 in = _kandn_mask64(FirstBytes(from - o), FirstBytes(end - o));
+            hits = _cvtmask64_u64(_mm512_mask_cmpeq_epu8_mask(in, _mm512_maskz_loadu_epi8(in, image + o), wanted));
+        }
+        first = hits != 0 ? o + int(_tzcnt_u64(hits)) : first;
+    }
+    return first;
+}
+
+template <int Width>
+NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int height, std::uint8_t threshold, ImageScan& out)
+{
+    constexpr int Chunks = Repeat(Width) == 3 ? 3 : 4;
+    constexpr int blockBytes = 64 * Chunks;
+    constexpr const Layout<Width, Chunks>& layout = kLayout<Width, Chunks>;
+    const int size = Width * height;
+    const int front = height / 2 * Width;
+    const int blocks = (size + blockBytes - 1) / blockBytes;
+    const int frontBlocks = front / blockBytes;
+    const int fullBlocks = size / blockBytes;
+    const __m512i limit = _mm512_set1_epi8(char(threshold));
+
+    Survey v;
+    v.Top[0] = v.Top[1] = v.At[0] = v.At[1] = v.Number = _mm512_setzero_si512();
+    v.First = v.Seen = 0;
+    v.Last = -1;
+    int b = 0;
+    for (; b < frontBlocks; ++b)
+        SurveyBlock<Chunks, 0>(image, b, front, size, limit, v);
+    for (; b < blocks; ++b) {
+        if (b * blockBytes >= front && b < fullBlocks)
+            SurveyBlock<Chunks, 1>(image, b, front, size, limit, v);
+        else
+            SurveyBlock<Chunks, 2>(image, b, front, size, limit, v);
+    }
+
+    // The highest values, the first block holding each, and the first cell in it; a highest value
+    // at or below the threshold is none.
+    const unsigned frontKey = HighestKey(v.Top[0], v.At[0]);
+    const unsigned rearKey = HighestKey(v.Top[1], v.At[1]);
+    const std::uint8_t frontTop = std::uint8_t(frontKey >> 8), rearTop = std::uint8_t(rearKey >> 8);
+    const int frontAt = FirstIn<Chunks>(image, int(~frontKey & 0xFF) * blockBytes, 0, front, frontTop);
+    const int rearAt = FirstIn<Chunks>(image, int(~rearKey & 0xFF) * blockBytes, front, size, rearTop);
+    out.Front = frontTop > threshold ? frontTop : 0;
+    out.Rear = rearTop > threshold ? rearTop : 0;
+    out.FrontAt = out.Front != 0 ? frontAt : -1;
+    out.RearAt = out.Rear != 0 ? rearAt : -1;
+
+    __m512i columns[Chunks];
+    BlockSums<Chunks> s;
+#pragma GCC unroll 4
+    for (int j = 0; j < Chunks; ++j) {
+        columns[j] = _mm512_loadu_si512(layout.Columns[j]);
+        s.Load[j] = s.ByColumn[j] = s.Prefix[j] = _mm512_setzero_si512();
+    }
+    for (b = v.First; b <= v.Last && b < fullBlocks; ++b)
+        SumBlock<Chunks, false>(image, b, size, limit, columns, s);
+    if (b <= v.Last)
+        SumBlock<Chunks, true>(image, b, size, limit, columns, s);
+
+    // Loads, column-weighted loads, prefixes and in-block rows, of the image then of its left half;
+    // all fit 32 bits on the largest image read.
+    __m512i sums[8];
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q)
+        sums[q] = _mm512_setzero_si512();
+#pragma GCC unroll 4
+    for (int j = 0; j < Chunks; ++j) {
+        const __mmask16 left = layout.Left[j];
+        const __m512i rows = _mm512_mullo_epi32(s.Load[j], _mm512_loadu_si512(layout.Rows[j]));
+        const __m512i parts[4] = {s.Load[j], s.ByColumn[j], s.Prefix[j], rows};
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            sums[q] = _mm512_add_epi32(sums[q], parts[q]);
+            sums[4 + q] = _mm512_mask_add_epi32(sums[4 + q], left, sums[4 + q], parts[q]);
+        }
+    }
+    alignas(32) std::uint32_t totals[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(totals), Totals(sums));
+    constexpr int rowsPerBlock = blockBytes / Width;
+    const auto byRow = [&](std::int64_t load, std::uint32_t prefix, std::uint32_t inBlock) {
+        return rowsPerBlock * ((v.Last + 1) * load - prefix) + inBlock;
+    };
+    out.Cells = s.Cells;
+    out.Load = totals[0];
+    out.ByColumn = std::int32_t(totals[1]) + 129 * out.Load;
+    out.ByRow = byRow(out.Load, totals[2], totals[3]);
+    out.LeftLoad = totals[4];
+    out.LeftByColumn = std::int32_t(totals[5]) + 129 * out.LeftLoad;
+    out.LeftByRow = byRow(out.LeftLoad, totals[6], totals[7]);
+}
+
+} // namespace
+
+ImageScanner::Scan ChunkScan(int width)
+{
+    switch (width) {
+    case 16: return Scan<16>;
+    case 32: return Scan<32>;
+    case 48: return Scan<48>;
+    case 64: return Scan<64>;
+    case 96: return Scan<96>;
+    case 128: return Scan<128>;
+    case 192: return Scan<192>;
+    default: return Scan<256>;
+    }
+}
+
+#else
+
+bool WidestLanesAvailable() { return false; }
+
+ImageScanner::Scan ChunkScan(int) { return nullptr; }
+
+#endif
+
+} // namespace norv::engine
