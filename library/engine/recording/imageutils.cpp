@@ -75,6 +75,15 @@ struct Doubles {
 // in the low bits of the float.
 constexpr int kNarrowMax = 64;
 
+// The first `left` bytes of v (all 64 from 64 on), at the end of an output row.
+inline void StoreUpTo(std::uint8_t* at, __m512i v, int left)
+{
+    if (left >= 64)
+        _mm512_storeu_si512(at, v);
+    else
+        _mm512_mask_storeu_epi8(at, (__mmask64(1) << left) - 1, v);
+}
+
 inline bool NarrowFits(int w, int h)
 {
     return w <= kNarrowMax && std::int64_t(16) * w * h <= (1 << 16);
@@ -193,17 +202,15 @@ void UpsampleNarrow(const std::uint8_t* src, std::uint8_t* dst, int w, int h, st
             };
             const __m512i p0 = pairs(0), p1 = pairs(1), p2 = pairs(2), p3 = pairs(3);
             const int left = columns - 16 * m;
-            auto put = [&](std::uint8_t* at, __m512i v) __attribute__((always_inline)) {
-                if (left >= 64)
-                    _mm512_storeu_si512(at, v);
-                else
-                    _mm512_mask_storeu_epi8(at, (__mmask64(1) << left) - 1, v);
-            };
-            put(out + 16 * m, bytes(cells(p0, rowWeights), cells(p1, rowWeights), cells(p2, rowWeights),
-                                    cells(p3, rowWeights), used));
+            StoreUpTo(out + 16 * m,
+                      bytes(cells(p0, rowWeights), cells(p1, rowWeights), cells(p2, rowWeights), cells(p3, rowWeights),
+                            used),
+                      left);
             if constexpr (second)
-                put(out + w2 + 16 * m, bytes(cells(p0, rowWeights2), cells(p1, rowWeights2), cells(p2, rowWeights2),
-                                             cells(p3, rowWeights2), used));
+                StoreUpTo(out + w2 + 16 * m,
+                          bytes(cells(p0, rowWeights2), cells(p1, rowWeights2), cells(p2, rowWeights2),
+                                cells(p3, rowWeights2), used),
+                          left);
         };
         int m = 0;
         for (; m + 4 <= vectors; m += 4)
@@ -346,15 +353,9 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
             cells(2, a2, b2);
             cells(3, a3, b3);
             const int left = columns - 64 * g;
-            auto put = [&](std::uint8_t* at, __m512i v) __attribute__((always_inline)) {
-                if (left >= 64)
-                    _mm512_storeu_si512(at, v);
-                else
-                    _mm512_mask_storeu_epi8(at, (__mmask64(1) << left) - 1, v);
-            };
-            put(out + 64 * g, bytes(a0, a1, a2, a3));
+            StoreUpTo(out + 64 * g, bytes(a0, a1, a2, a3), left);
             if constexpr (second)
-                put(out + w2 + 64 * g, bytes(b0, b1, b2, b3));
+                StoreUpTo(out + w2 + 64 * g, bytes(b0, b1, b2, b3), left);
         }
     };
     copyRow(0);

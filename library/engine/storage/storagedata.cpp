@@ -119,10 +119,8 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     const qsizetype expected = StreamBytes(std::uint8_t(kind), nb, dim);
     QByteArray stream;
     if (zipped) {
-        std::unique_ptr<char[]> block;
+        const auto block = stored.isOpen() ? std::make_unique<char[]>(std::size_t(kZippedBlock)) : nullptr;
         const ZippedSource source{stored.size(), [&](qsizetype offset, qsizetype n) {
-                                      if (!block)
-                                          block = std::make_unique<char[]>(std::size_t(kZippedBlock));
                                       n = std::min(n, kZippedBlock);
                                       return stored.read(offset, n, block.get()) ? QByteArrayView(block.get(), n)
                                                                                  : QByteArrayView();
