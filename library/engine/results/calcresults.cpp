@@ -95,17 +95,11 @@ int CalcResults(TAcqui& a)
         // Each image is scanned before the entry of the one before it is built, so that the
         // scan's last steps, which wait on one another, overlap other work.
         ImageScan scans[2];
-        constexpr int kAhead = 4;
         if (scanned > 0)
             scan(stream, scans[0]);
         for (int i = 0; i < count; ++i) {
             TResults& r = a.Results.emplace_back(&a);
             if (i < scanned) {
-                // A later image is fetched into the cache meanwhile, so that reading one seldom
-                // waits on memory.
-                if (i + kAhead < scanned)
-                    for (int at = 0; at < a.DimImage; at += 64)
-                        __builtin_prefetch(stream + qsizetype(i + kAhead) * a.DimImage + at);
                 if (i + 1 < scanned)
                     scan(stream + qsizetype(i + 1) * a.DimImage, scans[(i + 1) % 2]);
                 r.CalcImageFrom(scans[i % 2]);

@@ -1,14 +1,14 @@
 // The image is read as one run of bytes, 64 at a time, in blocks of three or four chunks: rows a
 // multiple of 16 wide never split a 4-byte lane, and their column layout repeats within a block.
-// A first pass over every block keeps, per byte of a chunk, the highest value of the front rows and
-// of the rear ones with the block that first held it, and finds the first and last blocks with a
-// loaded cell; the first cell holding each highest value is then searched in its block alone.
-// Plates are larger than feet: the sums read only the blocks from the first loaded one to the last.
-// There each cell is tested and masked once, and two byte dot products add it into 32-bit lanes, one
-// plain and one weighted by its column (less 128, to fit a signed byte). With one set of sums per
-// chunk of a block, every lane keeps one row of the block, by which its load is weighted once at
-// the end, and one half of the image. Blocks are weighted by their number through the load as it
-// stood after each block, added up (sum b x s_b = (last + 1) x load - that prefix).
+// Plates are larger than feet: the first and the last blocks with a loaded cell are searched from
+// either end, and only the blocks between them are summed. The highest loaded values lie there too:
+// the sums keep, per byte of a chunk, the highest loaded value of the front rows and of the rear
+// ones with the block that first held it; the first cell holding each is then searched in its
+// block alone. Each cell is tested and masked once, and two byte dot products add it into 32-bit
+// lanes, one plain and one weighted by its column (less 128, to fit a signed byte). With one set of
+// sums per chunk of a block, every lane keeps one row of the block, by which its load is weighted
+// once at the end, and one half of the image. Blocks are weighted by their number through the load
+// as it stood after each block, added up (sum b x s_b = (last + 1) x load - that prefix).
 #include "imagechunks.h"
 
 #include <algorithm>
@@ -56,53 +56,6 @@ NORV_CHUNK_TARGET inline __mmask64 FirstBytes(int n)
     return _bzhi_u64(~std::uint64_t(0), unsigned(std::clamp(n, 0, 64)));
 }
 
-// What the first pass finds: per byte of a chunk, over the chunks of the front rows and of the rear
-// ones, the highest value and the block that first held it (blocks are fewer than 256); the first
-// and last blocks with a loaded cell.
-struct Survey {
-    __m512i Top[2], At[2];
-    __m512i Number; // the block's, in every byte
-    int First, Last, Seen;
-};
-
-// The first pass over block `b`, all of it in the front rows (part 0) or the rear ones (1); or over
-// an edge block (2), which may hold the end of the front rows (byte `front`) or of the image (byte
-// `size`) and is read with masks.
-template <int Chunks, int Part>
-NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SurveyBlock(const std::uint8_t* image, int b, int front, int size,
-                                                                 __m512i limit, Survey& s)
-{
-    constexpr bool edge = Part == 2;
-    __m512i top[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
-#pragma GCC unroll 4
-    for (int j = 0; j < Chunks; ++j) {
-        const int o = 64 * (Chunks * b + j);
-        if constexpr (edge) {
-            const __m512i raw = _mm512_maskz_loadu_epi8(FirstBytes(size - o), image + o);
-            const __mmask64 inFront = FirstBytes(front - o);
-            top[0] = _mm512_max_epu8(top[0], _mm512_maskz_mov_epi8(inFront, raw));
-            top[1] = _mm512_max_epu8(top[1], _mm512_maskz_mov_epi8(_knot_mask64(inFront), raw));
-        } else {
-            const __m512i raw = _mm512_loadu_si512(image + o);
-            top[Part] = j == 0 ? raw : _mm512_max_epu8(top[Part], raw);
-        }
-    }
-    const __m512i highest = edge ? _mm512_max_epu8(top[0], top[1]) : top[Part];
-    // No branch on what was found: the blocks before the first loaded one are counted.
-    const int loaded = _cvtmask64_u64(_mm512_cmpgt_epu8_mask(highest, limit)) != 0;
-    s.Seen |= loaded;
-    s.First += s.Seen ^ 1;
-    s.Last = loaded ? b : s.Last;
-#pragma GCC unroll 2
-    for (int part = 0; part < 2; ++part) {
-        if (edge || part == Part) {
-            s.At[part] = _mm512_mask_mov_epi8(s.At[part], _mm512_cmpgt_epu8_mask(top[part], s.Top[part]), s.Number);
-            s.Top[part] = _mm512_max_epu8(s.Top[part], top[part]);
-        }
-    }
-    s.Number = _mm512_add_epi8(s.Number, _mm512_set1_epi8(1));
-}
-
 // The sums of the blocks read, one set per chunk of a block; 32-bit lanes, which hold every lane's
 // total on the largest image read (at most 4 bytes a block, 255 x 256 blocks of 255).
 template <int Chunks>
@@ -112,27 +65,6 @@ struct BlockSums {
     __m512i Prefix[Chunks];   // Load as it stood after each block, added up
     std::int64_t Cells = 0;
 };
-
-// The sums of block `b`; one that holds the end of the image (byte `size`) is read with masks.
-template <int Chunks, bool Edge>
-NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SumBlock(const std::uint8_t* image, int b, int size, __m512i limit,
-                                                              const __m512i (&columns)[Chunks], BlockSums<Chunks>& s)
-{
-#pragma GCC unroll 4
-    for (int j = 0; j < Chunks; ++j) {
-        const int o = 64 * (Chunks * b + j);
-        const __m512i raw =
-            Edge ? _mm512_maskz_loadu_epi8(FirstBytes(size - o), image + o) : _mm512_loadu_si512(image + o);
-        const __mmask64 loaded = _mm512_cmpgt_epu8_mask(raw, limit);
-        const __m512i v = _mm512_maskz_mov_epi8(loaded, raw);
-        s.Cells += std::int64_t(_mm_popcnt_u64(_cvtmask64_u64(loaded)));
-        s.Load[j] = _mm512_dpbusd_epi32(s.Load[j], v, _mm512_set1_epi8(1));
-        s.ByColumn[j] = _mm512_dpbusd_epi32(s.ByColumn[j], v, columns[j]);
-    }
-#pragma GCC unroll 4
-    for (int j = 0; j < Chunks; ++j)
-        s.Prefix[j] = _mm512_add_epi32(s.Prefix[j], s.Load[j]);
-}
 
 // Where a block's lanes lie in an image `Width` wide: each byte's column less 128; each 4-byte
 // lane's row in the block, 1-based, and whether it lies in the left half.
@@ -219,9 +151,74 @@ NORV_CHUNK_TARGET [[gnu::always_inline]] inline int FirstIn(const std::uint8_t* 
     return first;
 }
 
-template <int Width>
-NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int height, std::uint8_t threshold, ImageScan& out)
+// Whether block `b` holds a loaded cell; a block that holds the end of the image is read with a mask.
+template <int Chunks, bool Edge>
+NORV_CHUNK_TARGET [[gnu::always_inline]] inline bool BlockLoaded(const std::uint8_t* image, int b, int size, __m512i limit)
 {
+    __m512i top;
+#pragma GCC unroll 4
+    for (int j = 0; j < Chunks; ++j) {
+        const int o = 64 * (Chunks * b + j);
+        const __m512i raw =
+            Edge ? _mm512_maskz_loadu_epi8(FirstBytes(size - o), image + o) : _mm512_loadu_si512(image + o);
+        top = j == 0 ? raw : _mm512_max_epu8(top, raw);
+    }
+    return _cvtmask64_u64(_mm512_cmpgt_epu8_mask(top, limit)) != 0;
+}
+
+// Per byte of a chunk, over the blocks read so far, the highest loaded value of the front rows
+// and of the rear ones, and the block that first held it.
+struct Highests {
+    __m512i Top[2], At[2];
+    __m512i Number; // the block's, in every byte
+};
+
+// The sums of block `b` and its highest loaded values; the block lies in the front rows (part 0),
+// the rear ones (1), or holds the end of the front rows at byte `front` (2); one that holds the
+// end of the image (byte `size`) is read with masks.
+template <int Chunks, int Part, bool Edge>
+NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SumBlock(const std::uint8_t* image, int b, int front, int size,
+                                                               __m512i limit, const __m512i (&columns)[Chunks],
+                                                               BlockSums<Chunks>& s, Highests& h)
+{
+    __m512i top[2];
+#pragma GCC unroll 4
+    for (int j = 0; j < Chunks; ++j) {
+        const int o = 64 * (Chunks * b + j);
+        const __m512i raw =
+            Edge ? _mm512_maskz_loadu_epi8(FirstBytes(size - o), image + o) : _mm512_loadu_si512(image + o);
+        const __mmask64 loaded = _mm512_cmpgt_epu8_mask(raw, limit);
+        const __m512i v = _mm512_maskz_mov_epi8(loaded, raw);
+        s.Cells += std::int64_t(_mm_popcnt_u64(_cvtmask64_u64(loaded)));
+        s.Load[j] = _mm512_dpbusd_epi32(s.Load[j], v, _mm512_set1_epi8(1));
+        s.ByColumn[j] = _mm512_dpbusd_epi32(s.ByColumn[j], v, columns[j]);
+        if constexpr (Part == 2) {
+            const __mmask64 inFront = FirstBytes(front - o);
+            const __m512i f = _mm512_maskz_mov_epi8(inFront, v), r = _mm512_maskz_mov_epi8(_knot_mask64(inFront), v);
+            top[0] = j == 0 ? f : _mm512_max_epu8(top[0], f);
+            top[1] = j == 0 ? r : _mm512_max_epu8(top[1], r);
+        } else {
+            top[Part] = j == 0 ? v : _mm512_max_epu8(top[Part], v);
+        }
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < Chunks; ++j)
+        s.Prefix[j] = _mm512_add_epi32(s.Prefix[j], s.Load[j]);
+#pragma GCC unroll 2
+    for (int part = 0; part < 2; ++part) {
+        if (Part == 2 || part == Part) {
+            h.At[part] = _mm512_mask_mov_epi8(h.At[part], _mm512_cmpgt_epu8_mask(top[part], h.Top[part]), h.Number);
+            h.Top[part] = _mm512_max_epu8(h.Top[part], top[part]);
+        }
+    }
+    h.Number = _mm512_add_epi8(h.Number, _mm512_set1_epi8(1));
+}
+
+// `Height` 0: the height as called.
+template <int Width, int Height>
+NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8_t threshold, ImageScan& out)
+{
+    const int height = Height != 0 ? Height : rows;
     constexpr int Chunks = Repeat(Width) == 3 ? 3 : 4;
     constexpr int blockBytes = 64 * Chunks;
     constexpr const Layout<Width, Chunks>& layout = kLayout<Width, Chunks>;
@@ -231,32 +228,16 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int height, std::uin
     const int frontBlocks = front / blockBytes;
     const int fullBlocks = size / blockBytes;
     const __m512i limit = _mm512_set1_epi8(char(threshold));
-
-    Survey v;
-    v.Top[0] = v.Top[1] = v.At[0] = v.At[1] = v.Number = _mm512_setzero_si512();
-    v.First = v.Seen = 0;
-    v.Last = -1;
-    int b = 0;
-    for (; b < frontBlocks; ++b)
-        SurveyBlock<Chunks, 0>(image, b, front, size, limit, v);
-    for (; b < blocks; ++b) {
-        if (b * blockBytes >= front && b < fullBlocks)
-            SurveyBlock<Chunks, 1>(image, b, front, size, limit, v);
-        else
-            SurveyBlock<Chunks, 2>(image, b, front, size, limit, v);
-    }
-
-    // The highest values, the first block holding each, and the first cell in it; a highest value
-    // at or below the threshold is none.
-    const unsigned frontKey = HighestKey(v.Top[0], v.At[0]);
-    const unsigned rearKey = HighestKey(v.Top[1], v.At[1]);
-    const std::uint8_t frontTop = std::uint8_t(frontKey >> 8), rearTop = std::uint8_t(rearKey >> 8);
-    const int frontAt = FirstIn<Chunks>(image, int(~frontKey & 0xFF) * blockBytes, 0, front, frontTop);
-    const int rearAt = FirstIn<Chunks>(image, int(~rearKey & 0xFF) * blockBytes, front, size, rearTop);
-    out.Front = frontTop > threshold ? frontTop : 0;
-    out.Rear = rearTop > threshold ? rearTop : 0;
-    out.FrontAt = out.Front != 0 ? frontAt : -1;
-    out.RearAt = out.Rear != 0 ? rearAt : -1;
+    // The first and last blocks with a loaded cell: the highest loaded values lie between them.
+    int first = 0;
+    while (first < blocks && !(first < fullBlocks ? BlockLoaded<Chunks, false>(image, first, size, limit) : BlockLoaded<Chunks, true>(image, first, size, limit)))
+        ++first;
+    out = ImageScan{};
+    if (first == blocks)
+        return;
+    int last = blocks - 1;
+    while (last > first && !(last < fullBlocks ? BlockLoaded<Chunks, false>(image, last, size, limit) : BlockLoaded<Chunks, true>(image, last, size, limit)))
+        --last;
 
     __m512i columns[Chunks];
     BlockSums<Chunks> s;
@@ -265,11 +246,32 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int height, std::uin
         columns[j] = _mm512_loadu_si512(layout.Columns[j]);
         s.Load[j] = s.ByColumn[j] = s.Prefix[j] = _mm512_setzero_si512();
     }
-    for (b = v.First; b <= v.Last && b < fullBlocks; ++b)
-        SumBlock<Chunks, false>(image, b, size, limit, columns, s);
-    if (b <= v.Last)
-        SumBlock<Chunks, true>(image, b, size, limit, columns, s);
+    Highests h;
+    h.Top[0] = h.Top[1] = h.At[0] = h.At[1] = _mm512_setzero_si512();
+    h.Number = _mm512_set1_epi8(char(first));
+    int b = first;
+    for (; b <= last && b < frontBlocks; ++b)
+        SumBlock<Chunks, 0, false>(image, b, front, size, limit, columns, s, h);
+    for (; b <= last; ++b) {
+        if (b * blockBytes >= front && b < fullBlocks)
+            SumBlock<Chunks, 1, false>(image, b, front, size, limit, columns, s, h);
+        else if (b < fullBlocks)
+            SumBlock<Chunks, 2, false>(image, b, front, size, limit, columns, s, h);
+        else
+            SumBlock<Chunks, 2, true>(image, b, front, size, limit, columns, s, h);
+    }
 
+    // The highest values, the first block holding each, and the first cell in it; 0 is none.
+    const unsigned frontKey = HighestKey(h.Top[0], h.At[0]);
+    const unsigned rearKey = HighestKey(h.Top[1], h.At[1]);
+    const std::uint8_t frontTop = std::uint8_t(frontKey >> 8), rearTop = std::uint8_t(rearKey >> 8);
+    const int frontAt = FirstIn<Chunks>(image, int(~frontKey & 0xFF) * blockBytes, 0, front, frontTop);
+    const int rearAt = FirstIn<Chunks>(image, int(~rearKey & 0xFF) * blockBytes, front, size, rearTop);
+    out.Front = frontTop;
+    out.Rear = rearTop;
+    out.FrontAt = frontTop != 0 ? frontAt : -1;
+    out.RearAt = rearTop != 0 ? rearAt : -1;
+    const int end = last;
     // Loads, column-weighted loads, prefixes and in-block rows, of the image then of its left half;
     // all fit 32 bits on the largest image read.
     __m512i sums[8];
@@ -291,7 +293,7 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int height, std::uin
     _mm256_store_si256(reinterpret_cast<__m256i*>(totals), Totals(sums));
     constexpr int rowsPerBlock = blockBytes / Width;
     const auto byRow = [&](std::int64_t load, std::uint32_t prefix, std::uint32_t inBlock) {
-        return rowsPerBlock * ((v.Last + 1) * load - prefix) + inBlock;
+        return rowsPerBlock * ((end + 1) * load - prefix) + inBlock;
     };
     out.Cells = s.Cells;
     out.Load = totals[0];
@@ -304,17 +306,19 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int height, std::uin
 
 } // namespace
 
-ImageScanner::Scan ChunkScan(int width)
+ImageScanner::Scan ChunkScan(int width, int height)
 {
+    // Square plates are the most common: their sizes are set at compile time.
+    const bool square = width == height;
     switch (width) {
-    case 16: return Scan<16>;
-    case 32: return Scan<32>;
-    case 48: return Scan<48>;
-    case 64: return Scan<64>;
-    case 96: return Scan<96>;
-    case 128: return Scan<128>;
-    case 192: return Scan<192>;
-    default: return Scan<256>;
+    case 16: return square ? Scan<16, 16> : Scan<16, 0>;
+    case 32: return square ? Scan<32, 32> : Scan<32, 0>;
+    case 48: return square ? Scan<48, 48> : Scan<48, 0>;
+    case 64: return square ? Scan<64, 64> : Scan<64, 0>;
+    case 96: return square ? Scan<96, 96> : Scan<96, 0>;
+    case 128: return square ? Scan<128, 128> : Scan<128, 0>;
+    case 192: return square ? Scan<192, 192> : Scan<192, 0>;
+    default: return Scan<256, 0>;
     }
 }
 
@@ -322,7 +326,7 @@ ImageScanner::Scan ChunkScan(int width)
 
 bool WidestLanesAvailable() { return false; }
 
-ImageScanner::Scan ChunkScan(int) { return nullptr; }
+ImageScanner::Scan ChunkScan(int, int) { return nullptr; }
 
 #endif
 

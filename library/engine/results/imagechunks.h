@@ -11,7 +11,7 @@ namespace norv::engine {
 // within four chunks (16, 32, 48, 64, 96, 128, 192 and 256 columns), within the scan's bounds.
 bool ChunksFit(int width, int height);
 
-// The scan of images of that width.
-ImageScanner::Scan ChunkScan(int width);
+// The scan of images of that size.
+ImageScanner::Scan ChunkScan(int width, int height);
 
 } // namespace norv::engine

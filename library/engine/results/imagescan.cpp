@@ -664,7 +664,7 @@ void ScanInto(const std::uint8_t* image, int width, int height, std::uint8_t thr
 ImageScanner::Scan ScanOf(int width, int height, ScanLanes lanes)
 {
     if ((lanes == ScanLanes::Best || lanes == ScanLanes::Widest) && WidestLanesAvailable() && ChunksFit(width, height))
-        return ChunkScan(width);
+        return ChunkScan(width, height);
     const bool wide = lanes != ScanLanes::Narrow && WideLanesAvailable();
 #ifdef NORV_WIDE_LANES
     if (wide && width % 16 == 0)

@@ -47,44 +47,64 @@ int FindAtLeast(const std::uint8_t* bytes, int n, std::uint8_t threshold, bool f
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
     const Bytes16 limit = Bytes16{} + threshold;
     std::uint64_t low, high;
-    if (!fromLast) {
-        int i = 0;
-        for (; i + 16 <= n; i += 16) {
-            Words(Bytes16(Load16(bytes + i) >= limit), low, high);
-            if ((low | high) != 0)
-                return i + (low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(high)) / 8;
+    const auto firstIn = [&](int at) {
+        Words(Bytes16(Load16(bytes + at) >= limit), low, high);
+        return (low | high) == 0 ? -1 : at + (low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(high)) / 8;
+    };
+    const auto lastIn = [&](int at) {
+        Words(Bytes16(Load16(bytes + at) >= limit), low, high);
+        return (low | high) == 0 ? -1 : at + (high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low)) / 8;
+    };
+    if (n < 16) {
+        if (!fromLast) {
+            for (int i = 0; i < n; ++i)
+                if (bytes[i] >= threshold)
+                    return i;
+        } else {
+            for (int i = n - 1; i >= 0; --i)
+                if (bytes[i] >= threshold)
+                    return i;
         }
-        for (; i < n; ++i)
-            if (bytes[i] >= threshold)
-                return i;
         return -1;
     }
-    int end = n;
-    for (; end >= 16; end -= 16) {
-        Words(Bytes16(Load16(bytes + end - 16) >= limit), low, high);
-        if ((low | high) != 0)
-            return end - 16 + (high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low)) / 8;
+    // A row's last piece is read as the 16 bytes that end it: the bytes it shares with the piece
+    // before hold no hit, so the first hit in it is the row's.
+    if (!fromLast) {
+        for (int i = 0; i < n; i += 16) {
+            const int at = firstIn(std::min(i, n - 16));
+            if (at >= 0)
+                return at;
+        }
+        return -1;
     }
-    for (int i = end - 1; i >= 0; --i)
-        if (bytes[i] >= threshold)
-            return i;
+    for (int end = n; end > 0; end -= 16) {
+        const int at = lastIn(std::max(end - 16, 0));
+        if (at >= 0)
+            return at;
+    }
     return -1;
 }
 
-// The highest of `n` bytes.
-std::uint8_t Highest(const std::uint8_t* bytes, int n)
+// The highest byte of the rows `rows` of a rectangle `n` bytes wide, `stride` apart; the overlap of
+// a row's last two pieces does no harm to a maximum.
+std::uint8_t Highest(const std::uint8_t* first, int rows, int n, int stride)
 {
     Bytes16 top{};
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const Bytes16 v = Load16(bytes + i);
-        top = v > top ? v : top;
-    }
     std::uint8_t best = 0;
+    for (int row = 0; row < rows; ++row) {
+        const std::uint8_t* bytes = first + std::size_t(row) * stride;
+        if (n < 16) {
+            for (int i = 0; i < n; ++i)
+                best = std::max(best, bytes[i]);
+            continue;
+        }
+        for (int i = 0; i < n; i += 16) {
+            const Bytes16 v = Load16(bytes + std::min(i, n - 16));
+            top = v > top ? v : top;
+        }
+    }
     for (int k = 0; k < 16; ++k)
         best = std::max(best, top[k]);
-    for (; i < n; ++i)
-        best = std::max(best, bytes[i]);
     return best;
 }
 
@@ -105,8 +125,7 @@ void TResults::FindMaxAt(const std::uint8_t* image, CellRect rect, TResultPoint*
         const int w = Acqui->Plate.NbCapX;
         // The highest value, then its first cell in row-major order: two plain loops in place of a
         // branch per cell.
-        for (int row = r.Row; row < r.Row + r.Rows; ++row)
-            best = std::max(best, Highest(image + std::size_t(row - 1) * w + r.Column - 1, r.Columns));
+        best = Highest(image + std::size_t(r.Row - 1) * w + r.Column - 1, r.Rows, r.Columns, w);
         for (int row = r.Row; row < r.Row + r.Rows; ++row) {
             const std::uint8_t* cells = image + std::size_t(row - 1) * w + r.Column - 1;
             const void* hit = std::memchr(cells, best, std::size_t(r.Columns));

@@ -55,8 +55,8 @@ void ExpectSame(const ImageScan& x, const ImageScan& y)
 
 // Widths around the 16- and 32-column strips and the plates' sizes, multiples of 16 that end on
 // each piece count of a 64-column strip, widths whose layout repeats every one to four 64-byte
-// chunks with the image or its front rows ending inside a chunk, heights around the 16-row blocks
-// and the front/rear split, up to the largest image read; sparse, dense and saturated images, and a
+// chunks with the image or its front rows ending inside a chunk, square plates of each such width,
+// heights around the 16-row blocks and the front/rear split, up to the largest image read; sparse, dense and saturated images, and a
 // print on a quiet plate whose rows and strips lie partly or wholly at or below the threshold;
 // thresholds at both ends.
 TEST(ImageScan, NarrowAndWideLanesMatchACellByCellReading)
@@ -70,7 +70,8 @@ TEST(ImageScan, NarrowAndWideLanesMatchACellByCellReading)
                                          {32, 15}, {33, 48}, {47, 1},  {48, 48},  {49, 64},  {50, 7},
                                          {63, 65}, {64, 64}, {96, 20}, {100, 254}, {256, 255},
                                          {16, 2},  {80, 30}, {112, 9}, {128, 1},  {144, 100}, {176, 17},
-                                         {240, 254}, {256, 254}, {48, 47}, {16, 5},  {128, 3},  {192, 255}};
+                                         {240, 254}, {256, 254}, {48, 47}, {16, 5},  {128, 3},  {192, 255},
+                                         {32, 32}, {96, 96}, {128, 128}, {192, 192}};
     std::mt19937 random(5);
     for (const int threshold : {0, 30, 254, 255}) {
         for (auto [w, h] : sizes) {
