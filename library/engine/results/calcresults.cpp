@@ -2,6 +2,7 @@
 #include "calcresults.h"
 
 #include "imagescan.h"
+#include "rounding.h"
 
 #include "library/engine/recording/acqui.h"
 #include "library/engine/recording/imageutils.h"
@@ -29,7 +30,7 @@ float DynamicFactor(std::array<double, kCurvePoints + 1>& l, double weight)
     for (int k = 3; k <= kCurvePoints; ++k) {
         const double d1 = l[k] - l[k - 1];
         const double d2 = l[k] - l[k - 2];
-        const double v = std::nearbyint(std::sqrt(std::abs(d2 * d2 - d1 * d1)));
+        const double v = NearbyInt(std::sqrt(std::abs(d2 * d2 - d1 * d1)));
         l[k] = std::isfinite(v) ? v : l[k - 1];
         m = std::max(m, l[k]);
     }
@@ -92,6 +93,7 @@ int CalcResults(TAcqui& a)
                                 ? a.StreamImageCount()
                                 : 0;
         const auto* stream = reinterpret_cast<const std::uint8_t*>(a.Images.constData());
+        const float weightFactor = TResults(&a).WeightFactorOf();
         // Each image is scanned before the entry of the one before it is built, so that the
         // scan's last steps, which wait on one another, overlap other work.
         ImageScan scans[2];
@@ -102,7 +104,7 @@ int CalcResults(TAcqui& a)
             if (i < scanned) {
                 if (i + 1 < scanned)
                     scan(stream + qsizetype(i + 1) * a.DimImage, scans[(i + 1) % 2]);
-                r.CalcImageFrom(scans[i % 2]);
+                r.FillImageFrom(scans[i % 2], weightFactor);
             } else {
                 r.CalcImage(i);
             }

@@ -2,6 +2,7 @@
 #include "library/engine/recording/results.h"
 
 #include "imagescan.h"
+#include "rounding.h"
 #include "library/engine/recording/acqui.h"
 #include "library/base/settings.h"
 
@@ -81,13 +82,14 @@ void ClearRegionOf(TResults& r)
 
 // The surface and pressures of a region; fewer than four cells keep their count as the surface
 // and no pressure.
-void SetPressuresOf(TResults& r, const TAcqui& a, std::int64_t cells, std::int32_t loadSum, std::uint8_t maxValue)
+void SetPressuresOf(TResults& r, const TAcqui& a, float weightFactor, std::int64_t cells, std::int32_t loadSum,
+                    std::uint8_t maxValue)
 {
     if (cells < 4)
         return;
-    r.WeightFactor = WeightFactorFor(a);
+    r.WeightFactor = weightFactor;
     const double s = double(cells) * a.Plate.DimCapX * a.Plate.DimCapY * 0.01;
-    r.Surface = std::int32_t(std::nearbyint(s));
+    r.Surface = std::int32_t(NearbyInt(s));
     if (s <= 0)
         return;
     r.MeanPressure = a.Poids * (double(loadSum) * 1000) / s;
@@ -120,7 +122,7 @@ float TResults::WeightFactorOf() const { return WeightFactorFor(*Acqui); }
 
 void TResults::SetPressures(std::int64_t cells, std::int32_t loadSum, std::uint8_t maxValue)
 {
-    SetPressuresOf(*this, *Acqui, cells, loadSum, maxValue);
+    SetPressuresOf(*this, *Acqui, WeightFactorOf(), cells, loadSum, maxValue);
 }
 
 void TResults::CalcRegion(int image, CellRect rect) { CalcRegionAt(ImageAt(image), rect); }
@@ -233,6 +235,11 @@ void TResults::CalcImageFrom(const ImageScan& scan)
     CoPLeft.Clear();
     CoPRight.Clear();
     ClearRegionOf(*this);
+    FillImageFrom(scan, WeightFactorOf());
+}
+
+void TResults::FillImageFrom(const ImageScan& scan, float weightFactor)
+{
     const int w = Acqui->Plate.NbCapX;
     const Sums all{scan.Cells, scan.Load, scan.ByColumn, scan.ByRow};
     const Sums left{0, scan.LeftLoad, scan.LeftByColumn, scan.LeftByRow};
@@ -274,7 +281,7 @@ void TResults::CalcImageFrom(const ImageScan& scan)
         return;
     CoP.Set(c[0], c[1]);
     Valid = 1;
-    SetPressuresOf(*this, *Acqui, all.cells, LoadSum, MaxValue);
+    SetPressuresOf(*this, *Acqui, weightFactor, all.cells, LoadSum, MaxValue);
 }
 
 void TResults::CalcLeft(int image)

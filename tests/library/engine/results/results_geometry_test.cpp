@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -133,6 +134,69 @@ TEST(ResultsGeometry, QuadrantsOfAStaticImage)
     EXPECT_EQ(e.QuadMax[kRearRight].Valid, 1);
     EXPECT_EQ(e.QuadMax[kRearRight].Column, 0);
     EXPECT_EQ(e.EdgePoints[EdgeIndex(1, 1, false)].Valid, 0);
+}
+
+// Rows are read 16 cells at a time, a row's last piece as the 16 cells that end it: rectangles
+// narrower than a piece, of one piece, and ending inside a piece, with the highest value repeated
+// and lying in the overlap, give the first highest cell in row-major order.
+TEST(ResultsGeometry, HighestCellOfRectanglesOfEveryWidth)
+{
+    ThresholdGuard threshold(10);
+    auto a = MakePrintRecording(kAcqStatic, 64, 20, 1);
+    std::mt19937 random(3);
+    std::uint8_t* img = a->Image(0);
+    for (int i = 0; i < 64 * 20; ++i)
+        img[i] = std::uint8_t(random() % 200);
+    TResults r(a.get());
+    for (const int column : {1, 3, 17, 40}) {
+        for (const int columns : {1, 5, 15, 16, 17, 24, 31, 33, 47, 48}) {
+            const CellRect rect{3, column, 14, columns};
+            const int last = std::min(column + columns - 1, 64);
+            // the highest value, written twice in the rectangle's last piece
+            img[(9 - 1) * 64 + last - 1] = 230;
+            img[(12 - 1) * 64 + last - 1] = 230;
+            TResultPoint p;
+            std::uint8_t v = 0;
+            r.FindMax(0, rect, &p, &v);
+            int bestRow = 0, bestColumn = 0, best = -1;
+            for (int row = 3; row < 3 + 14; ++row)
+                for (int c = column; c <= last; ++c)
+                    if (img[(row - 1) * 64 + c - 1] > best) {
+                        best = img[(row - 1) * 64 + c - 1];
+                        bestRow = row - 1;
+                        bestColumn = c - 1;
+                    }
+            SCOPED_TRACE(testing::Message() << "column " << column << " columns " << columns);
+            EXPECT_EQ(v, best);
+            EXPECT_FLOAT_EQ(p.Column, float(bestColumn));
+            EXPECT_FLOAT_EQ(p.Row, float(bestRow));
+            img[(9 - 1) * 64 + last - 1] = img[(12 - 1) * 64 + last - 1] = 0;
+        }
+    }
+}
+
+// An edge point searched from either side of a row: one loaded cell at every place of a row of
+// the widths read 16 cells at a time, the first and the last of its pieces among them; the scan
+// leaves out the row's last cell (from the right: its first).
+TEST(ResultsGeometry, EdgeOfOneCellAtEveryPlaceOfARow)
+{
+    ThresholdGuard threshold(10);
+    for (const int w : {8, 20, 48, 64}) {
+        for (int c = 0; c < w; ++c) {
+            auto a = MakePrintRecording(kAcqDynamic, w, w, 2);
+            a->Image(2)[1 * w + c] = 100; // row 1, in the front half
+            TResults r(a.get());
+            for (const int search : {1, 2}) {
+                r.FindEdgePoints(2, 1, search, {1, 1, w, w});
+                const TResultPoint p = r.EdgePoints[EdgeIndex(1, search, false)];
+                // search 1 scans from the right over columns 1 .. w-1, search 2 from the left over 0 .. w-2
+                const bool read = search == 1 ? c >= 1 : c <= w - 2;
+                SCOPED_TRACE(testing::Message() << w << " wide, column " << c << " search " << search);
+                EXPECT_FLOAT_EQ(p.Column, read ? float(c) : 0.0f);
+                EXPECT_FLOAT_EQ(p.Row, read ? 1.0f : 0.0f);
+            }
+        }
+    }
 }
 
 TEST(ResultsGeometry, AxisLinesAndPerpendicularsOfSetPoints)

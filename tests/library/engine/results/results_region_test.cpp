@@ -2,10 +2,14 @@
 #include "engine/results/resultstestutil.h"
 
 #include "library/base/config.h"
+#include "library/engine/results/rounding.h"
 #include "sim/scene.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <limits>
 #include <random>
 
 namespace {
@@ -90,6 +94,23 @@ TEST(ResultsRegion, SurfaceInSquareCentimetresWithThePlatePitch)
         TResults r(a.get());
         r.CalcImage(0);
         EXPECT_EQ(r.Surface, c.surface) << c.cells << " cells";
+    }
+}
+
+// The surface's rounding without a call gives std::nearbyint's value: ties to even, the largest
+// doubles with a fraction, whole numbers beyond them, and what it hands on to the library.
+TEST(ResultsRegion, SurfaceRoundingMatchesTheLibrarysNearbyint)
+{
+    const double cases[] = {0,   0.49999999999999994, 0.5, 1.5, 2.5, 3.5000000000000004, 7.62 * 7.62 * 0.01 * 37,
+                            1e9 + 0.5, 4503599627370495.5, 4503599627370496.0, 9007199254740993.0, -2.5, -0.0,
+                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double v : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << v);
+        const double expected = std::nearbyint(v);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(NearbyInt(v)));
+        else
+            EXPECT_EQ(NearbyInt(v), expected);
     }
 }
 
