@@ -61,9 +61,9 @@ int FootEnd(const TAcqui& a, int foot)
     return 0;
 }
 
-} // namespace
-
-int CalcResults(TAcqui& a)
+// The results pass, built twice below: once for any processor, once with 64-byte stores, which
+// write each new entry in a few stores in place of one per field.
+[[gnu::always_inline]] inline int CalcResultsOn(TAcqui& a)
 {
     try {
         a.MaxLoadImage = 0;
@@ -147,6 +147,27 @@ int CalcResults(TAcqui& a)
         ui::messageBox("TAcqui.CalcResults : unknown error");
     }
     return 0;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+int CalcResultsPlain(TAcqui& a) { return CalcResultsOn(a); }
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int CalcResultsWide(TAcqui& a) { return CalcResultsOn(a); }
+#endif
+
+} // namespace
+
+int CalcResults(TAcqui& a)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const auto pass = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                     __builtin_cpu_supports("avx512vl")
+                                 ? CalcResultsWide
+                                 : CalcResultsPlain;
+    return pass(a);
+#else
+    return CalcResultsOn(a);
+#endif
 }
 
 int LastValidImage(const TAcqui& a, int foot)
