@@ -23,16 +23,23 @@ namespace {
 constexpr int kCurvePoints = 100;
 
 // The dynamic pressure factor: the patient's weight over the sharpest change of load along the
-// second quarter of the recording (foot 1's second half).
-float DynamicFactor(std::array<double, kCurvePoints + 1>& l, double weight)
+// second quarter of the recording (foot 1's second half). Each step waits on the one before: the
+// last two values stay in registers, and where the processor rounds in one instruction (`Wide`)
+// the library's own rounding is used.
+template <bool Wide>
+[[gnu::always_inline]] inline float DynamicFactor(std::array<double, kCurvePoints + 1>& l, double weight)
 {
     double m = 0;
+    double before = l[1], last = l[2];
     for (int k = 3; k <= kCurvePoints; ++k) {
-        const double d1 = l[k] - l[k - 1];
-        const double d2 = l[k] - l[k - 2];
-        const double v = NearbyInt(std::sqrt(std::abs(d2 * d2 - d1 * d1)));
-        l[k] = std::isfinite(v) ? v : l[k - 1];
+        const double d1 = l[k] - last;
+        const double d2 = l[k] - before;
+        const double root = std::sqrt(std::abs(d2 * d2 - d1 * d1));
+        const double v = Wide ? std::nearbyint(root) : NearbyInt(root);
+        l[k] = std::isfinite(v) ? v : last;
         m = std::max(m, l[k]);
+        before = last;
+        last = l[k];
     }
     return m == 0 ? 0.009f : float(weight / m);
 }
@@ -63,6 +70,7 @@ int FootEnd(const TAcqui& a, int foot)
 
 // The results pass, built twice below: once for any processor, once with 64-byte stores, which
 // write each new entry in a few stores in place of one per field.
+template <bool Wide>
 [[gnu::always_inline]] inline int CalcResultsOn(TAcqui& a)
 {
     try {
@@ -97,11 +105,17 @@ int FootEnd(const TAcqui& a, int foot)
         // Each image is scanned before the entry of the one before it is built, so that the
         // scan's last steps, which wait on one another, overlap other work.
         ImageScan scans[2];
+        constexpr int kAhead = 4;
         if (scanned > 0)
             scan(stream, scans[0]);
         for (int i = 0; i < count; ++i) {
             TResults& r = a.Results.emplace_back(&a);
             if (i < scanned) {
+                // A later image is fetched into the cache meanwhile: the scan reads an image from
+                // both ends, which the processor's own fetching does not foresee.
+                if (i + kAhead < scanned)
+                    for (int at = 0; at < a.DimImage; at += 64)
+                        __builtin_prefetch(stream + qsizetype(i + kAhead) * a.DimImage + at);
                 if (i + 1 < scanned)
                     scan(stream + qsizetype(i + 1) * a.DimImage, scans[(i + 1) % 2]);
                 r.FillImageFrom(scans[i % 2], weightFactor);
@@ -118,7 +132,7 @@ int FootEnd(const TAcqui& a, int foot)
                 curve[std::size_t(i - quarter)] = r.LoadSum;
         }
         if (dynamic) {
-            a.DynFactor = DynamicFactor(curve, a.Poids);
+            a.DynFactor = DynamicFactor<Wide>(curve, a.Poids);
             a.Results[std::size_t(count - 2)].CalcAxisLines(count - 2);
         }
         const int plateType = a.Plate.PlateType;
@@ -150,9 +164,9 @@ int FootEnd(const TAcqui& a, int foot)
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-int CalcResultsPlain(TAcqui& a) { return CalcResultsOn(a); }
+int CalcResultsPlain(TAcqui& a) { return CalcResultsOn<false>(a); }
 
-__attribute__((target("avx512f,avx512bw,avx512vl"))) int CalcResultsWide(TAcqui& a) { return CalcResultsOn(a); }
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int CalcResultsWide(TAcqui& a) { return CalcResultsOn<true>(a); }
 #endif
 
 } // namespace
@@ -166,7 +180,7 @@ int CalcResults(TAcqui& a)
                                  : CalcResultsPlain;
     return pass(a);
 #else
-    return CalcResultsOn(a);
+    return CalcResultsOn<false>(a);
 #endif
 }
 

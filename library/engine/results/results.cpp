@@ -247,7 +247,7 @@ void TResults::FillImageFrom(const ImageScan& scan, float weightFactor)
     // rows by a multiply and shift, exact for the fewer than 65536 cells of at most 256 columns
     // that a scan reads; the points are set from plain integers, never copied whole, which would
     // read back at once what was just written in parts.
-    const std::uint64_t inverse = ((std::uint64_t(1) << 24) + w - 1) / w;
+    const std::uint64_t inverse = ((std::uint32_t(1) << 24) + std::uint32_t(w) - 1) / std::uint32_t(w);
     const auto rowOf = [&](int at) { return int((std::uint64_t(std::max(at, 0)) * inverse) >> 24); };
     const int frontRow = rowOf(scan.FrontAt), rearRow = rowOf(scan.RearAt);
     const int frontColumn = scan.FrontAt - frontRow * w, rearColumn = scan.RearAt - rearRow * w;
