@@ -286,7 +286,7 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
     const __m512i topPairs = _mm512_load_si512(kTopPairs.data());
     const __m512i interleave = _mm512_load_si512(kInterleave.data());
     const __m512i twiceW = _mm512_set1_epi32(2 * w);
-    const __m512i one = _mm512_set1_epi32(1), lastBits = _mm512_set1_epi8(1);
+    const __m512i one = _mm512_set1_epi32(1), topLastBit = _mm512_set1_epi32(1 << 24);
     const __m512i floor = _mm512_set1_epi8(char(threshold));
     const std::size_t w2 = std::size_t(2) * w;
 
@@ -318,12 +318,13 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
                                         _mm512_permutex2var_epi8(c2, topPairs, c3));
     };
     // The top bytes of c and of c - 1 differ only on halves, where the even one of the two is
-    // wanted: the upper one's bits but the last, which both must have.
+    // wanted: c's bits but the top byte's last, which c - 1 must have too. Settled in the lanes,
+    // so that the bytes are picked once.
     auto bytes = [&](__m512i c0, __m512i c1, __m512i c2, __m512i c3) __attribute__((always_inline)) {
-        const __m512i up = tops(c0, c1, c2, c3);
-        const __m512i down = tops(_mm512_sub_epi32(c0, one), _mm512_sub_epi32(c1, one), _mm512_sub_epi32(c2, one),
-                                  _mm512_sub_epi32(c3, one));
-        const __m512i v = _mm512_ternarylogic_epi32(up, down, lastBits, 0xD0);
+        auto even = [&](__m512i c) __attribute__((always_inline)) {
+            return _mm512_ternarylogic_epi32(c, _mm512_sub_epi32(c, one), topLastBit, 0xD0);
+        };
+        const __m512i v = tops(even(c0), even(c1), even(c2), even(c3));
         return _mm512_maskz_mov_epi8(_mm512_cmpgt_epu8_mask(v, floor), v);
     };
     // Output row y from rows j, j + 1 with the upper row's weight wa, and row y + 1 with wa2 when
@@ -358,19 +359,20 @@ void UpsampleWords(const std::uint8_t* src, std::uint8_t* dst, int w, int h, std
                 StoreUpTo(out + w2 + 64 * g, bytes(b0, b1, b2, b3), left);
         }
     };
+    // A row copied just before it is read would be read through the stores it straddles, which
+    // stalls: each is copied while the one before is interpolated.
     copyRow(0);
-    interpolate(0);
-    copyRow(1);
-    interpolate(1);
-    if (h > 2) {
-        copyRow(2);
-        interpolate(2);
+    for (int r = 0; r < std::min(h, 3); ++r) {
+        if (r + 1 < h)
+            copyRow(r + 1);
+        interpolate(r);
     }
     rowPair(0, 0, 4 * h, std::false_type(), 0);
     for (int j = 0; j + 1 < h; ++j) {
         if (j + 3 < h) {
-            copyRow(j + 3);
             interpolate(j + 3);
+            if (j + 4 < h)
+                copyRow(j + 4);
         }
         rowPair(j, 2 * j + 1, 2 * h + 2 * j + 1, std::true_type(), 2 * j + 2);
     }

@@ -85,14 +85,15 @@ std::vector<std::uint8_t> Picture(const char* kind, int w, int h, std::mt19937& 
 }
 
 // Every kernel the processor has against the exact value of every cell, on sides that take each
-// of the kernels' forms (powers of two in 16-bit lanes, floats, doubles and 32-bit integers, narrow
-// and wide; other sides through the reciprocal on a grid, split, and in doubles; blocks of
-// columns), extreme pictures and thresholds. The last row and column are left as they were.
+// of the kernels' forms (powers of two in 16-bit lanes, floats, doubles and 32-bit integers, narrow,
+// wide, and wide but two or four rows high; other sides through the reciprocal on a grid, split,
+// and in doubles; blocks of columns), extreme pictures and thresholds. The last row and column are
+// left as they were.
 TEST(Resample2x, EveryKernelRoundsTheExactValueHalfToEven)
 {
     std::mt19937 random(5);
     const std::pair<int, int> sides[] = {{2, 2}, {3, 3}, {5, 3}, {7, 40}, {48, 48}, {64, 64}, {2, 49}, {127, 62}, {82, 96}, {300, 3}, {256, 256},
-                                         {60, 60}, {32, 256}, {128, 64}};
+                                         {60, 60}, {32, 256}, {128, 64}, {128, 2}, {512, 4}};
     for (const TSimd simd : {TSimd::Avx512, TSimd::Avx2, TSimd::Sse2}) {
         std::uint8_t probe[4] = {}, probed[16] = {};
         if (!Resample2xWith(simd, probe, probed, 2, 2))
