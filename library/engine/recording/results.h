@@ -149,11 +149,6 @@ public:
     void CalcImageAt(const std::uint8_t* image);
     // The same from the scan of an image of the recording's plate, at the noise threshold.
     void CalcImageFrom(const ImageScan& scan);
-    // CalcImageFrom on an entry as made, whose region is still blank, with the recording's weight
-    // factor (WeightFactorOf) worked out once: the results pass, once per image.
-    void FillImageFrom(const ImageScan& scan, float weightFactor);
-    // Grams per cm² on one sensor if it carried the whole body weight.
-    float WeightFactorOf() const;
     void CalcRegionAt(const std::uint8_t* image, CellRect rect);
 
     // --- zones ---
@@ -198,6 +193,7 @@ private:
     void SetPressures(std::int64_t cells, std::int32_t loadSum, std::uint8_t maxValue);
     // What a region without a loaded cell leaves.
     void ClearRegion();
+    float WeightFactorOf() const;
     // The rectangle cut to the plate.
     CellRect Clip(CellRect rect) const;
 };

@@ -1,6 +1,7 @@
 // The results pass of a recording and the recording-wide operations that read the images by foot.
 #include "calcresults.h"
 
+#include "imagefill.h"
 #include "imagescan.h"
 #include "rounding.h"
 
@@ -101,7 +102,7 @@ template <bool Wide>
                                 ? a.StreamImageCount()
                                 : 0;
         const auto* stream = reinterpret_cast<const std::uint8_t*>(a.Images.constData());
-        const float weightFactor = TResults(&a).WeightFactorOf();
+        const ImageFill fill = ImageFillFor(a);
         // Each image is scanned before the entry of the one before it is built, so that the
         // scan's last steps, which wait on one another, overlap other work.
         ImageScan scans[2];
@@ -118,7 +119,7 @@ template <bool Wide>
                         __builtin_prefetch(stream + qsizetype(i + kAhead) * a.DimImage + at);
                 if (i + 1 < scanned)
                     scan(stream + qsizetype(i + 1) * a.DimImage, scans[(i + 1) % 2]);
-                r.FillImageFrom(scans[i % 2], weightFactor);
+                FillImage(r, scans[i % 2], fill);
             } else {
                 r.CalcImage(i);
             }

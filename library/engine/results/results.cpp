@@ -1,8 +1,8 @@
 // Regions and centres of pressure of one image.
 #include "library/engine/recording/results.h"
 
+#include "imagefill.h"
 #include "imagescan.h"
-#include "rounding.h"
 #include "library/engine/recording/acqui.h"
 #include "library/base/settings.h"
 
@@ -57,13 +57,6 @@ Sums WeightedSums(const std::uint8_t* image, int width, int firstRow, int lastRo
     return sums;
 }
 
-// Grams per cm² on one sensor of the plate if it carried the whole body weight.
-float WeightFactorFor(const TAcqui& a)
-{
-    const double pitch = double(a.Plate.DimCapX) * a.Plate.DimCapY;
-    return pitch > 0 ? float(a.Poids * 1000 * 100 / pitch) : 0.0f;
-}
-
 // What a region without a loaded cell leaves. (Helpers in here are called directly, where the
 // members would go through the library's symbol table.)
 void ClearRegionOf(TResults& r)
@@ -78,22 +71,6 @@ void ClearRegionOf(TResults& r)
     r.Surface = 0;
     r.MeanPressure = 0;
     r.MaxPressure = 0;
-}
-
-// The surface and pressures of a region; fewer than four cells keep their count as the surface
-// and no pressure.
-void SetPressuresOf(TResults& r, const TAcqui& a, float weightFactor, std::int64_t cells, std::int32_t loadSum,
-                    std::uint8_t maxValue)
-{
-    if (cells < 4)
-        return;
-    r.WeightFactor = weightFactor;
-    const double s = double(cells) * a.Plate.DimCapX * a.Plate.DimCapY * 0.01;
-    r.Surface = std::int32_t(NearbyInt(s));
-    if (s <= 0)
-        return;
-    r.MeanPressure = a.Poids * (double(loadSum) * 1000) / s;
-    r.MaxPressure = r.MeanPressure * maxValue * double(cells) / loadSum;
 }
 
 } // namespace
@@ -118,11 +95,11 @@ CellRect TResults::Clip(CellRect rect) const
     return {r0, c0, std::max(0, r1 - r0 + 1), std::max(0, c1 - c0 + 1)};
 }
 
-float TResults::WeightFactorOf() const { return WeightFactorFor(*Acqui); }
+float TResults::WeightFactorOf() const { return ImageFillFor(*Acqui).WeightFactor; }
 
 void TResults::SetPressures(std::int64_t cells, std::int32_t loadSum, std::uint8_t maxValue)
 {
-    SetPressuresOf(*this, *Acqui, WeightFactorOf(), cells, loadSum, maxValue);
+    SetPressuresOf(*this, ImageFillFor(*Acqui), cells, loadSum, maxValue);
 }
 
 void TResults::CalcRegion(int image, CellRect rect) { CalcRegionAt(ImageAt(image), rect); }
@@ -235,53 +212,7 @@ void TResults::CalcImageFrom(const ImageScan& scan)
     CoPLeft.Clear();
     CoPRight.Clear();
     ClearRegionOf(*this);
-    FillImageFrom(scan, WeightFactorOf());
-}
-
-void TResults::FillImageFrom(const ImageScan& scan, float weightFactor)
-{
-    const int w = Acqui->Plate.NbCapX;
-    const Sums all{scan.Cells, scan.Load, scan.ByColumn, scan.ByRow};
-    const Sums left{0, scan.LeftLoad, scan.LeftByColumn, scan.LeftByRow};
-    // The highest cells: the first in row-major order, as a cell-by-cell scan keeps them. Their
-    // rows by a multiply and shift, exact for the fewer than 65536 cells of at most 256 columns
-    // that a scan reads; the points are set from plain integers, never copied whole, which would
-    // read back at once what was just written in parts.
-    const std::uint64_t inverse = ((std::uint32_t(1) << 24) + std::uint32_t(w) - 1) / std::uint32_t(w);
-    const auto rowOf = [&](int at) { return int((std::uint64_t(std::max(at, 0)) * inverse) >> 24); };
-    const int frontRow = rowOf(scan.FrontAt), rearRow = rowOf(scan.RearAt);
-    const int frontColumn = scan.FrontAt - frontRow * w, rearColumn = scan.RearAt - rearRow * w;
-    if (scan.FrontAt >= 0) {
-        FrontMax.Set(frontColumn, frontRow);
-        FrontMaxValue = scan.Front;
-    }
-    if (scan.RearAt >= 0) {
-        RearMax.Set(rearColumn, rearRow);
-        RearMaxValue = scan.Rear;
-    }
-    const bool inFront = FrontMaxValue >= RearMaxValue;
-    MaxValue = inFront ? FrontMaxValue : RearMaxValue;
-    if ((inFront ? scan.FrontAt : scan.RearAt) >= 0)
-        MaxPoint.Set(inFront ? frontColumn : rearColumn, inFront ? frontRow : rearRow);
-    const Sums right{0, all.load - left.load, all.byColumn - left.byColumn, all.byRow - left.byRow};
-    // A centre's two quotients in one division; each is the one a division alone gives.
-    using Pair = double __attribute__((vector_size(16)));
-    const auto centre = [](const Sums& s) {
-        const double load = s.load != 0 ? double(s.load) : 1;
-        return Pair{double(s.byColumn), double(s.byRow)} / Pair{load, load} - 1;
-    };
-    const Pair l = centre(left), r = centre(right), c = centre(all);
-    if (left.load != 0)
-        CoPLeft.Set(l[0], l[1]);
-    if (right.load != 0)
-        CoPRight.Set(r[0], r[1]);
-    LoadSum = std::int32_t(std::min<std::int64_t>(all.load, INT32_MAX));
-    Surface = std::int32_t(all.cells);
-    if (all.load < 2)
-        return;
-    CoP.Set(c[0], c[1]);
-    Valid = 1;
-    SetPressuresOf(*this, *Acqui, weightFactor, all.cells, LoadSum, MaxValue);
+    FillImage(*this, scan, ImageFillFor(*Acqui));
 }
 
 void TResults::CalcLeft(int image)
