@@ -771,6 +771,63 @@ bool Table::deleteRecord()
     return true;
 }
 
+bool Table::deleteRows(const std::vector<qint64>& rowIds)
+{
+    if (!isOpen())
+        return false;
+    cancel();
+    const qint64 keep = (pos_ >= 0 && pos_ < int(rows_.size())) ? rows_[pos_] : -1;
+    bool done = rowIds.empty();
+    if (!done) {
+        Savepoint work(db_);
+        if (!work.ok()) {
+            setError(db_.lastError().text());
+            return false;
+        }
+        if (beforeDelete) {
+            done = loadRows();
+            for (const qint64 id : rowIds) {
+                const auto at = std::find(rows_.begin(), rows_.end(), id);
+                if (!done || at == rows_.end())
+                    continue;
+                pos_ = int(at - rows_.begin());
+                eof_ = bof_ = false;
+                done = loadCurrent() && deleteRecord();
+            }
+        } else {
+            // A few rows per statement, far below the bound parameters SQLite takes in one.
+            constexpr std::size_t kPerStatement = 100;
+            done = true;
+            for (std::size_t from = 0; done && from < rowIds.size(); from += kPerStatement) {
+                const std::size_t n = std::min(kPerStatement, rowIds.size() - from);
+                QSqlQuery q(db_);
+                q.prepare("DELETE FROM " + quotedTable() + " WHERE rowid IN (" +
+                          QStringList(qsizetype(n), QStringLiteral("?")).join(", ") + ")");
+                for (std::size_t i = 0; i < n; ++i)
+                    q.addBindValue(rowIds[from + i]);
+                done = q.exec();
+                if (!done)
+                    setError(q.lastError().text());
+            }
+        }
+        if (done && !work.release()) {
+            setError(db_.lastError().text());
+            done = false;
+        }
+    }
+    loadRows();
+    const auto at = std::find(rows_.begin(), rows_.end(), keep);
+    if (keep < 0 || at == rows_.end()) {
+        toFirst();
+    } else {
+        pos_ = int(at - rows_.begin());
+        eof_ = bof_ = false;
+        loadCurrent();
+    }
+    changed();
+    return done;
+}
+
 bool Table::emptyTable()
 {
     QSqlDatabase d = isOpen() ? db_ : db::open(databaseName_);

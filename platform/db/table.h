@@ -88,6 +88,12 @@ public:
     bool post();
     void cancel();
     bool deleteRecord();
+    // Deletes the rows named by their identifiers (as peekRows gives them) in one unit of work, in
+    // one statement rather than a move and a delete per row. The current row stays when it is not
+    // one of them, else the table goes to its first row; the rows are read again, as a refresh does,
+    // even when the list is empty. A before-delete handler sees each row as the current one,
+    // deleted one at a time; a refusal ends the unit of work undone.
+    bool deleteRows(const std::vector<qint64>& rowIds);
     // Removes every row of the table (not only the filtered ones).
     bool emptyTable();
 

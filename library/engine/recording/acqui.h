@@ -162,6 +162,9 @@ public:
     // compensation, so that a save always stores uncompensated images.
     QByteArray StoredImages;
     std::int32_t StoredImagesId = -1;
+    // The images the last load replaced, which the next load inflates into when they are the
+    // right size: fresh memory costs a page fault per page written.
+    QByteArray SpareImages;
     // Puts the stored images back in `Images` before a transform of a compensated recording;
     // the next save stores the transformed images and compensates them again.
     void TakeStoredImages();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace norv::engine {
 
@@ -46,7 +47,7 @@ InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out
 
 InflateResult Inflate(const ZippedSource& zipped, qsizetype limit, QByteArray* out)
 {
-    out->clear();
+    QByteArray buf = std::exchange(*out, QByteArray());
     // zlib inflates the deflate data alone; the two header bytes and the checksum after the data
     // are read here, the checksum taken over each piece of output while it is still in the cache.
     constexpr qsizetype kHeader = 2;
@@ -90,7 +91,16 @@ InflateResult Inflate(const ZippedSource& zipped, qsizetype limit, QByteArray* o
     // cannot make the output larger than that, and a sound one is inflated in one buffer.
     constexpr qsizetype kMaxRatio = 1032;
     const qsizetype reach = zipped.size > (qsizetype(1) << 40) / kMaxRatio ? limit + 1 : zipped.size * kMaxRatio;
-    QByteArray buf(std::min(limit + 1, std::max<qsizetype>(reach, 1 << 16)), Qt::Uninitialized);
+    const qsizetype first = std::min(limit + 1, std::max<qsizetype>(reach, 1 << 16));
+    // Fresh memory costs a page fault per page written, which can double the inflate of a long
+    // recording: out's own storage is written again when nobody else holds it and it has the room,
+    // unless it is far larger than this stream may need.
+    if (buf.isDetached() && buf.capacity() >= first && buf.capacity() / 2 <= first) {
+        buf.resize(first);
+    } else {
+        buf = QByteArray();
+        buf = QByteArray(first, Qt::Uninitialized);
+    }
     qsizetype produced = 0;
     std::uint32_t check = 1;
     for (;;) {

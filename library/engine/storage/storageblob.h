@@ -27,6 +27,7 @@ enum class InflateResult {
     TooLong,  // inflates to more than the limit
 };
 // Inflates `zipped` into `out`, never holding more than `limit` + 1 bytes; `out` is empty unless Ok.
+// The storage `out` holds is written again when nobody else shares it and it has the room.
 InflateResult Inflate(const QByteArray& zipped, qsizetype limit, QByteArray* out);
 
 // A zipped stream of `size` bytes handed out a block at a time, so that one kept elsewhere (a

@@ -18,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace norv::engine {
 
@@ -119,6 +120,7 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     const qsizetype expected = StreamBytes(std::uint8_t(kind), nb, dim);
     QByteArray stream;
     if (zipped) {
+        stream = std::exchange(a.SpareImages, QByteArray());
         const auto block = stored.isOpen() ? std::make_unique<char[]>(std::size_t(kZippedBlock)) : nullptr;
         const ZippedSource source{stored.size(), [&](qsizetype offset, qsizetype n) {
                                       n = std::min(n, kZippedBlock);
@@ -149,7 +151,9 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     a.MsPerImage = frequence < 1 ? 0.0f : 1000.0f / float(frequence);
     a.Plate.Assign(plate);
     a.Plate.CellCount = std::uint16_t(dim);
-    a.Images = std::move(stream);
+    std::swap(a.Images, stream);
+    if (stream.isDetached())
+        a.SpareImages = std::move(stream);
     a.StoredImages.clear();
     a.StoredImagesId = -1;
     a.Compensated = 0;

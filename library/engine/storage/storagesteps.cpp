@@ -169,13 +169,13 @@ std::int32_t TAcqui::EditStep(int operation, std::int32_t id1, std::int32_t id2,
 
 namespace {
 
-// Whether the scratch table holds the two feet of the recording already, and nothing else: a
-// reload of the recording it was written for. The blobs are compared where the database keeps
-// them: reading them back whole cost more than the rest of the reload besides the inflate.
-bool HoldsLoadedFeet(const TAcqui& a, db::Table& steps)
+// Whether the scratch table's `rows` (Pied, NbImages) are the two feet of the recording already,
+// and nothing else: a reload of the recording it was written for. The blobs are compared where the
+// database keeps them: reading them back whole cost more than the rest of the reload besides the
+// inflate.
+bool HoldsLoadedFeet(const TAcqui& a, db::Table& steps, const std::vector<std::pair<qint64, QVariantList>>& rows)
 {
-    std::vector<std::pair<qint64, QVariantList>> rows;
-    if (!steps.peekRows({"Pied", "NbImages"}, &rows) || rows.size() != 2)
+    if (rows.size() != 2)
         return false;
     const qsizetype dim = a.DimImage;
     const qsizetype half = a.NbImages / 2;
@@ -203,9 +203,15 @@ bool WriteLoadedFeet(const TAcqui& a, db::Table& steps)
     const qsizetype nb = a.NbImages;
     if (a.Images.size() < (nb + 2) * dim)
         return false;
+    std::vector<std::pair<qint64, QVariantList>> rows;
+    if (!steps.peekRows({"Pied", "NbImages"}, &rows))
+        return false;
     // Rewriting megabytes of identical rows would be most of a reload's time.
-    if (HoldsLoadedFeet(a, steps))
+    if (HoldsLoadedFeet(a, steps, rows))
         return true;
+    std::vector<qint64> old;
+    for (const auto& row : rows)
+        old.push_back(row.first);
     // The rows are in memory without a rollback journal: the old feet go only once the new ones
     // are in, and new rows are taken out again when a later one fails, so that a failed rewrite
     // keeps the old feet.
@@ -213,17 +219,6 @@ bool WriteLoadedFeet(const TAcqui& a, db::Table& steps)
     if (!unit.ok())
         return false;
     std::vector<qint64> added;
-    const auto removeRows = [&](auto&& which) {
-        std::vector<std::pair<qint64, QVariantList>> rows;
-        steps.refresh();
-        if (!steps.peekRows({"ID_Acq"}, &rows))
-            return false;
-        for (const auto& [rowId, values] : rows)
-            if (which(rowId) && !(steps.locate("ID_Acq", values[0]) && steps.deleteRecord()))
-                return false;
-        return true;
-    };
-    const auto isAdded = [&](qint64 rowId) { return std::find(added.begin(), added.end(), rowId) != added.end(); };
     // Each foot's blob is written straight from the images: joining its pieces first would copy
     // megabytes into fresh memory.
     for (int foot = 1; foot <= 2; ++foot) {
@@ -235,13 +230,13 @@ bool WriteLoadedFeet(const TAcqui& a, db::Table& steps)
                               {QByteArrayView(images, half * dim), QByteArrayView(maximum, dim)}, &why);
         if (row < 0) {
             lib::LogLine("TmpStep : " + why);
-            removeRows(isAdded);
+            steps.deleteRows(added);
             return false;
         }
         added.push_back(row);
     }
-    if (!removeRows([&](qint64 rowId) { return !isAdded(rowId); }) || !unit.commit()) {
-        removeRows(isAdded);
+    if (!steps.deleteRows(old) || !unit.commit()) {
+        steps.deleteRows(added);
         return false;
     }
     return true;
