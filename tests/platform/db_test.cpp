@@ -249,6 +249,42 @@ TEST_F(Db, HandlersCanRefuseADeleteAndSeeChanges)
     EXPECT_TRUE(t.isEmpty());
 }
 
+// Rows deleted by their identifiers in one unit of work: more than one statement's worth, the
+// current row kept when it stays and the first taken when it goes, and a before-delete handler
+// that refuses one row undoing the whole unit.
+TEST_F(Db, RowsAreDeletedByTheirIdentifiersInOneUnit)
+{
+    Table t(dir.path(), "Patient");
+    ASSERT_TRUE(t.open());
+    for (int i = 0; i < 250; ++i)
+        add(t, QString("P%1").arg(i, 3, 10, QChar('0')), i);
+    std::vector<std::pair<qint64, QVariantList>> rows;
+    ASSERT_TRUE(t.peekRows({"AGE"}, &rows));
+    std::vector<qint64> odd;
+    for (const auto& [id, values] : rows)
+        if (values[0].toInt() % 2 == 1)
+            odd.push_back(id);
+    ASSERT_TRUE(t.locate("NOM", "P100"));
+    ASSERT_TRUE(t.deleteRows(odd));
+    EXPECT_EQ(t.recordCount(), 125);
+    EXPECT_EQ(t.asString("NOM"), "P100") << "the current row stays";
+    ASSERT_TRUE(t.peekRows({"AGE"}, &rows));
+    for (const auto& row : rows)
+        EXPECT_EQ(row.second[0].toInt() % 2, 0);
+
+    ASSERT_TRUE(t.deleteRows({rows[50].first})); // P100
+    EXPECT_EQ(t.asString("NOM"), "P000") << "the current row went: the first";
+    EXPECT_TRUE(t.deleteRows({})) << "nothing to delete";
+    EXPECT_EQ(t.recordCount(), 124);
+
+    t.beforeDelete = [](Table& row) { return row.asString("NOM") != "P010"; };
+    ASSERT_TRUE(t.peekRows({"NOM"}, &rows));
+    EXPECT_FALSE(t.deleteRows({rows[0].first, rows[5].first, rows[6].first})) << "P010 refuses";
+    EXPECT_EQ(t.recordCount(), 124) << "the unit is undone";
+    EXPECT_TRUE(t.deleteRows({rows[0].first, rows[6].first}));
+    EXPECT_EQ(t.recordCount(), 122);
+}
+
 TEST_F(Db, TransactionRollsBackUnlessCommitted)
 {
     QSqlDatabase d = connectionForFolder(dir.path());

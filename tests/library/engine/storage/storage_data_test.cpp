@@ -201,6 +201,31 @@ TEST_F(StorageData, AReloadReadsItsRowAgainAfterAnotherWriterChangedIt)
     EXPECT_EQ(NBLoadData(id, nullptr), -3); // the stream no longer fits the row's count
 }
 
+// A load inflates into the images the load before replaced when they are of its size; never into
+// images held elsewhere, and recordings of another size come back whole.
+TEST_F(StorageData, ReloadsReuseTheImagesTheyReplacedButNeverOnesHeldElsewhere)
+{
+    auto a = Recording(kAcqDynamic, kPlate48, 48, 90);
+    auto b = Recording(kAcqDynamic, kPlate48, 48, 90);
+    for (qsizetype i = 0; i < b->Images.size(); i += 7)
+        b->Images[i] = char(b->Images[i] ^ 0x5A);
+    auto c = Recording(kAcqDynamic, kPlate48, 48, 40);
+    const std::int32_t ids[3] = {a->SaveToTable(data()), b->SaveToTable(data()), c->SaveToTable(data())};
+    ASSERT_GT(ids[2], 0);
+    ASSERT_EQ(NBLoadData(ids[0], nullptr), 90);
+    const QByteArray held = acqui().Images; // shared, as a view keeps a picture of them
+    const struct {
+        int which;
+        const TAcqui* expected;
+    } loads[] = {{1, b.get()}, {0, a.get()}, {1, b.get()}, {0, a.get()}, {2, c.get()}, {1, b.get()}, {1, b.get()}};
+    for (const auto& load : loads) {
+        SCOPED_TRACE(testing::Message() << "recording " << load.which);
+        ASSERT_EQ(NBLoadData(ids[load.which], nullptr), load.expected->NbImages);
+        EXPECT_EQ(acqui().Images, load.expected->Images);
+        EXPECT_EQ(held, a->Images);
+    }
+}
+
 TEST_F(StorageData, ACoupledRecordingWithoutItsSeriesIsNotLoaded)
 {
     auto a = Recording(kAcqCoupled, kPlate8, 8, 3);
