@@ -26,7 +26,7 @@ constexpr int kCurvePoints = 100;
 // The dynamic pressure factor: the patient's weight over the sharpest change of load along the
 // second quarter of the recording (foot 1's second half). Each step waits on the one before: the
 // last two values stay in registers, and where the processor rounds in one instruction (`Wide`)
-// the library's own rounding is used.
+// std::nearbyint is that instruction.
 template <bool Wide>
 [[gnu::always_inline]] inline float DynamicFactor(std::array<double, kCurvePoints + 1>& l, double weight)
 {
