@@ -16,7 +16,6 @@
 namespace norv::engine {
 
 class TAcqui;
-struct ImageScan;
 
 struct TResultPoint {
     std::uint8_t Valid = 0;
@@ -147,8 +146,6 @@ public:
 
     // The same over a raw image of the recording's geometry (the step stream, tests, benchmarks).
     void CalcImageAt(const std::uint8_t* image);
-    // The same from the scan of an image of the recording's plate, at the noise threshold.
-    void CalcImageFrom(const ImageScan& scan);
     void CalcRegionAt(const std::uint8_t* image, CellRect rect);
 
     // --- zones ---

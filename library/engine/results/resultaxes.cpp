@@ -41,27 +41,26 @@ void Words(const Bytes16& v, std::uint64_t& low, std::uint64_t& high)
     std::memcpy(&high, reinterpret_cast<const char*>(&v) + 8, 8);
 }
 
-// The first (or with `fromLast` the last) of `n` bytes for which `hit` holds, reading 16 bytes at
-// a time with `hits` (its lanes all ones where it holds); -1 when none. A row's last piece is read
-// as the 16 bytes that end it (or begin it, from the last): the bytes it shares with the piece
-// before hold no hit, so the first hit in it is the row's.
-template <class Hit, class Hits>
-int FindWhere(const std::uint8_t* bytes, int n, bool fromLast, Hit hit, Hits hits)
+// The first (or with `fromLast` the last) of `n` bytes at or above `threshold`; -1 when none. A
+// row's last piece is read as the 16 bytes that end it (or begin it, from the last): the bytes it
+// shares with the piece before hold no hit, so the first hit in it is the row's.
+int FindAtLeast(const std::uint8_t* bytes, int n, std::uint8_t threshold, bool fromLast)
 {
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-    std::uint64_t low, high;
     if (n < 16) {
         for (int i = 0; i < n; ++i) {
             const int at = fromLast ? n - 1 - i : i;
-            if (hit(bytes[at]))
+            if (bytes[at] >= threshold)
                 return at;
         }
         return -1;
     }
+    const Bytes16 limit = Bytes16{} + threshold;
+    std::uint64_t low, high;
     if (!fromLast) {
         for (int i = 0; i < n; i += 16) {
             const int at = std::min(i, n - 16);
-            Words(hits(Load16(bytes + at)), low, high);
+            Words(Bytes16(Load16(bytes + at) >= limit), low, high);
             if ((low | high) != 0)
                 return at + (low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(high)) / 8;
         }
@@ -69,29 +68,11 @@ int FindWhere(const std::uint8_t* bytes, int n, bool fromLast, Hit hit, Hits hit
     }
     for (int end = n; end > 0; end -= 16) {
         const int at = std::max(end - 16, 0);
-        Words(hits(Load16(bytes + at)), low, high);
+        Words(Bytes16(Load16(bytes + at) >= limit), low, high);
         if ((low | high) != 0)
             return at + (high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low)) / 8;
     }
     return -1;
-}
-
-// The first (or with `fromLast` the last) of `n` bytes at or above `threshold`; -1 when none.
-int FindAtLeast(const std::uint8_t* bytes, int n, std::uint8_t threshold, bool fromLast)
-{
-    const Bytes16 limit = Bytes16{} + threshold;
-    return FindWhere(
-        bytes, n, fromLast, [&](std::uint8_t v) { return v >= threshold; },
-        [&](const Bytes16& v) { return Bytes16(v >= limit); });
-}
-
-// The first of `n` bytes equal to `value`; -1 when none.
-int FindEqual(const std::uint8_t* bytes, int n, std::uint8_t value)
-{
-    const Bytes16 wanted = Bytes16{} + value;
-    return FindWhere(
-        bytes, n, false, [&](std::uint8_t v) { return v == value; },
-        [&](const Bytes16& v) { return Bytes16(v == wanted); });
 }
 
 // The highest byte of the rows `rows` of a rectangle `n` bytes wide, `stride` apart; the overlap of
@@ -136,9 +117,10 @@ void TResults::FindMaxAt(const std::uint8_t* image, CellRect rect, TResultPoint*
         // branch per cell.
         best = Highest(image + std::size_t(r.Row - 1) * w + r.Column - 1, r.Rows, r.Columns, w);
         for (int row = r.Row; row < r.Row + r.Rows; ++row) {
-            const int at = FindEqual(image + std::size_t(row - 1) * w + r.Column - 1, r.Columns, best);
-            if (at >= 0) {
-                bestColumn = r.Column - 1 + at;
+            const std::uint8_t* cells = image + std::size_t(row - 1) * w + r.Column - 1;
+            const void* hit = std::memchr(cells, best, std::size_t(r.Columns));
+            if (hit) {
+                bestColumn = r.Column - 1 + int(static_cast<const std::uint8_t*>(hit) - cells);
                 bestRow = row - 1;
                 break;
             }

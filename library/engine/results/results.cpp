@@ -57,22 +57,6 @@ Sums WeightedSums(const std::uint8_t* image, int width, int firstRow, int lastRo
     return sums;
 }
 
-// What a region without a loaded cell leaves. (Helpers in here are called directly, where the
-// members would go through the library's symbol table.)
-void ClearRegionOf(TResults& r)
-{
-    r.Valid = 0;
-    r.CoP.Clear();
-    r.MaxPoint.Clear();
-    r.FrontMax.Clear();
-    r.RearMax.Clear();
-    r.MaxValue = r.FrontMaxValue = r.RearMaxValue = 0;
-    r.LoadSum = 0;
-    r.Surface = 0;
-    r.MeanPressure = 0;
-    r.MaxPressure = 0;
-}
-
 } // namespace
 
 const std::uint8_t* TResults::ImageAt(int image) const
@@ -104,7 +88,19 @@ void TResults::SetPressures(std::int64_t cells, std::int32_t loadSum, std::uint8
 
 void TResults::CalcRegion(int image, CellRect rect) { CalcRegionAt(ImageAt(image), rect); }
 
-void TResults::ClearRegion() { ClearRegionOf(*this); }
+void TResults::ClearRegion()
+{
+    Valid = 0;
+    CoP.Clear();
+    MaxPoint.Clear();
+    FrontMax.Clear();
+    RearMax.Clear();
+    MaxValue = FrontMaxValue = RearMaxValue = 0;
+    LoadSum = 0;
+    Surface = 0;
+    MeanPressure = 0;
+    MaxPressure = 0;
+}
 
 void TResults::CalcRegionAt(const std::uint8_t* image, CellRect rect)
 {
@@ -204,15 +200,7 @@ void TResults::CalcImageAt(const std::uint8_t* image)
         CalcRegionAt(image, {1, 1, h, w});
         return;
     }
-    CalcImageFrom(ScanImage(image, w, h, lib::gNoiseThreshold));
-}
-
-void TResults::CalcImageFrom(const ImageScan& scan)
-{
-    CoPLeft.Clear();
-    CoPRight.Clear();
-    ClearRegionOf(*this);
-    FillImage(*this, scan, ImageFillFor(*Acqui));
+    FillImage(*this, ScanImage(image, w, h, lib::gNoiseThreshold), ImageFillFor(*Acqui));
 }
 
 void TResults::CalcLeft(int image)
