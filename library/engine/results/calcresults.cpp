@@ -24,26 +24,44 @@ namespace {
 constexpr int kCurvePoints = 100;
 
 // The dynamic pressure factor: the patient's weight over the sharpest change of load along the
-// second quarter of the recording (foot 1's second half). Each step waits on the one before: the
-// last two values stay in registers, and where the processor rounds in one instruction (`Wide`)
-// std::nearbyint is that instruction.
+// second quarter of the recording (foot 1's second half), `Curve` points taken from its images.
+// Each step waits on the one before, so the results pass takes them one at a time as the points
+// come, among other work; the last two values stay in registers, and where the processor rounds
+// in one instruction (`Wide`) std::nearbyint is that instruction.
 template <bool Wide>
-[[gnu::always_inline]] inline float DynamicFactor(std::array<double, kCurvePoints + 1>& l, double weight)
-{
-    double m = 0;
-    double before = l[1], last = l[2];
-    for (int k = 3; k <= kCurvePoints; ++k) {
-        const double d1 = l[k] - last;
-        const double d2 = l[k] - before;
+class DynamicFactor {
+public:
+    std::array<double, kCurvePoints + 1> Curve{};
+
+    // Step k needs the curve up to point k.
+    int Next() const { return k_; }
+    [[gnu::always_inline]] void Step()
+    {
+        if (k_ == 3) {
+            before_ = Curve[1];
+            last_ = Curve[2];
+        }
+        const double d1 = Curve[k_] - last_;
+        const double d2 = Curve[k_] - before_;
         const double root = std::sqrt(std::abs(d2 * d2 - d1 * d1));
         const double v = Wide ? std::nearbyint(root) : NearbyInt(root);
-        l[k] = std::isfinite(v) ? v : last;
-        m = std::max(m, l[k]);
-        before = last;
-        last = l[k];
+        Curve[k_] = std::isfinite(v) ? v : last_;
+        m_ = std::max(m_, Curve[k_]);
+        before_ = last_;
+        last_ = Curve[k_];
+        ++k_;
     }
-    return m == 0 ? 0.009f : float(weight / m);
-}
+    float Of(double weight)
+    {
+        while (k_ <= kCurvePoints)
+            Step();
+        return m_ == 0 ? 0.009f : float(weight / m_);
+    }
+
+private:
+    int k_ = 3;
+    double m_ = 0, before_ = 0, last_ = 0;
+};
 
 bool HasLoad(const TAcqui& a, int image)
 {
@@ -90,7 +108,7 @@ template <bool Wide>
         // One block for all the entries, each built just before its image is read, while in the
         // cache; the loop below allocates nothing.
         a.Results.reserve(std::size_t(count));
-        std::array<double, kCurvePoints + 1> curve{};
+        DynamicFactor<Wide> dynamicFactor;
         const int quarter = count / 4;
         const int half = count / 2;
         // The scan and where the images lie, found once; images the scan cannot read go through
@@ -106,15 +124,19 @@ template <bool Wide>
         // Each image is scanned before the entry of the one before it is built, so that the
         // scan's last steps, which wait on one another, overlap other work.
         ImageScan scans[2];
+        // The scan reads each image once from start to end, which the processor's own fetching
+        // follows while the images come from its caches; a recording too large for them comes
+        // from memory, and there a later image is fetched meanwhile (below
+        // that size the fetches cost more than they save).
+        constexpr qsizetype kFetchedFrom = qsizetype(8) << 20;
+        const bool fetchAhead = qsizetype(scanned) * a.DimImage > kFetchedFrom;
         constexpr int kAhead = 4;
         if (scanned > 0)
             scan(stream, scans[0]);
         for (int i = 0; i < count; ++i) {
             TResults& r = a.Results.emplace_back(&a);
             if (i < scanned) {
-                // A later image is fetched into the cache meanwhile: the scan reads an image from
-                // both ends, which the processor's own fetching does not foresee.
-                if (i + kAhead < scanned)
+                if (fetchAhead && i + kAhead < scanned)
                     for (int at = 0; at < a.DimImage; at += 64)
                         __builtin_prefetch(stream + qsizetype(i + kAhead) * a.DimImage + at);
                 if (i + 1 < scanned)
@@ -130,10 +152,13 @@ template <bool Wide>
                 a.MaxLoadSum = r.LoadSum;
             }
             if (dynamic && quarter < i && i < half && i - quarter <= kCurvePoints)
-                curve[std::size_t(i - quarter)] = r.LoadSum;
+                dynamicFactor.Curve[std::size_t(i - quarter)] = r.LoadSum;
+            // The dynamic factor's steps, each once its point is known or known to stay 0.
+            if (const int k = dynamicFactor.Next(); dynamic && k <= kCurvePoints && (quarter + k <= i || quarter + k >= half))
+                dynamicFactor.Step();
         }
         if (dynamic) {
-            a.DynFactor = DynamicFactor<Wide>(curve, a.Poids);
+            a.DynFactor = dynamicFactor.Of(a.Poids);
             a.Results[std::size_t(count - 2)].CalcAxisLines(count - 2);
         }
         const int plateType = a.Plate.PlateType;

@@ -1,14 +1,13 @@
 // The image is read as one run of bytes, 64 at a time, in blocks of three or four chunks: rows a
 // multiple of 16 wide never split a 4-byte lane, and their column layout repeats within a block.
-// Plates are larger than feet: the first and the last blocks with a loaded cell are searched from
-// either end, and only the blocks between them are summed. The highest loaded values lie there too:
-// the sums keep, per byte of a chunk, the highest loaded value of the front rows and of the rear
-// ones with the block that first held it; the first cell holding each is then searched in its
-// block alone. Each cell is tested and masked once, and two byte dot products add it into 32-bit
+// Plates are larger than feet: a block is summed only where it holds a loaded cell, and the image is
+// read once, from start to end, which the processor's own fetching foresees. The sums keep, per
+// byte of a chunk, the highest loaded value of the front rows and of the rear ones with the block
+// that first held it; the first cell holding each is then searched in its block alone. Each cell is tested and masked once, and two byte dot products add it into 32-bit
 // lanes, one plain and one weighted by its column (less 128, to fit a signed byte). With one set of
 // sums per chunk of a block, every lane keeps one row of the block, by which its load is weighted
 // once at the end, and one half of the image. Blocks are weighted by their number through the load
-// as it stood after each block, added up (sum b x s_b = (last + 1) x load - that prefix).
+// as it stood after each block, added up (sum b x s_b = blocks x load - that prefix).
 #include "imagechunks.h"
 
 #include <algorithm>
@@ -214,6 +213,23 @@ NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SumBlock(const std::uint8_t
     h.Number = _mm512_add_epi8(h.Number, _mm512_set1_epi8(1));
 }
 
+// Block `b` summed where it holds a loaded cell; elsewhere only the prefixes and the block's number
+// move on.
+template <int Chunks, int Part, bool Edge>
+NORV_CHUNK_TARGET [[gnu::always_inline]] inline void StepBlock(const std::uint8_t* image, int b, int front, int size,
+                                                                __m512i limit, const __m512i (&columns)[Chunks],
+                                                                BlockSums<Chunks>& s, Highests& h)
+{
+    if (BlockLoaded<Chunks, Edge>(image, b, size, limit)) {
+        SumBlock<Chunks, Part, Edge>(image, b, front, size, limit, columns, s, h);
+        return;
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < Chunks; ++j)
+        s.Prefix[j] = _mm512_add_epi32(s.Prefix[j], s.Load[j]);
+    h.Number = _mm512_add_epi8(h.Number, _mm512_set1_epi8(1));
+}
+
 // `Height` 0: the height as called.
 template <int Width, int Height>
 NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8_t threshold, ImageScan& out)
@@ -228,16 +244,13 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8
     const int frontBlocks = front / blockBytes;
     const int fullBlocks = size / blockBytes;
     const __m512i limit = _mm512_set1_epi8(char(threshold));
-    // The first and last blocks with a loaded cell: the highest loaded values lie between them.
+    // Blocks before the first with a loaded cell are only looked at.
     int first = 0;
     while (first < blocks && !(first < fullBlocks ? BlockLoaded<Chunks, false>(image, first, size, limit) : BlockLoaded<Chunks, true>(image, first, size, limit)))
         ++first;
     out = ImageScan{};
     if (first == blocks)
         return;
-    int last = blocks - 1;
-    while (last > first && !(last < fullBlocks ? BlockLoaded<Chunks, false>(image, last, size, limit) : BlockLoaded<Chunks, true>(image, last, size, limit)))
-        --last;
 
     __m512i columns[Chunks];
     BlockSums<Chunks> s;
@@ -250,15 +263,15 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8
     h.Top[0] = h.Top[1] = h.At[0] = h.At[1] = _mm512_setzero_si512();
     h.Number = _mm512_set1_epi8(char(first));
     int b = first;
-    for (; b <= last && b < frontBlocks; ++b)
-        SumBlock<Chunks, 0, false>(image, b, front, size, limit, columns, s, h);
-    for (; b <= last; ++b) {
+    for (; b < frontBlocks; ++b)
+        StepBlock<Chunks, 0, false>(image, b, front, size, limit, columns, s, h);
+    for (; b < blocks; ++b) {
         if (b * blockBytes >= front && b < fullBlocks)
-            SumBlock<Chunks, 1, false>(image, b, front, size, limit, columns, s, h);
+            StepBlock<Chunks, 1, false>(image, b, front, size, limit, columns, s, h);
         else if (b < fullBlocks)
-            SumBlock<Chunks, 2, false>(image, b, front, size, limit, columns, s, h);
+            StepBlock<Chunks, 2, false>(image, b, front, size, limit, columns, s, h);
         else
-            SumBlock<Chunks, 2, true>(image, b, front, size, limit, columns, s, h);
+            StepBlock<Chunks, 2, true>(image, b, front, size, limit, columns, s, h);
     }
 
     // The highest values, the first block holding each, and the first cell in it; 0 is none.
@@ -271,7 +284,6 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8
     out.Rear = rearTop;
     out.FrontAt = frontTop != 0 ? frontAt : -1;
     out.RearAt = rearTop != 0 ? rearAt : -1;
-    const int end = last;
     // Loads, column-weighted loads, prefixes and in-block rows, of the image then of its left half;
     // all fit 32 bits on the largest image read.
     __m512i sums[8];
@@ -293,7 +305,7 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8
     _mm256_store_si256(reinterpret_cast<__m256i*>(totals), Totals(sums));
     constexpr int rowsPerBlock = blockBytes / Width;
     const auto byRow = [&](std::int64_t load, std::uint32_t prefix, std::uint32_t inBlock) {
-        return rowsPerBlock * ((end + 1) * load - prefix) + inBlock;
+        return rowsPerBlock * (blocks * load - prefix) + inBlock;
     };
     out.Cells = s.Cells;
     out.Load = totals[0];

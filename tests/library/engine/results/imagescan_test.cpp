@@ -56,9 +56,9 @@ void ExpectSame(const ImageScan& x, const ImageScan& y)
 // Widths around the 16- and 32-column strips and the plates' sizes, multiples of 16 that end on
 // each piece count of a 64-column strip, widths whose layout repeats every one to four 64-byte
 // chunks with the image or its front rows ending inside a chunk, square plates of each such width,
-// heights around the 16-row blocks and the front/rear split, up to the largest image read; sparse, dense and saturated images, and a
-// print on a quiet plate whose rows and strips lie partly or wholly at or below the threshold;
-// thresholds at both ends.
+// heights around the 16-row blocks and the front/rear split, up to the largest image read; sparse, dense and saturated images, a
+// print on a quiet plate whose rows and strips lie partly or wholly at or below the threshold, and
+// two prints with quiet rows between them; thresholds at both ends.
 TEST(ImageScan, NarrowAndWideLanesMatchACellByCellReading)
 {
     std::vector<ScanLanes> lanes{ScanLanes::Narrow};
@@ -76,7 +76,7 @@ TEST(ImageScan, NarrowAndWideLanesMatchACellByCellReading)
     for (const int threshold : {0, 30, 254, 255}) {
         for (auto [w, h] : sizes) {
             std::vector<std::uint8_t> image(std::size_t(w) * h);
-            for (int fill = 0; fill < 6; ++fill) {
+            for (int fill = 0; fill < 7; ++fill) {
                 // An oval print around (centreRow, centreColumn) over noise that stays below 30.
                 const double centreRow = random() % (h + 1), centreColumn = random() % (w + 1);
                 const double radiusRows = 1 + random() % (h / 2 + 1), radiusColumns = 1 + random() % (w / 3 + 1);
@@ -90,6 +90,7 @@ TEST(ImageScan, NarrowAndWideLanesMatchACellByCellReading)
                     case 2: v = std::uint8_t(252 + random() % 4); break;               // near the top
                     case 4: v = std::uint8_t(random() % 30); break;                    // noise alone
                     case 5: v = std::uint8_t(d < 1 ? 31 + int(224 * (1 - d)) : random() % 30); break; // a print
+                    case 6: v = std::uint8_t((i / w) * 6 / h % 4 == 1 ? 31 + random() % 225 : random() % 30); break; // two bands
                     default: v = 255; break;                                           // every sum at its largest
                     }
                 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -292,6 +294,34 @@ TEST(ResultsPass, DynamicFactorFromTheLoadCurve)
     auto flat = MakePrintRecording(kAcqDynamic, 8, 8, 16);
     CalcResults(*flat);
     EXPECT_FLOAT_EQ(flat->DynFactor, 0.009f);
+}
+
+// The factor's steps are taken among the images as their points come; whatever the recording's
+// length, they give what the recurrence gives over the finished curve.
+TEST(ResultsPass, DynamicFactorOfRecordingsOfEveryLength)
+{
+    ThresholdGuard threshold(0);
+    std::mt19937 random(5);
+    for (int images : {16, 60, 150, 200, 404, 500, 1000}) {
+        SCOPED_TRACE(images);
+        auto a = MakePrintRecording(kAcqDynamic, 16, 16, images, 8.0f, 70.0);
+        for (int k = 0; k < images; ++k)
+            for (int c = 0, cells = int(random() % 200); c < cells; ++c)
+                a->Image(k)[c] = std::uint8_t(1 + random() % 250);
+        a->BuildMaxImages();
+        CalcResults(*a);
+        const int count = images + 2, quarter = count / 4, half = count / 2;
+        std::array<double, 101> l{};
+        for (int k = 1; k <= 100 && quarter + k < half; ++k)
+            l[std::size_t(k)] = a->Results[std::size_t(quarter + k)].LoadSum;
+        double m = 0;
+        for (std::size_t k = 3; k <= 100; ++k) {
+            const double d1 = l[k] - l[k - 1], d2 = l[k] - l[k - 2];
+            l[k] = std::nearbyint(std::sqrt(std::abs(d2 * d2 - d1 * d1)));
+            m = std::max(m, l[k]);
+        }
+        EXPECT_EQ(a->DynFactor, m == 0 ? 0.009f : float(70.0 / m));
+    }
 }
 
 TEST(ResultsPass, ImageChangesRebuildTheResults)
