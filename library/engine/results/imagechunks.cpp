@@ -1,13 +1,14 @@
 // The image is read as one run of bytes, 64 at a time, in blocks of three or four chunks: rows a
 // multiple of 16 wide never split a 4-byte lane, and their column layout repeats within a block.
-// Plates are larger than feet: a block is summed only where it holds a loaded cell, and the image is
-// read once, from start to end, which the processor's own fetching foresees. The sums keep, per
+// Plates are larger than feet: a block is summed only where it holds a loaded cell, and the image
+// is read once, from start to end, which the processor's own fetching foresees. The sums keep, per
 // byte of a chunk, the highest loaded value of the front rows and of the rear ones with the block
-// that first held it; the first cell holding each is then searched in its block alone. Each cell is tested and masked once, and two byte dot products add it into 32-bit
-// lanes, one plain and one weighted by its column (less 128, to fit a signed byte). With one set of
-// sums per chunk of a block, every lane keeps one row of the block, by which its load is weighted
-// once at the end, and one half of the image. Blocks are weighted by their number through the load
-// as it stood after each block, added up (sum b x s_b = blocks x load - that prefix).
+// that first held it; the first cell holding each is then searched in its block alone. Each cell
+// is tested and masked once, and two byte dot products add it into 32-bit lanes, one plain and
+// one weighted by its column (less 128, to fit a signed byte). With one set of sums per chunk of a
+// block, every lane keeps one row of the block, by which its load is weighted once at the end, and
+// one half of the image. Blocks are weighted by their number through the load as it stood after
+// each block, added up (sum b x s_b = blocks x load - that prefix).
 #include "imagechunks.h"
 
 #include <algorithm>
