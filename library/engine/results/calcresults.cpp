@@ -126,8 +126,8 @@ template <bool Wide>
         ImageScan scans[2];
         // The scan reads each image once from start to end, which the processor's own fetching
         // follows while the images come from its caches; a recording too large for them comes
-        // from memory, and there a later image is fetched meanwhile (below
-        // that size the fetches cost more than they save).
+        // from memory, and there a later image is fetched meanwhile (below that size the fetches
+        // cost more than they save).
         constexpr qsizetype kFetchedFrom = qsizetype(8) << 20;
         const bool fetchAhead = qsizetype(scanned) * a.DimImage > kFetchedFrom;
         constexpr int kAhead = 4;
