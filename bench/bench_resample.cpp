@@ -44,13 +44,13 @@ void BM_Resample2x(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t(src.size()));
 }
 
-BENCHMARK(BM_ReadWords)->Arg(48)->Arg(64)->Arg(256);
-BENCHMARK(BM_Resample2x)->Arg(48)->Arg(64)->Arg(256);
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    for (int side : {48, 64, 256})
+        norv::bench::InTurns("BM_ReadWords", BM_ReadWords, "BM_Resample2x", BM_Resample2x,
+                             [&](auto* b) { b->Arg(side); });
     using norv::bench::Ratio;
     std::vector<Ratio> ratios;
     for (const char* side : {"48", "64", "256"})

@@ -81,19 +81,13 @@ void BM_CalcResults(benchmark::State& state)
 
 } // namespace
 
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"images", "side"})->Unit(benchmark::kMicrosecond);
-    for (int side : {48, 64})
-        for (int images : {500, 2000, 8000})
-            b->Args({images, side});
-}
-
-BENCHMARK(BM_ReadWide)->Apply(Sizes);
-BENCHMARK(BM_CalcResults)->Apply(Sizes);
-
 int main(int argc, char** argv)
 {
+    for (int side : {48, 64})
+        for (int images : {500, 2000, 8000})
+            norv::bench::InTurns("BM_ReadWide", BM_ReadWide, "BM_CalcResults", BM_CalcResults, [&](auto* b) {
+                b->ArgNames({"images", "side"})->Args({images, side})->Unit(benchmark::kMicrosecond);
+            });
     using norv::bench::Ratio;
     std::vector<Ratio> ratios;
     for (const char* size : {"images:500/side:48", "images:2000/side:48", "images:8000/side:48", "images:500/side:64",

@@ -238,24 +238,20 @@ void BM_ZlibAloneOnTheSameBytes(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * walk->Images.size());
 }
 
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"images", "side"})->Unit(benchmark::kMillisecond);
-    for (int side : {48, 64})
-        for (int images : {500, 2000, 8000})
-            b->Args({images, side});
-}
-
 BENCHMARK(BM_StoreAndReloadDynamicRecording)->ArgNames({"images", "side"})->Args({2000, 64})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibAloneOnTheSameBytes)->ArgNames({"images", "side"})->Args({2000, 64})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReloadDynamicRecording)->Apply(Sizes);
-BENCHMARK(BM_InflateAlone)->Apply(Sizes);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the SQL driver is a plugin
+    for (int side : {48, 64})
+        for (int images : {500, 2000, 8000})
+            norv::bench::InTurns("BM_InflateAlone", BM_InflateAlone, "BM_ReloadDynamicRecording", BM_ReloadDynamicRecording,
+                                 [&](auto* b) {
+                                     b->ArgNames({"images", "side"})->Args({images, side})->Unit(benchmark::kMillisecond);
+                                 });
     using norv::bench::Ratio;
     std::vector<Ratio> ratios{{"BM_StoreAndReloadDynamicRecording/images:2000/side:64",
                                "BM_ZlibAloneOnTheSameBytes/images:2000/side:64", Ratio::Cost, 0, true}};

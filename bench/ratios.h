@@ -1,11 +1,14 @@
 #pragma once
-// The benchmarks' common main: three repetitions by default (medians reported), then each hot
-// path's time set against its baseline's from the same run, with the goal it is held to.
+// The benchmarks' common main: three repetitions by default, or three runs taken in turns with the
+// baseline (medians reported), then each hot path's time set against its baseline's from the same
+// run, with the goal it is held to.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -122,9 +125,21 @@ namespace detail {
 
 class Collector : public benchmark::ConsoleReporter {
 public:
-    // Per iteration, by run name: the median when repeated.
-    std::map<std::string, double> cpuSeconds;
-    std::map<std::string, double> wallSeconds;
+    // Per iteration, by run name: the median of the repetitions, or of the runs taken in turns.
+    double Seconds(const std::string& name, bool wallClock) const
+    {
+        const auto& medians = wallClock ? wallMedians_ : cpuMedians_;
+        if (const auto m = medians.find(name); m != medians.end())
+            return m->second;
+        const auto& runs = wallClock ? wallRuns_ : cpuRuns_;
+        const auto r = runs.find(name);
+        if (r == runs.end() || r->second.empty())
+            return 0;
+        std::vector<double> v = r->second;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -135,36 +150,45 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median)
                 continue;
-            const std::string name = run.run_name.str();
-            if (median || !cpuSeconds.count(name)) {
-                const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-                cpuSeconds[name] = run.GetAdjustedCPUTime() / unit;
-                wallSeconds[name] = run.GetAdjustedRealTime() / unit;
+            // Runs taken in turns name their single repetition; the ratios name the benchmark.
+            benchmark::BenchmarkName named = run.run_name;
+            named.repetitions.clear();
+            const std::string name = named.str();
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (median) {
+                cpuMedians_[name] = run.GetAdjustedCPUTime() / unit;
+                wallMedians_[name] = run.GetAdjustedRealTime() / unit;
+            } else {
+                cpuRuns_[name].push_back(run.GetAdjustedCPUTime() / unit);
+                wallRuns_[name].push_back(run.GetAdjustedRealTime() / unit);
             }
         }
     }
+
+private:
+    std::map<std::string, double> cpuMedians_, wallMedians_;
+    std::map<std::string, std::vector<double>> cpuRuns_, wallRuns_;
 };
 
 inline void PrintRatios(const Collector& times, const std::vector<Ratio>& ratios)
 {
     for (const Ratio& r : ratios) {
-        const std::map<std::string, double>& seconds = r.wallClock ? times.wallSeconds : times.cpuSeconds;
-        const auto b = seconds.find(r.benchmark);
-        if (b == seconds.end() || b->second <= 0)
+        const double b = times.Seconds(r.benchmark, r.wallClock);
+        if (b <= 0)
             continue;
         double value = 0;
         const char* what = "";
         if (r.kind == Ratio::PerSecond) {
-            value = 1 / b->second;
+            value = 1 / b;
             what = "per second";
         } else if (r.kind == Ratio::Millis) {
-            value = b->second * 1000;
+            value = b * 1000;
             what = "ms";
         } else {
-            const auto base = seconds.find(r.baseline);
-            if (base == seconds.end() || base->second <= 0)
+            const double base = times.Seconds(r.baseline, r.wallClock);
+            if (base <= 0)
                 continue;
-            value = r.kind == Ratio::Share ? base->second / b->second : b->second / base->second;
+            value = r.kind == Ratio::Share ? base / b : b / base;
             what = r.kind == Ratio::Share ? "of the baseline's speed" : "times the baseline's time";
         }
         std::printf("RATIO %-60s %10.3f %s", r.benchmark.c_str(), value, what);
@@ -183,6 +207,20 @@ inline void PrintRatios(const Collector& times, const std::vector<Ratio>& ratios
 }
 
 } // namespace detail
+
+// A benchmark and its baseline registered in turns: for the arguments `args` sets, `rounds` runs of
+// the baseline, each followed by one of the benchmark, so that both meet the machine as it is at
+// the same moments (a neighbour's load that comes and goes then weighs on both alike); each one's
+// figure is the median of its runs.
+inline void InTurns(const char* baseline, void (*base)(benchmark::State&), const char* name,
+                    void (*run)(benchmark::State&), const std::function<void(benchmark::internal::Benchmark*)>& args,
+                    int rounds = 3)
+{
+    for (int i = 0; i < rounds; ++i) {
+        args(benchmark::RegisterBenchmark(baseline, base)->Repetitions(1));
+        args(benchmark::RegisterBenchmark(name, run)->Repetitions(1));
+    }
+}
 
 // Runs the benchmarks selected on the command line and prints the ratios whose benchmarks ran.
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios)
