@@ -201,9 +201,6 @@ NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SumBlock(const std::uint8_t
             top[Part] = j == 0 ? v : _mm512_max_epu8(top[Part], v);
         }
     }
-#pragma GCC unroll 4
-    for (int j = 0; j < Chunks; ++j)
-        s.Prefix[j] = _mm512_add_epi32(s.Prefix[j], s.Load[j]);
 #pragma GCC unroll 2
     for (int part = 0; part < 2; ++part) {
         if (Part == 2 || part == Part) {
@@ -211,20 +208,17 @@ NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SumBlock(const std::uint8_t
             h.Top[part] = _mm512_max_epu8(h.Top[part], top[part]);
         }
     }
-    h.Number = _mm512_add_epi8(h.Number, _mm512_set1_epi8(1));
 }
 
-// Block `b` summed where it holds a loaded cell; elsewhere only the prefixes and the block's number
-// move on.
+// Block `b` summed where it holds a loaded cell; the prefixes and the block's number move on at
+// every block.
 template <int Chunks, int Part, bool Edge>
 NORV_CHUNK_TARGET [[gnu::always_inline]] inline void StepBlock(const std::uint8_t* image, int b, int front, int size,
                                                                 __m512i limit, const __m512i (&columns)[Chunks],
                                                                 BlockSums<Chunks>& s, Highests& h)
 {
-    if (BlockLoaded<Chunks, Edge>(image, b, size, limit)) {
+    if (BlockLoaded<Chunks, Edge>(image, b, size, limit))
         SumBlock<Chunks, Part, Edge>(image, b, front, size, limit, columns, s, h);
-        return;
-    }
 #pragma GCC unroll 4
     for (int j = 0; j < Chunks; ++j)
         s.Prefix[j] = _mm512_add_epi32(s.Prefix[j], s.Load[j]);
