@@ -2,10 +2,12 @@
 // multiple of 16 wide never split a 4-byte lane, and their column layout repeats within a block.
 // Plates are larger than feet: a block is summed only where it holds a loaded cell, and the image
 // is read once, from start to end, which the processor's own fetching foresees. The sums keep, per
-// byte of a chunk, the highest loaded value of the front rows and of the rear ones with the block
-// that first held it; the first cell holding each is then searched in its block alone. Each cell
-// is tested and masked once, and two byte dot products add it into 32-bit lanes, one plain and
-// one weighted by its column (less 128, to fit a signed byte). With one set of sums per chunk of a
+// byte of a chunk, the highest loaded value of the front rows and of the rear ones with the chunk
+// that first held it, so that the first cell holding each is found among those bytes without
+// reading the image again, which would wait on the end of the scan (a chunk's number fits a byte
+// up to 256 chunks; larger images keep the block, and the cell is searched in it). Each cell is
+// tested and masked once, and two byte dot products add it into 32-bit lanes, one plain and one
+// weighted by its column (less 128, to fit a signed byte). With one set of sums per chunk of a
 // block, every lane keeps one row of the block, by which its load is weighted once at the end, and
 // one half of the image. Blocks are weighted by their number through the load as it stood after
 // each block, added up (sum b x s_b = blocks x load - that prefix).
@@ -29,6 +31,9 @@ namespace {
 
 // Chunks before the column layout repeats.
 constexpr int Repeat(int width) { return std::lcm(width, 64) / 64; }
+
+// The largest image whose chunks are numbered in a byte.
+constexpr int kNumberedBytes = 256 * 64;
 
 } // namespace
 
@@ -114,8 +119,8 @@ NORV_CHUNK_TARGET inline __m256i Totals(const __m512i (&v)[8])
     return _mm512_castsi512_si256(_mm512_shuffle_i64x2(totals, totals, 0x08));
 }
 
-// The highest value of a part's bytes and the first block holding it in one 16-bit key per byte,
-// value above, block (inverted) below: the highest key holds both.
+// The highest value of a part's bytes and the first chunk or block holding it in one 16-bit key per
+// byte, value above, number (inverted) below: the highest key holds both.
 NORV_CHUNK_TARGET inline unsigned HighestKey(__m512i top, __m512i at)
 {
     const __m512i notAt = _mm512_ternarylogic_epi32(at, at, at, 0x55);
@@ -167,21 +172,29 @@ NORV_CHUNK_TARGET [[gnu::always_inline]] inline bool BlockLoaded(const std::uint
 }
 
 // Per byte of a chunk, over the blocks read so far, the highest loaded value of the front rows
-// and of the rear ones, and the block that first held it.
+// and of the rear ones, and where it first came: the chunk's number (`Numbered`), else the block's.
 struct Highests {
     __m512i Top[2], At[2];
-    __m512i Number; // the block's, in every byte
+    __m512i Number; // the block's, or its first chunk's, in every byte
 };
+
+// The first cell holding the highest value of a part whose key (HighestKey) names its chunk.
+NORV_CHUNK_TARGET inline int FirstAt(__m512i top, __m512i at, unsigned key)
+{
+    const __mmask64 hits = _kand_mask64(_mm512_cmpeq_epu8_mask(top, _mm512_set1_epi8(char(key >> 8))),
+                                        _mm512_cmpeq_epu8_mask(at, _mm512_set1_epi8(char(~key & 0xFF))));
+    return int(~key & 0xFF) * 64 + int(_tzcnt_u64(_cvtmask64_u64(hits)));
+}
 
 // The sums of block `b` and its highest loaded values; the block lies in the front rows (part 0),
 // the rear ones (1), or holds the end of the front rows at byte `front` (2); one that holds the
 // end of the image (byte `size`) is read with masks.
-template <int Chunks, int Part, bool Edge>
+template <int Chunks, bool Numbered, int Part, bool Edge>
 NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SumBlock(const std::uint8_t* image, int b, int front, int size,
                                                                __m512i limit, const __m512i (&columns)[Chunks],
                                                                BlockSums<Chunks>& s, Highests& h)
 {
-    __m512i top[2];
+    __m512i top[2], parts[2][Chunks];
 #pragma GCC unroll 4
     for (int j = 0; j < Chunks; ++j) {
         const int o = 64 * (Chunks * b + j);
@@ -194,17 +207,28 @@ NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SumBlock(const std::uint8_t
         s.ByColumn[j] = _mm512_dpbusd_epi32(s.ByColumn[j], v, columns[j]);
         if constexpr (Part == 2) {
             const __mmask64 inFront = FirstBytes(front - o);
-            const __m512i f = _mm512_maskz_mov_epi8(inFront, v), r = _mm512_maskz_mov_epi8(_knot_mask64(inFront), v);
-            top[0] = j == 0 ? f : _mm512_max_epu8(top[0], f);
-            top[1] = j == 0 ? r : _mm512_max_epu8(top[1], r);
+            parts[0][j] = _mm512_maskz_mov_epi8(inFront, v);
+            parts[1][j] = _mm512_maskz_mov_epi8(_knot_mask64(inFront), v);
+            top[0] = j == 0 ? parts[0][j] : _mm512_max_epu8(top[0], parts[0][j]);
+            top[1] = j == 0 ? parts[1][j] : _mm512_max_epu8(top[1], parts[1][j]);
         } else {
+            parts[Part][j] = v;
             top[Part] = j == 0 ? v : _mm512_max_epu8(top[Part], v);
         }
     }
 #pragma GCC unroll 2
     for (int part = 0; part < 2; ++part) {
         if (Part == 2 || part == Part) {
-            h.At[part] = _mm512_mask_mov_epi8(h.At[part], _mm512_cmpgt_epu8_mask(top[part], h.Top[part]), h.Number);
+            __m512i at = h.Number;
+            if constexpr (Numbered) {
+                // The first chunk of the block holding each byte's highest value.
+                at = _mm512_add_epi8(h.Number, _mm512_set1_epi8(char(Chunks - 1)));
+#pragma GCC unroll 4
+                for (int j = Chunks - 2; j >= 0; --j)
+                    at = _mm512_mask_mov_epi8(at, _mm512_cmpeq_epu8_mask(parts[part][j], top[part]),
+                                              _mm512_add_epi8(h.Number, _mm512_set1_epi8(char(j))));
+            }
+            h.At[part] = _mm512_mask_mov_epi8(h.At[part], _mm512_cmpgt_epu8_mask(top[part], h.Top[part]), at);
             h.Top[part] = _mm512_max_epu8(h.Top[part], top[part]);
         }
     }
@@ -212,21 +236,21 @@ NORV_CHUNK_TARGET [[gnu::always_inline]] inline void SumBlock(const std::uint8_t
 
 // Block `b` summed where it holds a loaded cell; the prefixes and the block's number move on at
 // every block.
-template <int Chunks, int Part, bool Edge>
+template <int Chunks, bool Numbered, int Part, bool Edge>
 NORV_CHUNK_TARGET [[gnu::always_inline]] inline void StepBlock(const std::uint8_t* image, int b, int front, int size,
                                                                 __m512i limit, const __m512i (&columns)[Chunks],
                                                                 BlockSums<Chunks>& s, Highests& h)
 {
     if (BlockLoaded<Chunks, Edge>(image, b, size, limit))
-        SumBlock<Chunks, Part, Edge>(image, b, front, size, limit, columns, s, h);
+        SumBlock<Chunks, Numbered, Part, Edge>(image, b, front, size, limit, columns, s, h);
 #pragma GCC unroll 4
     for (int j = 0; j < Chunks; ++j)
         s.Prefix[j] = _mm512_add_epi32(s.Prefix[j], s.Load[j]);
-    h.Number = _mm512_add_epi8(h.Number, _mm512_set1_epi8(1));
+    h.Number = _mm512_add_epi8(h.Number, _mm512_set1_epi8(char(Numbered ? Chunks : 1)));
 }
 
-// `Height` 0: the height as called.
-template <int Width, int Height>
+// `Height` 0: the height as called; `Numbered` for images of at most kNumberedBytes.
+template <int Width, int Height, bool Numbered>
 NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8_t threshold, ImageScan& out)
 {
     const int height = Height != 0 ? Height : rows;
@@ -256,25 +280,32 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8
     }
     Highests h;
     h.Top[0] = h.Top[1] = h.At[0] = h.At[1] = _mm512_setzero_si512();
-    h.Number = _mm512_set1_epi8(char(first));
+    h.Number = _mm512_set1_epi8(char(Numbered ? first * Chunks : first));
     int b = first;
     for (; b < frontBlocks; ++b)
-        StepBlock<Chunks, 0, false>(image, b, front, size, limit, columns, s, h);
+        StepBlock<Chunks, Numbered, 0, false>(image, b, front, size, limit, columns, s, h);
     for (; b < blocks; ++b) {
         if (b * blockBytes >= front && b < fullBlocks)
-            StepBlock<Chunks, 1, false>(image, b, front, size, limit, columns, s, h);
+            StepBlock<Chunks, Numbered, 1, false>(image, b, front, size, limit, columns, s, h);
         else if (b < fullBlocks)
-            StepBlock<Chunks, 2, false>(image, b, front, size, limit, columns, s, h);
+            StepBlock<Chunks, Numbered, 2, false>(image, b, front, size, limit, columns, s, h);
         else
-            StepBlock<Chunks, 2, true>(image, b, front, size, limit, columns, s, h);
+            StepBlock<Chunks, Numbered, 2, true>(image, b, front, size, limit, columns, s, h);
     }
 
-    // The highest values, the first block holding each, and the first cell in it; 0 is none.
+    // The highest values, the first chunk or block holding each, and the first cell in it; 0 is
+    // none.
     const unsigned frontKey = HighestKey(h.Top[0], h.At[0]);
     const unsigned rearKey = HighestKey(h.Top[1], h.At[1]);
     const std::uint8_t frontTop = std::uint8_t(frontKey >> 8), rearTop = std::uint8_t(rearKey >> 8);
-    const int frontAt = FirstIn<Chunks>(image, int(~frontKey & 0xFF) * blockBytes, 0, front, frontTop);
-    const int rearAt = FirstIn<Chunks>(image, int(~rearKey & 0xFF) * blockBytes, front, size, rearTop);
+    int frontAt, rearAt;
+    if constexpr (Numbered) {
+        frontAt = FirstAt(h.Top[0], h.At[0], frontKey);
+        rearAt = FirstAt(h.Top[1], h.At[1], rearKey);
+    } else {
+        frontAt = FirstIn<Chunks>(image, int(~frontKey & 0xFF) * blockBytes, 0, front, frontTop);
+        rearAt = FirstIn<Chunks>(image, int(~rearKey & 0xFF) * blockBytes, front, size, rearTop);
+    }
     out.Front = frontTop;
     out.Rear = rearTop;
     out.FrontAt = frontTop != 0 ? frontAt : -1;
@@ -311,21 +342,32 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8
     out.LeftByRow = byRow(out.LeftLoad, totals[6], totals[7]);
 }
 
+// The scan of one width; square plates, the most common, have their height set at compile time.
+template <int Width>
+ImageScanner::Scan ScanOfWidth(int height)
+{
+    if constexpr (Width <= kScanRows)
+        if (height == Width)
+            return Scan<Width, Width, Width * Width <= kNumberedBytes>;
+    if constexpr (Width * kScanRows <= kNumberedBytes)
+        return Scan<Width, 0, true>;
+    else
+        return Width * height <= kNumberedBytes ? Scan<Width, 0, true> : Scan<Width, 0, false>;
+}
+
 } // namespace
 
 ImageScanner::Scan ChunkScan(int width, int height)
 {
-    // Square plates are the most common: their sizes are set at compile time.
-    const bool square = width == height;
     switch (width) {
-    case 16: return square ? Scan<16, 16> : Scan<16, 0>;
-    case 32: return square ? Scan<32, 32> : Scan<32, 0>;
-    case 48: return square ? Scan<48, 48> : Scan<48, 0>;
-    case 64: return square ? Scan<64, 64> : Scan<64, 0>;
-    case 96: return square ? Scan<96, 96> : Scan<96, 0>;
-    case 128: return square ? Scan<128, 128> : Scan<128, 0>;
-    case 192: return square ? Scan<192, 192> : Scan<192, 0>;
-    default: return Scan<256, 0>;
+    case 16: return ScanOfWidth<16>(height);
+    case 32: return ScanOfWidth<32>(height);
+    case 48: return ScanOfWidth<48>(height);
+    case 64: return ScanOfWidth<64>(height);
+    case 96: return ScanOfWidth<96>(height);
+    case 128: return ScanOfWidth<128>(height);
+    case 192: return ScanOfWidth<192>(height);
+    default: return ScanOfWidth<256>(height);
     }
 }
 
