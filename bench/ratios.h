@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,9 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#endif
+#ifdef __linux__
+#include <sched.h>
 #endif
 
 namespace norv::bench {
@@ -208,17 +212,116 @@ inline void PrintRatios(const Collector& times, const std::vector<Ratio>& ratios
 
 } // namespace detail
 
+namespace detail {
+
+#ifdef __linux__
+// The processors this process may run on, as it started.
+inline const cpu_set_t& Allowed()
+{
+    static const cpu_set_t allowed = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) != 0)
+            CPU_ZERO(&set);
+        return set;
+    }();
+    return allowed;
+}
+
+inline bool RunOn(int processor)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
+// Wide reads of a buffer held in the processor's first cache: the shortest of five, in seconds.
+inline double ProbeSeconds()
+{
+    alignas(64) static unsigned char buffer[16384];
+    double best = 1e9;
+    for (int k = 0; k < 5; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        std::uint64_t sum = 0;
+        for (int i = 0; i < 64; ++i)
+            sum += ReadWide(buffer, sizeof buffer);
+        benchmark::DoNotOptimize(sum);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// The processor of a turn: -1 until one is chosen.
+inline int& TurnProcessor()
+{
+    static int processor = -1;
+    return processor;
+}
+
+// Chooses the processor that runs the probe fastest, among those allowed.
+inline void ChooseTurnProcessor()
+{
+    const cpu_set_t& allowed = Allowed();
+    double best = 1e9;
+    TurnProcessor() = -1;
+    for (int p = 0; p < CPU_SETSIZE; ++p) {
+        if (!CPU_ISSET(p, &allowed) || !RunOn(p))
+            continue;
+        if (const double t = ProbeSeconds(); t < best) {
+            best = t;
+            TurnProcessor() = p;
+        }
+    }
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+// One call of a benchmark function on the turn's processor; the thread may run anywhere allowed
+// again after it.
+class OnTurnProcessor {
+public:
+    OnTurnProcessor() { pinned_ = TurnProcessor() >= 0 && RunOn(TurnProcessor()); }
+    ~OnTurnProcessor()
+    {
+        if (pinned_)
+            sched_setaffinity(0, sizeof(cpu_set_t), &Allowed());
+    }
+    OnTurnProcessor(const OnTurnProcessor&) = delete;
+    OnTurnProcessor& operator=(const OnTurnProcessor&) = delete;
+
+private:
+    bool pinned_ = false;
+};
+#else
+inline void ChooseTurnProcessor() {}
+struct OnTurnProcessor {};
+#endif
+
+} // namespace detail
+
 // A benchmark and its baseline registered in turns: for the arguments `args` sets, `rounds` runs of
 // the baseline, each followed by one of the benchmark, so that both meet the machine as it is at
 // the same moments (a neighbour's load that comes and goes then weighs on both alike); each one's
-// figure is the median of its runs.
+// figure is the median of its runs. Both runs of a turn stay on one processor, the one that ran a
+// short probe fastest as the turn began: this machine's processors share their cores with other
+// work, which slows computing more than reading, so that a turn on a busy one measures the
+// neighbour more than the code.
 inline void InTurns(const char* baseline, void (*base)(benchmark::State&), const char* name,
                     void (*run)(benchmark::State&), const std::function<void(benchmark::internal::Benchmark*)>& args,
                     int rounds = 3)
 {
     for (int i = 0; i < rounds; ++i) {
-        args(benchmark::RegisterBenchmark(baseline, base)->Repetitions(1));
-        args(benchmark::RegisterBenchmark(name, run)->Repetitions(1));
+        args(benchmark::RegisterBenchmark(baseline, [base](benchmark::State& state) {
+                 // Called again while the library sets the iteration count: the last call, which it
+                 // reports, chooses for the benchmark after it.
+                 detail::ChooseTurnProcessor();
+                 const detail::OnTurnProcessor on;
+                 base(state);
+             })->Repetitions(1));
+        args(benchmark::RegisterBenchmark(name, [run](benchmark::State& state) {
+                 const detail::OnTurnProcessor on;
+                 run(state);
+             })->Repetitions(1));
     }
 }
 
