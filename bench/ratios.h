@@ -1,5 +1,5 @@
 #pragma once
-// The benchmarks' common main: three repetitions by default, or three runs taken in turns with the
+// The benchmarks' common main: three repetitions by default, or five runs taken in turns with the
 // baseline (medians reported), then each hot path's time set against its baseline's from the same
 // run, with the goal it is held to.
 #include <benchmark/benchmark.h>
@@ -308,7 +308,7 @@ struct OnTurnProcessor {};
 // neighbour more than the code.
 inline void InTurns(const char* baseline, void (*base)(benchmark::State&), const char* name,
                     void (*run)(benchmark::State&), const std::function<void(benchmark::internal::Benchmark*)>& args,
-                    int rounds = 3)
+                    int rounds = 5)
 {
     for (int i = 0; i < rounds; ++i) {
         args(benchmark::RegisterBenchmark(baseline, [base](benchmark::State& state) {
