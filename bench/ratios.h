@@ -210,10 +210,6 @@ inline void PrintRatios(const Collector& times, const std::vector<Ratio>& ratios
     std::fflush(stdout);
 }
 
-} // namespace detail
-
-namespace detail {
-
 #ifdef __linux__
 // The processors this process may run on, as it started.
 inline const cpu_set_t& Allowed()
