@@ -299,7 +299,7 @@ struct OnTurnProcessor {};
 // the baseline, each followed by one of the benchmark, so that both meet the machine as it is at
 // the same moments (a neighbour's load that comes and goes then weighs on both alike); each one's
 // figure is the median of its runs. Both runs of a turn stay on one processor, the one that ran a
-// short probe fastest as the turn began: this machine's processors share their cores with other
+// short probe fastest as the turn began: on a shared machine a processor's core also runs other
 // work, which slows computing more than reading, so that a turn on a busy one measures the
 // neighbour more than the code.
 inline void InTurns(const char* baseline, void (*base)(benchmark::State&), const char* name,

@@ -346,9 +346,10 @@ NORV_CHUNK_TARGET void Scan(const std::uint8_t* image, int, int rows, std::uint8
 template <int Width>
 ImageScanner::Scan ScanOfWidth(int height)
 {
-    if constexpr (Width <= kScanRows)
+    if constexpr (Width <= kScanRows) {
         if (height == Width)
             return Scan<Width, Width, Width * Width <= kNumberedBytes>;
+    }
     if constexpr (Width * kScanRows <= kNumberedBytes)
         return Scan<Width, 0, true>;
     else
