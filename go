@@ -62,6 +62,24 @@ configure_build() { # dir type sanitize
   cmake --build "$dir" -j "$(jobs)"
 }
 
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+
+# How long the build and the tests took, and every test that passed only when run again.
+report_times() { # started built ended ctest-log
+  echo "go: build $(minutes $(($2 - $1))), tests $(minutes $(($3 - $2)))"
+  local again
+  again=$(awk '/Test +#[0-9]+: / {
+      name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+      if ($0 ~ /\*\*\*/) failed[name] = 1
+      else if ($0 ~ / Passed /) passed[name] = 1
+    }
+    END { for (n in failed) if (n in passed) print n }' "$4" | sort)
+  if [ -n "$again" ]; then
+    echo "go: passed only on the second run:"
+    printf '  %s\n' $again
+  fi
+}
+
 seed_run() {
   # A fresh data folder with default settings and a new practice database, made once.
   mkdir -p "$TOP/run"
@@ -94,6 +112,7 @@ case "$cmd" in
     ;;
   test)
     prepare
+    started=$(date +%s)
     configure_build build/test Debug ON
     export QT_QPA_PLATFORM=offscreen
     # The leak checker tracks dynamic TLS by intercepting __tls_get_addr, and on this glibc it
@@ -102,8 +121,15 @@ case "$cmd" in
     export LSAN_OPTIONS=suppressions="$TOP/tests/lsan.supp":print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # A test that fails is run once more: under load the leak checker now and then reports Qt's
-    # own objects at exit; a real fault fails both times.
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 900 --repeat until-pass:2 "$@"
+    # own objects at exit; a real fault fails both times. Those that needed it are named at the end.
+    built=$(date +%s)
+    set +e
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 900 --repeat until-pass:2 "$@" |
+      tee build/test/ctest.log
+    rc=${PIPESTATUS[0]}
+    set -e
+    report_times "$started" "$built" "$(date +%s)" build/test/ctest.log
+    exit "$rc"
     ;;
   bench)
     prepare

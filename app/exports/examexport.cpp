@@ -44,7 +44,8 @@ struct Copier {
     {
         QVariantMap set{
             {"FK_PTH", reference("Path", "PK_PTH", e.value("FK_PTH"), "TmpPath", "PK_PTH", "NOM")},
-            {"FK_PRE", reference("Pres", "PK_PRE", e.value("FK_PRE"), "TmpPres", "PK_PRE", "NOM")}};
+            {"FK_PRE", reference("Pres", "PK_PRE", e.value("FK_PRE"), "TmpPres", "PK_PRE", "NOM")},
+            {"FLAG2", 1}}; // the mark of a chosen examination
         if (relink)
             set["FK_PAT"] = tmpPat;
         const qint64 tmpExa = InsertRow(tmp, "TmpExa", "PK_EXA", e, set);
