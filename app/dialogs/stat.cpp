@@ -251,6 +251,9 @@ void TfmStat::showSeries()
     const bool filtered = lastFilter_.From.has_value() || lastFilter_.User.has_value();
     lVide->setText(Rows().empty() ? EmptyStatText(kind_, ChosenSex(), filtered, counters_.NbPat) : QString());
     lVide->setVisible(Rows().empty());
+    // Nothing to measure: no scale of zeros beside the message.
+    for (QAbstractAxis* axis : chart->axes())
+        axis->setVisible(!Rows().empty());
     for (const TStatRow& r : Rows()) {
         auto* count = new QStandardItem(QString::number(r.Cpt));
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -9,6 +9,8 @@
 #include "platform/db/query.h"
 #include "support/testenv.h"
 
+#include <QAbstractAxis>
+#include <QChart>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -302,6 +304,8 @@ TEST_F(Practice, AnEmptyChartSaysWhy)
     ASSERT_TRUE(stat.Compute());
     EXPECT_TRUE(stat.Rows().empty());
     EXPECT_TRUE(stat.lVide->isVisibleTo(&stat));
+    for (QAbstractAxis* axis : stat.chart->axes())
+        EXPECT_FALSE(axis->isVisible());
     EXPECT_EQ(stat.lVide->text(), QString::fromUtf8("Rien à afficher : pour les patients, aucun examen n'a de pathologie "
                                                     "renseignée."));
     stat.rbFemale->setChecked(true);
@@ -310,6 +314,8 @@ TEST_F(Practice, AnEmptyChartSaysWhy)
     ASSERT_TRUE(stat.Compute());
     EXPECT_FALSE(stat.Rows().empty());
     EXPECT_FALSE(stat.lVide->isVisibleTo(&stat));
+    for (QAbstractAxis* axis : stat.chart->axes())
+        EXPECT_TRUE(axis->isVisible());
 
     EXPECT_EQ(EmptyStatText(TStatKind::Pointures, TStatSex::Male, true, 5),
               QString::fromUtf8("Rien à afficher : pour les hommes retenus par le filtre, aucune pointure n'est renseignée."));
