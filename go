@@ -55,6 +55,9 @@ install_udev_rule() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
+# Most of the long tests wait on a simulated plate that streams in real time, so four run per
+# processor; sixteen at most keep the memory of the instrumented processes in bounds.
+test_jobs() { local n=$(($(jobs) * 4)); echo $((n > 16 ? 16 : n)); }
 
 configure_build() { # dir type sanitize
   local dir=$1 type=$2 san=$3
@@ -124,7 +127,7 @@ case "$cmd" in
     # own objects at exit; a real fault fails both times. Those that needed it are named at the end.
     built=$(date +%s)
     set +e
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 900 --repeat until-pass:2 "$@" |
+    ctest --test-dir build/test --output-on-failure -j "$(test_jobs)" --timeout 900 --repeat until-pass:2 "$@" |
       tee build/test/ctest.log
     rc=${PIPESTATUS[0]}
     set -e
