@@ -124,13 +124,12 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
     QTemporaryDir work;
     if (!patient || !work.isValid())
         return false;
-    // The rows are gathered in a private database, then written as the archive's tables.
-    const QString scratchFile = work.filePath("scratch.sqlite");
+    // The rows are gathered in a private database in memory, then written as the archive's tables.
     const QString tables = work.filePath("tables");
     QDir().mkpath(tables);
     Copier copier;
     {
-        ScratchDb scratch(scratchFile, true);
+        ScratchDb scratch(":memory:", true);
         if (!scratch.isOpen())
             return false;
         copier.live = live;

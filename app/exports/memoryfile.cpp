@@ -1,6 +1,6 @@
 #include "app/exports/memoryfile.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <cstring>
 
 namespace norv::app {
@@ -32,8 +32,8 @@ const std::vector<char>& MemoryFile::bytes()
 bool MemoryFile::save(const QString& path)
 {
     const std::vector<char>& b = bytes();
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(b.data(), qint64(b.size())) == qint64(b.size()) && file.commit();
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(b.data(), qint64(b.size())) == qint64(b.size());
 }
 
 ssize_t MemoryFile::read(void* cookie, char* buffer, size_t size)

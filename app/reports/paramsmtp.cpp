@@ -134,11 +134,11 @@ QString TfmParamSMTP::Password()
 
 std::optional<QString> TfmParamSMTP::PasswordForSending()
 {
-    if (const QString known = Password(); !known.isEmpty())
+    // A relay that takes mail without logging in needs none.
+    if (const QString known = Password(); !known.isEmpty() || settings_.name.isEmpty())
         return known;
     QString typed;
-    const QString account = settings_.name.isEmpty() ? settings_.login : settings_.name;
-    if (!ui::passwordQuery(windowTitle(), QStringLiteral("Mot de passe de %1 sur %2 :").arg(account, settings_.server), typed) ||
+    if (!ui::passwordQuery(windowTitle(), QStringLiteral("Mot de passe de %1 sur %2 :").arg(settings_.name, settings_.server), typed) ||
         typed.isEmpty())
         return std::nullopt;
     return typed;
@@ -176,9 +176,8 @@ int TfmParamSMTP::ShowModal()
 
 void TfmParamSMTP::btnOkClick()
 {
-    // Without a keyring the password may stay empty: it is asked for at each sending.
-    if (Port->text().isEmpty() || Serveur->text().isEmpty() || Login->text().isEmpty() ||
-        (Pwd->text().isEmpty() && KeyringAnswers())) {
+    // The user name and the password stay empty for a relay that takes mail without logging in.
+    if (Port->text().isEmpty() || Serveur->text().isEmpty() || Login->text().isEmpty()) {
         ui::messageBox(QStringLiteral("Veuillez remplir tous les champs !"), windowTitle(), ui::Buttons::Ok,
                        ui::Icon::Warning);
         return;

@@ -40,8 +40,8 @@ public:
     MailSettings Settings() const { return settings_; }
     // The password, read from the store once.
     QString Password();
-    // The password for a sending: the known one, else asked for (and not kept); none when the
-    // operator cancels.
+    // The password for a sending: the known one, else, with a user name, asked for (and not kept);
+    // none when the operator cancels.
     std::optional<QString> PasswordForSending();
     // A keyring answers, so that a password typed is kept for the next sessions.
     bool KeyringAnswers();
