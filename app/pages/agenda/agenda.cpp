@@ -422,8 +422,6 @@ void TfmAgenda::openEditor(int key, int column, int row)
     LoadAppointments();
     if (answer == TfmRdv::kOk)
         changed();
-    // The press that follows the editor's closing arms no drag.
-    skipNextMouseDown_ = true;
 }
 
 void TfmAgenda::dayGridDblClick()
@@ -479,11 +477,6 @@ void TfmAgenda::popEditMenu(int tag)
 void TfmAgenda::dayGridMouseDown(int column, int row, bool right)
 {
     if (right) {
-        dragArmed_ = false;
-        return;
-    }
-    if (skipNextMouseDown_) {
-        skipNextMouseDown_ = false;
         dragArmed_ = false;
         return;
     }
@@ -578,6 +571,9 @@ bool TfmAgenda::eventFilter(QObject* watched, QEvent* event)
                 dayGridDragDrop(i.column(), i.row());
             else
                 dragArmed_ = false;
+        } else {
+            // A click that did not drag leaves nothing armed, so the next press starts a drag.
+            dragArmed_ = false;
         }
         return false;
     }
