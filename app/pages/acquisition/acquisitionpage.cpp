@@ -127,8 +127,10 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     pbLive->setObjectName("pbLive");
     fill->addWidget(pbLive);
     pbLive->hide();
-    vwPreview = new QWidget(AcqArea);
+    vwPreview = new QLabel(AcqArea);
     vwPreview->setObjectName("vwPreview");
+    vwPreview->setScaledContents(true);
+    vwPreview->setStyleSheet("background: black");
     vwPreview->resize(Scaled(160, s), Scaled(120, s));
     vwPreview->hide();
     B_Podoscope = new QPushButton("PODOSCOPE", AcqArea);
