@@ -60,6 +60,7 @@ public:
     QLabel* NbExa = nullptr;
     QLabel* NbMes = nullptr;
     QWidget* panGraph = nullptr;
+    QCheckBox* cb3D = nullptr; // the bars in depth
     QCheckBox* cbPercent = nullptr;
     QCheckBox* cbLib = nullptr;
     QCheckBox* cbColor = nullptr;

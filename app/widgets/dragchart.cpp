@@ -51,6 +51,7 @@ QPointF TDragChart::ScenePoint(QPointF value) const
 QImage TDragChart::Picture(QSize size)
 {
     return ChartOnWhite(*chart(), size, [this](QPainter& p) {
+        drawOver(p);
         if (AfterDraw)
             AfterDraw(p);
     });
@@ -59,6 +60,9 @@ QImage TDragChart::Picture(QSize size)
 void TDragChart::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QChartView::drawForeground(painter, rect);
+    painter->save();
+    drawOver(*painter);
+    painter->restore();
     if (AfterDraw) {
         painter->save();
         AfterDraw(*painter);
