@@ -276,7 +276,8 @@ void TfmLoadDocs::B_DeleteClick()
                        ui::Buttons::Ok, ui::Icon::Error);
         return; // the row stays with its file
     }
-    dropRow();
+    // Saving a letter does not count it among the examination's documents: nor does deleting it.
+    dropRow(F_Data->tDocs.asInteger("TYPE") == 1);
 }
 
 void TfmLoadDocs::B_ModifClick()

@@ -3,7 +3,6 @@
 #include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/messages.h"
-#include "app/dialogs/confirm.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
 
@@ -98,10 +97,8 @@ void remove(db::Table& t, const TCommand& c, TCouplingTarget& target)
         audit(target, "suppression refusée (en cours d'utilisation) : " + patientText(c));
         return;
     }
-    if (!ConfirmedDestructive(patientText(c) + "\n" + Msg(65029))) {
-        audit(target, "suppression refusée par l'utilisateur : " + patientText(c));
-        return;
-    }
+    // Unattended: the practice program that sent the record has already deleted its patient and
+    // nobody may be at this screen to answer a question.
     if (t.deleteRecord())
         audit(target, QString("patient supprimé (clé %1) : ").arg(key) + patientText(c));
     else

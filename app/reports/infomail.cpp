@@ -290,7 +290,8 @@ void TfmInfoMail::sendByServer()
     if (result.ok()) {
         tell(Msg(65033), ui::Icon::Information);
     } else {
-        WriteLog(QStringLiteral("E-mail : ") + result.detail);
+        WriteLog(QStringLiteral("E-mail : ") + result.detail +
+                 (result.technical.isEmpty() ? QString() : QStringLiteral(" (") + result.technical + ')'));
         tell(Msg(65032) + (result.detail.isEmpty() ? QString() : "\n" + result.detail), ui::Icon::Error);
     }
     accept();

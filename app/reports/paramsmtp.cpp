@@ -155,7 +155,8 @@ int TfmParamSMTP::ShowModal()
 
 void TfmParamSMTP::btnOkClick()
 {
-    if (Port->text().isEmpty() || Serveur->text().isEmpty() || Login->text().isEmpty() || Pwd->text().isEmpty()) {
+    // The user name and the password stay empty for a relay that takes mail without logging in.
+    if (Port->text().isEmpty() || Serveur->text().isEmpty() || Login->text().isEmpty()) {
         ui::messageBox(QStringLiteral("Veuillez remplir tous les champs !"), windowTitle(), ui::Buttons::Ok,
                        ui::Icon::Warning);
         return;

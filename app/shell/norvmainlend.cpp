@@ -87,6 +87,8 @@ void TfmNorvMain::lendBetweenPages()
         };
 
     graph->BaseAnaText = [dravo] { return dravo->cbBaseAna->currentText(); };
+    if (F_Print)
+        F_Print->ReferenceText = [graph] { return graph->ReferenceText(); };
     graph->PhaseShown = [ana] { return ana->cbPhase->isChecked(); };
     graph->GaitLineShown = [ana] { return ana->cbGaitLine->isChecked(); };
     // For coupled measurements the graph page's slot buttons are the coupling view's: the same

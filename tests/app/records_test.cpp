@@ -458,6 +458,12 @@ TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTh
     EXPECT_EQ(count("select count(*) from Patient"), 2);
 
     fmNorvMain->Mesures->Slots[3].PkPat = 0;
+    {
+        // Enter on the question keeps the patient: its default is the safe answer.
+        norv::ui::ScopedAnswerer enter([](const norv::ui::Box& box) { return norv::ui::enterAnswer(box); });
+        page()->B_Pat_Del->click();
+        EXPECT_EQ(count("select count(*) from Patient"), 2);
+    }
     CompanionLink = true;
     LinkPath = env.dir();
     const QString out = env.path("ExchangeOut.txt");

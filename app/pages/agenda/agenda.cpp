@@ -1,5 +1,7 @@
 #include "app/pages/agenda/agenda.h"
 
+#include "app/core/define.h"
+#include "app/core/fieldtexts.h"
 #include "app/core/notifier.h"
 #include "app/core/pageindex.h"
 #include "app/core/theme.h"
@@ -655,7 +657,7 @@ void TfmAgenda::bPrintClick()
     if (F_Print2)
         F_Print2->PrepareAgendaReport(report, title, user, picture, size.width(), size.height());
     else
-        PrepareAgendaReport(report, title, user, picture, size.width(), size.height());
+        PrepareAgendaReport(report, title, user, picture, size.width(), size.height(), FooterText(BrandId));
     if (ShowReport) {
         ShowReport(report);
         return;
