@@ -310,7 +310,7 @@ void TfmStat::showSeries()
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis), delete axis;
     series = fillChart(chart);
-    static_cast<TStatChartView*>(ch)->View3D = cb3D->isChecked();
+    static_cast<TStatChartView*>(ch)->View3D = cb3D->isChecked() && !Rows().empty();
     ch->viewport()->update();
     model->removeRows(0, model->rowCount());
     // An empty chart says why it is empty.
