@@ -38,6 +38,7 @@
 #include "app/widgets/stringgrid.h"
 
 #include <QAction>
+#include <QLabel>
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,6 +218,11 @@ void TfmNorvMain::lendBetweenPages()
     video->RotateAsked = [this](int tag) { TS_Detail->fmAnalyse->Frame_Move(tag); };
     video->CenterAsked = [this] { TS_Detail->fmAnalyse->Frame_Center(); };
     connect(TS_Video->B_VideoLeft, &QToolButton::clicked, ana->B_LeftFoot, &QToolButton::click);
+    // While a run is filmed the acquisition page shows what the camera sees.
+    connect(video->Capture, &TVideoCapture::preview, TS_Mesure->vwPreview, [this](const QImage& picture) {
+        if (TS_Mesure->vwPreview->isVisible())
+            TS_Mesure->vwPreview->setPixmap(QPixmap::fromImage(picture));
+    });
     connect(TS_Video->B_VideoRight, &QToolButton::clicked, ana->B_RightFoot, &QToolButton::click);
 }
 
