@@ -253,7 +253,7 @@ QString TfmLoadDocs::ChosenLetter()
     const QString file = MailsDir + F_Data->tDocs.asString("NOM");
     if (QFileInfo::exists(file))
         return file;
-    if (Confirmed(kMissing + ": " + F_Data->tDocs.asString("NOM")))
+    if (ConfirmedDestructive(kMissing + ": " + F_Data->tDocs.asString("NOM")))
         dropRow(true);
     return {};
 }
@@ -330,7 +330,7 @@ void TfmLoadDocs::dbgDocsDblClick()
             OpenFile(file);
         return;
     }
-    if (Confirmed(kMissing + ": " + F_Data->tDocs.asString("NOM")))
+    if (ConfirmedDestructive(kMissing + ": " + F_Data->tDocs.asString("NOM")))
         dropRow();
 }
 

@@ -45,7 +45,8 @@ bool store(db::Table& t, const TCommand& c, const TCouplingTexts& texts)
             return false;
         t.setValue("FLAG", "M");
     } else if (t.locate(QStringList{"NOM", "PRENOM"}, QVariantList{c.LastName, c.FirstName})) {
-        const bool update = ui::messageBox(texts.otherBirthDate, title(), ui::Buttons::YesNo, ui::Icon::Question) == ui::Yes;
+        const bool update = ui::messageBox(texts.otherBirthDate, title(), ui::Buttons::YesNo, ui::Icon::Question, ui::No) ==
+                            ui::Yes;
         if (!(update ? t.edit() : t.append()))
             return false;
         isNew = !update;

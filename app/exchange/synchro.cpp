@@ -176,7 +176,7 @@ TfmSynchro::TfmSynchro(QString alias, QWidget* parent)
     }
 
     connect(receiver_, &TMobileReceiver::received, this, [this](const QByteArray& bytes) {
-        waiting_ << bytes;
+        waiting_ << Waiting{bytes, false};
         parseNext();
     });
     connect(receiver_, &TMobileReceiver::refused, this, [this](const QString& why) { lStatus->setText(why); });
@@ -251,8 +251,8 @@ void TfmSynchro::LoadSynchFile(const QString& name)
         ui::messageBox(QString("Lecture impossible : %1").arg(name), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
-    if (!LoadSynchText(file.readAll()))
-        ui::messageBox(lStatus->text(), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
+    waiting_ << Waiting{file.readAll(), true};
+    parseNext();
 }
 
 void TfmSynchro::parseNext()
@@ -263,15 +263,21 @@ void TfmSynchro::parseNext()
     // Read in a worker so that the window stays live over a large batch; the result comes back
     // to this thread once the worker is done.
     auto result = std::make_shared<Parsed>();
-    parser_.reset(QThread::create([result, bytes = waiting_.takeFirst(), secret = secret_] {
-        result->ok = ParseMobileBatch(bytes, secret, true, result->batch, result->error);
+    Waiting next = waiting_.takeFirst();
+    result->fromFile = next.fromFile;
+    // A file the operator chose needs no key; one with another key is refused all the same.
+    parser_.reset(QThread::create([result, bytes = std::move(next.bytes), secret = secret_] {
+        result->ok = ParseMobileBatch(bytes, secret, !result->fromFile, result->batch, result->error);
     }));
     parsed_ = result;
     connect(parser_.get(), &QThread::finished, this, [this] {
         parser_->wait();
         parser_.reset();
-        take(std::move(*parsed_));
+        const bool fromFile = parsed_->fromFile;
+        const bool taken = take(std::move(*parsed_));
         parsed_.reset();
+        if (fromFile && !taken && isVisible())
+            ui::messageBox(lStatus->text(), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
         parseNext();
     });
     parser_->start();

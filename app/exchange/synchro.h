@@ -38,7 +38,8 @@ public:
     quint16 ListeningPort() const;
 
     // A batch the operator chose: the grids show its patients and their pairing. The phone's
-    // batches are read in a worker and come the same way, each refused without the session's key.
+    // batches, and the files opened, are read in a worker and come the same way; the phone's are
+    // refused without the session's key.
     bool LoadSynchText(const QByteArray& text);
     // A batch from the phone being read, or waiting to be.
     bool Reading() const { return parser_ != nullptr || !waiting_.isEmpty(); }
@@ -65,6 +66,11 @@ private:
         bool ok = false;
         TMobileBatch batch;
         QString error;
+        bool fromFile = false;
+    };
+    struct Waiting {
+        QByteArray bytes;
+        bool fromFile = false;
     };
     void listen();
     void parseNext();
@@ -81,7 +87,7 @@ private:
     TMobileReceiver* receiver_;
     TMobileBatch batch_;
     QSet<QByteArray> taken_; // digests of the batches shown: each is read once
-    QList<QByteArray> waiting_;
+    QList<Waiting> waiting_;
     std::unique_ptr<QThread> parser_;
     std::shared_ptr<Parsed> parsed_;
     QList<TMobilePairing> pairings_;

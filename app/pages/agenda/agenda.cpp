@@ -424,8 +424,6 @@ void TfmAgenda::openEditor(int key, int column, int row)
     LoadAppointments();
     if (answer == TfmRdv::kOk)
         changed();
-    // The press that follows the editor's closing arms no drag.
-    skipNextMouseDown_ = true;
 }
 
 void TfmAgenda::dayGridDblClick()
@@ -481,11 +479,6 @@ void TfmAgenda::popEditMenu(int tag)
 void TfmAgenda::dayGridMouseDown(int column, int row, bool right)
 {
     if (right) {
-        dragArmed_ = false;
-        return;
-    }
-    if (skipNextMouseDown_) {
-        skipNextMouseDown_ = false;
         dragArmed_ = false;
         return;
     }
@@ -580,6 +573,9 @@ bool TfmAgenda::eventFilter(QObject* watched, QEvent* event)
                 dayGridDragDrop(i.column(), i.row());
             else
                 dragArmed_ = false;
+        } else {
+            // A click that did not drag leaves nothing armed, so the next press starts a drag.
+            dragArmed_ = false;
         }
         return false;
     }
