@@ -55,11 +55,32 @@ install_udev_rule() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
+# Most of the long tests wait on a simulated plate that streams in real time, so four run per
+# processor; sixteen at most keep the memory of the instrumented processes in bounds.
+test_jobs() { local n=$(($(jobs) * 4)); echo $((n > 16 ? 16 : n)); }
 
 configure_build() { # dir type sanitize
   local dir=$1 type=$2 san=$3
   cmake -S "$TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DNORV_SANITIZE="$san" >/dev/null
   cmake --build "$dir" -j "$(jobs)"
+}
+
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+
+# How long the build and the tests took, and every test that passed only when run again.
+report_times() { # started built ended ctest-log
+  echo "go: build $(minutes $(($2 - $1))), tests $(minutes $(($3 - $2)))"
+  local again
+  again=$(awk '/Test +#[0-9]+: / {
+      name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+      if ($0 ~ /\*\*\*/) failed[name] = 1
+      else if ($0 ~ / Passed /) passed[name] = 1
+    }
+    END { for (n in failed) if (n in passed) print n }' "$4" | sort)
+  if [ -n "$again" ]; then
+    echo "go: passed only on the second run:"
+    printf '  %s\n' $again
+  fi
 }
 
 seed_run() {
@@ -94,6 +115,7 @@ case "$cmd" in
     ;;
   test)
     prepare
+    started=$(date +%s)
     configure_build build/test Debug ON
     export QT_QPA_PLATFORM=offscreen
     # The leak checker tracks dynamic TLS by intercepting __tls_get_addr, and on this glibc it
@@ -102,8 +124,15 @@ case "$cmd" in
     export LSAN_OPTIONS=suppressions="$TOP/tests/lsan.supp":print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # A test that fails is run once more: under load the leak checker now and then reports Qt's
-    # own objects at exit; a real fault fails both times.
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 900 --repeat until-pass:2 "$@"
+    # own objects at exit; a real fault fails both times. Those that needed it are named at the end.
+    built=$(date +%s)
+    set +e
+    ctest --test-dir build/test --output-on-failure -j "$(test_jobs)" --timeout 900 --repeat until-pass:2 "$@" |
+      tee build/test/ctest.log
+    rc=${PIPESTATUS[0]}
+    set -e
+    report_times "$started" "$built" "$(date +%s)" build/test/ctest.log
+    exit "$rc"
     ;;
   bench)
     prepare

@@ -2,6 +2,7 @@
 #include "app/core/defineinit.h"
 #include "app/data/seed.h"
 #include "app/shell/startup.h"
+#include "app/widgets/dialogplaces.h"
 #include "platform/os/filemodes.h"
 #include "platform/ui/dialoglanguage.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Norv99");
     QApplication::setApplicationVersion("8.44");
     norv::ui::installDialogLanguage(QStringLiteral("fr"));
+    norv::app::TDialogPlaces::Install();
     norv::app::InitDefine();
     return norv::app::RunProgram();
 }

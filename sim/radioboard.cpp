@@ -304,13 +304,15 @@ void RadioBoard::start(int frequency, bool deferred, int count, int flags, bool 
         stance_ = SceneGenerator(p);
     }
     if (deferred) {
-        // A dynamic measure records the left foot, then the right: the feet take turns.
+        // A dynamic measure records the left foot, then the right: the feet take turns, and the
+        // subject walks back across the plate for the next measure.
         SceneParams p = scene_.params();
-        p.firstFoot = recordings_++ % 2 ? Foot::Right : Foot::Left;
+        p.firstFoot = recordings_ % 2 ? Foot::Right : Foot::Left;
+        p.walksRight = (recordings_++ / 2) % 2 == 0 ? config_.scene.walksRight : !config_.scene.walksRight;
         scene_ = SceneGenerator(p);
         recording_.clear();
-        recordedImages_ = 0;
         lostImages_ = 0;
+        firstContact_ = -1;
         recordingDone_ = false;
     }
 }
@@ -334,10 +336,21 @@ void RadioBoard::finishRecording(bool announce)
         sendReply(endInfo());
 }
 
+bool RadioBoard::loadedAt(long long index, int frequency) const
+{
+    const SceneGenerator& scene = standing_ ? stance_ : scene_;
+    std::vector<std::uint8_t> image(std::size_t(scene.cells()));
+    if (!unloaded_)
+        scene.renderFrame(index, frequency, image.data());
+    return std::any_of(image.begin(), image.end(), [](std::uint8_t v) { return v != 0; });
+}
+
 QByteArray RadioBoard::endInfo() const
 {
     const std::uint32_t n = std::uint32_t(recording_.size());
-    return bytesOf({0x12, (recordedImages_ >> 8) & 0xFF, recordedImages_ & 0xFF, (lostImages_ >> 8) & 0xFF,
+    // The first counter is the image where the foot first touched the plate.
+    const int contact = int(std::max<long long>(firstContact_, 0));
+    return bytesOf({0x12, (contact >> 8) & 0xFF, contact & 0xFF, (lostImages_ >> 8) & 0xFF,
                     lostImages_ & 0xFF, int(n >> 24), int((n >> 16) & 0xFF), int((n >> 8) & 0xFF), int(n & 0xFF), 0xFF});
 }
 
@@ -413,8 +426,9 @@ void RadioBoard::advanceLocked(Clock::time_point now)
     for (; framesDone_ < due; ++framesDone_) {
         const QByteArray frame = frameBytes(framesDone_, frequency_, loadCells);
         if (deferred_) {
+            if (firstContact_ < 0 && loadedAt(framesDone_, frequency_))
+                firstContact_ = framesDone_;
             recording_.append(frame);
-            ++recordedImages_;
             if (streamWhileRecording_)
                 sendFrame(frame);
         } else {

@@ -40,7 +40,13 @@ struct RadioBoardConfig {
     int firmware = 131;    // major x 100 + minor (1.31)
     int fpga = 0x0203;     // parameter word 4: high byte major, low byte minor
     bool framing = true;   // identification byte 7: frames carry only the loaded zone
-    SceneParams scene;     // recordings; its rows and columns follow the matrix
+    // Recordings; its rows and columns follow the matrix. The board records from the operator's
+    // start: the subject's foot lands a little later.
+    SceneParams scene = [] {
+        SceneParams p;
+        p.landingSeconds = 0.1;
+        return p;
+    }();
     QByteArray networkName = "NORV-PLATE";
     int channel = 6;
     // Load-cell coefficients in thousandths (right, left, front, fourth) and calibration date.
@@ -128,6 +134,8 @@ private:
     Clock::time_point nextOutputLocked(Clock::time_point now) const;
     int parameterWordLocked(int number) const;
     QByteArray endInfo() const;
+    // The scene of the current measure has load on the plate at image `index`.
+    bool loadedAt(long long index, int frequency) const;
     int commandLength(const std::deque<std::uint8_t>& in) const;
 
     mutable std::mutex mutex_;
@@ -158,10 +166,10 @@ private:
     int flags_ = 0;
     int count_ = 0;
     long long framesDone_ = 0;
+    long long firstContact_ = -1; // first image of the recording with a load, -1 before
     long long framesSent_ = 0;
     Clock::time_point startedAt_{};
     QByteArray recording_;
-    int recordedImages_ = 0;
     int lostImages_ = 0;
 
     // Faults.

@@ -67,6 +67,9 @@ void SceneGenerator::render(double seconds, std::uint8_t* image) const
         put(kStanding, 0.85 * (1.0 + side));
         return;
     }
+    seconds -= p_.landingSeconds;
+    if (seconds < 0)
+        return; // the subject has not reached the plate yet
     const double cycle = p_.stepSeconds + p_.swingSeconds;
     const double step = std::floor(seconds / cycle);
     const double t = seconds - step * cycle;
@@ -75,7 +78,12 @@ void SceneGenerator::render(double seconds, std::uint8_t* image) const
     const double s = t / p_.stepSeconds; // 0 heel strike .. 1 toe-off
     const double load = 0.45 + 0.55 * std::sin(kPi * std::min(1.0, 0.15 + 0.85 * s));
     place.foot = std::fmod(step, 2.0) == 0.0 ? p_.firstFoot : otherFoot(p_.firstFoot);
-    place.heelX = 0.5 * cols;
+    place.length = std::min(0.72 * cols * subject.lengthScale, 0.80 * cols);
+    place.width = std::min(subject.widthRatio * place.length, 0.40 * rows);
+    place.dirX = p_.walksRight ? 1.0 : -1.0;
+    place.dirY = 0.0;
+    place.heelX = 0.5 * cols - place.dirX * 0.5 * place.length;
+    place.heelY = 0.5 * rows;
     put(s, load);
 }
 

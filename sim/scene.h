@@ -14,7 +14,7 @@ namespace norv::sim {
 enum class SceneKind {
     StaticStance, // both feet flat, swaying
     RollingStep,  // one foot: heel strike, roll, toe-off, then a swing with the plate empty; the
-                  // feet take turns, `firstFoot` first
+                  // feet take turns, `firstFoot` first, along the rows
 };
 
 struct SceneParams {
@@ -26,6 +26,10 @@ struct SceneParams {
     double swingSeconds = 0.4; // plate empty between two steps (rolling)
     int peak = 200;            // largest sensor value of a loaded heel
     Foot firstFoot = Foot::Left;
+    // A step crosses the plate from side to side, as a plate laid across the walk is walked: the
+    // heel lands near one edge and the toes point to the other.
+    bool walksRight = true;    // towards the plate's last column (false: towards column 0)
+    double landingSeconds = 0; // the plate empty before the first heel strike (rolling)
     double sway = 1.0;         // the stance's sway, 1 with the eyes open
 };
 

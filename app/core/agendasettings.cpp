@@ -271,7 +271,7 @@ TAgendaSettings& AgendaSettings()
     auto& s = processSettings();
     if (!s) {
         s = std::make_unique<TAgendaSettings>();
-        s->Load(QDir(AppDir).filePath(IniName));
+        s->Load(SettingsPath());
     }
     return *s;
 }
@@ -282,7 +282,7 @@ void ReloadAgendaSettings()
     if (!s)
         s = std::make_unique<TAgendaSettings>();
     std::vector<TUserInfo> users = s->Praticiens;
-    s->Load(QDir(AppDir).filePath(IniName));
+    s->Load(SettingsPath());
     s->SetPractitioners(users);
 }
 

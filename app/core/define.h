@@ -115,5 +115,10 @@ QString SettingsPath();
 QString LibrarySettingsPath();
 // The file or folder `name` in `dir` whatever the case of its name; `dir`/`name` when there is none.
 QString FileInFolder(const QString& dir, const QString& name);
+// Leaves one settings file `name` in `dir`: copies of it under other cases, the exact name last
+// (an older version wrote that one beside the practice's file, and every later write went to it),
+// are folded into the first in name order that is not the exact name, then removed. False when
+// the merged file could not be written; the copies then stay.
+bool MergeSettingsCopies(const QString& dir, const QString& name);
 
 } // namespace norv::app

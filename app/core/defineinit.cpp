@@ -181,6 +181,7 @@ void InitDefine()
         MyDocsDir += '/';
     const bool kavtor = QFileInfo::exists(FileInFolder(AppDir, "kavtor.ini"));
     IniName = kavtor ? "kavtor.ini" : "qoral.ini";
+    MergeSettingsCopies(AppDir, IniName);
     AliasName = kavtor ? "NORVPEL" : "ZRDATA";
     ReadLinkPath();
     ShortDateFormat = os::shortDateFormat();

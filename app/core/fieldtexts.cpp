@@ -1,5 +1,6 @@
 #include "app/core/fieldtexts.h"
 
+#include "app/core/define.h"
 #include "app/core/messages.h"
 
 #include <cstdint>
@@ -47,6 +48,15 @@ QString RealSizeTitle(const QString& mainCaption, const QString& shoeCaption, co
     return mainCaption + ' ' + shoeCaption + ' ' + shoeSize;
 }
 
-QString FooterText(int brand) { return brand == 0 ? QStringLiteral("Pashtuvelmor Software") : QStringLiteral(" "); }
+QString FooterText(int brand)
+{
+    switch (brand) {
+    case kBrandDefault: return QStringLiteral("Pashtuvelmor Software");
+    // The two editions sold under a distributor's name carry its line.
+    case kBrandTwoZones: return QStringLiteral("Pashtuvelmor Software - édition distribuée par son partenaire podologie");
+    case kBrandPharmacy: return QStringLiteral("Pashtuvelmor Software - édition officine");
+    default: return QStringLiteral(" ");
+    }
+}
 
 } // namespace norv::app

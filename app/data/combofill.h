@@ -14,5 +14,10 @@ namespace norv::app {
 // occasion and closed again. An empty list says where it is filled: `editor` names the menu entry
 // of the editor (for example "Fichiers > Pathologies").
 void FillComboFromTable(QComboBox* combo, db::Table& table, const QString& editor = {});
+// An empty list's placeholder names the menu entry where it is filled, as fully as the list's width
+// shows (the whole sentence goes in its tooltip); a list with items has none.
+void ShowEmptyListHint(QComboBox* combo, const QString& editor);
+// Whether the list is empty and says so.
+bool ListHintShown(const QComboBox* combo);
 
 } // namespace norv::app

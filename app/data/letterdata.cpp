@@ -6,6 +6,7 @@
 #include "platform/db/table.h"
 
 #include <QDate>
+#include <QDir>
 
 namespace norv::app {
 
@@ -67,6 +68,29 @@ int LetterCount()
     q.setSql(QStringLiteral("select count(*) from Docs where FK_PAT = ? and TYPE = 1"));
     q.setParams({F_Data->tPat.value("PK_PAT")});
     return q.open() && !q.isEmpty() ? q.value(0).toInt() : 0;
+}
+
+bool LetterNameTaken(const QString& base)
+{
+    if (!QDir(MailsDir).entryList({base, base + ".*"}, QDir::Files).isEmpty())
+        return true;
+    if (!F_Data)
+        return false;
+    db::Query q(F_Data->DB);
+    q.setSql(QStringLiteral("select count(*) from Docs where TYPE = 1 and (upper(NOM) = upper(?) or "
+                            "substr(upper(NOM), 1, length(?) + 1) = upper(?) || '.')"));
+    q.setParams({base, base, base});
+    return q.open() && !q.isEmpty() && q.value(0).toInt() > 0;
+}
+
+bool LetterOfAnotherPatient(const QString& name)
+{
+    if (!F_Data)
+        return false;
+    db::Query q(F_Data->DB);
+    q.setSql(QStringLiteral("select count(*) from Docs where TYPE = 1 and upper(NOM) = upper(?) and FK_PAT <> ?"));
+    q.setParams({name, rowOf(F_Data->tPat) ? F_Data->tPat.value("PK_PAT") : QVariant(0)});
+    return q.open() && !q.isEmpty() && q.value(0).toInt() > 0;
 }
 
 bool RegisterLetter(const QString& path, const QString& name)

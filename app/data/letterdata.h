@@ -18,6 +18,13 @@ LetterFacts CurrentLetterFacts();
 // The letters (documents of type 1) of the current patient.
 int LetterCount();
 
+// True when `base`, a letter name without its extension, already names a registered letter or a
+// file of the letters' folder, whatever the extension and case.
+bool LetterNameTaken(const QString& base);
+
+// True when the letter `name` is registered for a patient other than the current one.
+bool LetterOfAnotherPatient(const QString& name);
+
 // Registers the letter file `name` (in the letters' folder, full path `path`) for the current patient
 // and examination, unless a letter of that name (in any case) is registered already. False when the
 // row could not be written.

@@ -86,6 +86,25 @@ std::optional<TStatCounters> TStatistics::Counters(const TStatFilter& filter) co
     return out;
 }
 
+QString EmptyStatText(TStatKind kind, TStatSex sex, bool filtered, int nbPat)
+{
+    if (nbPat == 0)
+        return QStringLiteral("Aucun patient dans le fichier : rien à compter.");
+    QString what;
+    switch (kind) {
+    case TStatKind::Pathologies: what = QStringLiteral("aucun examen n'a de pathologie renseignée"); break;
+    case TStatKind::Pointures: what = QStringLiteral("aucune pointure n'est renseignée"); break;
+    case TStatKind::Correspondants: what = QStringLiteral("aucun examen n'a de correspondant renseigné"); break;
+    case TStatKind::Professions: what = QStringLiteral("aucune profession n'est renseignée"); break;
+    }
+    QString whom = kind == TStatKind::Correspondants || sex == TStatSex::All ? QStringLiteral("les patients")
+                   : sex == TStatSex::Male                                   ? QStringLiteral("les hommes")
+                                                                             : QStringLiteral("les femmes");
+    if (filtered)
+        whom += QStringLiteral(" retenus par le filtre");
+    return QStringLiteral("Rien à afficher : pour %1, %2.").arg(whom, what);
+}
+
 std::optional<std::vector<TStatRow>> TStatistics::Series(TStatKind kind, TStatSex sex, const TStatFilter& filter) const
 {
     if (kind == TStatKind::Correspondants)

@@ -39,6 +39,10 @@ QString StatKindName(TStatKind kind);
 // read 09, 42.0 reads 42, ",5" reads 0,5.
 QString NormalisedPointure(const QString& size);
 
+// Why a series has no bar, for the user: no patient at all, none of the chosen sex or dates, or
+// none whose file names what the kind counts.
+QString EmptyStatText(TStatKind kind, TStatSex sex, bool filtered, int nbPat);
+
 class TStatistics {
 public:
     explicit TStatistics(QString databaseName) : db_(std::move(databaseName)) {}

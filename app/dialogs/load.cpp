@@ -10,6 +10,7 @@
 #include "app/data/stimulation.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
+#include "app/data/rowkeeper.h"
 #include "app/models/mesurelist.h"
 #include "app/models/patientlist.h"
 #include "app/models/tablemodel.h"
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace norv::app {
 
@@ -221,13 +223,23 @@ TfmLoad::TfmLoad(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStays
 
 int TfmLoad::ShowModal()
 {
+    // Browsing moves the shared tables: Annuler puts them back.
+    std::optional<TRowKeeper> before;
+    if (F_Data)
+        before.emplace(TRowKeeper{&F_Data->tPat, &F_Data->tExa, &F_Data->tMes});
     FormShow();
-    if (ui::hasScreen())
-        return exec();
-    setResult(Rejected);
-    if (Driver)
-        Driver(*this);
-    return result();
+    int answer = Rejected;
+    if (ui::hasScreen()) {
+        answer = exec();
+    } else {
+        setResult(Rejected);
+        if (Driver)
+            Driver(*this);
+        answer = result();
+    }
+    if (before && (answer == 2 || answer == Rejected))
+        before->Restore();
+    return answer;
 }
 
 void TfmLoad::FormShow()

@@ -253,7 +253,7 @@ QString TfmLoadDocs::ChosenLetter()
     const QString file = MailsDir + F_Data->tDocs.asString("NOM");
     if (QFileInfo::exists(file))
         return file;
-    if (Confirmed(kMissing + ": " + F_Data->tDocs.asString("NOM")))
+    if (ConfirmedDestructive(kMissing + ": " + F_Data->tDocs.asString("NOM")))
         dropRow(true);
     return {};
 }
@@ -276,7 +276,8 @@ void TfmLoadDocs::B_DeleteClick()
                        ui::Buttons::Ok, ui::Icon::Error);
         return; // the row stays with its file
     }
-    dropRow();
+    // Saving a letter does not count it among the examination's documents: nor does deleting it.
+    dropRow(F_Data->tDocs.asInteger("TYPE") == 1);
 }
 
 void TfmLoadDocs::B_ModifClick()
@@ -329,7 +330,7 @@ void TfmLoadDocs::dbgDocsDblClick()
             OpenFile(file);
         return;
     }
-    if (Confirmed(kMissing + ": " + F_Data->tDocs.asString("NOM")))
+    if (ConfirmedDestructive(kMissing + ": " + F_Data->tDocs.asString("NOM")))
         dropRow();
 }
 

@@ -63,6 +63,12 @@ TfmStat::TfmStat(QString databaseName, QWidget* parent) : QDialog(parent), db_(s
         counters->addWidget(l);
     counters->addStretch();
     outer->addLayout(counters);
+    lVide = new QLabel(this);
+    lVide->setObjectName("lVide");
+    lVide->setAlignment(Qt::AlignCenter);
+    lVide->setWordWrap(true);
+    lVide->hide();
+    outer->addWidget(lVide);
 
     chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -193,6 +199,7 @@ bool TfmStat::Compute()
     TStatFilter filter;
     if (!ReadFilter(&filter))
         return false;
+    lastFilter_ = filter;
     TStatistics stats(db_);
     const std::optional<TStatCounters> counters = stats.Counters(filter);
     for (auto& rows : rows_)
@@ -240,6 +247,13 @@ void TfmStat::showSeries()
         chart->removeAxis(axis), delete axis;
     series = fillChart(chart);
     model->removeRows(0, model->rowCount());
+    // An empty chart says why it is empty.
+    const bool filtered = lastFilter_.From.has_value() || lastFilter_.User.has_value();
+    lVide->setText(Rows().empty() ? EmptyStatText(kind_, ChosenSex(), filtered, counters_.NbPat) : QString());
+    lVide->setVisible(Rows().empty());
+    // Nothing to measure: no scale of zeros beside the message.
+    for (QAbstractAxis* axis : chart->axes())
+        axis->setVisible(!Rows().empty());
     for (const TStatRow& r : Rows()) {
         auto* count = new QStandardItem(QString::number(r.Cpt));
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

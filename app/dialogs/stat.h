@@ -59,6 +59,7 @@ public:
     QLabel* NbPat = nullptr;
     QLabel* NbExa = nullptr;
     QLabel* NbMes = nullptr;
+    QLabel* lVide = nullptr; // why nothing is shown, when nothing is
     QWidget* panGraph = nullptr;
     QCheckBox* cbPercent = nullptr;
     QCheckBox* cbLib = nullptr;
@@ -87,6 +88,7 @@ private:
     QString db_;
     TStatKind kind_ = TStatKind::Pathologies;
     TStatCounters counters_;
+    TStatFilter lastFilter_;
     // The three series as last computed: all, men, women.
     std::vector<TStatRow> rows_[3];
 };

@@ -119,6 +119,7 @@ void TfmType::FormCreate()
 void TfmType::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    shown_ = {Kind, Positioner, cbScan->isChecked()};
     PlateLoaded = 0;
     if (WifiInterface)
         tmConnect->start();
@@ -185,6 +186,13 @@ void TfmType::done(int result)
 {
     if (!FormCloseQuery())
         return;
+    if (result != Accepted) {
+        // Annuler leaves the choices as they were before the dialog; the positioner follows.
+        Kind = shown_.kind;
+        Positioner = shown_.positioner;
+        cbPos->setChecked(Positioner != 0);
+        cbScan->setChecked(shown_.scan);
+    }
     tmConnect->stop();
     FormClose();
     QDialog::done(result);

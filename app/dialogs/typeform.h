@@ -52,6 +52,12 @@ private:
     // False when the close is refused (a coupled choice with someone on the platform).
     bool FormCloseQuery();
     void FormClose();
+
+    struct Shown {
+        std::int16_t kind = 0;
+        std::int32_t positioner = 0;
+        bool scan = false;
+    } shown_;
 };
 
 inline TfmType* fmType = nullptr;

@@ -68,7 +68,7 @@ Names askNames(const QString& caption, bool twoNames, const Names& shown)
 }
 } // namespace
 
-TRefEditor::TRefEditor(RefKind kind, QWidget* parent) : QDialog(parent), kind_(kind)
+TRefEditor::TRefEditor(RefKind kind, QWidget* parent) : QDialog(parent), kind_(kind), before_{&table()}
 {
     const Member m = member(kind);
     setWindowTitle(Msg(m.caption));
@@ -206,6 +206,8 @@ void TRefEditor::keyReleaseEvent(QKeyEvent* event)
 
 void TRefEditor::done(int result)
 {
+    if (result != Accepted)
+        before_.Restore();
     RefreshLists();
     QDialog::done(result);
 }

@@ -3,6 +3,7 @@
 // professions and correspondents. Each shows its table in a searchable grid; names stay unique, and
 // a reference still in use is deleted through the reassignment wizard.
 #include "app/data/references.h"
+#include "app/data/rowkeeper.h"
 
 #include <QDialog>
 #include <memory>
@@ -54,6 +55,8 @@ protected:
     bool twoNames() const { return kind_ == RefKind::Correspondent; }
 
     RefKind kind_;
+    // Closing without Valider leaves the table on the row it stood on.
+    TRowKeeper before_;
 };
 
 class TfmPath : public TRefEditor {

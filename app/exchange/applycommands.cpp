@@ -3,7 +3,6 @@
 #include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/messages.h"
-#include "app/dialogs/confirm.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
 
@@ -46,7 +45,8 @@ bool store(db::Table& t, const TCommand& c, const TCouplingTexts& texts)
             return false;
         t.setValue("FLAG", "M");
     } else if (t.locate(QStringList{"NOM", "PRENOM"}, QVariantList{c.LastName, c.FirstName})) {
-        const bool update = ui::messageBox(texts.otherBirthDate, title(), ui::Buttons::YesNo, ui::Icon::Question) == ui::Yes;
+        const bool update = ui::messageBox(texts.otherBirthDate, title(), ui::Buttons::YesNo, ui::Icon::Question, ui::No) ==
+                            ui::Yes;
         if (!(update ? t.edit() : t.append()))
             return false;
         isNew = !update;
@@ -98,10 +98,8 @@ void remove(db::Table& t, const TCommand& c, TCouplingTarget& target)
         audit(target, "suppression refusée (en cours d'utilisation) : " + patientText(c));
         return;
     }
-    if (!ConfirmedDestructive(patientText(c) + "\n" + Msg(65029))) {
-        audit(target, "suppression refusée par l'utilisateur : " + patientText(c));
-        return;
-    }
+    // Unattended: the practice program that sent the record has already deleted its patient and
+    // nobody may be at this screen to answer a question.
     if (t.deleteRecord())
         audit(target, QString("patient supprimé (clé %1) : ").arg(key) + patientText(c));
     else

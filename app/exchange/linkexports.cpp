@@ -166,7 +166,7 @@ bool AppendImportCsv(TF_Data& data)
 
 TKelvaro ReadKelvaroPaths()
 {
-    const IniFile ini(os::join(AppDir, IniName));
+    const IniFile ini(SettingsPath());
     return {resolved(ini.readString("Gostavel", "ExePath", "Posturo/kelvaro")),
             resolved(ini.readString("Gostavel", "ImportPath", "Posturo/Import"))};
 }

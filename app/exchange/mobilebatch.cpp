@@ -1,5 +1,6 @@
 #include "app/exchange/mobilebatch.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -236,7 +237,8 @@ bool ParseMobileDateTime(const QString& text, QDate& date, QString& time)
     return true;
 }
 
-bool ParseMobileBatch(const QByteArray& bytes, const QString& secret, TMobileBatch& batch, QString& error)
+bool ParseMobileBatch(const QByteArray& bytes, const QString& secret, bool keyRequired, TMobileBatch& batch,
+                      QString& error)
 {
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
@@ -249,11 +251,15 @@ bool ParseMobileBatch(const QByteArray& bytes, const QString& secret, TMobileBat
         return false;
     }
     const QJsonArray list = doc.array();
-    for (const QJsonValue& pv : list)
-        if (pv.isObject() && pv.toObject().contains("SecretKey") && text(pv.toObject().value("SecretKey")) != secret) {
+    // One patient without the key is enough to refuse all: the batch comes from one peer.
+    for (const QJsonValue& pv : list) {
+        const QJsonObject o = pv.toObject();
+        const bool carried = o.contains("SecretKey");
+        if ((keyRequired && (secret.isEmpty() || !carried)) || (carried && text(o.value("SecretKey")) != secret)) {
             error = "Les données reçues ne portent pas la clé de ce poste : elles sont refusées.";
             return false;
         }
+    }
 
     TMobileBatch out;
     for (const QJsonValue& pv : list) {
@@ -286,6 +292,7 @@ bool ParseMobileBatch(const QByteArray& bytes, const QString& secret, TMobileBat
         }
         out.Patients << std::move(p);
     }
+    out.Digest = QCryptographicHash::hash(QJsonDocument(list).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256);
     batch = std::move(out);
     return true;
 }
@@ -346,13 +353,21 @@ bool BuildMobileRecording(const TMobileMeasure& m, float softVer, TMobileRecordi
             error = QString("%1 captures pour une mesure posturologique (1 attendue)").arg(captures);
             return false;
         }
-        nb = perFoot = kind == 2 ? m.Duration * m.Freq : m.Duration * kCoupledRate;
-        if (nb < 1) {
+    {
+        // Both may be large alone: their product is counted wide, then bounded.
+        const qint64 count = qint64(m.Duration) * (kind == 2 ? m.Freq : kCoupledRate);
+        if (count < 1) {
             error = "durée ou fréquence nulle";
             return false;
         }
+        if (count > kWordMax) {
+            error = QString("%1 images : trop d'images").arg(count);
+            return false;
+        }
+        nb = perFoot = int(count);
         maxima = 1;
         break;
+    }
     default:
         error = QString("type de mesure inconnu (%1)").arg(m.Type);
         return false;

@@ -11,8 +11,9 @@
 
 namespace norv::app {
 
-// The most bytes one connection may bring (a batch of a few patients weighs some megabytes).
-constexpr qsizetype kMobileBatchLimit = qsizetype(256) << 20;
+// The most bytes one batch may bring: a day's captures of a practice weigh some megabytes, and a
+// batch is read whole into memory (several times its size) before anything is shown.
+constexpr qsizetype kMobileBatchLimit = qsizetype(64) << 20;
 // The image bytes from which a recording is stored compressed.
 constexpr qsizetype kMobileRawLimit = 200000;
 
@@ -48,11 +49,14 @@ struct TMobileBatch {
     QList<TMobilePatient> Patients;
     float SoftVer = 0;
     QString MobileOS;
+    QByteArray Digest; // of its content whatever its layout: the same batch sent again has the same
 };
 
 // The batch of a JSON array of patients (pretty-printed or not). False with a French `error` when
-// the text is no such array, or when a patient carries a "SecretKey" other than `secret`.
-bool ParseMobileBatch(const QByteArray& text, const QString& secret, TMobileBatch& batch, QString& error);
+// the text is no such array, or when a patient carries a "SecretKey" other than `secret`, or, with
+// `keyRequired` (what comes over the network), when any patient carries none.
+bool ParseMobileBatch(const QByteArray& text, const QString& secret, bool keyRequired, TMobileBatch& batch,
+                      QString& error);
 
 // "2026-12-12T09:05:30": the date and the time of day as they stand; false when either does not read.
 bool ParseMobileDateTime(const QString& text, QDate& date, QString& time);

@@ -175,7 +175,10 @@ TfmSynchro::TfmSynchro(QString alias, QWidget* parent)
         port_ = ini.readString("Synchro", "Port", kDefaultPort).trimmed();
     }
 
-    connect(receiver_, &TMobileReceiver::received, this, [this](const QByteArray& bytes) { LoadSynchText(bytes); });
+    connect(receiver_, &TMobileReceiver::received, this, [this](const QByteArray& bytes) {
+        waiting_ << bytes;
+        parseNext();
+    });
     connect(receiver_, &TMobileReceiver::refused, this, [this](const QString& why) { lStatus->setText(why); });
     connect(eSSID, &QLineEdit::textChanged, this, [this] { BuildQRCode(); });
     connect(eIP, &QLineEdit::editingFinished, this, [this] { listen(); });
@@ -201,7 +204,11 @@ TfmSynchro::TfmSynchro(QString alias, QWidget* parent)
     listen();
 }
 
-TfmSynchro::~TfmSynchro() = default;
+TfmSynchro::~TfmSynchro()
+{
+    if (parser_)
+        parser_->wait();
+}
 
 quint16 TfmSynchro::ListeningPort() const { return receiver_->Listening() ? receiver_->Port() : 0; }
 
@@ -248,16 +255,48 @@ void TfmSynchro::LoadSynchFile(const QString& name)
         ui::messageBox(lStatus->text(), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
 }
 
+void TfmSynchro::parseNext()
+{
+    if (parser_ || waiting_.isEmpty())
+        return;
+    lStatus->setText("Lecture des données du mobile...");
+    // Read in a worker so that the window stays live over a large batch; the result comes back
+    // to this thread once the worker is done.
+    auto result = std::make_shared<Parsed>();
+    parser_.reset(QThread::create([result, bytes = waiting_.takeFirst(), secret = secret_] {
+        result->ok = ParseMobileBatch(bytes, secret, true, result->batch, result->error);
+    }));
+    parsed_ = result;
+    connect(parser_.get(), &QThread::finished, this, [this] {
+        parser_->wait();
+        parser_.reset();
+        take(std::move(*parsed_));
+        parsed_.reset();
+        parseNext();
+    });
+    parser_->start();
+}
+
 bool TfmSynchro::LoadSynchText(const QByteArray& text)
 {
     WaitCursor cursor;
-    TMobileBatch batch;
-    QString error;
-    if (!ParseMobileBatch(text, secret_, batch, error)) {
-        lStatus->setText(error); // the grids keep what they showed
+    Parsed parsed;
+    parsed.ok = ParseMobileBatch(text, secret_, false, parsed.batch, parsed.error);
+    return take(std::move(parsed));
+}
+
+bool TfmSynchro::take(Parsed parsed)
+{
+    if (parsed.ok && taken_.contains(parsed.batch.Digest)) {
+        parsed.ok = false;
+        parsed.error = "Ces données du mobile ont déjà été reçues : elles ne sont pas relues.";
+    }
+    if (!parsed.ok) {
+        lStatus->setText(parsed.error); // the grids keep what they showed
         return false;
     }
-    batch_ = std::move(batch);
+    taken_.insert(parsed.batch.Digest);
+    batch_ = std::move(parsed.batch);
     if (SoftVer == 0)
         SoftVer = batch_.SoftVer;
     if (MobileOS.isEmpty())

@@ -6,6 +6,9 @@
 #include <QDialog>
 #include <QHostAddress>
 #include <QImage>
+#include <QSet>
+#include <QThread>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -34,8 +37,11 @@ public:
     const QImage& QRBitmap() const { return qr_; }
     quint16 ListeningPort() const;
 
-    // A batch read (from the phone or a file): the grids show its patients and their pairing.
+    // A batch the operator chose: the grids show its patients and their pairing. The phone's
+    // batches are read in a worker and come the same way, each refused without the session's key.
     bool LoadSynchText(const QByteArray& text);
+    // A batch from the phone being read, or waiting to be.
+    bool Reading() const { return parser_ != nullptr || !waiting_.isEmpty(); }
     void LoadSynchFile(const QString& file);
     void MatchPatients();
     void sgMobileDblClick(int row);
@@ -55,7 +61,14 @@ protected:
     void done(int r) override;
 
 private:
+    struct Parsed {
+        bool ok = false;
+        TMobileBatch batch;
+        QString error;
+    };
     void listen();
+    void parseNext();
+    bool take(Parsed parsed);
     void fillPatientGrids();
     void showPairing(int row);
     QString alias_;
@@ -67,6 +80,10 @@ private:
     bool iniExists_ = false;
     TMobileReceiver* receiver_;
     TMobileBatch batch_;
+    QSet<QByteArray> taken_; // digests of the batches shown: each is read once
+    QList<QByteArray> waiting_;
+    std::unique_ptr<QThread> parser_;
+    std::shared_ptr<Parsed> parsed_;
     QList<TMobilePairing> pairings_;
 };
 

@@ -263,7 +263,7 @@ void TfmXLExp::FormShow()
         b->setVisible(visible);
     }
     lGraphs->setVisible(std::any_of(cbGraph.begin(), cbGraph.end(), [this](QCheckBox* b) { return !b->isHidden(); }));
-    const QString libIni = QDir(AppDir).filePath(QStringLiteral("Norvbox.INI"));
+    const QString libIni = LibrarySettingsPath();
     cbSensor->setVisible(kind == 'C' && QFileInfo::exists(libIni) &&
                          IniFile(libIni).readBool(QStringLiteral("Main"), QStringLiteral("SaveSensor"), false));
     for (QCheckBox* b : {cbPat, cbAcq, cbParam, cbFFT, cbCoord, cbSensor})

@@ -44,7 +44,8 @@ struct Copier {
     {
         QVariantMap set{
             {"FK_PTH", reference("Path", "PK_PTH", e.value("FK_PTH"), "TmpPath", "PK_PTH", "NOM")},
-            {"FK_PRE", reference("Pres", "PK_PRE", e.value("FK_PRE"), "TmpPres", "PK_PRE", "NOM")}};
+            {"FK_PRE", reference("Pres", "PK_PRE", e.value("FK_PRE"), "TmpPres", "PK_PRE", "NOM")},
+            {"FLAG2", 1}}; // the mark of a chosen examination
         if (relink)
             set["FK_PAT"] = tmpPat;
         const qint64 tmpExa = InsertRow(tmp, "TmpExa", "PK_EXA", e, set);
@@ -123,13 +124,12 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
     QTemporaryDir work;
     if (!patient || !work.isValid())
         return false;
-    // The rows are gathered in a private database, then written as the archive's tables.
-    const QString scratchFile = work.filePath("scratch.sqlite");
+    // The rows are gathered in a private database in memory, then written as the archive's tables.
     const QString tables = work.filePath("tables");
     QDir().mkpath(tables);
     Copier copier;
     {
-        ScratchDb scratch(scratchFile, true);
+        ScratchDb scratch(":memory:", true);
         if (!scratch.isOpen())
             return false;
         copier.live = live;

@@ -16,8 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 #include <stdexcept>
 
 namespace norv::app {
@@ -53,6 +57,18 @@ void update(QSqlDatabase db, const QString& table, const QString& column, const 
     q.addBindValue(value);
     q.addBindValue(id);
     q.exec();
+}
+
+// The live patient the archive's patient is: same birth date, names compared without regard to
+// case, as the patient index compares them (SQLite folds only ASCII, so the names are compared here).
+std::optional<QSqlRecord> livePatient(QSqlDatabase live, const QSqlRecord& archived)
+{
+    const QString nom = archived.value("NOM").toString().trimmed(), prenom = archived.value("PRENOM").toString().trimmed();
+    for (const QSqlRecord& p : SelectRows(live, "SELECT * FROM Patient WHERE BIRTHDT IS ? ORDER BY PK_PAT", {archived.value("BIRTHDT")}))
+        if (p.value("NOM").toString().trimmed().compare(nom, Qt::CaseInsensitive) == 0 &&
+            p.value("PRENOM").toString().trimmed().compare(prenom, Qt::CaseInsensitive) == 0)
+            return p;
+    return std::nullopt;
 }
 
 void say(const QString& text)
@@ -169,14 +185,14 @@ bool ExamImport::Import(const QString& archive, bool unattended)
     Error.clear();
     const ArchiveLimits limits = ArchiveLimits::FromSettings();
     QTemporaryDir work;
-    QStringList names;
-    bool ok = work.isValid() && ExtractExchangeArchive(archive, work.path(), names, &Error, limits, Progress);
-    Extracted = work.path();
+    const QString scratchFile = work.filePath("scratch.sqlite");
+    Extracted = work.filePath("archive");
+    bool ok = work.isValid() && QDir().mkpath(Extracted) && readArchive(archive, scratchFile, limits);
     if (ok) {
-        ScratchDb scratch(":memory:", false);
-        ok = scratch.isOpen() && ReadScratchTables(Extracted, scratch.db(), limits.tableRows, &Error);
-        if (ok)
-            ok = mergeAll(unattended, scratch.db());
+        ScratchDb scratch(scratchFile, false);
+        ok = scratch.isOpen() && mergeAll(unattended, scratch.db());
+        if (!scratch.isOpen())
+            Error = "Tables de l'archive illisibles.";
     }
     cursor.restore();
     if (!ok)
@@ -185,6 +201,62 @@ bool ExamImport::Import(const QString& archive, bool unattended)
     else if (!unattended)
         say(Msg(64936) + "\r\r" + PatientName + "\r" + QString::number(ExamCount) + " " + Msg(64940) + "\r" +
             QString::number(MesureCount) + " " + Msg(64941));
+    return ok;
+}
+
+bool ExamImport::readArchive(const QString& archive, const QString& scratchFile, const ArchiveLimits& limits)
+{
+    // The archive comes from outside: however long its reading takes, the window keeps being
+    // served and "Annuler" heard.
+    std::atomic<qint64> done{0}, total{1};
+    std::atomic<bool> stop{false};
+    bool ok = false, finished = false;
+    QString error;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (Progress && !stop && !Progress(done, total))
+            stop = true;
+    });
+    tick.start(50);
+    std::thread worker([&] {
+        const ArchiveProgress step = [&](qint64 d, qint64 t) {
+            done = d;
+            total = t;
+            return !stop;
+        };
+        QStringList names;
+        ok = ExtractExchangeArchive(archive, Extracted, names, &error, limits, step);
+        if (ok && !stop) {
+            const QString connection = QString("norv-import-%1").arg(quintptr(&loop));
+            {
+                QSqlDatabase scratch = QSqlDatabase::addDatabase("QSQLITE", connection);
+                scratch.setDatabaseName(scratchFile);
+                ok = scratch.open();
+                if (!ok)
+                    error = "Tables de l'archive illisibles.";
+                QSqlQuery(scratch).exec("PRAGMA journal_mode = OFF");
+                QSqlQuery(scratch).exec("PRAGMA synchronous = OFF");
+                ok = ok && scratch.transaction() && ReadScratchTables(Extracted, scratch, limits.tableRows, &error);
+                ok = ok && scratch.commit();
+                scratch.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+        }
+        if (ok && stop) {
+            ok = false;
+            error = "Importation annulée.";
+        }
+        QMetaObject::invokeMethod(&loop, [&] {
+            finished = true;
+            loop.quit();
+        }, Qt::QueuedConnection);
+    });
+    while (!finished)
+        loop.exec();
+    worker.join();
+    if (!ok)
+        Error = error;
     return ok;
 }
 
@@ -200,8 +272,7 @@ bool ExamImport::mergeAll(bool unattended, QSqlDatabase tmp)
     // while a question waits.
     QStringList asked{QString(), QString()};
     if (!unattended) {
-        const auto found = SelectRow(live, "SELECT * FROM Patient WHERE NOM = ? AND PRENOM = ? AND BIRTHDT = ?",
-                                     {archived->value("NOM"), archived->value("PRENOM"), archived->value("BIRTHDT")});
+        const auto found = livePatient(live, *archived);
         const QSqlRecord& shown = found ? *found : *archived;
         int i = 0;
         for (auto [column, prompt] : {std::pair{"POINTURE", "La POINTURE du patient est obligatoire. Merci de renseigner ce champ."},
@@ -260,9 +331,8 @@ void ExamImport::merge(bool unattended, QSqlDatabase tmp, const QStringList& ask
     qint64 livePat = 0;
     if (!unattended) {
         const QVariant birth = archived->value("BIRTHDT");
-        if (const auto found = SelectRow(live, "SELECT PK_PAT FROM Patient WHERE NOM = ? AND PRENOM = ? AND BIRTHDT = ?",
-                                         {archived->value("NOM"), archived->value("PRENOM"), birth})) {
-            livePat = found->value(0).toLongLong();
+        if (const auto found = livePatient(live, *archived)) {
+            livePat = found->value("PK_PAT").toLongLong();
         } else {
             QVariant classe = field(*archived, "CLASSE");
             if (classe.isNull()) {
@@ -284,8 +354,10 @@ void ExamImport::merge(bool unattended, QSqlDatabase tmp, const QStringList& ask
             update(live, "Patient", "TAILLE", "PK_PAT", asked[1], livePat);
     }
 
-    const auto exams = unattended
-                           ? SelectRows(tmp, "SELECT * FROM TmpExa ORDER BY PK_EXA")
+    // An archive carries one patient; one written for a coupled program keeps its examinations on
+    // the sending installation's patient key, which the archived patient row does not carry.
+    const bool all = unattended || SelectRows(tmp, "SELECT PK_PAT FROM TmpPat").size() == 1;
+    const auto exams = all ? SelectRows(tmp, "SELECT * FROM TmpExa ORDER BY PK_EXA")
                            : SelectRows(tmp, "SELECT * FROM TmpExa WHERE FK_PAT = ? ORDER BY PK_EXA", {archived->value("PK_PAT")});
     for (const QSqlRecord& e : exams) {
         const qint64 pat = unattended ? e.value("FK_PAT").toLongLong() : livePat;

@@ -3,6 +3,8 @@
 // examinations not yet there appended with their sheets, documents, measurements and recordings,
 // the carried files copied into the installation's folders without overwriting anything. Each
 // archive is one unit of work: a failure leaves the database and the folders as they were.
+#include "app/exports/exchangearchive.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,7 @@ public:
     QString PatientName; // NOM and PRENOM of the live patient of the last import
 
 private:
+    bool readArchive(const QString& archive, const QString& scratchFile, const ArchiveLimits& limits);
     bool mergeAll(bool unattended, QSqlDatabase tmp);
     void merge(bool unattended, QSqlDatabase tmp, const QStringList& asked);
     QString source(const QString& name) const;

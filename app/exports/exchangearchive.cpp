@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <zip.h>
@@ -276,8 +275,9 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
         zip_file_t* in = zip_fopen_index(z, zip_uint64_t(i), 0);
         if (!in)
             return fail(error, QString("Entrée illisible : %1").arg(name));
-        QSaveFile out(QDir(folder).filePath(name));
-        bool ok = out.open(QIODevice::WriteOnly);
+        // The folder is private and thrown away after the import: no need to sync each file.
+        QFile out(QDir(folder).filePath(name));
+        bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         char buffer[65536];
         zip_int64_t n = 0;
         qint64 mine = 0;
@@ -297,11 +297,13 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
             }
         }
         zip_fclose(in);
-        if (!refused.isEmpty()) {
-            out.cancelWriting();
+        ok = ok && n >= 0 && out.flush();
+        out.close();
+        if (!refused.isEmpty() || !ok)
+            out.remove();
+        if (!refused.isEmpty())
             return fail(error, refused);
-        }
-        if (!ok || n < 0 || !out.commit())
+        if (!ok)
             return fail(error, QString("Entrée illisible : %1").arg(name));
         extracted << name;
     }

@@ -19,13 +19,15 @@ inline const QString kScratchFile = QStringLiteral("TmpExchange.sqlite");
 // Bounds on what an archive from outside may make us write and read: each entry's size, the
 // total, the number of entries, the expansion of an entry past 1 MB, the rows of a scratch table.
 // The settings' [Echange] TailleMaxEntreeMo, TailleMaxTotaleMo, NombreMaxEntrees,
-// RapportMaxCompression, LignesMaxTable hold them.
+// RapportMaxCompression, LignesMaxTable hold them. A practice's largest archive (a patient
+// followed for years: some hundred recordings of a few MB, some hundred measurement rows, a few
+// long videos of some hundred MB) stays far inside them.
 struct ArchiveLimits {
-    qint64 entryBytes = 2048LL << 20;
-    qint64 totalBytes = 8192LL << 20;
+    qint64 entryBytes = 1024LL << 20;
+    qint64 totalBytes = 4096LL << 20;
     int entries = 10000;
     int ratio = 500;
-    qint64 tableRows = 1000000;
+    qint64 tableRows = 100000;
     static ArchiveLimits FromSettings();
 };
 

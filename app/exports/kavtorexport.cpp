@@ -109,6 +109,17 @@ TKavtorExport::TKavtorExport(TMesures& mesures, KavtorRecord record) : mesures_(
     Picture3D = [&m = mesures_](int foot) { return Render3DPicture(m, foot); };
 }
 
+void SetExportedDynamic(TMesures& mesures, int slot, int recording, const QString& mesTime)
+{
+    auto& s = mesures.Slots[size_t(slot)];
+    s.Handle = recording;
+    s.TypeMes = 'D';
+    s.NbImages = Library().NbImg(recording);
+    s.Frequency = std::int16_t(Library().GetFreq(recording));
+    s.MesTime = mesTime;
+    mesures.CurSlot = slot;
+}
+
 int TKavtorExport::ExportStatic() { return run(Kind::Static); }
 int TKavtorExport::ExportDynamic() { return run(Kind::Dynamic); }
 int TKavtorExport::ExportTrack() { return run(Kind::Track); }
@@ -354,10 +365,15 @@ bool TKavtorExport::SaveVideo(int foot, const QString& fileName)
     const int count = mesures_.Slots[s].NbImages + 1;
 
     video::AviWriter writer;
-    if (!writer.open(fileName, size, mesures_.Slots[s].Frequency * 1000)) {
+    auto failed = [&] {
         DebugTrace("video " + fileName + ": " + writer.errorString());
+        ui::messageBox(QString("La vidéo %1 n'a pas pu être enregistrée : %2").arg(QDir::toNativeSeparators(fileName),
+                                                                                  writer.errorString()),
+                       QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
         return false;
-    }
+    };
+    if (!writer.open(fileName, size, mesures_.Slots[s].Frequency * 1000))
+        return failed();
     auto display = std::make_unique<TfmDisplay>();
     display->ProgressBar->setMaximum(count);
     display->ProgressBar->setValue(0);
@@ -377,10 +393,9 @@ bool TKavtorExport::SaveVideo(int foot, const QString& fileName)
         QCoreApplication::processEvents();
     }
     QFile::remove(frameFile);
-    const bool ok = writer.isOpen() && writer.close();
-    if (!ok)
-        DebugTrace("video " + fileName + ": " + writer.errorString());
-    return ok;
+    if (!writer.isOpen() || !writer.close())
+        return failed();
+    return true;
 }
 
 bool TKavtorExport::EmptyFolder(const QString& folder)

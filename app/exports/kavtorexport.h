@@ -20,6 +20,10 @@ struct KavtorRecord {
 };
 KavtorRecord KavtorRecordFrom(TF_Data& data);
 
+// Fills `slot` with a dynamic recording just stored, taken at `mesTime`, as loading it would for
+// the export (images and rate), and makes it the current slot.
+void SetExportedDynamic(TMesures& mesures, int slot, int recording, const QString& mesTime);
+
 class TKavtorExport {
 public:
     TKavtorExport(TMesures& mesures, KavtorRecord record);

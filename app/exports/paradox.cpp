@@ -1,5 +1,7 @@
 #include "app/exports/paradox.h"
 
+#include "app/exports/memoryfile.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QStringEncoder>
 #include <QTime>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 extern "C" {
@@ -78,12 +81,25 @@ struct Doc {
     }
     ~Doc()
     {
-        if (doc) {
-            if (open)
-                PX_close(doc);
+        close();
+        if (doc)
             PX_delete(doc);
-        }
     }
+    // Writes what pxlib still holds (the header's counts) into the stream.
+    void close()
+    {
+        if (doc && open) {
+            // pxlib leaves a blob file given as a stream, and its header, to the caller.
+            pxblob_t* blob = blobStream ? doc->px_blob : nullptr;
+            pxstream_t* stream = blob ? blob->mb_stream : nullptr;
+            void* head = blob ? blob->mb_head : nullptr;
+            PX_close(doc);
+            std::free(stream);
+            std::free(head);
+        }
+        open = false;
+    }
+    bool blobStream = false;
     Doc(const Doc&) = delete;
     Doc& operator=(const Doc&) = delete;
 };
@@ -323,6 +339,125 @@ QString blobFileOf(const QString& dbFile)
     return {};
 }
 
+// The rows of a table file as written, in file order: where each starts and its block.
+struct RowAt {
+    size_t offset;
+    int block;
+};
+
+std::vector<RowAt> rowsOf(const std::vector<char>& file)
+{
+    std::vector<RowAt> rows;
+    if (file.size() < 0x58)
+        return rows;
+    const auto* h = reinterpret_cast<const uchar*>(file.data());
+    const size_t recordSize = u16(h), headerSize = u16(h + 2), blockSize = size_t(h[5]) * 1024;
+    QSet<int> seen;
+    for (int block = u32(h + 6) ? u16(h + 0x0E) : 0; block != 0 && !seen.contains(block);) {
+        seen.insert(block);
+        const size_t at = headerSize + size_t(block - 1) * blockSize;
+        if (at + 6 > file.size())
+            break;
+        const auto* b = h + at;
+        const int added = s16(b + 4);
+        for (size_t r = 0; added >= 0 && r <= size_t(added) / recordSize; ++r)
+            if (at + 6 + (r + 1) * recordSize <= file.size())
+                rows.push_back({at + 6 + r * recordSize, block});
+        block = u16(b);
+    }
+    return rows;
+}
+
+// The maintained secondary index of one field: the ".Xnn" table (nn the field's number in
+// hexadecimal) of the field's value, the primary key and the block holding the row, in the order of
+// those keys, and its ".Ynn" index as a primary index is made. Other installations open the
+// scratch tables through these indexes.
+bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& field, int number, const db::FieldDef& key,
+                         const QList<int>& lengths, const QString& base, QString* error)
+{
+    int fieldAt = 0;
+    for (int i = 0; i < number - 1; ++i)
+        fieldAt += lengths[i];
+    const int fieldLength = lengths[number - 1], keyLength = lengths[0];
+    struct Entry {
+        QByteArray bytes; // value, key: both as stored, so that bytes compare as the values do
+        int block;
+    };
+    std::vector<Entry> entries;
+    for (const RowAt& row : rowsOf(dbFile)) {
+        const char* r = dbFile.data() + row.offset;
+        entries.push_back({QByteArray(r + fieldAt, fieldLength) + QByteArray(r, keyLength), row.block});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.bytes < b.bytes; });
+
+    const QString suffix = QString("%1").arg(number, 2, 16, QChar('0')).toUpper();
+    const auto failed = [&](const QString& why) {
+        return fail(error, QString("Index %1 de %2 impossible à créer : %3").arg(field.name, QFileInfo(base).fileName(), why));
+    };
+    MemoryFile xFile, yFile;
+    Doc x;
+    if (!x.doc || !xFile.stream() || !yFile.stream())
+        return failed(QString());
+    auto* xFields = static_cast<pxfield_t*>(std::calloc(3, sizeof(pxfield_t)));
+    xFields[0] = pxField(field);
+    xFields[1] = pxField(key);
+    xFields[1].px_ftype = pxfLong; // a key, as the primary index holds it
+    xFields[2] = {owned("Hint"), pxfShort, 2, 0};
+    if (PX_create_fp(x.doc, xFields, 3, xFile.stream(), pxfFileTypIncSecIndex) < 0)
+        return failed(x.errors.text);
+    x.open = true;
+    PX_set_value(x.doc, "numprimkeys", 2);
+    PX_set_parameter(x.doc, "tablename", QFileInfo(base).fileName().toLatin1().constData());
+    QByteArray record(PX_get_recordsize(x.doc), '\0');
+    for (const Entry& e : entries) {
+        record.fill('\0');
+        std::memcpy(record.data(), e.bytes.constData(), size_t(e.bytes.size()));
+        PX_put_data_short(x.doc, record.data() + e.bytes.size(), 2, short(e.block));
+        if (PX_put_record(x.doc, record.data()) < 0)
+            return failed(x.errors.text);
+    }
+    x.close();
+    // The ".Ynn": for each block of the ".Xnn", its first keys, its number and its row count.
+    Doc y;
+    if (!y.doc)
+        return failed(QString());
+    auto* yFields = static_cast<pxfield_t*>(std::calloc(5, sizeof(pxfield_t)));
+    yFields[0] = pxField(field);
+    yFields[1] = {owned(key.name), pxfLong, 4, 0};
+    yFields[2] = {owned("Block"), pxfShort, 2, 0};
+    yFields[3] = {owned("Count"), pxfShort, 2, 0};
+    yFields[4] = {owned("Spare"), pxfShort, 2, 0};
+    if (PX_create_fp(y.doc, yFields, 5, yFile.stream(), pxfFileTypSecIndex) < 0)
+        return failed(y.errors.text);
+    y.open = true;
+    const std::vector<RowAt> xRows = rowsOf(xFile.bytes());
+    QByteArray yRecord(PX_get_recordsize(y.doc), '\0');
+    const int keys = fieldLength + keyLength;
+    for (size_t i = 0; i < xRows.size();) {
+        size_t end = i;
+        while (end < xRows.size() && xRows[end].block == xRows[i].block)
+            ++end;
+        yRecord.fill('\0');
+        std::memcpy(yRecord.data(), xFile.bytes().data() + xRows[i].offset, size_t(keys));
+        PX_put_data_short(y.doc, yRecord.data() + keys, 2, short(xRows[i].block));
+        PX_put_data_short(y.doc, yRecord.data() + keys + 2, 2, short(end - i));
+        if (PX_put_record(y.doc, yRecord.data()) < 0)
+            return failed(y.errors.text);
+        i = end;
+    }
+    y.close();
+    // pxlib writes every table as a keyed one; the kind and the indexed field go in by hand.
+    std::fseek(xFile.stream(), 4, SEEK_SET);
+    std::fputc(pxfFileTypIncSecIndex, xFile.stream());
+    for (MemoryFile* f : {&xFile, &yFile}) {
+        std::fseek(f->stream(), 0x15, SEEK_SET);
+        std::fputc(number, f->stream());
+    }
+    if (!xFile.save(base + ".X" + suffix) || !yFile.save(base + ".Y" + suffix))
+        return failed("écriture impossible");
+    return true;
+}
+
 } // namespace
 
 bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QString& folder, QString* error)
@@ -330,24 +465,30 @@ bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QStri
     if (def.fields.isEmpty())
         return fail(error, def.name);
     const QString base = QDir(folder).filePath(def.name);
+    // pxlib seeks and reads around every record it adds: in memory that costs nothing, and each
+    // file then reaches the disk in one write.
+    MemoryFile dbFile, blobFile, indexFile;
     Doc table;
-    if (!table.doc)
+    if (!table.doc || !dbFile.stream() || !blobFile.stream() || !indexFile.stream())
         return fail(error, def.name);
     const int n = int(def.fields.size());
     auto* fields = static_cast<pxfield_t*>(std::calloc(size_t(n), sizeof(pxfield_t)));
     bool hasBlob = false;
+    QList<int> lengths;
     for (int i = 0; i < n; ++i) {
         fields[i] = pxField(def.fields[i]);
+        lengths << fields[i].px_flen;
         hasBlob = hasBlob || fields[i].px_ftype == pxfMemoBLOb || fields[i].px_ftype == pxfBLOb;
     }
     // pxlib owns the field list from here on.
-    if (PX_create_file(table.doc, fields, n, QFile::encodeName(base + ".DB").constData(), pxfFileTypIndexDB) < 0)
+    if (PX_create_fp(table.doc, fields, n, dbFile.stream(), pxfFileTypIndexDB) < 0)
         return fail(error, QString("Table %1 impossible à créer : %2").arg(def.name, table.errors.text));
     table.open = true;
     PX_set_value(table.doc, "numprimkeys", 1);
     PX_set_parameter(table.doc, "tablename", def.name.toLatin1().constData());
-    if (hasBlob && PX_set_blob_file(table.doc, QFile::encodeName(base + ".MB").constData()) < 0)
+    if (hasBlob && PX_set_blob_fp(table.doc, blobFile.stream()) < 0)
         return fail(error, QString("Table %1 impossible à créer : %2").arg(def.name, table.errors.text));
+    table.blobStream = hasBlob;
 
     QSqlQuery q(source);
     q.setForwardOnly(true);
@@ -355,14 +496,17 @@ bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QStri
         return fail(error, q.lastError().text());
     const int size = PX_get_recordsize(table.doc);
     QByteArray record(size, '\0');
+    QList<int> at; // each field's place in the query's rows
     while (q.next()) {
         record.fill('\0');
         const QSqlRecord r = q.record();
+        if (at.isEmpty())
+            for (const db::FieldDef& f : def.fields)
+                at << r.indexOf(f.name);
         pxfield_t* pf = PX_get_fields(table.doc);
         int offset = 0;
         for (int i = 0; i < n; ++i) {
-            const int at = r.indexOf(def.fields[i].name);
-            if (at >= 0 && !putValue(table.doc, pf[i], record.data() + offset, r.value(at)))
+            if (at[i] >= 0 && !putValue(table.doc, pf[i], record.data() + offset, r.value(at[i])))
                 return fail(error, QString("Table %1 : %2").arg(def.name, table.errors.text));
             offset += pf[i].px_flen;
         }
@@ -378,11 +522,25 @@ bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QStri
         keys[1] = {owned("Block"), pxfShort, 2, 0};
         keys[2] = {owned("Count"), pxfShort, 2, 0};
         keys[3] = {owned("Spare"), pxfShort, 2, 0};
-        if (PX_create_file(index.doc, keys, 4, QFile::encodeName(base + ".PX").constData(), pxfFileTypPrimIndex) < 0)
+        if (PX_create_fp(index.doc, keys, 4, indexFile.stream(), pxfFileTypPrimIndex) < 0)
             return fail(error, QString("Index %1 impossible à créer : %2").arg(def.name, index.errors.text));
         index.open = true;
         if (PX_write_primary_index(table.doc, index.doc) < 0)
             return fail(error, QString("Index %1 impossible à créer : %2").arg(def.name, index.errors.text));
+        index.close();
+    }
+    table.close();
+    if (!dbFile.save(base + ".DB") || !indexFile.save(base + ".PX") || (hasBlob && !blobFile.save(base + ".MB")))
+        return fail(error, QString("Table %1 impossible à écrire dans %2").arg(def.name, folder));
+    for (const db::IndexDef& secondary : def.indexes) {
+        int field = -1;
+        for (int i = 1; i < n && secondary.fields.size() == 1; ++i)
+            if (def.fields[i].name == secondary.fields.first())
+                field = i;
+        if (field <= 0)
+            continue;
+        if (!WriteSecondaryIndex(dbFile.bytes(), def.fields[field], field + 1, def.fields.first(), lengths, base, error))
+            return false;
     }
     return true;
 }
@@ -409,6 +567,13 @@ bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error)
         return broken("taille de bloc inconnue");
     const qint64 blockSize = qint64(blockKb) * 1024;
     const int fieldsAt = version >= 5 ? 0x78 : 0x58;
+    // pxlib would decipher an enciphered table and follow wherever its garbled blocks then lead.
+    // Later tables mark the first field 0xFF00FF00 and keep the key in the second.
+    quint32 encryption = u32(h + 0x25);
+    if (encryption == 0xFF00FF00u && fieldsAt == 0x78 && head.size() >= 0x60)
+        encryption = u32(h + 0x5C);
+    if (encryption != 0)
+        return fail(error, QString("La table %1 est chiffrée : elle ne peut pas être lue.").arg(name));
     if (recordSize <= 0 || numFields <= 0 || headerSize < fieldsAt + 2 * numFields || headerSize > fileSize)
         return broken("en-tête incohérent");
     // The fields' lengths make the record.

@@ -11,8 +11,10 @@
 namespace norv::app {
 
 // Writes the rows of `table` of `source` (ordered by its first field) as the Paradox table
-// `folder`/`def.name`.DB with `def`'s fields in order, the first one the primary key. Memo and
-// blob fields take their in-record size from FieldDef::size. False with the reason.
+// `folder`/`def.name`.DB with `def`'s fields in order, the first one the primary key, its ".PX"
+// and, for each single-field index of `def`, the secondary index pair ".Xnn"/".Ynn" (nn the field's
+// number in hexadecimal). Memo and blob fields take their in-record size from FieldDef::size.
+// False with the reason.
 bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QString& folder, QString* error = nullptr);
 
 // Whether the table file is whole: a header that fits the file, a block chain that stays inside

@@ -10,6 +10,7 @@ const PracticeHeaderNames kNames{"ppDyn1Logo", "ppDyn1SystemVariable", "ppDyn1Fo
 void ButterflyReportLayout(Report& r)
 {
     AddPracticeHeader(r, kNames, kWidth, kFooterTop);
+    AddPatientBlock(r, "ppDyn1", kWidth);
     ReportItem title = NewText("ppDyn1Titre", {0, 106, kWidth, 24}, QStringLiteral("Analyse dynamique"), true,
                                Qt::AlignCenter);
     title.pointSize = 14;
@@ -22,6 +23,7 @@ void ButterflyReportLayout(Report& r)
 void PrepareButterflyReport(Report& r, const HeaderFacts& header, const QImage& drawing)
 {
     FillPracticeHeader(r, kNames, header);
+    FillPatientBlock(r, "ppDyn1", header);
     r.setText("ppDynPlus", {});
     r.setText("ppDynMoins", {});
     r.setImage("ppDyn1FootImage", drawing);

@@ -232,6 +232,7 @@ void FillPostComp(Report& r, const PostCompFacts& f, ReportLibrary& lib)
 {
     const QString p = QStringLiteral("ppPostComp");
     FillMeasureHeader(r, p, f.header);
+    r.setText("ppPostCompRef", f.reference);
     for (int k = 1; k <= 4; ++k) {
         const std::size_t s = std::size_t(k);
         const CompareSlot& c = f.column[s];

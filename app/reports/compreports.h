@@ -38,6 +38,7 @@ struct PostCompFacts {
     std::function<bool(int slot, int parameter, float value)> inNorm;
     std::function<QString(int slot, int parameter)> normText;
     std::function<QImage(int slot, QSize size)> coupling;
+    QString reference; // "Référentiel : ..." of a coupled capture
 };
 
 struct PostCompFullFacts {

@@ -74,6 +74,9 @@ void CouplageReportLayout(Report& r)
     r.add(NewItem(Kind::Image, P + "FootImage", {0, 240, kFootSize, kFootSize}));
     AddFootResults(r, P, "PresMAx");
     AddLegend(r, legend(), 693);
+    ReportItem ref = NewText("ppCouRef", {0, 1030, 745, 16});
+    ref.pointSize = 7;
+    r.add(ref);
 
     r.add(NewText(P + "Indices", {0, kIndexTop - kRow - 4, 300, kRow}, QStringLiteral("Posturologie"), true));
     int n = 0;
@@ -102,6 +105,7 @@ void FillCouplage(Report& r, const CouplageFacts& f, ReportLibrary& lib)
     r.setText(P + "Duree", FormatValue("%f", f.durationMs / 1000.0) + QStringLiteral(" s"));
     r.setText(P + "Freq", QString::number(f.frequency) + QStringLiteral(" Hz"));
     r.setText(P + "Stimu", f.condition);
+    r.setText("ppCouRef", f.reference);
 
     const PrintSlot& s = f.slot;
     FillFootResults(r, P, "PresMAx",

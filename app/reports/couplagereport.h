@@ -30,6 +30,7 @@ struct CouplageFacts {
     float linePos = 0.5f;
     CouplingViewFacts view;
     QString examDate, mesTime, protocol, condition;
+    QString reference; // "Référentiel : ..." and the filter of the coupling view
     int durationMs = 0;
     int frequency = 0;
     QString unitArea, unitPressure, unitLength, unitSmallArea, unitSpeed;

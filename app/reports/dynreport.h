@@ -27,8 +27,8 @@ struct DynViewFacts {
 
 struct DynFacts {
     HeaderFacts header;
-    PrintSlot slot; // the current slot: the left foot of ppDyn2
-    PrintSlot next; // the slot after it: the right foot of ppDyn2
+    PrintSlot slot; // the current slot; the left foot's of ppDyn2
+    PrintSlot next; // the right foot's slot of ppDyn2
     DynViewFacts view;
     QString unitArea, unitPressure;
     bool visu3D = false;

@@ -76,6 +76,7 @@ void commonLayout(Report& r, const Layout& l, const QString& title)
     AddPracticeHeader(r, {QStringLiteral("ppLogo_%1").arg(l.n), QStringLiteral("ppSystemVariable_%1").arg(l.n),
                           QStringLiteral("ppFooter_%1").arg(l.n)},
                       kWidth, kFooterTop);
+    AddPatientBlock(r, l.cellPrefix, kWidth);
     ReportItem heading = NewText(QStringLiteral("ppTitre_%1").arg(l.n), {0, 104, kWidth, 24}, title, true, Qt::AlignCenter);
     heading.pointSize = 14;
     r.add(heading);
@@ -162,6 +163,7 @@ void FillFFT(Report& r, int n, const FftFacts& f)
                        {QStringLiteral("ppLogo_%1").arg(n), QStringLiteral("ppSystemVariable_%1").arg(n),
                         QStringLiteral("ppFooter_%1").arg(n)},
                        f.header);
+    FillPatientBlock(r, l.cellPrefix, f.header);
     for (int i = 1; i <= 4; ++i) {
         const FftColumnFacts& c = f.columns[std::size_t(i)];
         copyGrid(r, l, 'X', i, c.x);

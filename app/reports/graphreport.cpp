@@ -42,6 +42,7 @@ QSize GraphPictureSize(const GraphReportFacts& f)
 void GraphReportLayout(Report& r)
 {
     AddPracticeHeader(r, kNames, kWidth, kFooterTop);
+    AddPatientBlock(r, "ppGraph", kWidth);
     ReportItem title = NewText("ppGraphTitre", {0, 106, kWidth, 26}, {}, true, Qt::AlignCenter);
     title.pointSize = 12;
     r.add(title);
@@ -83,6 +84,11 @@ void GraphReportLayout(Report& r)
         r.add(in(swatch(QString("ppGraphLegMes%1").arg(k + 1), {0, k * 24.0 + 4, 30, 14}), "ppRLegMesure"));
         r.add(in(NewText(QString("ppGraphMes%1").arg(k + 1), {36, k * 24.0 + 2, kWidth - 36, 18}), "ppRLegMesure"));
     }
+    for (auto [name, top] : {std::pair{"ppInfoFFT", kFooterTop - 40}, std::pair{"ppGraphRef", kFooterTop - 22}}) {
+        ReportItem caption = NewText(name, {0, top, kWidth, 16});
+        caption.pointSize = 8;
+        r.add(caption);
+    }
     // Spectrum band tables over the charts' top right corner.
     const double tableLeft = kWide - tableWidth() - 10;
     for (const QString axis : {"X", "Y"}) {
@@ -104,7 +110,10 @@ void GraphReportLayout(Report& r)
 void PrepareGraphReport(Report& r, const HeaderFacts& header, const GraphReportFacts& f)
 {
     FillPracticeHeader(r, kNames, header);
+    FillPatientBlock(r, "ppGraph", header);
     r.setText("ppGraphTitre", f.title);
+    r.setText("ppGraphRef", f.kind == 'C' ? f.reference : QString());
+    r.setText("ppInfoFFT", f.kind == 'C' ? f.infoFft : QString());
     const QSize size = GraphPictureSize(f);
     ReportItem& x = r.item("ppGraphImgX");
     ReportItem& y = r.item("ppGraphImgY");

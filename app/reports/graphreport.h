@@ -35,6 +35,8 @@ struct GraphReportFacts {
     // antero-posterior chart alone puts its table where the lateral one goes.
     std::vector<QStringList> fftX, fftY;
     bool fftYAtTop = false;
+    // Coupled captures: the referential and filter, and the spectrum's caption when it shows.
+    QString reference, infoFft;
 };
 
 constexpr int kGraphFftRows = 5, kGraphFftColumns = 7;

@@ -13,6 +13,7 @@ QSize GrDynLRFootSize() { return {int(kFoot), int(kFoot)}; }
 void GrDynLRReportLayout(Report& r)
 {
     AddPracticeHeader(r, kNames, kWidth, kFooterTop);
+    AddPatientBlock(r, "ppGrDynLR", kWidth);
     ReportItem title = NewText("ppGrDynLRTitre", {0, 106, kWidth, 24}, {}, true, Qt::AlignCenter);
     title.pointSize = 12;
     r.add(title);
@@ -31,6 +32,7 @@ void GrDynLRReportLayout(Report& r)
 void PrepareGrDynLRReport(Report& r, const HeaderFacts& header, const GrDynLRReportFacts& f)
 {
     FillPracticeHeader(r, kNames, header);
+    FillPatientBlock(r, "ppGrDynLR", header);
     r.setText("ppGrDynLRTitre", f.title);
     r.setImage("ppGrDynLRSurf", f.surface);
     r.setImage("ppGrDynLRAvg", f.mean);

@@ -18,6 +18,7 @@ QString n(const char* base, int k) { return QString::fromLatin1(base) + QString:
 void MedialReportLayout(Report& r)
 {
     AddPracticeHeader(r, kNames, kWidth, kFooterTop);
+    AddPatientBlock(r, "ppMedial", kWidth);
     ReportItem title = NewText("ppMedialTitre", {0, 100, kWidth, 24}, QStringLiteral("Analyse médio-latérale"), true,
                                Qt::AlignCenter);
     title.pointSize = 14;
@@ -42,6 +43,7 @@ void MedialReportLayout(Report& r)
 void FillMedial(Report& r, const MedialFacts& f)
 {
     FillPracticeHeader(r, kNames, f.header);
+    FillPatientBlock(r, "ppMedial", f.header);
     r.setImage("ppMedial_ch_L", f.chartLeft);
     r.setImage("ppMedial_ch_R", f.chartRight);
     for (int k = 1; k <= 2; ++k) {

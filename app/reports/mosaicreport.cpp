@@ -22,6 +22,7 @@ QSize MosaicPictureSize() { return {int(kWidth), int(kEventsTop - kTop - 20)}; }
 void MosaicReportLayout(Report& r)
 {
     AddPracticeHeader(r, kNames, kWidth, kFooterTop);
+    AddPatientBlock(r, "ppMosaic", kWidth);
     ReportItem title = NewText("ppMosaicTitre", {0, 106, kWidth, 24}, {}, true, Qt::AlignCenter);
     title.pointSize = 12;
     r.add(title);
@@ -52,6 +53,7 @@ void MosaicReportLayout(Report& r)
 void PrepareMosaicReport(Report& r, const HeaderFacts& header, const MosaicReportFacts& f)
 {
     FillPracticeHeader(r, kNames, header);
+    FillPatientBlock(r, "ppMosaic", header);
     r.setText("ppMosaicTitre", f.title);
     const bool kept = !f.kept.empty();
     r.setVisible("ppMosaicImg", !kept);

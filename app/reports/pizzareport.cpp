@@ -214,6 +214,16 @@ bool weightOf(const QString& stored, double& kg)
     return ok && std::isfinite(kg) && kg > 0;
 }
 
+// Both feet together: surfaces added, the mean of the means, the larger maximum.
+NBResultRec bothFeet(const NBResultRec& left, const NBResultRec& right)
+{
+    NBResultRec both = left;
+    both.surface = left.surface + right.surface;
+    both.meanPressure = (left.meanPressure + right.meanPressure) / 2;
+    both.maxPressure = std::max(left.maxPressure, right.maxPressure);
+    return both;
+}
+
 QString measureLine(const PizzaMeasure& m, int mode, int k)
 {
     QString line;
@@ -235,10 +245,18 @@ void fillInfo(Report& r, const PizzaFacts& f)
         const PatientFacts& p = f.header.patient;
         r.setText("ppRNom", (p.nom + ' ' + p.prenom).trimmed());
         r.setText("ppRAge", AgeLabel(p.birth, f.header.today));
-        r.setText("ppRTaille", WithUnit(p.taille, f.header.unitHeight));
-        r.setText("ppRPoids", WithUnit(p.poids, f.header.unitWeight));
+        // The examination's own figures; the patient's where the examination left them blank.
+        const QString taille = p.examTaille.trimmed().isEmpty() ? p.taille : p.examTaille;
+        const QString poids = p.examPoids.trimmed().isEmpty() ? p.poids : p.examPoids;
+        r.setText("ppRTaille", WithUnit(taille, f.header.unitHeight));
+        r.setText("ppRPoids", WithUnit(poids, f.header.unitWeight));
+        r.setText("ppRPointure", p.examPointure.trimmed().isEmpty() ? QString()
+                                                                    : QStringLiteral("Pointure ") + p.examPointure.trimmed());
         r.setText("ppRProf", KeyedName(p.professionKey, p.profession));
-        r.setText("ppRPres", KeyedName(p.prescriberKey, p.prescriber));
+        const QString correspondent = (p.prescriber + ' ' + p.prescriberFirstName).trimmed();
+        r.setText("ppRPres", p.prescriberKey == 0 || correspondent.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("Correspondant : ") + correspondent);
         r.setText("ppRDateMes", m.examDate);
         r.setText("ppRHeure", m.mesTime);
         r.setText("ppRDuree", FormatValue(m.slot.type == 'D' ? "%.03f" : "%f", m.durationMs / 1000.0) + " s");
@@ -301,7 +319,15 @@ void fillFootprint(Report& r, const PizzaFacts& f, int slot, int foot, ReportLib
     if (values) {
         const PizzaMeasure& m = f.measures[std::size_t(f.v >= 1 && f.v <= 4 ? f.v : 1)];
         NBResultRec res{};
-        const bool ok = lib.Result(m.slot.handle, m.slot.curImage, foot, res);
+        bool ok = false;
+        if (m.slot.type == 'D') {
+            ok = lib.Result(m.slot.handle, m.slot.curImage, foot, res);
+        } else {
+            // Every other kind draws both feet: the figures are both feet's, as the results' totals.
+            NBResultRec left{}, right{};
+            ok = lib.Result(m.slot.handle, m.slot.curImage, 1, left) && lib.Result(m.slot.handle, m.slot.curImage, 2, right);
+            res = bothFeet(left, right);
+        }
         r.setText("ppSurface" + x, ok ? withUnit(lib.SurfFormat(), res.surface, f.unitArea) : QString());
         r.setText("ppPmoy" + x, ok ? withUnit(lib.PressureFormat(), res.meanPressure, f.unitPressure) : QString());
         r.setText("ppPmax" + x, ok ? withUnit(lib.PressureFormat(), res.maxPressure, f.unitPressure) : QString());
@@ -362,9 +388,10 @@ void fillResults(Report& r, const PizzaFacts& f, int slot, int id, ReportLibrary
             weights += w;
             set("ppPoids" + n, weighed ? FormatValue("%5.0f", w) + ' ' + f.unitWeight : QString());
         }
-        set("ppSurfGlob", withUnit(sf, left.surface + right.surface, f.unitArea));
-        set("ppPmoyGlob", withUnit(pf, (left.meanPressure + right.meanPressure) / 2, f.unitPressure));
-        set("ppPmaxGlob", withUnit(pf, std::max(left.maxPressure, right.maxPressure), f.unitPressure));
+        const NBResultRec both = bothFeet(left, right);
+        set("ppSurfGlob", withUnit(sf, both.surface, f.unitArea));
+        set("ppPmoyGlob", withUnit(pf, both.meanPressure, f.unitPressure));
+        set("ppPmaxGlob", withUnit(pf, both.maxPressure, f.unitPressure));
         set("ppThrustGlob", "100 %");
         set("ppPoidsGlo", weighed ? FormatValue("%5.0f", weights) + ' ' + f.unitWeight : QString());
     }
@@ -485,7 +512,8 @@ void PizzaReportLayout(Report& r)
     addText(r, un, "ppRAge", {250, 0, 80, 14});
     addText(r, un, "ppRTaille", {330, 0, 90, 14});
     addText(r, un, "ppRPoids", {420, 0, 90, 14});
-    addText(r, un, "ppRProf", {510, 0, 235, 14});
+    addText(r, un, "ppRPointure", {510, 0, 90, 14});
+    addText(r, un, "ppRProf", {600, 0, 145, 14});
     addText(r, un, "ppRPres", {0, 15, 250, 14});
     addText(r, un, "ppRDateMes", {250, 15, 90, 14});
     addText(r, un, "ppRHeure", {340, 15, 70, 14});

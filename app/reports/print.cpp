@@ -87,13 +87,15 @@ QImage SlotQRCode(const PrintSlot& slot, std::uint8_t threshold)
     return code.scaled(code.size() * kPixelsPerModule, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-HeaderFacts TF_Print::CurrentHeader() const
+HeaderFacts TF_Print::CurrentHeader() const { return HeaderOf(currentSlots(*this).current()); }
+
+HeaderFacts TF_Print::HeaderOf(const PrintSlot& slot) const
 {
     HeaderFacts h;
     h.practice = CurrentPractice();
     if (fmCab)
         h.practice.logo = fmCab->Logo();
-    h.patient = CurrentPatientFacts();
+    h.patient = slot.pkMes > 0 ? MesurePatientFacts(slot.pkMes) : CurrentPatientFacts();
     h.unitHeight = UnitHeight;
     h.unitWeight = UnitWeight;
     h.today = QDate::currentDate();
@@ -116,7 +118,7 @@ QImage slot3DPicture(const TF_Print& print, const Report& report, const QString&
 void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromScan)
 {
     StaticFacts f;
-    f.header = CurrentHeader();
+    f.header = HeaderOf(loaded.current());
     f.slot = loaded.current();
     f.linePos = loaded.linePos;
     f.view = StaticView ? StaticView() : StaticViewFacts{};
@@ -135,7 +137,7 @@ void TF_Print::FillStatic(Report& report, const PrintSlots& loaded, bool fromSca
 void TF_Print::FillPosturo(Report& report, const PrintSlots& loaded, const TMesures* mesures)
 {
     PosturoFacts f;
-    f.header = CurrentHeader();
+    f.header = HeaderOf(loaded.current());
     f.slot = loaded.current();
     f.linePos = loaded.linePos;
     f.view = StaticView ? StaticView() : StaticViewFacts{};
@@ -173,12 +175,25 @@ bool TF_Print::FillLUDetail(Report& report, TMesures* mesures)
 }
 
 namespace {
+// The left and right foot of the current dynamic measurement: its pair of slots (1 and 2 or 3 and 4)
+// whichever of them is current, or the one slot's recording with both its feet.
+std::pair<PrintSlot, PrintSlot> dynFeet(const PrintSlots& loaded)
+{
+    const int s = loaded.curSlot >= 1 && loaded.curSlot <= 4 ? loaded.curSlot : 1;
+    const int first = s % 2 == 1 ? s : s - 1;
+    const PrintSlot& left = loaded.slot[std::size_t(first)];
+    const PrintSlot& right = loaded.slot[std::size_t(first + 1)];
+    const PrintSlot& current = loaded.current();
+    if (left.handle == current.handle && right.handle == current.handle)
+        return {left, right};
+    return {current, current};
+}
+
 DynFacts dynFacts(const TF_Print& print, const PrintSlots& loaded)
 {
     DynFacts f;
-    f.header = print.CurrentHeader();
+    f.header = print.HeaderOf(loaded.current());
     f.slot = loaded.current();
-    f.next = loaded.slot[std::size_t(std::min(loaded.curSlot + 1, 4))];
     f.view = print.DynView ? print.DynView() : DynViewFacts{};
     f.unitArea = UnitArea;
     f.unitPressure = UnitPressure;
@@ -201,6 +216,7 @@ void TF_Print::FillDyn1(Report& report, const PrintSlots& loaded)
 void TF_Print::FillDyn2(Report& report, const PrintSlots& loaded, bool askedNote)
 {
     DynFacts f = dynFacts(*this, loaded);
+    std::tie(f.slot, f.next) = dynFeet(loaded);
     f.askedNote = askedNote;
     app::FillDyn2(report, f, *Library);
 }
@@ -228,6 +244,8 @@ bool TF_Print::CanAttach(const AttachChoice& choice) const
 {
     const ReportEntry* entry = FindReport(choice.report);
     static const QStringList filled{"ppStatic", "ppDyn1", "ppDyn2", "ppPosturo", "ppCouplage", "ppLUDetail"};
+    if (entry && entry->layout && choice.report == QLatin1String("ppPizza"))
+        return bool(RenderComposer); // the composer's page, only while the composer lends it
     return entry && entry->layout && filled.contains(choice.report);
 }
 
@@ -244,6 +262,8 @@ std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice, con
         FillPosturo(*report, loaded);
     else if (choice.report == QLatin1String("ppCouplage"))
         FillCouplage(*report, loaded);
+    else if (choice.report == QLatin1String("ppPizza"))
+        FillPizza(*report, loaded.curSlot);
     else if (choice.report == QLatin1String("ppLUDetail")) {
         if (!FillLUDetail(*report))
             return std::nullopt;

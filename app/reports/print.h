@@ -62,8 +62,11 @@ public:
     // What the dynamic result panel shows; nothing until the main window gives its own.
     std::function<DynViewFacts()> DynView;
 
-    // The practice, the current patient and examination, the units, the date and the footer.
+    // The practice, the patient and examination of the current slot's measurement, the units, the
+    // date and the footer.
     HeaderFacts CurrentHeader() const;
+    // The same for a slot's measurement; the current patient only for a recording without its row.
+    HeaderFacts HeaderOf(const PrintSlot& slot) const;
 
     // Fills the static report of the current slot (or of the scanner's picture).
     void FillStatic(Report& report, const PrintSlots& loaded, bool fromScan = false);
@@ -88,6 +91,10 @@ public:
     // until the analysis page gives its own.
     std::function<CouplingViewFacts()> CouplingView;
     std::function<QImage(int slot, QSize size)> CouplingPicture;
+    // The coupling view's referential and filter ("Référentiel : ..."); nothing until the graphs page
+    // gives its own. ReferenceFor: that text for a coupled capture, empty for the other kinds.
+    std::function<QString()> ReferenceText;
+    QString ReferenceFor(const PrintSlot& slot) const;
     // The line boxes of the main window: gait and maximum lines of the static, then of the other kinds.
     std::function<std::array<bool, 4>()> LineBoxes;
 

@@ -1,5 +1,7 @@
 #include "app/reports/print2.h"
 
+#include "app/core/define.h"
+#include "app/core/fieldtexts.h"
 #include "app/core/library.h"
 #include "app/core/mesures.h"
 #include "app/reports/agendareport.h"
@@ -48,7 +50,7 @@ void TF_Print2::PrepareLUDetailReport(Report& report, TMesures& m, const WalkVie
 void TF_Print2::PrepareAgendaReport(Report& report, const QString& title, const QString& user, const QImage& picture,
                                     int width, int height)
 {
-    app::PrepareAgendaReport(report, title, user, picture, width, height);
+    app::PrepareAgendaReport(report, title, user, picture, width, height, FooterText(BrandId));
 }
 
 } // namespace norv::app

@@ -70,7 +70,7 @@ std::array<CompareSlot, 5> CompareSlotsOf(const TMesures& m)
 void TF_Print::FillCouplage(Report& report, const PrintSlots& loaded, const TMesures* mesures)
 {
     CouplageFacts f;
-    f.header = CurrentHeader();
+    f.header = HeaderOf(loaded.current());
     f.slot = loaded.current();
     f.linePos = loaded.linePos;
     if (CouplingView)
@@ -94,6 +94,7 @@ void TF_Print::FillCouplage(Report& report, const PrintSlots& loaded, const TMes
         f.protocol = slot.CodeType;
         f.condition = slot.CondText;
     }
+    f.reference = ReferenceFor(f.slot);
     if (Normes) {
         f.inNorm = [s](int parameter, float value) { return Normes->InNorm(s, parameter, value); };
         f.normText = [s](int parameter) { return Normes->NormText(s, parameter); };
@@ -106,7 +107,7 @@ void TF_Print::FillCouplage(Report& report, const PrintSlots& loaded, const TMes
 SideBySideFacts TF_Print::SideBySideOf(const PrintSlots& loaded) const
 {
     SideBySideFacts f;
-    f.header = CurrentHeader();
+    f.header = HeaderOf(loaded.current());
     if (Mesures)
         f.column = CompareSlotsOf(*Mesures);
     for (int s = 1; s <= 4; ++s)
@@ -151,7 +152,7 @@ void TF_Print::FillLUCompare(Report& report, const PrintSlots& loaded)
 void TF_Print::FillSynthDyn(Report& report, const PrintSlots& loaded)
 {
     SynthDynFacts f;
-    f.header = CurrentHeader();
+    f.header = HeaderOf(loaded.current());
     // The two feet of the current dynamic measurement: its odd slot and the next.
     const int s = validSlot(loaded.curSlot) % 2 == 1 ? validSlot(loaded.curSlot) : validSlot(loaded.curSlot) - 1;
     f.left = loaded.slot[std::size_t(s)];
@@ -178,7 +179,7 @@ void TF_Print::PrintSynthDynReport()
 void TF_Print::FillPostCompFull(Report& report, const PrintSlots& loaded)
 {
     PostCompFullFacts f;
-    f.header = CurrentHeader();
+    f.header = HeaderOf(loaded.current());
     const std::array<CompareSlot, 5> all = Mesures ? CompareSlotsOf(*Mesures) : std::array<CompareSlot, 5>{};
     for (int s = 1; s <= 2; ++s) {
         f.column[std::size_t(s)] = all[std::size_t(s)];
@@ -211,9 +212,15 @@ void TF_Print::CompleteCompareFacts(PodoCompFacts& f) const
     f.coupling = CouplingPicture;
 }
 
+QString TF_Print::ReferenceFor(const PrintSlot& slot) const
+{
+    return slot.type == 'C' && ReferenceText ? ReferenceText() : QString();
+}
+
 void TF_Print::CompleteCompareFacts(PostCompFacts& f) const
 {
     f.header = CurrentHeader();
+    f.reference = ReferenceFor(Mesures ? SlotsOf(*Mesures).current() : PrintSlot{});
     f.coupling = CouplingPicture;
     if (Normes) {
         f.inNorm = [](int slot, int parameter, float value) { return Normes->InNorm(slot, parameter, value); };
@@ -335,7 +342,7 @@ void TF_Print::PrintReferSta()
     if (!edited || !offerToNote(Mesures, loaded.curSlot, s.pkMes, *edited))
         return;
     ReferStaFacts f;
-    f.header = CurrentHeader();
+    f.header = HeaderOf(loaded.current());
     f.slot = s;
     f.linePos = loaded.linePos;
     if (s.type == 'C' && CouplingView) {
@@ -377,7 +384,7 @@ void TF_Print::PrintReferDyn()
     if (!edited || !offerToNote(Mesures, loaded.curSlot, loaded.current().pkMes, *edited))
         return;
     ReferDynFacts f;
-    f.header = CurrentHeader();
+    f.header = HeaderOf(loaded.current());
     f.left = loaded.slot[1];
     f.right = loaded.slot[2];
     const QString l = FileInFolder(link, "dynlf.bmp"), r = FileInFolder(link, "dynrf.bmp");
@@ -401,7 +408,7 @@ void TF_Print::PrintStaNote()
     if (!note)
         return;
     StaNoteFacts f;
-    f.header = CurrentHeader();
+    f.header = HeaderOf(loaded.current());
     f.slot = s;
     f.linePos = loaded.linePos;
     if (StaticView) {

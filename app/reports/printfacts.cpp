@@ -3,6 +3,8 @@
 #include "app/data/datamodule.h"
 #include "platform/db/query.h"
 
+#include <functional>
+
 namespace norv::app {
 
 namespace {
@@ -31,6 +33,50 @@ PracticeIdentity CurrentPractice()
     return p;
 }
 
+namespace {
+
+// A row's field by its name, from whatever holds the row.
+using FieldOf = std::function<QVariant(const char*)>;
+
+void readPatient(PatientFacts& f, const FieldOf& pat)
+{
+    f.nom = pat("NOM").toString();
+    f.prenom = pat("PRENOM").toString();
+    f.birth = pat("BIRTHDT").toDate();
+    f.taille = pat("TAILLE").toString();
+    f.poids = pat("POIDS").toString();
+    f.professionKey = pat("FK_PRO").toLongLong();
+    f.profession = nameOf("select Nom from Prof where PK_PRO = ?", pat("FK_PRO"));
+}
+
+void readExam(PatientFacts& f, const FieldOf& exa)
+{
+    f.examDate = exa("DATE_EXA").toDate();
+    f.examTitle = exa("Intitule").toString();
+    f.examTaille = exa("Taille").toString();
+    f.examPoids = exa("Poids").toString();
+    f.examPointure = exa("Pointure").toString();
+    f.prescriberKey = exa("FK_PRE").toLongLong();
+    f.pathologyKey = exa("FK_PTH").toLongLong();
+    f.prescriber = nameOf("select NOM from Pres where PK_PRE = ?", exa("FK_PRE"));
+    f.prescriberFirstName = nameOf("select PRENOM from Pres where PK_PRE = ?", exa("FK_PRE"));
+    f.pathology = nameOf("select NOM from Path where PK_PTH = ?", exa("FK_PTH"));
+}
+
+// The first row of that statement, read by `read`; false when there is none.
+bool readRow(const char* sql, const QVariant& key, const std::function<void(const FieldOf&)>& read)
+{
+    db::Query q(F_Data->DB);
+    q.setSql(QString::fromLatin1(sql));
+    q.setParams({key});
+    if (!q.open() || q.isEmpty())
+        return false;
+    read([&q](const char* name) { return q.value(QString::fromLatin1(name)); });
+    return true;
+}
+
+} // namespace
+
 PatientFacts CurrentPatientFacts()
 {
     PatientFacts f;
@@ -38,23 +84,27 @@ PatientFacts CurrentPatientFacts()
         return f;
     const db::Table& pat = F_Data->tPat;
     const db::Table& exa = F_Data->tExa;
-    if (pat.isOpen() && !pat.isEmpty()) {
-        f.nom = pat.asString("NOM");
-        f.prenom = pat.asString("PRENOM");
-        f.birth = pat.value("BIRTHDT").toDate();
-        f.taille = pat.asString("TAILLE");
-        f.poids = pat.asString("POIDS");
-        f.professionKey = pat.value("FK_PRO").toLongLong();
-        f.profession = nameOf("select Nom from Prof where PK_PRO = ?", pat.value("FK_PRO"));
-    }
-    if (exa.isOpen() && !exa.isEmpty()) {
-        f.examDate = exa.value("DATE_EXA").toDate();
-        f.examTitle = exa.asString("Intitule");
-        f.prescriberKey = exa.value("FK_PRE").toLongLong();
-        f.pathologyKey = exa.value("FK_PTH").toLongLong();
-        f.prescriber = nameOf("select NOM from Pres where PK_PRE = ?", exa.value("FK_PRE"));
-        f.pathology = nameOf("select NOM from Path where PK_PTH = ?", exa.value("FK_PTH"));
-    }
+    if (pat.isOpen() && !pat.isEmpty())
+        readPatient(f, [&pat](const char* name) { return pat.value(QString::fromLatin1(name)); });
+    if (exa.isOpen() && !exa.isEmpty())
+        readExam(f, [&exa](const char* name) { return exa.value(QString::fromLatin1(name)); });
+    return f;
+}
+
+PatientFacts MesurePatientFacts(int pkMes)
+{
+    PatientFacts f;
+    if (!F_Data || pkMes <= 0)
+        return f;
+    QVariant exam, patient;
+    if (!readRow("select FK_Exa from Mesure where PK_Mes = ?", pkMes, [&](const FieldOf& m) { exam = m("FK_Exa"); }))
+        return f;
+    readRow("select * from Examen where PK_Exa = ?", exam, [&](const FieldOf& e) {
+        readExam(f, e);
+        patient = e("FK_Pat");
+    });
+    if (!patient.isNull())
+        readRow("select * from Patient where PK_PAT = ?", patient, [&](const FieldOf& p) { readPatient(f, p); });
     return f;
 }
 

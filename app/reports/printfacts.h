@@ -9,6 +9,9 @@ namespace norv::app {
 PracticeIdentity CurrentPractice();
 // The current patient and examination, with the names of their prescriber, pathology and profession.
 PatientFacts CurrentPatientFacts();
+// The patient and examination of a measurement row, read from the database whatever rows are
+// current; empty when the row or its examination cannot be found.
+PatientFacts MesurePatientFacts(int pkMes);
 // The e-mail addresses of the current patient and of the examination's prescriber.
 struct MailAddresses {
     QString patient, prescriber;

@@ -11,6 +11,7 @@
 #include "app/data/references.h"
 #include "app/reports/composer.h"
 #include "app/reports/pizzareport.h"
+#include "app/reports/printfacts.h"
 #include "app/reports/reportlibrary.h"
 #include "platform/db/table.h"
 
@@ -19,7 +20,9 @@ namespace norv::app {
 PizzaFacts TF_Print::PizzaFactsOf(const PrintSlots& loaded, int v) const
 {
     PizzaFacts f;
-    f.header = CurrentHeader();
+    // The strip names the measurement printed: v in mode 1, else the current one.
+    const int printed = ReportMode == 1 && v >= 1 && v <= 4 ? v : loaded.curSlot;
+    f.header = HeaderOf(loaded.slot[std::size_t(printed >= 1 && printed <= 4 ? printed : 1)]);
     f.mode = ReportMode;
     f.current = loaded.curSlot;
     f.v = v;
@@ -37,9 +40,10 @@ PizzaFacts TF_Print::PizzaFactsOf(const PrintSlots& loaded, int v) const
     for (int n = 1; n <= 4; ++n) {
         PizzaMeasure& m = f.measures[std::size_t(n)];
         m.slot = loaded.slot[std::size_t(n)];
-        m.poids = f.header.patient.poids;
         if (!loaded.used(n))
             continue;
+        // The weight of the measurement's own examination, not the patient's of today.
+        m.poids = (m.slot.pkMes > 0 ? MesurePatientFacts(m.slot.pkMes) : CurrentPatientFacts()).examPoids;
         const unsigned c = AppSettings().colour(QStringLiteral("siLigne%1").arg(n));
         m.colour = QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
         if (!Mesures)

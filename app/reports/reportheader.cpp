@@ -21,6 +21,20 @@ ReportItem text(const QString& name, QRectF rect, double size = 9, bool bold = f
     return i;
 }
 
+void fillPatient(Report& r, const QString& p, const HeaderFacts& f)
+{
+    const PatientFacts& pat = f.patient;
+    r.setText(p + "PatNom", (pat.nom + ' ' + pat.prenom).trimmed());
+    r.setText(p + "Age", AgeLabel(pat.birth, f.today));
+    r.setText(p + "Naissance", pat.birth.isValid() && pat.birth != QDate(1900, 1, 1)
+                                   ? QStringLiteral("Né(e) le ") + pat.birth.toString(ShortDateFormat)
+                                   : QString());
+    r.setText(p + "Taille", WithUnit(pat.taille, f.unitHeight));
+    r.setText(p + "Poids", WithUnit(pat.poids, f.unitWeight));
+    r.setText(p + "ExaDate", pat.examDate.isValid() ? QStringLiteral("Examen du ") + pat.examDate.toString(ShortDateFormat)
+                                                      : QString());
+}
+
 } // namespace
 
 void AddPracticeHeader(Report& r, const PracticeHeaderNames& n, double width, double footerTop)
@@ -82,20 +96,29 @@ void FillMeasureHeader(Report& r, const QString& p, const HeaderFacts& f)
 void FillMeasureHeader(Report& r, const QString& p, const PracticeHeaderNames& names, const HeaderFacts& f)
 {
     FillPracticeHeader(r, names, f);
+    fillPatient(r, p, f);
     const PatientFacts& pat = f.patient;
-    r.setText(p + "PatNom", (pat.nom + ' ' + pat.prenom).trimmed());
-    r.setText(p + "Age", AgeLabel(pat.birth, f.today));
-    r.setText(p + "Naissance", pat.birth.isValid() && pat.birth != QDate(1900, 1, 1)
-                                   ? QStringLiteral("Né(e) le ") + pat.birth.toString(ShortDateFormat)
-                                   : QString());
-    r.setText(p + "Taille", WithUnit(pat.taille, f.unitHeight));
-    r.setText(p + "Poids", WithUnit(pat.poids, f.unitWeight));
-    r.setText(p + "ExaDate", pat.examDate.isValid() ? QStringLiteral("Examen du ") + pat.examDate.toString(ShortDateFormat)
-                                                      : QString());
     r.setText(p + "ExaTitre", pat.examTitle);
     r.setText("ppDBPres", KeyedName(pat.prescriberKey, pat.prescriber));
     r.setText("ppDBPath", KeyedName(pat.pathologyKey, pat.pathology));
     r.setText("ppDBProf", KeyedName(pat.professionKey, pat.profession));
 }
+
+void AddPatientBlock(Report& r, const QString& p, double width)
+{
+    constexpr double kBlock = 250;
+    const double left = width - kBlock;
+    for (const char* name : {"ppDBNom", "ppDBAdresse", "ppDBTel", "ppDBMail", "ppDBWeb"})
+        if (r.find(name))
+            r.item(name).rect.setRight(left - 10);
+    r.add(text(p + "PatNom", {left, 18, kBlock, 18}, 10, true));
+    r.add(text(p + "Age", {left, 36, 70, 16}));
+    r.add(text(p + "Naissance", {left + 70, 36, kBlock - 70, 16}));
+    r.add(text(p + "Taille", {left, 52, kBlock / 2, 16}));
+    r.add(text(p + "Poids", {left + kBlock / 2, 52, kBlock / 2, 16}));
+    r.add(text(p + "ExaDate", {left, 68, kBlock, 16}));
+}
+
+void FillPatientBlock(Report& r, const QString& p, const HeaderFacts& f) { fillPatient(r, p, f); }
 
 } // namespace norv::app

@@ -20,7 +20,8 @@ struct PatientFacts {
     QString taille, poids; // as stored
     QDate examDate;
     QString examTitle;
-    QString prescriber, pathology, profession;
+    QString examTaille, examPoids, examPointure; // the examination's own, as stored
+    QString prescriber, prescriberFirstName, pathology, profession;
     qint64 prescriberKey = 0, pathologyKey = 0, professionKey = 0;
 };
 
@@ -53,5 +54,10 @@ void AddMeasureHeader(Report& report, const QString& prefix, const PracticeHeade
 void FillMeasureHeader(Report& report, const QString& prefix, const HeaderFacts& facts);
 void FillMeasureHeader(Report& report, const QString& prefix, const PracticeHeaderNames& names,
                        const HeaderFacts& facts);
+
+// The patient block beside the practice heading (right-hand 250 of a page `width` wide), for the
+// pages whose contents start under the heading; the practice texts give it room.
+void AddPatientBlock(Report& report, const QString& prefix, double width);
+void FillPatientBlock(Report& report, const QString& prefix, const HeaderFacts& facts);
 
 } // namespace norv::app

@@ -82,7 +82,7 @@ std::vector<ReportEntry> makeSet()
         {"ppPic", a4Landscape(), PicReportLayout},
         {"ppVideo", letter(), VideoReportLayout},
         {"ppReferSta", onScreen(letter()), ReferStaReportLayout},
-        {"ppReferDyn", a4(), ReferDynReportLayout},
+        {"ppReferDyn", onScreen(a4()), ReferDynReportLayout},
         {"ppStaNote", onScreen(a4()), StaNoteReportLayout},
         {"ppRealSizeA4P", a4(), {}},
         {"ppRealSizeA4L", a4Landscape(), {}},

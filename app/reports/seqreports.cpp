@@ -27,6 +27,7 @@ ReportItem title(const QString& name, const QString& text)
 void AnaSeqReportLayout(Report& r)
 {
     AddPracticeHeader(r, kSeqNames, kWidth, kFooterTop);
+    AddPatientBlock(r, "ppAnaSeq", kWidth);
     r.add(title("ppAnaSeqTitre", QStringLiteral("Analyse 12 zones")));
     r.add(NewItem(Kind::Image, "ppAnaSeq_Im", {0, 140, 300, 300}));
     r.add(NewItem(Kind::Image, "ppChiffre", {310, 140, 66, 160}));
@@ -49,6 +50,7 @@ void AnaSeqReportLayout(Report& r)
 void FillAnaSeq(Report& r, const AnaSeqFacts& f)
 {
     FillPracticeHeader(r, kSeqNames, f.header);
+    FillPatientBlock(r, "ppAnaSeq", f.header);
     for (std::size_t k = 0; k < 4; ++k) {
         r.setVisible(kSeqCharts[k], f.charts);
         r.setImage(kSeqCharts[k], f.charts ? f.chartImages[k] : QImage());
@@ -66,6 +68,7 @@ void FillAnaSeq(Report& r, const AnaSeqFacts& f)
 void Dyn2ZonesReportLayout(Report& r)
 {
     AddPracticeHeader(r, kTwoNames, kWidth, kFooterTop);
+    AddPatientBlock(r, "ppDyn2Zones", kWidth);
     r.add(title("ppDyn2ZonesTitre", QStringLiteral("Avant-pied / arrière-pied")));
     for (int k = 1; k <= 3; ++k) {
         const double x = 200 + (k - 1) * 120;
@@ -95,6 +98,7 @@ void Dyn2ZonesReportLayout(Report& r)
 void FillDyn2Zones(Report& r, const Dyn2ZonesFacts& f)
 {
     FillPracticeHeader(r, kTwoNames, f.header);
+    FillPatientBlock(r, "ppDyn2Zones", f.header);
     for (int k = 1; k <= 3; ++k) {
         const auto i = std::size_t(k - 1);
         const QString swatch = QStringLiteral("ppDyn2ZonesShapeIso%1").arg(k);

@@ -23,6 +23,7 @@ void addFoot(Report& r, const QString& caption, const char* title, const char* p
 void TenZoneReportLayout(Report& r)
 {
     AddPracticeHeader(r, kNames, kWidth, kFooterTop);
+    AddPatientBlock(r, "pp10Zone", kWidth);
     ReportItem title = NewText("pp10ZoneTitre", {0, 106, kWidth, 24}, QStringLiteral("Analyse par zones"), true,
                                Qt::AlignCenter);
     title.pointSize = 14;
@@ -34,6 +35,7 @@ void TenZoneReportLayout(Report& r)
 void FillTenZone(Report& r, const TenZoneFacts& f)
 {
     FillPracticeHeader(r, kNames, f.header);
+    FillPatientBlock(r, "pp10Zone", f.header);
     r.setImage("ppZLeft", f.left);
     r.setImage("ppZRight", f.right);
     r.setImage("ppchLeft", f.chartLeft);

@@ -28,6 +28,7 @@ void addFoot(Report& r, const QString& caption, const QString& picture, const ch
 void ZoneReportLayout(Report& r)
 {
     AddPracticeHeader(r, {"ppZoneLogo", "ppZoneSystemVariable", "ppZoneFooter"}, kWidth, kFooterTop);
+    AddPatientBlock(r, "ppZone", kWidth);
     ReportItem title = NewText("ppZoneTitre", {0, 106, kWidth, 24}, QStringLiteral("Analyse 7 zones"), true,
                                Qt::AlignCenter);
     title.pointSize = 14;
@@ -39,6 +40,7 @@ void ZoneReportLayout(Report& r)
 void FillZone(Report& r, const ZoneFacts& f)
 {
     FillPracticeHeader(r, {"ppZoneLogo", "ppZoneSystemVariable", "ppZoneFooter"}, f.header);
+    FillPatientBlock(r, "ppZone", f.header);
     r.setImage("ppZLeft", f.left);
     r.setImage("ppZRight", f.right);
     for (std::size_t k = 0; k < 4; ++k) {

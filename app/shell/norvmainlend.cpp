@@ -34,6 +34,7 @@
 #include "app/widgets/paintbox.h"
 
 #include <QAction>
+#include <QLabel>
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +85,8 @@ void TfmNorvMain::lendBetweenPages()
 
     graph->Filter = [dravo](int kind) { dravo->ApplyFilter(kind); };
     graph->BaseAnaText = [dravo] { return dravo->cbBaseAna->currentText(); };
+    if (F_Print)
+        F_Print->ReferenceText = [graph] { return graph->ReferenceText(); };
     graph->PhaseShown = [ana] { return ana->cbPhase->isChecked(); };
     graph->GaitLineShown = [ana] { return ana->cbGaitLine->isChecked(); };
     // For coupled measurements the graph page's slot buttons are the coupling view's: the same
@@ -192,6 +195,11 @@ void TfmNorvMain::lendBetweenPages()
     video->RotateAsked = [this](int tag) { TS_Detail->fmAnalyse->Frame_Move(tag); };
     video->CenterAsked = [this] { TS_Detail->fmAnalyse->Frame_Center(); };
     connect(TS_Video->B_VideoLeft, &QToolButton::clicked, ana->B_LeftFoot, &QToolButton::click);
+    // While a run is filmed the acquisition page shows what the camera sees.
+    connect(video->Capture, &TVideoCapture::preview, TS_Mesure->vwPreview, [this](const QImage& picture) {
+        if (TS_Mesure->vwPreview->isVisible())
+            TS_Mesure->vwPreview->setPixmap(QPixmap::fromImage(picture));
+    });
     connect(TS_Video->B_VideoRight, &QToolButton::clicked, ana->B_RightFoot, &QToolButton::click);
 }
 

@@ -113,7 +113,11 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         else
             DebugTrace("Impression demandee sans rapport : " + QString::number(wParam));
         return kHandled;
-    case kVideoPrepare: TS_Video->fmVideo->Capture->PrepareCapture(); return kHandled;
+    case kVideoPrepare:
+        TS_Video->fmVideo->Capture->PrepareCapture();
+        TS_Mesure->vwPreview->setHidden(!TS_Video->fmVideo->Capture->Running());
+        TS_Mesure->vwPreview->raise();
+        return kHandled;
     case kVideoStart: TS_Video->fmVideo->Capture->StartCapture(int(wParam & 0xFF)); return kHandled;
     case kVideoSync: {
         // The radio plate gives the time since the foot's recording began, the others a tick.
@@ -122,7 +126,11 @@ std::intptr_t TfmNorvMain::WndProc(std::uint32_t msg, std::intptr_t wParam, std:
         return kHandled;
     }
     case kVideoStop: TS_Video->fmVideo->Capture->StopCapture(); return kHandled;
-    case kVideoClose: TS_Video->fmVideo->Capture->CloseCapture(); return kHandled;
+    case kVideoClose:
+        TS_Video->fmVideo->Capture->CloseCapture();
+        TS_Mesure->vwPreview->hide();
+        TS_Mesure->vwPreview->clear();
+        return kHandled;
     case kSelectPatient: {
         if (EditInProgress()) {
             ui::messageBox(Msg(64992), QCoreApplication::applicationName());

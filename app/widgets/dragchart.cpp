@@ -9,16 +9,15 @@
 
 namespace norv::app {
 
-TDragChart::TDragChart(const QString& name, QWidget* parent) : QChartView(parent)
+TDragChart::TDragChart(const QString& name, QWidget* parent) : QChartView(new QChart, parent)
 {
     setObjectName(name);
-    auto* c = new QChart;
+    QChart* c = chart();
     c->legend()->hide();
     x_ = new QValueAxis;
     y_ = new QValueAxis;
     c->addAxis(x_, Qt::AlignBottom);
     c->addAxis(y_, Qt::AlignLeft);
-    setChart(c);
     setRenderHint(QPainter::Antialiasing);
 }
 

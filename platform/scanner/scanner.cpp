@@ -1,11 +1,14 @@
 #include "platform/scanner/scanner.h"
 
+#include "platform/scanner/scanframes.h"
+
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace norv::scanner {
@@ -93,18 +96,69 @@ void apply(const Session& session, const Settings& settings)
     }
 }
 
-// One sample of a line: 1-bit samples are black when set, 16-bit ones are in the host's order.
-int sample(const unsigned char* line, int index, int depth)
+FrameFormat::Kind kindOf(SANE_Frame f)
 {
-    switch (depth) {
-    case 1: return (line[index / 8] >> (7 - index % 8)) & 1 ? 0 : 255;
-    case 16: {
-        std::uint16_t v;
-        std::memcpy(&v, line + 2 * index, 2);
-        return v >> 8;
+    switch (f) {
+    case SANE_FRAME_GRAY: return FrameFormat::Gray;
+    case SANE_FRAME_RGB: return FrameFormat::Rgb;
+    case SANE_FRAME_RED: return FrameFormat::Red;
+    case SANE_FRAME_GREEN: return FrameFormat::Green;
+    case SANE_FRAME_BLUE: return FrameFormat::Blue;
+    default: return FrameFormat::Other;
     }
-    default: return line[index];
+}
+
+Result read(SANE_Handle h, const std::atomic<bool>& cancel, const std::function<void(int)>& progress)
+{
+    Result out;
+    FrameAssembler frames;
+    std::vector<unsigned char> buffer(64 * 1024);
+    while (!frames.complete()) {
+        SANE_Status s = sane_start(h);
+        if (s != SANE_STATUS_GOOD) {
+            out.cancelled = s == SANE_STATUS_CANCELLED;
+            out.error = out.cancelled ? QString() : QString("Le scanner ne démarre pas (%1).").arg(statusText(s));
+            return out;
+        }
+        SANE_Parameters p{};
+        if (sane_get_parameters(h, &p) != SANE_STATUS_GOOD) {
+            out.error = "Le scanner envoie une image d'un format inconnu.";
+            return out;
+        }
+        const FrameFormat format{kindOf(p.format), p.bytes_per_line, p.pixels_per_line, p.lines < 0 ? -1 : p.lines,
+                                 p.depth, p.last_frame != SANE_FALSE};
+        if (!frames.begin(format, out.error))
+            return out;
+        for (;;) {
+            if (cancel) {
+                out.cancelled = true;
+                return out;
+            }
+            SANE_Int got = 0;
+            s = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &got);
+            if (s == SANE_STATUS_EOF)
+                break;
+            if (s != SANE_STATUS_GOOD) {
+                out.cancelled = s == SANE_STATUS_CANCELLED;
+                out.error = out.cancelled ? QString() : QString("La lecture du scanner a échoué (%1).").arg(statusText(s));
+                return out;
+            }
+            if (got < 0 || std::size_t(got) > buffer.size()) {
+                out.error = "Le scanner envoie une image d'un format inconnu.";
+                return out;
+            }
+            if (!frames.append(buffer.data(), std::size_t(got), out.error))
+                return out;
+            if (progress && frames.percent() >= 0)
+                progress(frames.percent());
+        }
+        if (!frames.end(out.error))
+            return out;
     }
+    out.image = frames.image();
+    if (out.image.isNull() || out.image.height() == 0)
+        out.error = "Le scanner n'a envoyé aucune image.";
+    return out;
 }
 } // namespace
 
@@ -173,85 +227,13 @@ Result scan(const QString& device, const Settings& settings, const std::atomic<b
         return out;
     }
     apply(session, settings);
-    SANE_Handle h = session.handle();
-
-    QImage image;
-    std::vector<unsigned char> buffer(64 * 1024);
-    for (;;) {
-        SANE_Status s = sane_start(h);
-        if (s != SANE_STATUS_GOOD) {
-            out.cancelled = s == SANE_STATUS_CANCELLED;
-            out.error = out.cancelled ? QString() : QString("Le scanner ne démarre pas (%1).").arg(statusText(s));
-            sane_cancel(h);
-            return out;
-        }
-        SANE_Parameters p{};
-        if (sane_get_parameters(h, &p) != SANE_STATUS_GOOD || p.bytes_per_line <= 0 || p.pixels_per_line <= 0
-            || (p.depth != 1 && p.depth != 8 && p.depth != 16)) {
-            out.error = "Le scanner envoie une image d'un format inconnu.";
-            sane_cancel(h);
-            return out;
-        }
-        // The frame's bytes; a device that does not know its length says so with -1 lines.
-        std::vector<unsigned char> frame;
-        if (p.lines > 0)
-            frame.reserve(std::size_t(p.lines) * std::size_t(p.bytes_per_line));
-        for (;;) {
-            if (cancel) {
-                sane_cancel(h);
-                out.cancelled = true;
-                return out;
-            }
-            SANE_Int got = 0;
-            s = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &got);
-            if (s == SANE_STATUS_EOF)
-                break;
-            if (s != SANE_STATUS_GOOD) {
-                out.cancelled = s == SANE_STATUS_CANCELLED;
-                out.error = out.cancelled ? QString() : QString("La lecture du scanner a échoué (%1).").arg(statusText(s));
-                sane_cancel(h);
-                return out;
-            }
-            frame.insert(frame.end(), buffer.begin(), buffer.begin() + got);
-            if (progress && p.lines > 0)
-                progress(int(frame.size() * 100 / (std::size_t(p.lines) * std::size_t(p.bytes_per_line))));
-        }
-        int lines = int(frame.size() / std::size_t(p.bytes_per_line));
-        if (image.isNull()) {
-            image = QImage(p.pixels_per_line, lines, QImage::Format_RGB32);
-            image.fill(Qt::black);
-        }
-        // The colours of a three-pass scan come one frame each, over the first frame's picture.
-        lines = std::min(lines, image.height());
-        const int width = std::min(p.pixels_per_line, image.width());
-        for (int y = 0; y < lines; ++y) {
-            const unsigned char* line = frame.data() + std::size_t(y) * std::size_t(p.bytes_per_line);
-            auto* px = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < width; ++x) {
-                switch (p.format) {
-                case SANE_FRAME_GRAY: {
-                    const int v = sample(line, x, p.depth);
-                    px[x] = qRgb(v, v, v);
-                    break;
-                }
-                case SANE_FRAME_RGB:
-                    px[x] = qRgb(sample(line, 3 * x, p.depth), sample(line, 3 * x + 1, p.depth),
-                                 sample(line, 3 * x + 2, p.depth));
-                    break;
-                case SANE_FRAME_RED: px[x] = (px[x] & 0xFF00FFFFu) | (QRgb(sample(line, x, p.depth)) << 16); break;
-                case SANE_FRAME_GREEN: px[x] = (px[x] & 0xFFFF00FFu) | (QRgb(sample(line, x, p.depth)) << 8); break;
-                case SANE_FRAME_BLUE: px[x] = (px[x] & 0xFFFFFF00u) | QRgb(sample(line, x, p.depth)); break;
-                default: break;
-                }
-            }
-        }
-        if (p.last_frame)
-            break;
+    try {
+        out = read(session.handle(), cancel, progress);
+    } catch (const std::bad_alloc&) {
+        out = {};
+        out.error = "Mémoire insuffisante pour l'image du scanner.";
     }
-    sane_cancel(h);
-    out.image = image;
-    if (image.isNull() || image.height() == 0)
-        out.error = "Le scanner n'a envoyé aucune image.";
+    sane_cancel(session.handle());
     return out;
 }
 

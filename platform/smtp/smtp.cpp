@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
@@ -100,29 +101,43 @@ size_t readBody(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
-Result fromCurl(CURLcode code, const char* detail, long response)
+Result fromCurl(CURLcode code, const char* detail, long response, const Account& account)
 {
     using E = Result::Error;
+    // libcurl's own words go to the log only: the user reads French.
     const QString why = QString::fromUtf8(detail && *detail ? detail : curl_easy_strerror(code));
+    auto result = [&](E error, const QString& text) { return Result{error, text, why}; };
     switch (code) {
     case CURLE_OK: return {};
     case CURLE_LOGIN_DENIED:
-        return {E::Login, QStringLiteral("Le serveur a refusé l'identifiant ou le mot de passe.")};
+        return result(E::Login, QStringLiteral("Le serveur a refusé l'identifiant ou le mot de passe."));
     case CURLE_COULDNT_RESOLVE_HOST:
+        return result(E::Connect, QStringLiteral("Le serveur « %1 » est introuvable.").arg(account.server));
     case CURLE_COULDNT_CONNECT:
+        return result(E::Connect, QStringLiteral("Le serveur « %1 » ne répond pas sur le port %2.")
+                                      .arg(account.server)
+                                      .arg(account.port));
     case CURLE_OPERATION_TIMEDOUT:
-        return {E::Connect, QStringLiteral("Le serveur ne répond pas (%1).").arg(why)};
+        return result(E::Connect, QStringLiteral("Le serveur « %1 » ne répond plus.").arg(account.server));
     case CURLE_USE_SSL_FAILED:
+        return result(E::Tls, QStringLiteral("Le serveur ne propose pas de connexion sécurisée (STARTTLS) : le "
+                                             "courrier ne part en clair que vers un serveur de cet ordinateur. "
+                                             "Utilisez le port 465 si le serveur le propose."));
     case CURLE_PEER_FAILED_VERIFICATION:
+        return result(E::Tls, QStringLiteral("Le certificat du serveur n'a pas pu être vérifié : le courrier "
+                                             "n'est pas parti."));
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
-        return {E::Tls, QStringLiteral("La connexion sécurisée avec le serveur a échoué (%1).").arg(why)};
+        return result(E::Tls, QStringLiteral("La connexion sécurisée avec le serveur a échoué."));
     default:
+        if (response == 530)
+            return result(E::Login, QStringLiteral("Le serveur demande une identification : renseignez le nom "
+                                                   "d'utilisateur et le mot de passe."));
         if (response >= 500)
-            return {E::Rejected, QStringLiteral("Le serveur a refusé le message (%1).").arg(why)};
-        return {E::Other, QStringLiteral("L'envoi a échoué (%1).").arg(why)};
+            return result(E::Rejected, QStringLiteral("Le serveur a refusé le message (code %1).").arg(response));
+        return result(E::Other, QStringLiteral("L'envoi a échoué (erreur %1).").arg(int(code)));
     }
 }
 
@@ -132,7 +147,7 @@ public:
     {
         if (const QString why = check(account, message); !why.isEmpty())
             return {Result::Error::Invalid, why};
-        const bool implicitTls = account.port == 465;
+        const bool implicitTls = account.port == account.implicitTlsPort;
         const QByteArray url = QStringLiteral("%1://%2:%3")
                                    .arg(implicitTls ? "smtps" : "smtp", account.server)
                                    .arg(account.port)
@@ -154,7 +169,8 @@ public:
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        // TLS is required but towards a relay on this machine, which may offer none.
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(isLocalRelay(account.server) ? CURLUSESSL_TRY : CURLUSESSL_ALL));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!ca.isEmpty())
@@ -177,7 +193,7 @@ public:
         curl_slist_free_all(rcpt);
         curl_easy_cleanup(curl);
         password.fill('\0');
-        return fromCurl(code, error, response);
+        return fromCurl(code, error, response, account);
     }
 
 private:
@@ -188,6 +204,12 @@ private:
 };
 
 } // namespace
+
+bool isLocalRelay(const QString& server)
+{
+    // Nothing sent to it crosses a network. A name is taken as written, never resolved.
+    return server.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(server).isLoopback();
+}
 
 QString check(const Account& account, const Message& message)
 {

@@ -1,7 +1,9 @@
 #pragma once
 // Outgoing mail: one message with an HTML body and attachments, submitted to an SMTP server over
-// TLS (implicit on port 465, STARTTLS required on any other) with the server's certificate and
-// name checked. Callers hold the `Sender` interface, so tests can put another in.
+// TLS (implicit on port 465, STARTTLS required on any other port) with the server's certificate and
+// name checked; only a relay on this machine (localhost, a loopback address) may take it in clear
+// when it offers no STARTTLS. Logs in only when a password is given. Callers hold the `Sender`
+// interface, so tests can put another in.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -16,7 +18,12 @@ struct Account {
     QString user;     // the login; the sender's address when empty
     QString password; // kept in memory only
     QString caFile;   // certificates trusted besides the system's (a practice's own server)
+    int implicitTlsPort = 465; // the port whose connection is TLS from its first byte
 };
+
+// A relay on this machine ("localhost" or a loopback address), the only one that may take mail in
+// clear.
+bool isLocalRelay(const QString& server);
 
 struct Message {
     QString from;     // the sender's address
@@ -30,7 +37,8 @@ struct Message {
 struct Result {
     enum class Error { None, Invalid, Connect, Tls, Login, Rejected, Other };
     Error error = Error::None;
-    QString detail; // in French, for the user; never holds the password
+    QString detail;    // in French, for the user; never holds the password
+    QString technical; // the transport's own words, for the log
     bool ok() const { return error == Error::None; }
 };
 

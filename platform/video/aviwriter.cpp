@@ -123,7 +123,7 @@ bool AviWriter::open(const QString& fileName, QSize size, int rateMilli)
     discard();
     error_.clear();
     if (size.isEmpty() || size.width() > 0xFFFF || size.height() > 0xFFFF || rateMilli <= 0)
-        return fail(QStringLiteral("invalid video size or rate"));
+        return fail(QStringLiteral("taille ou cadence de la vidéo invalide"));
     size_ = size;
     rateMilli_ = rateMilli;
     maxFrame_ = 0;
@@ -142,7 +142,7 @@ bool AviWriter::addFrame(const QImage& frame)
     if (!file_)
         return false;
     if (frame.size() != size_)
-        return fail(QStringLiteral("frame of %1 x %2 in a video of %3 x %4")
+        return fail(QStringLiteral("image de %1 x %2 dans une vidéo de %3 x %4")
                         .arg(frame.width())
                         .arg(frame.height())
                         .arg(size_.width())

@@ -679,6 +679,31 @@ TEST_F(Acquisition, KindDialogKeepsThePositionerAndHoldsACoupledChoiceWhileThePl
     EXPECT_EQ(lib.positioners.last(), 2); // a coupled recording always runs with the positioner
 }
 
+// Annuler after changing the options leaves the kind, the positioner and the settings as they were.
+TEST_F(Acquisition, KindDialogAnnulerKeepsTheChoicesOfBefore)
+{
+    env.write("NORVBOX.INI", "[Config]\nPositioneur=1\n");
+    start(0);
+    TfmType& type = *fmType;
+    type.Kind = TfmType::KindDynamic;
+    for (QPushButton* leave : {type.btnCancel, static_cast<QPushButton*>(nullptr)}) {
+        QTimer::singleShot(0, &type, [&] {
+            type.cbPos->click();
+            EXPECT_EQ(type.Positioner, 0);
+            if (leave)
+                leave->click();
+            else
+                type.reject(); // Echap or the window's close
+        });
+        EXPECT_EQ(type.exec(), QDialog::Rejected);
+        EXPECT_EQ(type.Kind, TfmType::KindDynamic);
+        EXPECT_TRUE(type.cbPos->isChecked());
+        EXPECT_EQ(type.Positioner, 1);
+        EXPECT_EQ(lib.positioners.last(), 1);
+        EXPECT_EQ(norv::IniFile(LibrarySettingsPath()).readInteger("Config", "Positioneur", -1), 1);
+    }
+}
+
 TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsButLoadsNothing)
 {
     start(1);
@@ -704,8 +729,8 @@ TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsB
 
     ASSERT_TRUE(d.tType.append() && d.tType.setValue("Code", "ROMBERG") && d.tType.setValue("Duree", "25.6") &&
                 d.tType.setValue("Freq", 40) && d.tType.setValue("Nb_Mesures", 3) &&
-                d.tType.setValue("MES_1", "YO00000") && d.tType.setValue("MES_2", "YF00000") &&
-                d.tType.setValue("MES_3", "YO10000") && d.tType.setValue("PRESSIONS", true) && d.tType.post());
+                d.tType.setValue("MES_1", "0000000") && d.tType.setValue("MES_2", "1000000") &&
+                d.tType.setValue("MES_3", "0100000") && d.tType.setValue("PRESSIONS", true) && d.tType.post());
     fmParamCou->FillProtocols();
     const auto coupled = [this](int runs) {
         chooseKind(fmType->B_Posturo);
@@ -725,7 +750,7 @@ TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsB
     TfmParamCou::Driver = nullptr;
     lib.couplages = {51, -3};
     ASSERT_TRUE(coupled(2));
-    EXPECT_EQ(lib.situations, (QStringList{"YO00000", "YF00000"}));
+    EXPECT_EQ(lib.situations, (QStringList{"0000000", "1000000"}));
     EXPECT_EQ(lib.platesOff, (QList<bool>{false, false})) << "a protocol with the pressure plate records its images";
     EXPECT_EQ(mesureRows(), 1);
     EXPECT_EQ(d.tMes.asString("Type"), "C");
@@ -740,4 +765,18 @@ TEST_F(Acquisition, ACoupledSeriesAsksItsProtocolAndACutShortSeriesKeepsItsRowsB
     EXPECT_EQ(page().TB_AcquiCaption->text(),
               "La mesure 2 sur 3 n'a pas été enregistrée : la plate-forme n'a pas démarré (vérifiez qu'elle est "
               "branchée et allumée) ; les mesures précédentes sont conservées.");
+
+    // A situation the library refuses (no digit second) is said before any pass runs.
+    ASSERT_TRUE(d.tType.edit() && d.tType.setValue("MES_2", "YFA0000") && d.tType.post());
+    env.boxes.clear();
+    lib.couplages = {53};
+    chooseKind(fmType->B_Posturo);
+    newAcquisition();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lib.runs, 4);
+    EXPECT_EQ(mesureRows(), 2);
+    const QString why = "Le protocole « ROMBERG » ne peut pas être enregistré : la situation de la mesure 2 "
+                        "(« YFA0000 ») doit avoir un chiffre en deuxième caractère. Corrigez-la dans Fichiers > "
+                        "Protocoles.";
+    EXPECT_TRUE(env.boxes.contains(why)) << qPrintable(env.boxes.join('|'));
 }

@@ -42,6 +42,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 
 using namespace norv::app;
@@ -448,4 +449,54 @@ TEST_F(LoadDialog, ABoxBelongsToTheModalWindowThatRaisedIt)
     EXPECT_EQ(norv::ui::activeParent(), fmLoad);
     fmLoad->hide();
     fmLoad->setWindowModality(Qt::NonModal);
+}
+
+// Browsing to another patient, examination or measurement and then Annuler (or the window's close)
+// leaves the program on the rows it was on; Valider takes the browsed patient.
+TEST_F(LoadDialog, AnnulerAfterBrowsingLeavesTheCurrentRowsAsTheyWere)
+{
+    Table pat(folder, "Patient");
+    ASSERT_TRUE(pat.open() && pat.append() && pat.setValue("NOM", "LEROY") && pat.setValue("PRENOM", "Paul") &&
+                pat.post());
+    const int leroy = pat.asInteger("PK_PAT");
+    Table exa(folder, "Examen");
+    ASSERT_TRUE(exa.open() && exa.append() && exa.setValue("FK_Pat", leroy) &&
+                exa.setValue("DATE_EXA", QDate(2026, 4, 1)) && exa.post());
+    const int first = addMesure(2, "S");
+    addMesure(2, "S");
+    start();
+    ASSERT_TRUE(F_Data->tPat.locate("PK_PAT", 1));
+    ASSERT_TRUE(F_Data->tExa.locate("PK_Exa", 2));
+    ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", first + 1));
+    const auto rows = [] {
+        return QList<int>{F_Data->tPat.asInteger("PK_PAT"), F_Data->tExa.asInteger("PK_Exa"),
+                          F_Data->tMes.asInteger("PK_Mes")};
+    };
+    const QList<int> before = rows();
+    const struct {
+        const char* move;
+        std::function<void(TfmLoad&)> browse;
+    } moves[] = {
+        {"click", [&](TfmLoad& d) { d.PatientClicked(d.patients->RowOfKey(leroy)); }},
+        {"search", [](TfmLoad& d) { d.edSearchPat->setText("LER"); }},
+        {"examination", [](TfmLoad& d) { d.ExamenClicked(d.examens->RowOfKey(1)); }},
+        {"measurement", [&](TfmLoad& d) { d.MesureClicked(d.mesures->RowOfKey(first)); }},
+    };
+    for (const auto& m : moves)
+        for (int answer : {2, int(QDialog::Rejected)}) {
+            TfmLoad::Driver = [&](TfmLoad& d) {
+                m.browse(d);
+                EXPECT_NE(rows(), before) << m.move;
+                d.done(answer);
+            };
+            fmLoad->ShowModal();
+            EXPECT_EQ(rows(), before) << m.move << " then " << answer;
+        }
+    TfmLoad::Driver = [&](TfmLoad& d) {
+        d.PatientClicked(d.patients->RowOfKey(leroy));
+        d.done(TfmLoad::PatientChosen);
+    };
+    fmLoad->ShowModal();
+    TfmLoad::Driver = nullptr;
+    EXPECT_EQ(F_Data->tPat.asInteger("PK_PAT"), leroy);
 }

@@ -220,7 +220,7 @@ TEST_F(MainWindow, HomePageAtStartHidesTheTabsUntilItsPatientButton)
     EXPECT_EQ(page(), TfmNorvMain::PageAccueil);
     EXPECT_EQ(fmNorvMain->Mesures->CurView, TfmNorvMain::PageAccueil);
     EXPECT_EQ(fmNorvMain->TS_Accueil->fmAccueil->parentWidget(), fmNorvMain->TS_Accueil);
-    EXPECT_EQ(fmNorvMain->TS_Examen->fmExamen->parentWidget(), fmNorvMain->TS_Examen);
+    EXPECT_TRUE(fmNorvMain->TS_Examen->isAncestorOf(fmNorvMain->TS_Examen->fmExamen));
     EXPECT_TRUE(fmNorvMain->isMaximized());
 
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
@@ -600,7 +600,10 @@ TEST_F(MainWindow, VariantAndBrandLayouts)
     EXPECT_TRUE(fmNorvMain->TS_Mesure->btLive->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Mesure->B_BarGraph->isHidden());
     EXPECT_TRUE(fmNorvMain->TS_Compare->B_Horizontal->isChecked());
-    EXPECT_EQ(fmNorvMain->TS_Mesure->B_Mes_Test->x(), fmNorvMain->TS_Mesure->btLive->x()) << "in the live views' place";
+    const TAcquisitionPage& acq = *fmNorvMain->TS_Mesure;
+    const int afterPause = acq.B_Pause->x() + acq.B_Pause->width();
+    EXPECT_GE(acq.B_Mes_Test->x(), afterPause);
+    EXPECT_LE(acq.B_Mes_Test->x(), afterPause + Scaled(4, scale)) << "in the live views' place";
     EXPECT_FALSE(fmNorvMain->TS_Mesure->B_Mes_Zoom->isHidden());
     EXPECT_FALSE(fmNorvMain->mnuNormes->isVisible());
     EXPECT_TRUE(TimeV);

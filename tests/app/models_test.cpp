@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -90,16 +91,25 @@ TEST_F(Models, TableModelReadsTheRowsInTheTablesOrderAndPutsItsRowBack)
     EXPECT_NE(qobject_cast<TTableModel*>(combo.model()), nullptr);
     EXPECT_TRUE(combo.placeholderText().isEmpty());
 
-    // An empty list says where it is filled, in an editable combo as in a plain one.
+    // An empty list says where it is filled, in an editable combo as in a plain one, as fully as its
+    // width shows; its tooltip has the whole sentence.
     ASSERT_TRUE(norv::db::Query(prof.databaseName(), "delete from Prof").exec());
     prof.refresh();
+    const QString full = "Liste vide : à remplir dans Fichiers > Professions";
+    combo.resize(combo.fontMetrics().horizontalAdvance(full) + 80, 30);
     FillComboFromTable(&combo, prof, "Fichiers > Professions");
     EXPECT_EQ(combo.count(), 0);
-    EXPECT_EQ(combo.placeholderText(), "Liste vide : à remplir dans Fichiers > Professions");
+    EXPECT_EQ(combo.placeholderText(), full);
+    EXPECT_EQ(combo.toolTip(), full);
     QComboBox editable;
     editable.setEditable(true);
+    editable.resize(combo.size());
     FillComboFromTable(&editable, prof, "Fichiers > Professions");
-    EXPECT_EQ(editable.lineEdit()->placeholderText(), combo.placeholderText());
+    EXPECT_EQ(editable.lineEdit()->placeholderText(), full);
+    editable.show();
+    editable.resize(editable.fontMetrics().horizontalAdvance("Vide : Fichiers > Professions") + 60, 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editable.lineEdit()->placeholderText(), "Vide : Fichiers > Professions");
 }
 
 TEST_F(Models, FieldBinderBrowsesEditsAndPosts)

@@ -27,10 +27,12 @@
 #include "library/link/plate.h"
 #include "norvbox.h"
 #include "platform/ini/inifile.h"
+#include "platform/winmsg/winmsg.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,4 +112,62 @@ TEST(PosturologyOnTheRadioBoard, TheDialogsDefaultsGiveTheirDurationAndRateAndTh
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(graph.X.Line(1).points, expected);
     fmNorvMain->grab().save(norv::test::walkFolder() + "/posturo-deviation.png");
+}
+
+// Ten seconds at 40 Hz, chosen in the dialog or sent by a coupled program's window message: the
+// run ends with its duration, not at the library's limit, and stores every image of it.
+TEST(PosturologyOnTheRadioBoard, ATenSecondRunEndsWithItsDurationAndStoresItWhole)
+{
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "message 32563" : "dialog");
+        norv::test::AppEnv env;
+        norv::test::SimulatedProgram program(env);
+        ASSERT_NO_FATAL_FAILURE(program.Start("BXEN15", std::nullopt, [&] {
+            norv::IniFile ini(env.path("NORVBOX.INI"));
+            ini.writeString("POSTURO", "Duration", "10");
+            ini.writeString("POSTURO", "Freq", "40");
+            ini.writeString("POSTURO", "ScanFact", "1");
+        }));
+        ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
+        TF_Data& d = *F_Data;
+        TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
+        fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
+        fmNorvMain->PC_PAGEChange();
+
+        int result = 0;
+        TAcqController& run = *page.Commands()->Acq;
+        QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
+        QElapsedTimer sinceValidated;
+        QTimer operatorHand;
+        int step = 0;
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            if (step == 0 && !remote && fmType->isVisible()) {
+                fmType->B_Posturo->click();
+            } else if (step == 0 && page.B_Mes_Ok->isEnabled() && !fmType->isVisible()) {
+                if (remote)
+                    norv::winmsg::postMessage(fmNorvMain->Handle(), 32564, 0, 0);
+                else
+                    page.B_Mes_Ok->click();
+                sinceValidated.start();
+                step = 1;
+            }
+        });
+        operatorHand.start(100);
+        if (remote)
+            norv::winmsg::postMessage(fmNorvMain->Handle(), 32563, 0, 0);
+        else
+            page.B_Mes_New->click();
+        const QDeadlineTimer deadline(60000);
+        while ((step == 0 || run.Running()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(run.Running());
+        ASSERT_EQ(step, 1);
+        EXPECT_LT(sinceValidated.elapsed(), 11000 + 3000) << "the recording, its download and its storing";
+        ASSERT_GT(result, 0) << page.TB_AcquiCaption->text().toStdString() << env.boxes.join('|').toStdString();
+        EXPECT_EQ(d.tMes.asString("Type"), "P");
+        EXPECT_EQ(d.tMes.asInteger("NbImage"), 400);
+        EXPECT_EQ(d.tMes.asInteger("Frequence"), 40);
+        EXPECT_EQ(d.tMes.asInteger("Duree"), 10000);
+        EXPECT_EQ(NBNbImg(result), 400);
+    }
 }

@@ -458,6 +458,12 @@ TEST_F(Records, DeleteIsRefusedForAPatientInASlotAndTellsTheCompanionOnlyAfterTh
     EXPECT_EQ(count("select count(*) from Patient"), 2);
 
     fmNorvMain->Mesures->Slots[3].PkPat = 0;
+    {
+        // Enter on the question keeps the patient: its default is the safe answer.
+        norv::ui::ScopedAnswerer enter([](const norv::ui::Box& box) { return norv::ui::enterAnswer(box); });
+        page()->B_Pat_Del->click();
+        EXPECT_EQ(count("select count(*) from Patient"), 2);
+    }
     CompanionLink = true;
     LinkPath = env.dir();
     const QString out = env.path("ExchangeOut.txt");
@@ -697,6 +703,11 @@ TEST_F(Records, ClinicalSheetTakesItsVocabularyAndStoresTheChoices)
     EXPECT_EQ(items(form->dbCB[11][1]), QStringList{"1/4"}); // the design list is replaced
     EXPECT_TRUE(items(form->dbCB[2][1]).isEmpty());
     EXPECT_EQ(form->dbCB[10][2], nullptr);
+    // An empty list says where it is filled, and so does the sheet; a filled one has no hint.
+    EXPECT_EQ(form->dbCB[2][1]->toolTip(), "Liste vide : à remplir dans Fichiers > Examen clinique");
+    EXPECT_FALSE(form->dbCB[2][1]->lineEdit()->placeholderText().isEmpty());
+    EXPECT_TRUE(form->dbCB[1][1]->lineEdit()->placeholderText().isEmpty());
+    EXPECT_TRUE(form->lParamHint->isVisibleTo(form));
 
     ASSERT_TRUE(goTo("MARTIN"));
     toExamPage();

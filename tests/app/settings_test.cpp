@@ -2,11 +2,16 @@
 #include "appenv.h"
 
 #include "app/core/applog.h"
+#include "app/core/agendasettings.h"
 #include "app/core/define.h"
+#include "app/exchange/linkexports.h"
+#include "app/pages/agenda/param.h"
+#include "platform/ini/inifile.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -151,4 +156,48 @@ TEST(Settings, LogKeepsLinesOnlyWhileItExists)
     QFile::remove(LogPath());
     WriteLog("trois");
     EXPECT_FALSE(QFileInfo::exists(LogPath()));
+}
+
+// A seeded folder names its file qoral.INI: every reader and writer finds that one file.
+TEST(Settings, OneFileWhateverItsCaseForTheAgendaAndTheStabilogram)
+{
+    AppEnv env;
+    env.write("qoral.INI", "[Agenda]\ndebutj=07:30\nfinj=20:00\nexamCourt=20\n"
+                           "[Gostavel]\nExePath=Stab/run\nImportPath=Stab/In\n");
+    env.initDefine();
+    ReloadAgendaSettings();
+    EXPECT_EQ(AgendaSettings().DebutJ, "07:30");
+    EXPECT_EQ(AgendaSettings().FinJ, "20:00");
+    EXPECT_EQ(AgendaSettings().ExamCourt, 20);
+    const TKelvaro k = ReadKelvaroPaths();
+    EXPECT_EQ(k.exePath, env.path("Stab/run"));
+    EXPECT_EQ(k.importPath, env.path("Stab/In"));
+
+    TfmParam param;
+    param.SetSettings(nullptr, {});
+    TfmParam::Driver = [](TfmParam& p) {
+        p.longD->setValue(90);
+        p.nOkClick();
+    };
+    EXPECT_EQ(param.ShowModal(), 1);
+    TfmParam::Driver = nullptr;
+    EXPECT_EQ(QDir(env.dir()).entryList({"qoral.ini"}, QDir::Files), QStringList{"qoral.INI"});
+    ReloadAgendaSettings();
+    EXPECT_EQ(AgendaSettings().ExamLong, 90);
+    EXPECT_EQ(AgendaSettings().DebutJ, "07:30");
+}
+
+// A folder where an older version left a second file under the exact name: its values, the later
+// ones, join the practice's file, and that one file stays.
+TEST(Settings, ASecondCopyUnderAnotherCaseIsFoldedIntoTheFirst)
+{
+    AppEnv env;
+    env.write("qoral.INI", "; the practice's\n[Main]\nTempsEtiquette=3\n[Agenda]\ndebutj=09:00\nfinj=18:00\n");
+    env.write("qoral.ini", "[Agenda]\ndebutj=07:30\n");
+    env.initDefine();
+    EXPECT_EQ(QDir(env.dir()).entryList({"qoral.ini"}, QDir::Files), QStringList{"qoral.INI"});
+    EXPECT_EQ(HintHidePause, 3000);
+    const norv::IniFile ini(SettingsPath());
+    EXPECT_EQ(ini.readString("Agenda", "debutj"), "07:30");
+    EXPECT_EQ(ini.readString("Agenda", "finj"), "18:00");
 }

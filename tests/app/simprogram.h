@@ -3,19 +3,28 @@
 // practitioner finds it after a first start, and stopped again.
 #include "appenv.h"
 
+#include "app/core/acqcontroller.h"
 #include "app/core/define.h"
 #include "app/core/library.h"
+#include "app/core/mesures.h"
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/data/seed.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/widgets/pagecontrol.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "library/face/lifecycle.h"
 #include "library/link/plate.h"
 #include "norvbox.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +76,24 @@ public:
                     d.tPat.post());
         ASSERT_TRUE(d.tExa.append() && d.tExa.setValue("DATE_EXA", QDate::currentDate()) &&
                     d.tExa.setValue("Poids", "58") && d.tExa.post());
+    }
+
+    // Records one measurement of the kind of that button of the kind dialog from the acquisition
+    // page's buttons, into slot 1. Call it under ASSERT_NO_FATAL_FAILURE.
+    static void Record(QPushButton* kind)
+    {
+        app::TAcquisitionPage& page = *app::fmNorvMain->TS_Mesure;
+        app::fmNorvMain->PC_PAGE->SetActivePage(app::TfmNorvMain::PageMesure);
+        app::fmNorvMain->PC_PAGEChange();
+        QTimer::singleShot(0, kind, [kind] { kind->click(); });
+        QTimer::singleShot(600, &page, [&page] { page.B_Mes_Ok->click(); });
+        page.B_Mes_New->click();
+        app::TAcqController& run = *page.Commands()->Acq;
+        const QDeadlineTimer deadline(60000);
+        while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(run.Running());
+        ASSERT_GT(app::fmNorvMain->Mesures->Slots[1].Handle, 0);
     }
 
     void Stop()

@@ -111,3 +111,56 @@ TEST(Smtp, SendsOverStartTlsAndTellsRefusedLoginAndUntrustedServer)
     EXPECT_EQ(untrusted.error, smtp::Result::Error::Tls) << untrusted.detail.toStdString();
     EXPECT_TRUE(server.message(1).isEmpty());
 }
+
+TEST(Smtp, OnlyARelayOnThisMachineMayTakeMailInClear)
+{
+    for (const char* local : {"localhost", "LocalHost", "127.0.0.1", "127.1.2.3"})
+        EXPECT_TRUE(smtp::isLocalRelay(local)) << local;
+    for (const char* remote : {"smtp.example.org", "localhost.example.org", "10.0.0.1", "128.0.0.1", ""})
+        EXPECT_FALSE(smtp::isLocalRelay(remote)) << remote;
+}
+
+// The transports a practice's server may offer, with and without a login: each message arrives
+// whole, and a failure reads in French.
+TEST(Smtp, SendsThroughEachTransportWithOrWithoutLogin)
+{
+    struct Case {
+        const char* mode;
+        const char* user;
+        bool implicitTls;
+    };
+    for (const Case c : {Case{"plain", "", false}, Case{"plain", "cabinet", false}, Case{"starttls", "", false},
+                         Case{"implicit", "", true}, Case{"implicit", "cabinet", true}}) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.user);
+        test::LocalSmtp server(c.user, "s3cret", c.mode);
+        ASSERT_GT(server.port(), 0) << "the local SMTP server did not start";
+        smtp::Account account{"127.0.0.1", server.port(), c.user, *c.user ? "s3cret" : "", server.certificate()};
+        account.implicitTlsPort = c.implicitTls ? server.port() : 465;
+        const smtp::Result sent = smtp::curlSender()->send(account, message({}));
+        ASSERT_TRUE(sent.ok()) << sent.detail.toStdString() << " / " << sent.technical.toStdString();
+        const QJsonObject got = server.message(0);
+        EXPECT_EQ(got["from"].toString(), "cabinet@example.org");
+        EXPECT_EQ(got["rcpt"].toArray().size(), 2);
+        EXPECT_EQ(got["login"].toString(), c.user);
+        EXPECT_TRUE(got["html"].toString().contains("Margot"));
+    }
+
+    // A server that wants a login and is given none; TLS from the first byte with an untrusted
+    // certificate; a port where nothing listens.
+    test::LocalSmtp server("cabinet", "s3cret", "implicit");
+    ASSERT_GT(server.port(), 0);
+    smtp::Account account{"127.0.0.1", server.port(), {}, {}, server.certificate()};
+    account.implicitTlsPort = server.port();
+    const smtp::Result anonymous = smtp::curlSender()->send(account, message({}));
+    EXPECT_EQ(anonymous.error, smtp::Result::Error::Login) << anonymous.detail.toStdString();
+    EXPECT_TRUE(anonymous.detail.startsWith(QString::fromUtf8("Le serveur demande une identification")))
+        << anonymous.detail.toStdString();
+    account.caFile.clear();
+    account.user = "cabinet";
+    account.password = "s3cret";
+    const smtp::Result untrusted = smtp::curlSender()->send(account, message({}));
+    EXPECT_EQ(untrusted.error, smtp::Result::Error::Tls);
+    EXPECT_EQ(untrusted.detail, QString::fromUtf8("Le certificat du serveur n'a pas pu être vérifié : le courrier n'est pas parti."));
+    EXPECT_FALSE(untrusted.technical.isEmpty());
+    EXPECT_TRUE(server.message(0).isEmpty());
+}

@@ -222,7 +222,7 @@ TEST(Bxen15Usb, DeferredRecordingAndDownload)
     for (int attempt = 0; attempt < 10 && ended != 1; ++attempt)
         ended = plate.link->ParseEndInfo(&a, &bCount, &n);
     ASSERT_EQ(ended, 1);
-    EXPECT_EQ(a, kImages);
+    EXPECT_EQ(a, 10) << "the image where the foot landed, 0.1 s in";
     EXPECT_EQ(n, std::uint32_t(plate.board->recording().size()));
 
     EXPECT_EQ(plate.link->StartDownload(n, kImages), 2);

@@ -97,7 +97,7 @@ TEST(Bxen15Wifi, ARecordingStreamedWhileRecording)
     int a = 0, b = 0;
     std::uint32_t n = 0;
     EXPECT_EQ(plate.link->ReadEndInfo(&a, &b, &n), 1);
-    EXPECT_EQ(a, kImages);
+    EXPECT_EQ(a, 10) << "the image where the foot landed, 0.1 s in";
     EXPECT_EQ(std::int64_t(n), plate.link->Stream.position());
     std::vector<std::uint8_t> images(std::size_t(kImages) * 2304);
     EXPECT_EQ(plate.link->ExtractDownloadedImages(images.data(), nullptr, n, kImages), kImages);
@@ -117,7 +117,7 @@ TEST(Bxen15Wifi, ADeferredRecordingDownloaded)
     for (int attempt = 0; attempt < 10 && ended != 1; ++attempt)
         ended = plate.link->ParseEndInfo(&a, &b, &n);
     ASSERT_EQ(ended, 1);
-    EXPECT_EQ(a, kImages);
+    EXPECT_EQ(a, 0) << "a subject standing from the start";
     EXPECT_EQ(plate.link->StartDownload(n, kImages), 2);
     for (int pass = 0; pass < 50 && plate.link->Stream.position() < n && !plate.link->EndFlag; ++pass)
         plate.link->frameEvent.wait(2000);

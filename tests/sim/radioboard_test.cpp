@@ -163,7 +163,7 @@ TEST(RadioBoard, ADeferredRecordingAnnouncesItsEndAndIsDownloaded)
     const QByteArray end = takeAtLeast(board, 10);
     ASSERT_EQ(end.size(), 10) << "nothing but the end information";
     EXPECT_EQ(end[0], 0x12);
-    EXPECT_EQ((std::uint8_t(end[1]) << 8) | std::uint8_t(end[2]), 20);
+    EXPECT_EQ((std::uint8_t(end[1]) << 8) | std::uint8_t(end[2]), 10) << "the image where the foot landed";
     const QByteArray recording = board.recording();
     const std::uint32_t n = (std::uint32_t(std::uint8_t(end[5])) << 24) | (std::uint8_t(end[6]) << 16)
                             | (std::uint8_t(end[7]) << 8) | std::uint8_t(end[8]);
@@ -249,11 +249,12 @@ TEST(RadioBoard, ARecordingShowsAStepOrAStandingSubjectByItsKind)
         RadioBoard board(config);
         send(board, b({0x0E, 0x00, 0x07, 0xA1, 0x20, c.flags, 1, c.count >> 8, c.count & 0xFF, 2, 0xFF}));
         takeAll(board);
-        const int columns = std::uint8_t(board.frameBytes(20, 100, c.flags != 0)[6]);
+        const QByteArray frame = board.frameBytes(20, 100, c.flags != 0);
+        const int rows = std::uint8_t(frame[5]), columns = std::uint8_t(frame[6]);
         if (c.standing)
             EXPECT_GT(columns, 28) << "both feet, count " << c.count;
         else
-            EXPECT_LT(columns, 20) << "one foot, count " << c.count;
+            EXPECT_LT(rows, 20) << "one foot crossing the plate, count " << c.count;
     }
 }
 

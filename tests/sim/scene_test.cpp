@@ -1,5 +1,6 @@
 #include "sim/scene.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -64,22 +65,30 @@ TEST(Scene, AStaticStanceLoadsBothFeet)
     EXPECT_NEAR(m.column, 31.5, 6.0);
 }
 
-TEST(Scene, ARollingFootMovesFromHeelToToesThenLeavesThePlate)
+TEST(Scene, ARollingFootCrossesThePlateFromHeelToToesThenLeavesIt)
 {
-    SceneParams p;
-    p.kind = SceneKind::RollingStep;
-    const SceneGenerator scene(p);
-    const Moments strike = moments(scene, 0.05 * p.stepSeconds);
-    const Moments mid = moments(scene, 0.5 * p.stepSeconds);
-    const Moments toeOff = moments(scene, 0.95 * p.stepSeconds);
-    ASSERT_GT(strike.total, 0);
-    ASSERT_GT(toeOff.total, 0);
-    // Row 0 is the front edge: the centre of pressure moves towards it.
-    EXPECT_GT(strike.row, mid.row);
-    EXPECT_GT(mid.row, toeOff.row);
-    EXPECT_GT(strike.row - toeOff.row, 10.0);
-    EXPECT_EQ(moments(scene, p.stepSeconds + 0.5 * p.swingSeconds).loaded, 0) << "swing";
-    EXPECT_GT(moments(scene, p.stepSeconds + p.swingSeconds + 0.3).loaded, 0) << "the next step";
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "walking right" : "walking left");
+        SceneParams p;
+        p.kind = SceneKind::RollingStep;
+        p.walksRight = right;
+        p.landingSeconds = 0.1;
+        const SceneGenerator scene(p);
+        EXPECT_EQ(moments(scene, 0.05).loaded, 0) << "before the foot lands";
+        const Moments strike = moments(scene, 0.1 + 0.05 * p.stepSeconds);
+        const Moments mid = moments(scene, 0.1 + 0.5 * p.stepSeconds);
+        const Moments toeOff = moments(scene, 0.1 + 0.95 * p.stepSeconds);
+        ASSERT_GT(strike.total, 0);
+        ASSERT_GT(toeOff.total, 0);
+        // The centre of pressure runs along the rows, the way the subject walks.
+        const double sign = right ? 1.0 : -1.0;
+        EXPECT_GT(sign * (mid.column - strike.column), 0);
+        EXPECT_GT(sign * (toeOff.column - mid.column), 0);
+        EXPECT_GT(sign * (toeOff.column - strike.column), 10.0);
+        EXPECT_LT(std::abs(toeOff.row - strike.row), 5.0);
+        EXPECT_EQ(moments(scene, 0.1 + p.stepSeconds + 0.5 * p.swingSeconds).loaded, 0) << "swing";
+        EXPECT_GT(moments(scene, 0.1 + p.stepSeconds + p.swingSeconds + 0.3).loaded, 0) << "the next step";
+    }
 }
 
 TEST(Scene, LoadCellsFollowTheCentreOfPressure)
@@ -89,6 +98,7 @@ TEST(Scene, LoadCellsFollowTheCentreOfPressure)
     const auto heel = scene.loadCells(0.05 * p.stepSeconds);
     const auto toes = scene.loadCells(0.95 * p.stepSeconds);
     const auto swing = scene.loadCells(p.stepSeconds + 0.1);
-    EXPECT_GT(double(toes[2]) / (toes[0] + toes[1] + toes[2]), double(heel[2]) / (heel[0] + heel[1] + heel[2]));
+    // Walking right, the load moves onto the right-hand cell.
+    EXPECT_GT(double(toes[0]) / (toes[0] + toes[1] + toes[2]), double(heel[0]) / (heel[0] + heel[1] + heel[2]));
     EXPECT_EQ(swing[0] + swing[1] + swing[2], 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A local SMTP server for a test (Python's aiosmtpd, started on 127.0.0.1 at a free port): STARTTLS
-// with a certificate made for the test, one account, messages kept as summaries in a folder.
+// A local SMTP server for a test (Python's aiosmtpd, started on 127.0.0.1 at a free port): STARTTLS,
+// TLS from the first byte or none, with a certificate made for the test; one account, or none when
+// the user is empty; messages kept as summaries in a folder.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,8 @@ namespace norv::test {
 
 class LocalSmtp {
 public:
-    LocalSmtp(const QString& user, const QString& password)
+    // `mode`: "starttls", "implicit" or "plain".
+    LocalSmtp(const QString& user, const QString& password, const QString& mode = QStringLiteral("starttls"))
     {
         QDir().mkpath(folder());
         QProcess openssl;
@@ -24,7 +26,7 @@ public:
             return;
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_.start("/usr/bin/python3", {QStringLiteral(NORV_FIXTURES) + "/smtp/server.py", folder(), certificate(),
-                                           dir_.filePath("key.pem"), user, password});
+                                           dir_.filePath("key.pem"), user, password, mode});
         QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired() && !server_.canReadLine())
             server_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));

@@ -135,11 +135,12 @@ TfmAccueil::TfmAccueil(QWidget* parent, const TAccueilSettings& settings) : QWid
     B_Manuel = bigButton(P_Boutons, "B_Manuel", "Manuel", 0, 0, row2, scale);
     B_TeamView = bigButton(P_Boutons, "B_TeamView", "TeamViewer", 1, kStep, row2, scale);
     B_Contact = bigButton(P_Boutons, "B_Contact", "Contact", 0, 2 * kStep, row2, scale);
-    B_Exam = bigButton(P_Boutons, "B_Exam", {}, 3, 0, row3, scale);
-    B_Exam->setEnabled(false);
+    // The examination page, as the remote commands open it: a tile that looked blank led nowhere.
+    B_Exam = bigButton(P_Boutons, "B_Exam", "Examen", 3, 0, row3, scale);
     B_Vorlance = bigButton(P_Boutons, "B_Vorlance", "V-orlance", 2, kStep, row3, scale);
-    blank(bigButton(P_Boutons, "B_Blank", {}, 0, 2 * kStep, row3, scale));
-    for (QPushButton* b : {B_Agenda, B_Patient, B_Test})
+    // A tile with nothing behind it is not shown at all rather than as an empty button.
+    bigButton(P_Boutons, "B_Blank", {}, 0, 2 * kStep, row3, scale)->hide();
+    for (QPushButton* b : {B_Agenda, B_Patient, B_Test, B_Exam})
         connect(b, &QPushButton::clicked, this, [this, b] { B_AgendaClick(b); });
     for (QPushButton* b : {B_Manuel, B_TeamView, B_Vorlance})
         connect(b, &QPushButton::clicked, this, [this, b] { B_ManuelClick(b); });
@@ -199,8 +200,11 @@ TfmAccueil::TfmAccueil(QWidget* parent, const TAccueilSettings& settings) : QWid
             blank(b);
     // Without a configured remote-support program the button has nothing to start.
     B_TeamView->setVisible(!settings_.RemoteSupport.isEmpty());
-    if (!CompanionFound)
-        blank(B_Vorlance);
+    if (!CompanionFound && BrandId != kBrandNoSupport) {
+        B_Vorlance->setText(QStringLiteral("V-orlance\n(non installé)"));
+        B_Vorlance->setToolTip(QStringLiteral("Le programme compagnon n'a pas été trouvé au démarrage."));
+        B_Vorlance->setEnabled(false);
+    }
 
     NewsLoaded = false;
     P_web->setVisible(Language == 12);

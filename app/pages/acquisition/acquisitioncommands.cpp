@@ -608,6 +608,13 @@ int TAcquisitionCommands::coupledProtocol()
     }
     if (!type.RemoteStart && (!fmParamCou || fmParamCou->ShowModal() != 1))
         return 0;
+    QStringList situations;
+    for (int n = 1; n <= std::clamp(d.tType.asInteger("Nb_Mesures"), 1, 4); ++n)
+        situations << d.tType.asString(QString("MES_%1").arg(n));
+    if (const QString refused = CoupledSituationFailureText(d.tType.asString("Code"), situations); !refused.isEmpty()) {
+        ui::messageBox(refused, QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+        return 0;
+    }
     TMesures& m = *ctx_.Mesures;
     for (int slot = 1; slot <= 4; ++slot)
         m.UnloadSlot(slot);

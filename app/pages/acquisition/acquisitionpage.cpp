@@ -63,15 +63,21 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     ShowPortOpen(false);
     B_Mes_Load = TB_Acqui->AddButton("B_Mes_Load", "Recherche", "Recherche");
     B_Mes_Del = TB_Acqui->AddButton("B_Mes_Del", "Supprimer", "Supprimer");
+    // Hidden commands (the zoom of the walkway, the live views of some plates) leave no gap, so that
+    // the last ones stay within the window.
+    TB_Acqui->CloseUp({B_Mes_New, B_Mes_Ok, B_Mes_Cancel, B_Mes_Zoom, B_ZoomDown, B_Pause, btLive, btElectro,
+                       B_BarGraph, B_Mes_Test, B_Remote, shPortOpen, B_Mes_Load, B_Mes_Del});
+    // The run's outcome gets a line of its own under the buttons: a failure says why at length.
     TB_AcquiCaption = new QLabel;
     TB_AcquiCaption->setObjectName("TB_AcquiCaption");
-    TB_Acqui->AddWidget(TB_AcquiCaption);
-    TB_AcquiCaption->resize(Scaled(200, s), TB_AcquiCaption->height());
+    TB_AcquiCaption->setWordWrap(true);
+    TB_AcquiCaption->setContentsMargins(Scaled(6, s), 0, Scaled(6, s), 0);
     connect(B_Mes_Test, &QToolButton::clicked, this, &TAcquisitionPage::plateTestAsked);
 
     AcqArea = new QWidget;
     AcqArea->setObjectName("AcqArea");
     Layout()->addWidget(TB_Acqui);
+    Layout()->addWidget(TB_AcquiCaption);
     Layout()->addWidget(AcqArea, 1);
     P_AcqInfos = DesignPanel(AcqArea, "P_AcqInfos", s, 0, 0, 280, 400);
     mesures = new TTableModel(this);
@@ -121,8 +127,10 @@ TAcquisitionPage::TAcquisitionPage(double s, QWidget* parent) : TPage("TS_Mesure
     pbLive->setObjectName("pbLive");
     fill->addWidget(pbLive);
     pbLive->hide();
-    vwPreview = new QWidget(AcqArea);
+    vwPreview = new QLabel(AcqArea);
     vwPreview->setObjectName("vwPreview");
+    vwPreview->setScaledContents(true);
+    vwPreview->setStyleSheet("background: black");
     vwPreview->resize(Scaled(160, s), Scaled(120, s));
     vwPreview->hide();
     B_Podoscope = new QPushButton("PODOSCOPE", AcqArea);
@@ -156,6 +164,8 @@ void TAcquisitionPage::Relayout(DrawingAreaInput in, int windowWidth)
     in.top = pDessin1->y();
     const QRect area = DrawingArea(in);
     pDessin1->setGeometry(area.x(), area.y(), std::max(0, area.width()), std::max(0, area.height()));
+    // Sized here, once the page's style has set its font.
+    B_Podoscope->resize(B_Podoscope->sizeHint());
     const AroundDrawing around =
         PlaceAroundDrawing(area, B_Podoscope->size(), P_AcqInfos->height(), windowWidth, in.variant, in.scale);
     vwPreview->move(around.preview);

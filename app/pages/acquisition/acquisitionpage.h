@@ -86,7 +86,7 @@ public:
     paint::PaintBox* pbLive = nullptr;
     QFrame* P_AcqInfos = nullptr;
     QPushButton* B_Podoscope = nullptr;
-    QWidget* vwPreview = nullptr;
+    QLabel* vwPreview = nullptr; // the camera's live picture while a run is filmed
     QTableView* dbgMesures = nullptr;
     TTableModel* mesures = nullptr;
 

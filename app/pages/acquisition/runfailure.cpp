@@ -45,4 +45,19 @@ QString CoupledPassFailureText(int code, int pass, int count)
     return QStringLiteral("La mesure %1 sur %2 n'a pas été enregistrée%3%4.").arg(pass).arg(count).arg(why, kept);
 }
 
+QString CoupledSituationFailureText(const QString& protocol, const QStringList& situations)
+{
+    for (int i = 0; i < situations.size(); ++i) {
+        const QString& s = situations.at(i);
+        if (s == QStringLiteral("TEST") || (s.size() >= 2 && s.at(1).isDigit() && s.at(1).digitValue() >= 0))
+            continue;
+        return QStringLiteral("Le protocole « %1 » ne peut pas être enregistré : la situation de la mesure %2 (« %3 ») "
+                              "doit avoir un chiffre en deuxième caractère. Corrigez-la dans Fichiers > Protocoles.")
+            .arg(protocol)
+            .arg(i + 1)
+            .arg(s);
+    }
+    return {};
+}
+
 } // namespace norv::app

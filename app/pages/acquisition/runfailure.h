@@ -3,6 +3,7 @@
 // few of its failures (a short download, a platform that would not sample); every other one would
 // otherwise end in silence.
 #include <QString>
+#include <QStringList>
 
 namespace norv::app {
 
@@ -16,5 +17,10 @@ RunFailure RunFailureText(int code, bool cancelled);
 
 // The same for pass `pass` of `count` of a coupled protocol, whose earlier passes are kept.
 QString CoupledPassFailureText(int code, int pass, int count);
+
+// Why a coupled protocol whose situation codes are `situations` (pass 1 first) cannot run: the
+// library refuses a code that is neither "TEST" nor has a digit as its second character, with the
+// same answer as an operator's refusal. Empty when every pass may run.
+QString CoupledSituationFailureText(const QString& protocol, const QStringList& situations);
 
 } // namespace norv::app

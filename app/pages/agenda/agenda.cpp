@@ -1,5 +1,7 @@
 #include "app/pages/agenda/agenda.h"
 
+#include "app/core/define.h"
+#include "app/core/fieldtexts.h"
 #include "app/core/notifier.h"
 #include "app/core/pageindex.h"
 #include "app/core/theme.h"
@@ -422,8 +424,6 @@ void TfmAgenda::openEditor(int key, int column, int row)
     LoadAppointments();
     if (answer == TfmRdv::kOk)
         changed();
-    // The press that follows the editor's closing arms no drag.
-    skipNextMouseDown_ = true;
 }
 
 void TfmAgenda::dayGridDblClick()
@@ -479,11 +479,6 @@ void TfmAgenda::popEditMenu(int tag)
 void TfmAgenda::dayGridMouseDown(int column, int row, bool right)
 {
     if (right) {
-        dragArmed_ = false;
-        return;
-    }
-    if (skipNextMouseDown_) {
-        skipNextMouseDown_ = false;
         dragArmed_ = false;
         return;
     }
@@ -578,6 +573,9 @@ bool TfmAgenda::eventFilter(QObject* watched, QEvent* event)
                 dayGridDragDrop(i.column(), i.row());
             else
                 dragArmed_ = false;
+        } else {
+            // A click that did not drag leaves nothing armed, so the next press starts a drag.
+            dragArmed_ = false;
         }
         return false;
     }
@@ -655,7 +653,7 @@ void TfmAgenda::bPrintClick()
     if (F_Print2)
         F_Print2->PrepareAgendaReport(report, title, user, picture, size.width(), size.height());
     else
-        PrepareAgendaReport(report, title, user, picture, size.width(), size.height());
+        PrepareAgendaReport(report, title, user, picture, size.width(), size.height(), FooterText(BrandId));
     if (ShowReport) {
         ShowReport(report);
         return;

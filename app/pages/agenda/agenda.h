@@ -115,7 +115,6 @@ private:
     int hoverColumn_ = -1, hoverRow_ = -1;
     int dragColumn_ = -1, dragRow_ = -1;
     bool dragArmed_ = false;
-    bool skipNextMouseDown_ = false;
     bool dragging_ = false;
     bool quiet_ = false;
     bool layingOut_ = false;

@@ -224,7 +224,7 @@ void TfmParam::Button1Click()
 {
     // The ranges window writes the ranges when it closes, whatever closed it.
     TfmPlageHoraire ranges(*settings_, [this] {
-        settings_->SaveRanges(iniPath_.isEmpty() ? QDir(AppDir).filePath(IniName) : iniPath_);
+        settings_->SaveRanges(iniPath_.isEmpty() ? SettingsPath() : iniPath_);
         edited_.PlageActive = settings_->PlageActive;
         edited_.Ranges = settings_->Ranges;
     }, this);
@@ -235,7 +235,7 @@ void TfmParam::nOkClick()
 {
     keepValues();
     *settings_ = edited_;
-    const QString path = iniPath_.isEmpty() ? QDir(AppDir).filePath(IniName) : iniPath_;
+    const QString path = iniPath_.isEmpty() ? SettingsPath() : iniPath_;
     if (!settings_->Save(path))
         ui::messageBox(QString("Les paramètres de l'agenda n'ont pas pu être enregistrés dans %1").arg(path), {},
                        ui::Buttons::Ok, ui::Icon::Error);

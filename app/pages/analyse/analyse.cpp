@@ -560,7 +560,7 @@ void TfmAnalyse::frameStored(const std::function<void(int foot)>& change, int fo
         return;
     // The change is stored in the recording itself: the practitioner confirms it first.
     if (ui::messageBox("Ce recadrage modifie la mesure enregistrée. Continuer ?",
-                       QCoreApplication::applicationName(), ui::Buttons::YesNo, ui::Icon::Question) != ui::Yes)
+                       QCoreApplication::applicationName(), ui::Buttons::YesNo, ui::Icon::Question, ui::No) != ui::Yes)
         return;
     TMesures& m = *mesures_;
     const auto s = size_t(m.CurSlot);

@@ -331,6 +331,8 @@ void TfmCourrier::treeDoubleClicked(QTreeWidgetItem* item)
         InsertMergeField(code);
     else
         InsertFootprint(code);
+    // The next words typed go on in the letter, not into the list.
+    FocusText();
 }
 
 void TfmCourrier::FocusText() { Editor->setFocus(); }
@@ -499,10 +501,15 @@ bool TfmCourrier::writeLetter(const QString& fileName)
 
 void TfmCourrier::saveLetterTo(const QString& fileName)
 {
+    const QString name = QFileInfo(fileName).fileName();
+    // Homonyms share the numbering's names: a patient's letter is never written over another's.
+    if (LetterOfAnotherPatient(name)) {
+        tell(QStringLiteral("« %1 » est le courrier d'un autre patient : choisissez un autre nom.").arg(name));
+        return;
+    }
     if (!writeLetter(fileName))
         return;
     letterPath_ = fileName;
-    const QString name = QFileInfo(fileName).fileName();
     StatusPanel[2]->setText(name);
     SetModified(false);
     if (!RegisterLetter(QFileInfo(fileName).absoluteFilePath(), name))
@@ -511,12 +518,16 @@ void TfmCourrier::saveLetterTo(const QString& fileName)
 
 void TfmCourrier::B_Save_DocClick()
 {
-    const int count = LetterCount();
+    int count = LetterCount();
     QString nom, prenom;
     if (F_Data && F_Data->tPat.isOpen() && !F_Data->tPat.isEmpty()) {
         nom = F_Data->tPat.asString("NOM");
         prenom = F_Data->tPat.asString("PRENOM");
     }
+    // The next number no letter uses yet: a homonym's letters take numbers of the same names.
+    if (StatusPanel[2]->text().isEmpty())
+        while (count < 9999 && LetterNameTaken(ProposedLetterName({}, nom, prenom, count)))
+            ++count;
     TFileDial dialog(TFileDial::Mode::Save, QStringLiteral("Enregistrer le courrier"));
     dialog.DefaultExt = "rtf";
     dialog.Filter = kLetterFilter;

@@ -79,6 +79,7 @@ signals:
 
 public:
     QLabel* labParam[12] = {};        // by type; none for type 10
+    QLabel* lParamHint = nullptr;     // shown while a list of the sheet is empty
     QComboBox* dbCB[12][3] = {};      // by type and side (1 left, 2 right)
     QLineEdit* DBEd[6] = {};          // DBEd1 to DBEd5
     QLineEdit* DBEdit12 = nullptr;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -81,9 +82,16 @@ void TfmExamen::buildClinical(QWidget* parent)
     P_Exa3->setFrameShape(QFrame::StyledPanel);
     P_Exa3->setProperty("Tag", 60);
     auto* column = new QVBoxLayout(P_Exa3);
+    auto* heading = new QHBoxLayout;
+    column->addLayout(heading);
     auto* title = new QLabel("Examen clinique", P_Exa3);
     title->setStyleSheet("font-weight: bold");
-    column->addWidget(title);
+    heading->addWidget(title);
+    // Narrow lists show a short hint: the sheet says once where they are all filled.
+    lParamHint = new QLabel(QStringLiteral("(listes vides : Fichiers > Examen clinique)"), P_Exa3);
+    lParamHint->setObjectName("lParamHint");
+    lParamHint->hide();
+    heading->addWidget(lParamHint, 1);
 
     auto* grid = new QGridLayout;
     column->addLayout(grid);
@@ -199,10 +207,16 @@ void TfmExamen::FillParamRow(int type, db::Query& query)
             list->clear();
             for (bool more = rows && query.first(); more; more = query.next())
                 list->addItem(query.asString("NOM"));
+            ShowEmptyListHint(list, QStringLiteral("Fichiers > Examen clinique"));
             list->setEditText(text);
         }
         query.close();
     }
+    bool empty = false;
+    for (const auto& sides : dbCB)
+        for (const QComboBox* list : sides)
+            empty = empty || ListHintShown(list);
+    lParamHint->setVisible(empty);
 }
 
 void TfmExamen::FillNames(db::Table& prescribers, db::Table& pathologies)

@@ -8,6 +8,7 @@
 #include "app/core/pageindex.h"
 #include "app/data/datamodule.h"
 #include "app/data/references.h"
+#include "app/data/rowkeeper.h"
 #include "app/dialogs/fpi.h"
 #include "app/dialogs/loaddocs.h"
 #include "app/dialogs/notes.h"
@@ -44,8 +45,12 @@ TExamenCommands::TExamenCommands(TContext& context, TExamenPage& page)
     connect(exa->B_Exa_Del, &QToolButton::clicked, this, &TExamenCommands::B_DeleteClick);
     connect(exa->B_Notes, &QToolButton::clicked, this, &TExamenCommands::B_NotesClick);
     connect(exa->B_Exa_Docs, &QToolButton::clicked, this, [&data] {
-        if (fmLoadDocs && !data.tExa.isEmpty())
+        if (fmLoadDocs && !data.tExa.isEmpty()) {
+            // The list browses the examinations to show their documents; the page keeps its own.
+            const TRowKeeper before{&data.tExa};
             fmLoadDocs->ShowModal(0);
+            before.Restore();
+        }
     });
     connect(exa->B_FPI, &QToolButton::clicked, this, [this, &data] {
         if (data.tPat.isEmpty())

@@ -7,6 +7,7 @@
 #include "app/widgets/toolpanel.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,7 +40,14 @@ TExamenPage::TExamenPage(double scale, db::Table* exams, db::Table* sheets, QWid
     bEmail->hide();
     Layout()->addWidget(TB_Examen);
     fmExamen = new TfmExamen(exams, sheets);
-    Dock(fmExamen);
+    // The clinical sheet is taller than a laptop's screen: it scrolls rather than squeezing its rows
+    // below their text.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("sbExamen");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(fmExamen);
+    Dock(scroll);
     EndLayout();
 }
 

@@ -977,6 +977,9 @@ void TfmGraph::FillGraph(Report& report)
         if (sgFFT_Y && sgFFT_Y->isVisibleTo(this) && !xAlone)
             f.fftY = cells(sgFFT_Y);
         f.fftYAtTop = yAlone;
+        f.reference = ReferenceText();
+        if (rgGraph->ItemIndex() == 3)
+            f.infoFft = P_FFT->title() + " : " + cbType->currentText() + "-" + cbFenetre->currentText();
         break;
     }
     case 'T':

@@ -19,14 +19,13 @@ namespace {
 constexpr int kDepth = 16;
 } // namespace
 
-TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(parent), Tag(tag)
+TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(new QChart, parent), Tag(tag)
 {
     setObjectName(tag == 0 ? "grX" : "grY");
-    auto* c = new QChart;
+    QChart* c = chart();
     c->legend()->hide();
     c->setBackgroundRoundness(0);
     c->setAnimationOptions(QChart::NoAnimation);
-    setChart(c);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
 

@@ -3,8 +3,11 @@
 #include "app/core/define.h"
 #include "app/core/graphsource.h"
 #include "app/core/mesures.h"
+#include "app/core/messages.h"
+#include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/adddocument.h"
 #include "app/reports/choixmes.h"
 #include "app/reports/composerpicture.h"
 #include "app/reports/pizzareport.h"
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDrag>
 #include <QFile>
 #include <QFrame>
@@ -841,6 +845,22 @@ void TfmPizza::PrintReport()
     } restore{*this};
 
     const PrintSlots have = loaded();
+    if (!chooseMeasures(have))
+        return;
+    for (int measure : ComposerPrintJobs(Mode, have)) {
+        std::optional<Report> report = MakeReport("ppPizza");
+        if (!report)
+            return;
+        Print->FillPizza(*report, measure);
+        if (Mode == 1)
+            PrintDirect(*report);
+        else
+            Deliver(*report);
+    }
+}
+
+bool TfmPizza::chooseMeasures(const PrintSlots& have)
+{
     if (Mode == 2) {
         int count = 0;
         for (int n = 1; n <= 4; ++n)
@@ -851,14 +871,16 @@ void TfmPizza::PrintReport()
                 if (!have.used(n) || !Mesures)
                     continue;
                 const auto& s = Mesures->Slots[std::size_t(n)];
+                // The slot's colour, as the coupling view shows it.
+                const unsigned c = AppSettings().colour(QStringLiteral("shLigne%1").arg(n));
                 entries[std::size_t(n)] = {true, ChoixMesCaption(s.PatName, s.ExamDate, s.MesTime, s.Duration,
                                                                  s.Frequency, s.CondText),
-                                           QColor()};
+                                           QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF))};
             }
             TfmChoixMes local;
             TfmChoixMes& chooser = fmChoixMes ? *fmChoixMes : local;
             if (!Choose(chooser, entries))
-                return;
+                return false;
             First = chooser.First;
             Second = chooser.Second;
         } else {
@@ -875,16 +897,26 @@ void TfmPizza::PrintReport()
         First = 1;
         Second = 0;
     }
-    for (int measure : ComposerPrintJobs(Mode, have)) {
-        std::optional<Report> report = MakeReport("ppPizza");
-        if (!report)
-            return;
-        Print->FillPizza(*report, measure);
-        if (Mode == 1)
-            PrintDirect(*report);
-        else
-            Deliver(*report);
-    }
+    return true;
+}
+
+bool TfmPizza::CanAttachReport() const
+{
+    const PrintSlots have = loaded();
+    return Print && have.used(have.curSlot) && Print->CanAttach(ChooseAttachment(2, 0, false));
+}
+
+void TfmPizza::AttachReport()
+{
+    const PrintSlots have = loaded();
+    if (!CanAttachReport() || !chooseMeasures(have))
+        return;
+    const std::optional<Report> report = Print->AttachmentReport(ChooseAttachment(2, 0, false), have);
+    QString stamp = QDateTime::currentDateTime().toString(ShortDateFormat + " hh:mm:ss");
+    const QString name = ChooseAttachment(2, 0, false).prefix + stamp.remove('/').remove(':').remove(' ') + ".pdf";
+    const bool registered = report && WritePdf(*report, AttachedDir + name) && AddDocument(name) == 1;
+    ui::messageBox(registered ? Msg(65033) : Msg(65032), QCoreApplication::applicationName(), ui::Buttons::Ok,
+                   registered ? ui::Icon::Information : ui::Icon::Error);
 }
 
 } // namespace norv::app

@@ -96,6 +96,10 @@ public:
     void ClearReport();
     void SetMode(int mode);
     void PrintReport();
+    // The composed page of the current measurement written as a PDF and attached to its examination.
+    void AttachReport();
+    // Whether the page can be attached now.
+    bool CanAttachReport() const;
 
     // Drag and drop, the menus and the note.
     bool CanDrop(int slot, int id);
@@ -162,6 +166,7 @@ private:
     void renderComposer(int measureSlot);
     void setThumbPicture(int id);
     PrintSlots loaded() const;
+    bool chooseMeasures(const PrintSlots& have);
     int popupSlot_ = -1;
     int popupId_ = -1;
 };

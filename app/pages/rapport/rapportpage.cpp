@@ -8,7 +8,9 @@
 #include "app/pages/rapport/pizza.h"
 #include "app/widgets/toolpanel.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +24,11 @@ TRapportPage::TRapportPage(double scale, QWidget* parent) : TPage("TS_Rapport", 
     B_Rapport_Save = TB_Rapport->AddButton("B_Rapport_Save", "Sauver", "Sauver le modèle");
     B_Rapport_RAZ = TB_Rapport->AddButton("B_Rapport_RAZ", "RAZ", "Remise à zéro");
     B_Rapport_Print = TB_Rapport->AddButton("B_Rapport_Print", "Imprimer", "Imprimer");
+    B_Rapport_PrintDown = TB_Rapport->AddButton("B_Rapport_PrintDown", "\u25BE", "Autres impressions");
+    PopPrint = new QMenu(this);
+    PopPrint->setObjectName("PopPrintRapport");
+    popPrintAttach = PopPrint->addAction("Attacher à l'examen");
+    popPrintAttach->setObjectName("popPrintAttach");
     const char* hints[4] = {"Mesure active", "Toutes les mesures séparées", "2 Mesures superposées",
                             "Toutes les mesures superposées"};
     auto* modes = new QButtonGroup(this);
@@ -35,10 +42,16 @@ TRapportPage::TRapportPage(double scale, QWidget* parent) : TPage("TS_Rapport", 
     B_Mode[0]->setChecked(true);
     fmPizza->B_Mode = B_Mode;
     fmPizza->B_Rapport_Print = B_Rapport_Print;
+    fmPizza->B_Rapport_PrintDown = B_Rapport_PrintDown;
     connect(B_Rapport_Load, &QToolButton::clicked, this, [this] { fmPizza->LoadTemplate(); });
     connect(B_Rapport_Save, &QToolButton::clicked, this, [this] { fmPizza->SaveTemplate(); });
     connect(B_Rapport_RAZ, &QToolButton::clicked, this, [this] { fmPizza->ClearReport(); });
     connect(B_Rapport_Print, &QToolButton::clicked, this, [this] { fmPizza->PrintReport(); });
+    connect(B_Rapport_PrintDown, &QToolButton::clicked, this, [this] {
+        popPrintAttach->setEnabled(fmPizza->CanAttachReport());
+        PopPrint->popup(B_Rapport_PrintDown->mapToGlobal(QPoint(0, B_Rapport_PrintDown->height())));
+    });
+    connect(popPrintAttach, &QAction::triggered, this, [this] { fmPizza->AttachReport(); });
     Layout()->addWidget(TB_Rapport);
     Dock(fmPizza);
     EndLayout();

@@ -6,6 +6,8 @@
 
 #include <array>
 
+class QAction;
+class QMenu;
 class QToolButton;
 
 namespace norv::app {
@@ -25,7 +27,10 @@ public:
 
     TToolPanel* TB_Rapport = nullptr;
     QToolButton *B_Rapport_Load = nullptr, *B_Rapport_Save = nullptr, *B_Rapport_RAZ = nullptr,
-                *B_Rapport_Print = nullptr;
+                *B_Rapport_Print = nullptr, *B_Rapport_PrintDown = nullptr;
+    // Under the print button: attaching the composed page to the examination.
+    QMenu* PopPrint = nullptr;
+    QAction* popPrintAttach = nullptr;
     std::array<QToolButton*, 4> B_Mode{};
 
 protected:

@@ -36,15 +36,14 @@ const std::array<QColor, 13> TfmAnaSeq::ZoneColors = {
 
 // ---- charts
 
-TSeqChart::TSeqChart(const QString& name, QWidget* parent) : QChartView(parent)
+TSeqChart::TSeqChart(const QString& name, QWidget* parent) : QChartView(new QChart, parent)
 {
     setObjectName(name);
     setRenderHint(QPainter::Antialiasing);
-    auto* c = new QChart;
+    QChart* c = chart();
     c->legend()->hide();
     c->setMargins(QMargins(2, 2, 2, 2));
     c->setAnimationOptions(QChart::NoAnimation);
-    setChart(c);
     auto* x = new QValueAxis;
     auto* y = new QValueAxis;
     x->setLabelFormat("%d");

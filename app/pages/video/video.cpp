@@ -362,7 +362,7 @@ void TfmVideo::LoadMeasureMedia()
         name.clear();
 
     if (!name.isEmpty() && !QFile::exists(MoviesDir + name)) {
-        if (!Confirmed(Msg(64888) + ": " + MoviesDir + name))
+        if (!ConfirmedDestructive(Msg(64888) + ": " + MoviesDir + name))
             return;
         if (mes->edit()) {
             mes->setValue(mediaField(right), QString());

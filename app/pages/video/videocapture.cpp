@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 
 namespace norv::app {
 
@@ -177,17 +178,27 @@ void TVideoCapture::onFrame(const QByteArray& jpeg, qint64 tick)
                 DebugTrace("video: " + lastError_);
                 return;
             }
-            CaptureStartTick = tick;
             framesWritten_ = 0;
         }
-        if (writer_.addJpegFrame(jpeg))
-            ++framesWritten_;
+        // The film keeps the camera's rate from the start of the file: a picture that comes late
+        // (the program busy with the plate) stands for the ones it missed, so the film's time
+        // stays the plate's.
+        writeUntil(tick, jpeg);
     }
     if (Previewing) {
         QImage picture;
         if (picture.loadFromData(jpeg, "JPG"))
             emit preview(picture);
     }
+}
+
+void TVideoCapture::writeUntil(qint64 tick, const QByteArray& jpeg)
+{
+    const qint64 due = std::max<qint64>(1, (tick - CaptureStartTick) * spec_.fps / 1000 + 1);
+    if (!jpeg.isEmpty())
+        lastPicture_ = jpeg;
+    while (framesWritten_ < due && !lastPicture_.isEmpty() && writer_.addJpegFrame(lastPicture_))
+        ++framesWritten_;
 }
 
 void TVideoCapture::BeginFile()
@@ -205,6 +216,10 @@ bool TVideoCapture::EndFile()
     recording_ = false;
     if (!writer_.isOpen())
         return false;
+    // The film lasts until it was stopped, its last picture held one more frame: the stop reaches
+    // the program after the plate's last image, and the film starts after the plate's first.
+    writeUntil(video::monotonicMs() + 1000 / std::max(spec_.fps, 1), QByteArray());
+    lastPicture_.clear();
     const bool ok = writer_.close();
     if (!ok)
         DebugTrace("video: " + CaptureFile + " : " + writer_.errorString());
@@ -217,7 +232,9 @@ void TVideoCapture::PrepareCapture()
         QFile::remove(inAppDir(name));
     CaptureFile = inAppDir(kCaptureFile);
     Sync = {};
-    Run(ForAcquisition);
+    Previewing = true;
+    if (!Run(ForAcquisition))
+        Previewing = false;
 }
 
 void TVideoCapture::StartCapture(int foot)
@@ -250,6 +267,7 @@ void TVideoCapture::CloseCapture()
 {
     if (recording_)
         EndFile();
+    Previewing = false;
     source_->stop();
 }
 

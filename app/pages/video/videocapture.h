@@ -70,7 +70,7 @@ public:
     void CloseCapture();
 
     QString CaptureFile;
-    std::int64_t CaptureStartTick = 0; // the monotonic clock at the film's first picture
+    std::int64_t CaptureStartTick = 0; // the monotonic clock at the start of the film
     SyncPoints Sync;
     // How many pictures the last file got.
     int FramesWritten() const { return framesWritten_; }
@@ -85,6 +85,9 @@ public:
 
 private:
     void onFrame(const QByteArray& jpeg, qint64 tick);
+    // Writes `jpeg` (the last picture when empty) as many times as the camera's rate wants pictures
+    // between the start of the file and `tick`.
+    void writeUntil(qint64 tick, const QByteArray& jpeg);
     bool waitForPicture(int timeoutMs);
     void say(const QString& text);
 
@@ -95,6 +98,7 @@ private:
     bool recording_ = false;
     bool pictureSeen_ = false;
     int framesWritten_ = 0;
+    QByteArray lastPicture_;
     QString lastError_;
 };
 

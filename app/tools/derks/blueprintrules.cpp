@@ -1,13 +1,29 @@
 #include "app/tools/derks/blueprintrules.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace norv::app {
 
 namespace {
-int roundHalfEven(double v) { return int(std::nearbyint(v)); }
+// The drawn side of a picture at the bar's widest zoom (twice the fitted one) stays below this.
+constexpr double kMaxDrawnSide = 16000;
+
+// Bounded, so that a picture that slipped past the check still converts to an int soundly.
+int roundHalfEven(double v)
+{
+    return std::isfinite(v) ? int(std::nearbyint(std::clamp(v, -1e9, 1e9))) : 0;
+}
 } // namespace
+
+bool BlueprintPictureFits(QSize picture, QSize box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return false;
+    const double fit = std::max(double(box.width()) / picture.width(), double(box.height()) / picture.height());
+    return 2 * fit * std::max(picture.width(), picture.height()) <= kMaxDrawnSide;
+}
 
 TBlueprintZoom BlueprintZoomRange(QSize picture, QSize box)
 {

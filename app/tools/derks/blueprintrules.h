@@ -12,6 +12,10 @@ namespace norv::app {
 constexpr int kBlueprintBox = 400;  // the picture box, square
 constexpr int kBlueprintSide = 600; // the saved picture, square
 
+// The picture can be framed: at every zoom of the bar its drawn size stays one a screen can show.
+// A picture far longer than wide (15,000,000 x 1) is not.
+bool BlueprintPictureFits(QSize picture, QSize box = {kBlueprintBox, kBlueprintBox});
+
 // The zoom that fits a picture and the zoom bar around it.
 struct TBlueprintZoom {
     double Fit = 1;

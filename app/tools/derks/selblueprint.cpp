@@ -141,6 +141,13 @@ bool TfmSelBluePrint::LoadPicture(const QString& file)
         ui::messageBox(Msg(64754), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
         return false;
     }
+    if (!BlueprintPictureFits(image.size())) {
+        ui::messageBox(QStringLiteral("L'image de %1 x %2 pixels est trop allongée pour servir de plan.")
+                           .arg(image.width())
+                           .arg(image.height()),
+                       windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
+    }
     Picture = image.convertToFormat(QImage::Format_RGB32);
     ZoomRange = BlueprintZoomRange(Picture.size());
     {

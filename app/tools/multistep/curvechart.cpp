@@ -9,10 +9,10 @@
 
 namespace norv::app {
 
-TCurveChart::TCurveChart(const QString& name, const QString& title, QWidget* parent) : QChartView(parent)
+TCurveChart::TCurveChart(const QString& name, const QString& title, QWidget* parent) : QChartView(new QChart, parent)
 {
     setObjectName(name);
-    auto* c = new QChart;
+    QChart* c = chart();
     c->setTitle(title);
     c->legend()->setAlignment(Qt::AlignRight);
     x_ = new QValueAxis;
@@ -22,7 +22,6 @@ TCurveChart::TCurveChart(const QString& name, const QString& title, QWidget* par
     y_->setLabelFormat("%.0f");
     c->addAxis(x_, Qt::AlignBottom);
     c->addAxis(y_, Qt::AlignLeft);
-    setChart(c);
     setRenderHint(QPainter::Antialiasing);
 }
 

@@ -129,11 +129,7 @@ bool TfmSaveMultiKV::storePair(int recording)
         return true;
     // The pair just stored is the one exported, under its own row's time.
     TMesures pair(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    pair.Slots[1].Handle = recording;
-    pair.Slots[1].TypeMes = 'D';
-    pair.Slots[1].NbImages = Library().NbImg(recording);
-    pair.Slots[1].MesTime = F_Data->tMes.asString("Heure");
-    pair.CurSlot = 1;
+    SetExportedDynamic(pair, 1, recording, F_Data->tMes.asString("Heure"));
     PumpEvents(1000);
     {
         TKavtorExport exporter(pair, KavtorRecordFrom(*F_Data));

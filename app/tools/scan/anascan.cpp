@@ -384,7 +384,7 @@ void TfmAnaScan::FormShow(bool acquire)
     pPodo->setPixmap(QPixmap::fromImage(imgPodo2));
     const QString field = mediaField();
     if (IsScanName(field, Recording) && !QFileInfo::exists(ScansDir + field)) {
-        if (!Confirmed(Msg(64888) + ": " + ScansDir + field))
+        if (!ConfirmedDestructive(Msg(64888) + ": " + ScansDir + field))
             return;
         setMediaField({});
     }

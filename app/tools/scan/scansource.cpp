@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QThread>
 #include <atomic>
+#include <exception>
 
 namespace norv::app {
 
@@ -36,7 +37,13 @@ public:
         scanner::Result result;
         QEventLoop loop;
         QThread* worker = QThread::create([&] {
-            result = scanner::scan(device, settings, cancel, [&](int p) { percent = p; });
+            // An exception must not leave the worker: it would end the program.
+            try {
+                result = scanner::scan(device, settings, cancel, [&](int p) { percent = p; });
+            } catch (const std::exception& e) {
+                result = {};
+                result.error = QString("L'acquisition a échoué (%1).").arg(QString::fromLocal8Bit(e.what()));
+            }
         });
         QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
         QProgressDialog progress("Acquisition de l'image en cours...", "Annuler", 0, 100, parent);

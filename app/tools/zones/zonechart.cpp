@@ -9,15 +9,14 @@
 
 namespace norv::app {
 
-TZoneChart::TZoneChart(const QString& name, const QString& title, QWidget* parent) : QChartView(parent)
+TZoneChart::TZoneChart(const QString& name, const QString& title, QWidget* parent) : QChartView(new QChart, parent)
 {
     setObjectName(name);
-    auto* c = new QChart;
+    QChart* c = chart();
     c->legend()->hide();
     c->setBackgroundRoundness(0);
     c->setAnimationOptions(QChart::NoAnimation);
     c->setTitle(title);
-    setChart(c);
     left_ = new QValueAxis;
     bottom_ = new QValueAxis;
     c->addAxis(left_, Qt::AlignLeft);

@@ -88,7 +88,9 @@ bool PictureOut(bool toFile, std::int32_t id, int image, int foot, int view, con
     if (!CheckImageNumber(*temp, n, toFile ? QStringLiteral("NBSaveToFile") : QStringLiteral("NBCopyToClip")))
         return false;
     n = MapDynamicImage(*temp, n, foot);
-    if (toFile || view == 5 || view == 6)
+    // The lateral/medial view splits each foot by its own side: without the foot it took every
+    // foot for the right one and swapped the left foot's colours.
+    if (toFile || view == 5 || view == 6 || view == 7)
         temp->Foot = std::uint8_t(foot);
     int index = 0, style = 1;
     if (!ViewIndex(*temp, n, true, &index, &style) || !gPalette)

@@ -272,11 +272,13 @@ bool TCushion::CalcCpei(int side, const std::vector<TResultPoint>& cop, float pi
         lib::DebugOut(QStringLiteral("CalculCPEIindex : erreur calcul axe meca"));
         return false;
     }
-    const auto pn = std::find_if(cop.rbegin(), cop.rend(), [](const TResultPoint& p) { return p.Column != 0; });
+    // Images without load (before the foot lands, after it leaves) have no centre.
+    const auto loaded = [](const TResultPoint& p) { return p.Column != 0; };
+    const auto pn = std::find_if(cop.rbegin(), cop.rend(), loaded);
     if (pn == cop.rend())
         return false;
     const int i = side - 1;
-    const TResultPoint p0 = cop.front();
+    const TResultPoint p0 = *std::find_if(cop.begin(), cop.end(), loaded);
     LineThroughPoints(pn->Column, pn->Row, p0.Column, p0.Row, &AxisLine.A, &AxisLine.B);
     const TResultPoint in = InnerPoint[i];
     const TResultPoint out = OuterPoint[i];

@@ -221,6 +221,10 @@ bool RecordPosturo(TAcqui& a, link::TPlate& plate, bool noDialog, bool videoAllo
         images = dialog->rules().imageCount;
         frequency = dialog->rules().frequency;
         seconds = dialog->rules().duration;
+        // Unseen, the dialog never turned its frequency into the averaged rate its image count
+        // is reckoned at: the images would then cover a fraction of the duration.
+        if (noDialog && seconds > 0)
+            frequency = int(std::nearbyint(images / seconds));
     }
     lib::NotifyAcquisitionEvent(lib::kMsgStartVideo, a.VideoSync);
     ReadPlatForm(a, plate, kRunPosturo, images, frequency, int(std::nearbyint(seconds * 1000)));

@@ -4,6 +4,7 @@
 #include "appenv.h"
 
 #include "app/core/define.h"
+#include "app/core/notifier.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueillayout.h"
 #include "app/pages/accueil/accueilpage.h"
@@ -243,7 +244,16 @@ TEST_F(Home, EachInstallationKeepsItsButtons)
         EXPECT_TRUE(home.B_TeamView->isHidden());
         EXPECT_TRUE(home.B_Contact->isEnabled());
         EXPECT_EQ(home.lSoft->text(), QCoreApplication::applicationName().toUpper());
-        EXPECT_FALSE(home.B_Exam->isEnabled());
+        // No tile stands blank: the examination page's leads there, the empty one is not shown.
+        EXPECT_TRUE(home.B_Exam->isEnabled());
+        EXPECT_EQ(home.B_Exam->text(), "Examen");
+        EXPECT_TRUE(home.P_Boutons->findChild<QPushButton*>("B_Blank")->isHidden());
+        TNotifier notifier;
+        home.Notifier = &notifier;
+        QList<int> pages;
+        QObject::connect(&notifier, &TNotifier::showPage, [&pages](int page) { pages << page; });
+        home.B_Exam->click();
+        EXPECT_EQ(pages, QList<int>{3});
     }
     QDir().mkpath(env.dir() + "support");
     env.write("support/aide", "#!/bin/sh\n");
@@ -270,6 +280,7 @@ TEST_F(Home, EachInstallationKeepsItsButtons)
     BrandId = kBrandDefault;
     CompanionFound = false;
     TfmAccueil alone(nullptr, {});
+    // Not there: it says so.
     EXPECT_FALSE(alone.B_Vorlance->isEnabled());
-    EXPECT_TRUE(alone.B_Vorlance->text().isEmpty());
+    EXPECT_EQ(alone.B_Vorlance->text(), QString::fromUtf8("V-orlance\n(non installé)"));
 }

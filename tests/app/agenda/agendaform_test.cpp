@@ -150,6 +150,13 @@ TEST_F(AgendaForm, BooksThroughTheEditorOnlyWithAPatientAndAFreeLength)
         };
         e.btFindClick();
         EXPECT_EQ(e.PatientKey(), 2);
+        // Moved to another patient then cancelled: the one picked before stays.
+        TfmRech::Driver = [](TfmRech& pick) {
+            pick.Edit2Change("DU");
+            pick.done(2);
+        };
+        e.btFindClick();
+        EXPECT_EQ(e.PatientKey(), 2);
         // 90 minutes from 10:00 runs into 11:00.
         e.SetLength(90);
         e.btOkClick(0);
@@ -166,12 +173,15 @@ TEST_F(AgendaForm, BooksThroughTheEditorOnlyWithAPatientAndAFreeLength)
     EXPECT_EQ(o->PatientText, "LEROY Paul");
     EXPECT_EQ(agenda->Grid().Cell(1, row("10:30")).left(1), "&");
 
-    // Annuler changes nothing, and the next press arms no drag.
+    // Annuler changes nothing, and the first drag after it moves the appointment.
     TfmRdv::Driver = [](TfmRdv& e) { e.btOkClick(1); };
     agenda->SetHoverCell(1, row("10:00"));
     agenda->dayGridDblClick();
     agenda->dayGridMouseDown(1, row("10:00"));
-    EXPECT_FALSE(agenda->DragArmed());
+    ASSERT_TRUE(agenda->DragArmed());
+    agenda->dayGridDragDrop(1, row("14:00"));
+    EXPECT_NE(agenda->Grid().Object(1, row("14:00")), nullptr);
+    EXPECT_EQ(agenda->Grid().Object(1, row("10:00")), nullptr);
     // A grey cell opens nothing.
     agenda->SetView(kViewWeek);
     TfmRdv::Driver = [](TfmRdv&) { ADD_FAILURE() << "no editor on a grey cell"; };
@@ -225,6 +235,19 @@ TEST_F(AgendaForm, DragsOneSlotRefusedTwoAcceptedAndAcrossTheWeek)
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->Heure, "11:00:00");
     EXPECT_EQ(moved->Duree, 60);
+    // A plain click, then two drags in a row: each lands.
+    const auto drag = [&](const char* from, const char* to) {
+        send(QEvent::MouseButtonPress, centre(row(from)), Qt::LeftButton);
+        send(QEvent::MouseMove, centre(row(from)) + QPoint(0, 10), Qt::LeftButton);
+        send(QEvent::MouseMove, centre(row(to)), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, centre(row(to)), Qt::NoButton);
+    };
+    send(QEvent::MouseButtonPress, centre(row("11:00")), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre(row("11:00")), Qt::NoButton);
+    drag("11:00", "10:00");
+    EXPECT_EQ(agenda->Store()->Get(key)->Heure, "10:00:00");
+    drag("10:00", "11:00");
+    EXPECT_EQ(agenda->Store()->Get(key)->Heure, "11:00:00");
     agenda->grab().save(outputFolder() + "/agenda-day.png");
 
     // The week of two practitioners: Monday of the first to Wednesday of the second.

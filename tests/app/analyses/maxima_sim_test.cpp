@@ -38,6 +38,9 @@ protected:
 };
 } // namespace
 
+// Slow (up to half a minute on two busy cores): the step is recorded at the plate's own pace and
+// every image's matrix is written into the workbook, about fifteen seconds of processor under the
+// sanitizers.
 TEST_F(SimulatedMaxima, TheLibraryDrawsTheZonesAndTheWindowPrintsAndExports)
 {
     const ScopedLibrary scoped(real);

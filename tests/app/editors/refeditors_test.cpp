@@ -261,3 +261,41 @@ TEST_F(RefEditors, AFailedChangeKeepsTheReferencesAndTheRow)
     EXPECT_EQ(column("SELECT FK_Norm FROM Posturo"), QVariantList{norm});
     EXPECT_EQ(column("SELECT PK_NORME FROM Norme ORDER BY PK_NORME"), (QVariantList{norm, other}));
 }
+
+// A reference list browsed then left without Valider stands on the row it stood on; Valider keeps
+// the row the user went to.
+TEST_F(RefEditors, LeavingWithoutValiderPutsTheTableBackOnItsRow)
+{
+    const int aubert = insert("Pres", {{"NOM", "AUBERT"}, {"PRENOM", "Luc"}});
+    insert("Pres", {{"NOM", "MOREAU"}, {"PRENOM", "Anne"}});
+    const int cyphose = insert("Path", {{"NOM", "CYPHOSE"}});
+    insert("Path", {{"NOM", "SCOLIOSE"}});
+    const struct {
+        RefKind kind;
+        int key;
+        std::function<void(TRefEditor&)> leave;
+        const char* name;
+    } cases[] = {
+        {RefKind::Correspondent, aubert, [](TRefEditor& e) { static_cast<TfmPres&>(e).B_CancelClick(); }, "Annuler"},
+        {RefKind::Correspondent, aubert, [](TRefEditor& e) { e.reject(); }, "Echap"},
+        {RefKind::Pathology, cyphose, [](TRefEditor& e) { e.reject(); }, "fermer"},
+    };
+    for (const auto& c : cases) {
+        on(c.kind, c.key);
+        std::unique_ptr<TRefEditor> editor;
+        if (c.kind == RefKind::Correspondent)
+            editor = std::make_unique<TfmPres>();
+        else
+            editor = std::make_unique<TfmPath>();
+        editor->SearchChange("S");
+        editor->SearchChange("M");
+        EXPECT_NE(ReferenceTable(c.kind).asInteger(KindInfo(c.kind).keyField), c.key) << c.name;
+        c.leave(*editor);
+        EXPECT_EQ(ReferenceTable(c.kind).asInteger(KindInfo(c.kind).keyField), c.key) << c.name;
+    }
+    on(RefKind::Correspondent, aubert);
+    TfmPres editor;
+    editor.SearchChange("M");
+    editor.B_CloseClick();
+    EXPECT_EQ(data->tPres.asString("NOM"), "MOREAU");
+}

@@ -252,26 +252,19 @@ TEST_F(Coupling, SelectAndDelete)
     ASSERT_TRUE(read());
     EXPECT_EQ(count("DURAND"), 1);
     EXPECT_EQ(env.boxes, QStringList{"Cette référence est en cours d'utilisation ... Suppression impossible !"});
-    // Asked, and refused by the user.
+    // Applied unattended: no question, whatever a question's answer would be.
     held.clear();
     env.confirmAnswer = norv::ui::Cancel;
-    drop("EXCHANGE.TXT", del);
-    ASSERT_TRUE(read());
-    EXPECT_EQ(count("DURAND"), 1);
-    // Asked and accepted.
-    env.confirmAnswer = norv::ui::Ok;
     env.boxes.clear();
     drop("EXCHANGE.TXT", del);
     ASSERT_TRUE(read());
     EXPECT_EQ(count("DURAND"), 0);
-    ASSERT_EQ(env.boxes.size(), 1);
-    EXPECT_TRUE(env.boxes[0].startsWith("DURAND Anne (01/05/1980)\nVoulez-vous supprimer ce PATIENT"));
+    EXPECT_TRUE(env.boxes.isEmpty()) << qPrintable(env.boxes.join('|'));
 
     const QStringList lines = audit().split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains("en cours d'utilisation"));
-    EXPECT_TRUE(lines[1].contains("refusée par l'utilisateur"));
-    EXPECT_TRUE(lines[2].contains("patient supprimé (clé 1) : DURAND Anne") && lines[2].endsWith("[EXCHANGE.TXT]"));
+    EXPECT_TRUE(lines[1].contains("patient supprimé (clé 1) : DURAND Anne") && lines[1].endsWith("[EXCHANGE.TXT]"));
 }
 
 TEST_F(Coupling, FilesThatDoNotRead)

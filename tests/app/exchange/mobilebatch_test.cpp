@@ -68,7 +68,7 @@ TMobileBatch parse(const QByteArray& text)
 {
     TMobileBatch batch;
     QString error;
-    EXPECT_TRUE(ParseMobileBatch(text, "k", batch, error)) << error.toStdString();
+    EXPECT_TRUE(ParseMobileBatch(text, "k", false, batch, error)) << error.toStdString();
     return batch;
 }
 
@@ -234,6 +234,12 @@ TEST(MobileRecording, AMalformedMeasurementIsRefusedAndItsNeighbourKept)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(BuildMobileRecording(batch.Patients[0].Measures[1], batch.SoftVer, r, error)) << error.toStdString();
     }
+    // Duration and frequency each in range, their product past 32 bits: refused for its count.
+    const TMobileBatch wide = parse(batchOf({measure(2, 30000, 86400, {capture(framesOf(3, 2, 2))})}));
+    TMobileRecording r;
+    QString error;
+    EXPECT_FALSE(BuildMobileRecording(wide.Patients[0].Measures[0], wide.SoftVer, r, error));
+    EXPECT_EQ(error, "2592000000 images : trop d'images");
 }
 
 TEST(MobileBatch, PatientsAreReadTrimmedAndABadPatientIsRefusedAlone)
@@ -262,13 +268,40 @@ TEST(MobileBatch, OnlyAListOfPatientsCarryingNoOtherKeyIsRead)
 {
     TMobileBatch b;
     QString error;
-    EXPECT_FALSE(ParseMobileBatch("[{\"LastName\": \"A\"", "k", b, error)) << "cut short";
+    EXPECT_FALSE(ParseMobileBatch("[{\"LastName\": \"A\"", "k", false, b, error)) << "cut short";
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(ParseMobileBatch("{\"Patient\": []}", "k", b, error)) << "no list";
-    EXPECT_FALSE(ParseMobileBatch("[{\"LastName\": \"A\", \"SecretKey\": \"autre\"}]", "k", b, error)) << "another key";
-    EXPECT_TRUE(ParseMobileBatch("[{\"LastName\": \"A\", \"SecretKey\": \"k\"}]", "k", b, error));
+    EXPECT_FALSE(ParseMobileBatch("{\"Patient\": []}", "k", false, b, error)) << "no list";
+    EXPECT_FALSE(ParseMobileBatch("[{\"LastName\": \"A\", \"SecretKey\": \"autre\"}]", "k", false, b, error)) << "another key";
+    EXPECT_TRUE(ParseMobileBatch("[{\"LastName\": \"A\", \"SecretKey\": \"k\"}]", "k", false, b, error));
+    // What comes over the network carries the key on every patient, or nothing of it is read.
+    const struct {
+        const char* why;
+        QByteArray text;
+        bool read;
+    } network[] = {
+        {"no key", "[{\"LastName\": \"A\"}]", false},
+        {"the key on one patient of two", "[{\"LastName\": \"A\", \"SecretKey\": \"k\"}, {\"LastName\": \"B\"}]", false},
+        {"an empty key", "[{\"LastName\": \"A\", \"SecretKey\": \"\"}]", false},
+        {"a patient that is no object", "[{\"LastName\": \"A\", \"SecretKey\": \"k\"}, 3]", false},
+        {"the key on both", "[{\"LastName\": \"A\", \"SecretKey\": \"k\"}, {\"LastName\": \"B\", \"SecretKey\": \"k\"}]", true},
+        {"an empty list", "[]", true},
+    };
+    for (const auto& c : network) {
+        TMobileBatch n;
+        error.clear();
+        EXPECT_EQ(ParseMobileBatch(c.text, "k", true, n, error), c.read) << c.why;
+        EXPECT_EQ(error.isEmpty(), c.read) << c.why;
+    }
+    EXPECT_FALSE(ParseMobileBatch("[{\"LastName\": \"A\", \"SecretKey\": \"\"}]", "", true, b, error)) << "no key of ours";
+    // The same batch in another layout is the same batch.
+    TMobileBatch compact, indented;
+    ASSERT_TRUE(ParseMobileBatch("[{\"LastName\":\"A\",\"SecretKey\":\"k\"}]", "k", true, compact, error));
+    ASSERT_TRUE(ParseMobileBatch("[\n {\"SecretKey\": \"k\",\n  \"LastName\": \"A\"}\n]", "k", true, indented, error));
+    EXPECT_EQ(compact.Digest, indented.Digest);
+    ASSERT_TRUE(ParseMobileBatch("[{\"LastName\":\"B\",\"SecretKey\":\"k\"}]", "k", true, b, error));
+    EXPECT_NE(compact.Digest, b.Digest);
     // Indented over several lines, as some versions of the app send it: the whole text is read.
-    EXPECT_TRUE(ParseMobileBatch("[\n  {\n    \"LastName\": \"A\"\n  },\n  {\n    \"LastName\": \"B\"\n  }\n]\n", "k", b, error));
+    EXPECT_TRUE(ParseMobileBatch("[\n  {\n    \"LastName\": \"A\"\n  },\n  {\n    \"LastName\": \"B\"\n  }\n]\n", "k", false, b, error));
     EXPECT_EQ(b.Patients.size(), 2);
 }
 

@@ -104,7 +104,7 @@ struct MobileImport : ::testing::Test {
     {
         TMobileBatch b;
         QString error;
-        EXPECT_TRUE(ParseMobileBatch(text, "k", b, error)) << error.toStdString();
+        EXPECT_TRUE(ParseMobileBatch(text, "k", false, b, error)) << error.toStdString();
         return b;
     }
     // Imports every patient under the pairing found by name.
@@ -243,7 +243,7 @@ TEST_F(MobileImport, ACoupledCaptureStoresItsSeriesAndRecentresOnlyStaticAndPost
     EXPECT_EQ(SelectRow(db, "SELECT Type FROM Mesure WHERE Heure = '10:00:01'")->value(0).toString(), "P");
 }
 
-TEST(MobileReceiver, AConnectionIsKeptWholeAndASecondOneRefused)
+TEST(MobileReceiver, ConnectionsAreKeptWholeSideBySideUnderOneCap)
 {
     TMobileReceiver receiver(nullptr, 4000);
     ASSERT_TRUE(receiver.Listen(QHostAddress::LocalHost, 0)) << receiver.Error.toStdString();
@@ -252,38 +252,80 @@ TEST(MobileReceiver, AConnectionIsKeptWholeAndASecondOneRefused)
     QObject::connect(&receiver, &TMobileReceiver::received, [&](const QByteArray& b) { got << b; });
     QObject::connect(&receiver, &TMobileReceiver::refused, [&](const QString& why) { refused << why; });
 
-    // The first phone writes part of its text and waits; a second one comes meanwhile.
+    // The first phone writes part of its text and waits; a second one comes meanwhile and is read.
     QTcpSocket first;
     first.connectToHost(QHostAddress::LocalHost, receiver.Port());
     ASSERT_TRUE(first.waitForConnected(5000));
     first.write("[{\"LastName\":");
     norv::sim::MobilePhone second;
-    bool secondDone = false;
-    QObject::connect(&second, &norv::sim::MobilePhone::finished, [&] { secondDone = true; });
     second.send("127.0.0.1", receiver.Port(), "[]");
-    ASSERT_TRUE(waitFor([&] { return !refused.isEmpty() && secondDone; }));
-    EXPECT_TRUE(got.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return got == QList<QByteArray>{"[]"}; }));
     first.write(" \"A\"}]");
     first.disconnectFromHost();
-    ASSERT_TRUE(waitFor([&] { return !got.isEmpty(); }));
-    EXPECT_EQ(got, QList<QByteArray>{"[{\"LastName\": \"A\"}]"});
+    ASSERT_TRUE(waitFor([&] { return got.size() == 2; }));
+    EXPECT_EQ(got[1], "[{\"LastName\": \"A\"}]");
 
     // In many small writes, appended in order.
     const QByteArray text = QByteArray(3000, 'x');
     norv::sim::MobilePhone chunked;
     chunked.send("127.0.0.1", receiver.Port(), text, 7);
-    ASSERT_TRUE(waitFor([&] { return got.size() == 2; }));
-    EXPECT_EQ(got[1], text);
+    ASSERT_TRUE(waitFor([&] { return got.size() == 3; }));
+    EXPECT_EQ(got[2], text);
 
     // Past the cap the connection is dropped and nothing handed on.
-    refused.clear();
+    EXPECT_TRUE(refused.isEmpty()) << refused.join('|').toStdString();
     norv::sim::MobilePhone flood;
     flood.send("127.0.0.1", receiver.Port(), QByteArray(20000, 'y'), 1000);
     ASSERT_TRUE(waitFor([&] { return !refused.isEmpty(); }));
-    EXPECT_EQ(got.size(), 2);
+    EXPECT_TRUE(refused[0].contains("dépassent")) << refused[0].toStdString();
+    EXPECT_EQ(got.size(), 3);
 
     receiver.Close();
     EXPECT_FALSE(receiver.Listening());
+}
+
+TEST(MobileReceiver, APeerTricklingItsBytesIsDroppedAndThePhoneReadMeanwhile)
+{
+    TMobileReceiver receiver;
+    receiver.DeadlineMs = 1500;
+    receiver.MaxClients = 1;
+    receiver.GraceMs = 0;
+    ASSERT_TRUE(receiver.Listen(QHostAddress::LocalHost, 0)) << receiver.Error.toStdString();
+    QList<QByteArray> got;
+    QStringList refused;
+    QObject::connect(&receiver, &TMobileReceiver::received, [&](const QByteArray& b) { got << b; });
+    QObject::connect(&receiver, &TMobileReceiver::refused, [&](const QString& why) { refused << why; });
+
+    // A byte every 50 ms: never idle, never done.
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, receiver.Port());
+    ASSERT_TRUE(slow.waitForConnected(5000));
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] { slow.write("["); });
+    drip.start(50);
+    bool dropped = false;
+    QObject::connect(&slow, &QTcpSocket::disconnected, [&] { dropped = true; });
+
+    // The trickler leaves its only place to the phone.
+    norv::sim::MobilePhone phone;
+    phone.send("127.0.0.1", receiver.Port(), "[1]");
+    ASSERT_TRUE(waitFor([&] { return !got.isEmpty() && dropped; }, 10000)) << refused.join('|').toStdString();
+    EXPECT_EQ(got, QList<QByteArray>{"[1]"});
+    ASSERT_FALSE(refused.isEmpty());
+
+    // With places to spare, the whole-batch deadline ends it.
+    receiver.MaxClients = 4;
+    refused.clear();
+    dropped = false;
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, receiver.Port());
+    ASSERT_TRUE(second.waitForConnected(5000));
+    QObject::disconnect(&drip, nullptr, nullptr, nullptr);
+    QObject::connect(&drip, &QTimer::timeout, [&] { second.write("["); });
+    QObject::connect(&second, &QTcpSocket::disconnected, [&] { dropped = true; });
+    ASSERT_TRUE(waitFor([&] { return dropped && !refused.isEmpty(); }, 10000));
+    EXPECT_TRUE(refused[0].contains("trop lentement")) << refused[0].toStdString();
+    EXPECT_EQ(got.size(), 1);
 }
 
 namespace {
@@ -349,13 +391,16 @@ TEST_F(SynchroWindow, ABatchFromTheSimulatedPhoneIsImportedAndItsRecordingsOpen)
     ASSERT_TRUE(reader.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput().trimmed()), w->QrText());
 
-    // Another key is refused and shows nothing.
+    // Another key, or none, is refused and shows nothing.
     norv::sim::PhoneBatchOptions o;
-    o.secret = "00000000-0000-4000-8000-000000000000";
-    ASSERT_TRUE(send(*w, norv::sim::mobileBatch(o)));
-    ASSERT_TRUE(waitFor([&] { return w->lStatus->text().contains("refusées"); })) << w->lStatus->text().toStdString();
-    EXPECT_EQ(w->sgMobile->rowCount(), 0);
-    EXPECT_FALSE(w->B_OK->isEnabled());
+    for (const QString& key : {QString("00000000-0000-4000-8000-000000000000"), QString()}) {
+        o.secret = key;
+        w->lStatus->clear();
+        ASSERT_TRUE(send(*w, norv::sim::mobileBatch(o)));
+        ASSERT_TRUE(waitFor([&] { return w->lStatus->text().contains("refusées"); })) << w->lStatus->text().toStdString();
+        EXPECT_EQ(w->sgMobile->rowCount(), 0);
+        EXPECT_FALSE(w->B_OK->isEnabled());
+    }
 
     o.secret = w->SecretKey();
     o.pretty = true;
@@ -367,6 +412,12 @@ TEST_F(SynchroWindow, ABatchFromTheSimulatedPhoneIsImportedAndItsRecordingsOpen)
     EXPECT_EQ(w->NewCount, 1);
     EXPECT_FLOAT_EQ(w->SoftVer, 2.1f);
     ASSERT_TRUE(w->B_OK->isEnabled());
+
+    // The same batch again, even laid out otherwise, is not read twice.
+    o.pretty = false;
+    ASSERT_TRUE(send(*w, norv::sim::mobileBatch(o)));
+    ASSERT_TRUE(waitFor([&] { return w->lStatus->text().contains("déjà été reçues"); })) << w->lStatus->text().toStdString();
+    EXPECT_EQ(w->sgMobile->rowCount(), 1);
     w->resize(900, 520);
     w->grab().save(norv::test::walkFolder() + "/synchro-window.png");
 

@@ -399,7 +399,7 @@ TEST_F(SpreadsheetExport, SensorLogsOfTheShownSlots)
     load(1, 'C', 7);
     load(2, 'C', 8);
     norv::test::writeFile(env.path("DATA/Sensor/7.log"), "Capteurs\n1;2;3\nEntete 2\n4;5\nEntete 4\n6;7;8;9\n");
-    env.write("Norvbox.INI", "[Main]\nSaveSensor=1\n");
+    env.write("NORVBOX.INI", "[Main]\nSaveSensor=1\n"); // as a seeded folder names it
     dialog->FormShow();
     ASSERT_TRUE(dialog->cbSensor->isVisibleTo(dialog.get()));
     check({dialog->cbSensor});

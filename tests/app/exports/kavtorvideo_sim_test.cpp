@@ -7,6 +7,7 @@
 #include "app/exports/kavtorexport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 using namespace norv::app;
@@ -138,4 +139,43 @@ TEST_F(KavtorVideo, PicturesAreDrawnAtTheSizeTheSettingsAsk)
         EXPECT_EQ(picture.size(), QSize(300, 200)) << name;
         EXPECT_GT(notWhite(picture), 50) << name;
     }
+}
+
+// The step pair's window hands over only the stored recording: its videos still play at the
+// recording's rate, and a video that cannot be written is said.
+TEST_F(KavtorVideo, AStoredRecordingPlaysAtItsRateAndAFailureIsSaid)
+{
+    ASSERT_NO_FATAL_FAILURE(recordAndLoad());
+    env.boxes.clear();
+    const int recording = m.Slots[1].Handle;
+    const int rate = NBGetFreq(recording);
+    ASSERT_GT(rate, 0);
+    env.write("exportcfg.xml", "<export><i name=\"dynamic video\" enable=\"1\"/></export>");
+    TMesures pair(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SetExportedDynamic(pair, 1, recording, "10:00:00");
+    TKavtorExport e(pair, KavtorRecord{});
+    e.VideoPauseMs = 0;
+    e.ExportDynamic();
+    EXPECT_TRUE(env.boxes.isEmpty()) << env.boxes.join('|').toStdString();
+    for (const char* name : {"/100000_VL.avi", "/100000_VR.avi"}) {
+        QFile f(dest + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray d = f.read(256);
+        // The main header's microseconds per frame, and the stream header's rate over its scale.
+        EXPECT_EQ(qFromLittleEndian<quint32>(d.constData() + 32), quint32(1000000 / rate)) << name;
+        const int strh = d.indexOf("strh");
+        ASSERT_GT(strh, 0);
+        EXPECT_EQ(qFromLittleEndian<quint32>(d.constData() + strh + 8 + 24) /
+                      double(qFromLittleEndian<quint32>(d.constData() + strh + 8 + 20)),
+                  double(rate))
+            << name;
+    }
+
+    pair.Slots[1].Frequency = 0;
+    pair.Slots[1].MesTime = "10:01:00";
+    e.ExportDynamic();
+    ASSERT_EQ(env.boxes.size(), 2);
+    EXPECT_EQ(env.boxes[0], "La vidéo " + QDir::toNativeSeparators(dest + "/100100_VL.avi") +
+                                " n'a pas pu être enregistrée : taille ou cadence de la vidéo invalide");
+    EXPECT_FALSE(QFileInfo::exists(dest + "/100100_VL.avi"));
 }

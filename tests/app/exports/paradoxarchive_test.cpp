@@ -16,8 +16,13 @@
 #include "platform/db/database.h"
 #include "platform/ini/inifile.h"
 #include "support/testenv.h"
+#include "exchange/xlread.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,6 +30,8 @@
 #include <QTimer>
 #include <QSqlQuery>
 #include <QTime>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <zip.h>
 extern "C" {
@@ -187,6 +194,55 @@ QString fieldsRead(const QString& file, int* rows = nullptr)
     PX_close(d);
     PX_delete(d);
     return out.join(' ');
+}
+
+// Paradox tables read by a reader of their own (Python, from the file format alone): per file its
+// kind, row count, key count, indexed field and blocks with their rows (numbers decoded, other
+// values as hexadecimal).
+QJsonObject readTables(const QStringList& files)
+{
+    static const char* reader = R"(
+import json, struct, sys
+def table(path):
+    b = open(path, 'rb').read()
+    rec, head, ftype, kb = struct.unpack_from('<HHBB', b, 0)
+    nrec = struct.unpack_from('<I', b, 6)[0]
+    first = struct.unpack_from('<H', b, 0x0E)[0]
+    nfields, nkeys = struct.unpack_from('<HH', b, 0x21)
+    at = 0x78 if b[0x39] >= 5 and ftype in (0, 2, 3, 5) else 0x58
+    types = [(b[at + 2 * i], b[at + 2 * i + 1]) for i in range(nfields)]
+    def value(t, raw):
+        if not any(raw):
+            return None
+        if t in (3, 4, 0x16):
+            v = int.from_bytes(raw, 'big') ^ (1 << (8 * len(raw) - 1))
+            return v - (1 << (8 * len(raw))) if v >= 1 << (8 * len(raw) - 1) else v
+        return raw.hex()
+    blocks, seen, block = [], set(), first if nrec else 0
+    while block and block not in seen:
+        seen.add(block)
+        start = head + (block - 1) * kb * 1024
+        nxt, _, added = struct.unpack_from('<HHh', b, start)
+        rows = []
+        for r in range(added // rec + 1 if added >= 0 else 0):
+            o, row = start + 6 + r * rec, []
+            for t, n in types:
+                row.append(value(t, b[o:o + n]))
+                o += n
+            rows.append(row)
+        blocks.append([block, rows])
+        block = nxt
+    return {'type': ftype, 'records': nrec, 'keys': nkeys, 'indexField': b[0x15], 'blocks': blocks}
+print(json.dumps({p: table(p) for p in sys.argv[1:]}))
+)";
+    QTemporaryFile script;
+    script.open();
+    script.write(reader);
+    script.flush();
+    QProcess p;
+    p.start(norv::test::python(), QStringList{script.fileName()} + files);
+    p.waitForFinished(60000);
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
 struct Exchange : ::testing::Test {
@@ -559,6 +615,8 @@ TEST_F(Exchange, ATableThatNeverEndsOrClaimsMoreThanItHoldsIsRefused)
         {"a block that leads to itself", patched(headerSize, QByteArray("\x01\x00", 2)), "sans fin"},
         {"a first block beyond the file", patched(0x0E, QByteArray("\x09\x00", 2)), "hors du fichier"},
         {"a block beyond the file", patched(0x0C, QByteArray("\x09\x00", 2)).left(headerSize), "hors du fichier"},
+        {"enciphered", patched(0x25, QByteArray("\x01\x00\x00\x00", 4)), "est chiffrée"},
+        {"enciphered, later form", patched(0x5C, QByteArray("\x5a\x5a\x5a\x5a", 4)), "est chiffrée"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -615,4 +673,131 @@ TEST_F(Exchange, StoppingTheImportWizardLeavesNothing)
     EXPECT_FALSE(QFileInfo::exists(AttachedDir + "radio.pdf"));
     ASSERT_EQ(env.boxes.size(), 1);
     EXPECT_EQ(env.boxes[0], "Echec à l'importation !\r\rImportation annulée.");
+}
+
+TEST_F(Exchange, AnEncipheredTableIsRefusedAtOnceWithNothingStored)
+{
+    // The shape that held the import for minutes: a table of 8 kB whose header says it is
+    // enciphered.
+    const QString t = outsideTables("enciphered");
+    QByteArray data = norv::test::readFile(t + "/TmpData.DB");
+    data.replace(0x25, 4, QByteArray("\x2a\x00\x00\x00", 4));
+    data.resize(8192, '\x5a');
+    norv::test::writeFile(t + "/TmpData.DB", data);
+    zipUp(env.path("enciphered.NRV"), t);
+    for (const bool unattended : {false, true}) {
+        env.boxes.clear();
+        ExamImport import(db);
+        EXPECT_FALSE(import.Import(env.path("enciphered.NRV"), unattended));
+        ASSERT_EQ(env.boxes.size(), 1);
+        EXPECT_TRUE(env.boxes[0].contains("La table TmpData.DB est chiffrée")) << env.boxes[0].toStdString();
+    }
+    for (const char* table : {"Patient", "Examen", "Mesure", "Data", "Docs"})
+        EXPECT_EQ(count(table), 0) << table;
+    EXPECT_FALSE(QFileInfo::exists(AttachedDir + "radio.pdf"));
+}
+
+TEST_F(Exchange, TheLinkingIndexesReadBackByAnotherReaderMatchTheirTables)
+{
+    const qint64 pat = insert("Patient", {{"NOM", "DURAND"}, {"PRENOM", "Anne"}, {"POINTURE", "38"}, {"TAILLE", "165"}});
+    QList<int> exams;
+    for (int e = 0; e < 3; ++e) {
+        exams << int(insert("Examen", {{"FK_Pat", pat}, {"DATE_EXA", QString("2026-12-1%1").arg(e)}}));
+        // Enough measurements for the table to take several blocks, none for the last examination.
+        for (int m = 0; e < 2 && m < 40; ++m) {
+            const qint64 data = insert("Data", {{"TypeAcq", 1}, {"Data", QByteArray(40, char(m))}});
+            insert("Mesure", {{"FK_Exa", exams.last()}, {"FK_Dat", data}, {"Type", "D"}, {"Heure", "09:30:00"}});
+        }
+    }
+    insert("Bilan", {{"FK_EXA", exams[1]}, {"PIED_G", "plat"}});
+    const QString archive = env.path("out/DURAND.NRV");
+    ExamExport e(db);
+    ASSERT_TRUE(e.Export(archive, int(pat), exams, true)) << e.Error.toStdString();
+    const QString out = env.path("unzipped");
+    ASSERT_EQ(QProcess::execute("unzip", {"-q", "-P", ExchangePassword(), archive, "-d", out}), 0);
+
+    struct Index {
+        const char* table;
+        int field; // its number, from 1
+        int rows;
+        const char* suffix;
+    };
+    for (const Index& index : {Index{"TmpExa", 4, 3, "04"}, Index{"TmpMes", 8, 80, "08"}, Index{"TmpBilan", 2, 1, "02"}}) {
+        SCOPED_TRACE(index.table);
+        const QString base = out + "/" + index.table;
+        const QJsonObject read = readTables({base + ".DB", base + ".X" + index.suffix, base + ".Y" + index.suffix});
+        const QJsonObject table = read.value(base + ".DB").toObject(), x = read.value(base + ".X" + index.suffix).toObject(),
+                          y = read.value(base + ".Y" + index.suffix).toObject();
+        ASSERT_EQ(table.value("records").toInt(), index.rows);
+        // Each row's value and key, with the block that holds it, in the order of value then key.
+        std::vector<std::array<int, 3>> expected;
+        for (const QJsonValue& b : table.value("blocks").toArray())
+            for (const QJsonValue& row : b.toArray()[1].toArray())
+                expected.push_back({row.toArray()[index.field - 1].toInt(), row.toArray()[0].toInt(), b.toArray()[0].toInt()});
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::array<int, 3>> entries;
+        std::vector<std::array<int, 4>> firsts, yRows;
+        for (const QJsonValue& b : x.value("blocks").toArray()) {
+            const QJsonArray rows = b.toArray()[1].toArray();
+            for (const QJsonValue& row : rows)
+                entries.push_back({row.toArray()[0].toInt(), row.toArray()[1].toInt(), row.toArray()[2].toInt()});
+            firsts.push_back({rows[0].toArray()[0].toInt(), rows[0].toArray()[1].toInt(), b.toArray()[0].toInt(), int(rows.size())});
+        }
+        EXPECT_EQ(entries, expected);
+        EXPECT_EQ(x.value("type").toInt(), pxfFileTypIncSecIndex);
+        EXPECT_EQ(x.value("indexField").toInt(), index.field);
+        EXPECT_EQ(x.value("keys").toInt(), 2);
+        for (const QJsonValue& b : y.value("blocks").toArray())
+            for (const QJsonValue& row : b.toArray()[1].toArray())
+                yRows.push_back({row.toArray()[0].toInt(), row.toArray()[1].toInt(), row.toArray()[2].toInt(), row.toArray()[3].toInt()});
+        EXPECT_EQ(yRows, firsts);
+        EXPECT_EQ(y.value("type").toInt(), pxfFileTypSecIndex);
+        // pxlib opens the index table as well.
+        int rows = 0;
+        EXPECT_NE(fieldsRead(base + ".X" + index.suffix, &rows), "unreadable");
+        EXPECT_EQ(rows, index.rows);
+        if (QString(index.table) == "TmpMes") // the measurements of two examinations in several blocks
+            EXPECT_GT(table.value("blocks").toArray().size(), 1);
+        if (QString(index.table) == "TmpExa") // every exported examination is marked
+            for (const QJsonValue& row : table.value("blocks").toArray()[0].toArray()[1].toArray())
+                EXPECT_EQ(row.toArray()[15].toInt(), 1);
+    }
+}
+
+TEST_F(Exchange, TheArchivedPatientIsFoundWhateverTheCaseOfItsName)
+{
+    const qint64 pat = insert("Patient", {{"NOM", "martin"}, {"PRENOM", "ÉLODIE"}, {"BIRTHDT", "1975-03-04"},
+                                          {"POINTURE", "39"}, {"TAILLE", "170"}});
+    insert("Patient", {{"NOM", "MARTIN"}, {"PRENOM", "Élodie"}, {"BIRTHDT", "1975-03-05"}}); // another day: another patient
+    ExamImport import(db);
+    ASSERT_TRUE(import.Import(outsideArchive("case"), false)) << import.Error.toStdString();
+    EXPECT_EQ(count("Patient"), 2);
+    EXPECT_EQ(value("SELECT FK_Pat FROM Examen").toLongLong(), pat);
+}
+
+TEST_F(Exchange, TheWizardImportsAnArchiveWrittenForACoupledProgram)
+{
+    // Written as on the coupled program's message: the examinations keep this installation's
+    // patient key, which is not the archived patient's.
+    insert("Patient", {{"NOM", "AUTRE"}, {"PRENOM", "Paul"}});
+    const qint64 pat = insert("Patient", {{"NOM", "DUPONT"}, {"PRENOM", "Marc"}, {"BIRTHDT", "1960-01-01"},
+                                          {"POINTURE", "43"}, {"TAILLE", "181"}});
+    const qint64 exa = insert("Examen", {{"FK_Pat", pat}, {"DATE_EXA", "2026-12-16"}});
+    for (int m = 0; m < 3; ++m)
+        insert("Mesure", {{"FK_Exa", exa}, {"FK_Dat", insert("Data", {{"TypeAcq", 1}, {"Data", recording}})},
+                          {"Type", "D"}, {"Heure", QString("10:0%1:00").arg(m)}});
+    ExamExport e(db);
+    ASSERT_EQ(e.ExportExamen(env.path("link"), int(pat), false, int(exa)), 1);
+    ASSERT_GT(e.Counts.added, 0) << e.Error.toStdString();
+    for (const char* table : {"Patient", "Examen", "Mesure", "Data"})
+        QSqlQuery(live).exec(QString("DELETE FROM %1").arg(table));
+
+    TF_Data data;
+    TfmImport wizard(data);
+    wizard.SrceFile->setText(env.path(QString("link/%1_%2.NRV").arg(pat).arg(exa)));
+    wizard.B_StartClick();
+    ASSERT_EQ(env.boxes.size(), 1);
+    EXPECT_EQ(env.boxes[0], "Importation réussie !\r\rDUPONT Marc\r1 examen(s)\r3 mesure(s)");
+    EXPECT_EQ(count("Examen"), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Mesure m JOIN Data d ON m.FK_Dat = d.ID_Acq").toInt(), 3);
 }

@@ -24,7 +24,11 @@
 #include "platform/db/table.h"
 #include "platform/rtf/rtf.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -380,6 +384,87 @@ TEST_F(Letters, EarlierLettersReopenAndMissingFilesOfferToDropTheirReference)
     EXPECT_EQ(count("select count(*) from Docs where NOM = 'DURAND_PAUL_001.rtf'"), 0);
     EXPECT_EQ(count("select FLAG1 from Examen where PK_Exa = 1"), 0);
     EXPECT_EQ(letter.Editor->toPlainText(), "Objet : bilan") << "the letter shown stays";
+}
+
+TEST_F(Letters, DeletingALetterLeavesTheExaminationsDocumentCount)
+{
+    // The examination has its scan attached; letters are not counted.
+    ASSERT_TRUE(F_Data->tExa.locate("PK_Exa", 1) && F_Data->tExa.edit());
+    F_Data->tExa.setValue("FLAG1", 1);
+    ASSERT_TRUE(F_Data->tExa.post());
+    norv::test::writeFile(MailsDir + "DURAND_PAUL_002.rtf", "{\\rtf1 lettre}");
+    TfmLoadDocs::Driver = [](TfmLoadDocs& d) {
+        for (int row = 0; row < d.dbgDocs->model()->rowCount(); ++row)
+            if (d.dbgDocs->model()->index(row, 1).data().toString() == "DURAND_PAUL_002.rtf")
+                d.dbgDocs->selectRow(row);
+        d.B_DeleteClick();
+        d.reject();
+    };
+    env.confirmAnswer = norv::ui::Ok;
+    docs->ShowModal(1);
+    EXPECT_EQ(count("select count(*) from Docs where NOM = 'DURAND_PAUL_002.rtf'"), 0);
+    EXPECT_FALSE(QFileInfo::exists(MailsDir + "DURAND_PAUL_002.rtf"));
+    EXPECT_EQ(count("select FLAG1 from Examen where PK_Exa = 1"), 1);
+}
+
+TEST_F(Letters, HomonymsNeverShareALetter)
+{
+    // A second DURAND PAUL, born another day, with no letter yet.
+    ASSERT_TRUE(F_Data->tPat.append());
+    F_Data->tPat.setValue("NOM", "DURAND");
+    F_Data->tPat.setValue("PRENOM", "PAUL");
+    F_Data->tPat.setValue("BIRTHDT", QDate(1990, 1, 1));
+    ASSERT_TRUE(F_Data->tPat.post());
+    const int other = F_Data->tPat.asInteger("PK_PAT");
+    norv::test::writeFile(MailsDir + "DURAND_PAUL_001.rtf", "premier");
+
+    TfmCourrier letter;
+    QString chosen;
+    answerFiles(letter, [&chosen](const QString& name) { return MailsDir + (chosen.isEmpty() ? name + ".rtf" : chosen); });
+    letter.Editor->setPlainText("Lettre de l'homonyme");
+    letter.B_Save_DocClick();
+    EXPECT_EQ(proposed.value(0), "DURAND_PAUL_003"); // not the other patient's 001 or 002
+    EXPECT_EQ(count(QString("select count(*) from Docs where NOM = 'DURAND_PAUL_003.rtf' and FK_PAT = %1").arg(other)), 1);
+
+    // Choosing the other patient's letter by hand is refused: its file and row stay.
+    letter.B_Lettre_RAZClick();
+    letter.Editor->setPlainText("Autre lettre");
+    chosen = "DURAND_PAUL_001.rtf";
+    env.boxes.clear();
+    letter.B_Save_DocClick();
+    ASSERT_EQ(env.boxes.size(), 1);
+    EXPECT_TRUE(env.boxes[0].contains("courrier d'un autre patient")) << qPrintable(env.boxes[0]);
+    EXPECT_EQ(norv::test::readFile(MailsDir + "DURAND_PAUL_001.rtf"), "premier");
+    EXPECT_EQ(count("select FK_PAT from Docs where NOM = 'DURAND_PAUL_001.rtf'"), 1);
+    EXPECT_EQ(count(QString("select count(*) from Docs where FK_PAT = %1").arg(other)), 1);
+
+    // The first patient's next letter skips the number its homonym took.
+    ASSERT_TRUE(F_Data->tPat.locate("PK_PAT", 1));
+    chosen.clear();
+    letter.B_Lettre_RAZClick();
+    letter.B_Save_DocClick();
+    EXPECT_EQ(proposed.last(), "DURAND_PAUL_004");
+}
+
+TEST_F(Letters, TypingGoesOnInTheLetterAfterAFieldIsInserted)
+{
+    TfmCourrier letter;
+    letter.show();
+    letter.activateWindow();
+    QDeadlineTimer shown(5000);
+    while (!letter.isActiveWindow() && !shown.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(letter.isActiveWindow());
+    QTreeWidget* fields = letter.TVCommun;
+    fields->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), fields);
+    QTreeWidgetItem* name = fields->topLevelItem(0)->child(0);
+    ASSERT_NE(name, nullptr);
+    emit fields->itemDoubleClicked(name, 0);
+    EXPECT_EQ(QApplication::focusWidget(), letter.Editor);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : fields, &key);
+    EXPECT_TRUE(letter.Editor->toPlainText().endsWith("x")) << qPrintable(letter.Editor->toPlainText());
 }
 
 TEST_F(Letters, TemplatesAndTextFilesLoadAtTheCaret)

@@ -152,6 +152,9 @@ TEST(PrintDispatch, AttachmentsByPageAndKind)
     }
     EXPECT_EQ(FooterText(0), "Pashtuvelmor Software");
     EXPECT_EQ(FooterText(7), " ");
+    EXPECT_NE(FooterText(12).trimmed(), "");
+    EXPECT_NE(FooterText(44).trimmed(), "");
+    EXPECT_NE(FooterText(12), FooterText(44));
 }
 
 TEST(ReportSet, EveryReportHasItsPaper)

@@ -130,7 +130,10 @@ TEST(PizzaReport, StaticPageOfEachSection)
     // The footprint in its cell with its values, the note, the photo and the chart.
     EXPECT_TRUE(r.shown(r.item("ppRPied2")));
     EXPECT_EQ(r.item("ppRPied2").rect.topLeft(), QPointF(15, 403));
-    EXPECT_EQ(r.item("ppPmax2").text, "600 g/cm²");
+    // A static footprint shows both feet: its figures are both feet's, as the results' totals.
+    EXPECT_EQ(r.item("ppPmax2").text, "640 g/cm²");
+    EXPECT_EQ(r.item("ppPmoy2").text, "190 g/cm²");
+    EXPECT_EQ(r.item("ppSurface2").text, r.item("ppSurfGlob_R22S").text);
     EXPECT_TRUE(r.shown(r.item("ppR19")));
     EXPECT_EQ(r.item("ppNote19").text, "Hallux valgus droit");
     EXPECT_TRUE(r.shown(r.item("ppRBmp4")));

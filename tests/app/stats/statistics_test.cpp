@@ -9,7 +9,10 @@
 #include "platform/db/query.h"
 #include "support/testenv.h"
 
+#include <QAbstractAxis>
+#include <QChart>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -290,4 +293,32 @@ TEST_F(Practice, AFilteredListPrintsItsRowsOnAsManyPagesAsTheyTake)
     list.btPrint->click();
     EXPECT_EQ(printed->name(), "ppListProf");
     EXPECT_EQ(printed->item("ppListProfCol1").text, "Profession");
+}
+
+TEST_F(Practice, AnEmptyChartSaysWhy)
+{
+    exec("update Examen set FK_PTH = NULL");
+    TfmStat stat(db);
+    stat.UserFilter = [] { return std::optional<int>(); };
+    stat.SetKind(TStatKind::Pathologies);
+    ASSERT_TRUE(stat.Compute());
+    EXPECT_TRUE(stat.Rows().empty());
+    EXPECT_TRUE(stat.lVide->isVisibleTo(&stat));
+    for (QAbstractAxis* axis : stat.chart->axes())
+        EXPECT_FALSE(axis->isVisible());
+    EXPECT_EQ(stat.lVide->text(), QString::fromUtf8("Rien à afficher : pour les patients, aucun examen n'a de pathologie "
+                                                    "renseignée."));
+    stat.rbFemale->setChecked(true);
+    EXPECT_TRUE(stat.lVide->text().contains("pour les femmes"));
+    stat.SetKind(TStatKind::Professions);
+    ASSERT_TRUE(stat.Compute());
+    EXPECT_FALSE(stat.Rows().empty());
+    EXPECT_FALSE(stat.lVide->isVisibleTo(&stat));
+    for (QAbstractAxis* axis : stat.chart->axes())
+        EXPECT_TRUE(axis->isVisible());
+
+    EXPECT_EQ(EmptyStatText(TStatKind::Pointures, TStatSex::Male, true, 5),
+              QString::fromUtf8("Rien à afficher : pour les hommes retenus par le filtre, aucune pointure n'est renseignée."));
+    EXPECT_EQ(EmptyStatText(TStatKind::Correspondants, TStatSex::Female, false, 0),
+              QString::fromUtf8("Aucun patient dans le fichier : rien à compter."));
 }

@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -245,4 +246,93 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
     EXPECT_TRUE(video.FilmActive());
     EXPECT_FALSE(video.chkSynchro->isChecked());
     EXPECT_TRUE(videoPage.B_Video_Rec->isEnabled());
+}
+
+// On the radio plate, which gives each foot's contact as a time in its own recording: both feet's
+// offsets fall inside their films, each film lasts the whole step at the camera's rate, and the
+// replay shows at each image the film's picture of that image's time.
+TEST(VideoCapture, AFilmedStepOnTheRadioPlateCoversTheStepAndReplaysInStep)
+{
+    norv::test::AppEnv env;
+    norv::test::SimulatedProgram program(env);
+    ASSERT_NO_FATAL_FAILURE(program.Start("BXEN15", std::nullopt, [&env] {
+        env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n[Video]\nSimulator=1\nFps=25\n");
+        QFile lib(env.path("NORVBOX.INI"));
+        ASSERT_TRUE(lib.open(QIODevice::ReadOnly));
+        QByteArray text = lib.readAll();
+        lib.close();
+        text.replace("[DYNAMIC]\n", "[DYNAMIC]\nVideo=1\n");
+        env.write("NORVBOX.INI", text);
+    }));
+    TfmVideo& video = *fmNorvMain->TS_Video->fmVideo;
+    ASSERT_TRUE(video.Capture->DeviceUsable);
+    ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
+    TF_Data& d = *F_Data;
+    TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
+    fmNorvMain->PC_PAGEChange();
+    NBSetParamAcq(1, 1, 50); // one second a foot
+    norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
+        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
+                   ? int(norv::ui::Yes)
+                   : int(norv::ui::Ok);
+    });
+    int result = 0;
+    TAcqController& run = *page.Commands()->Acq;
+    QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
+    bool previewShown = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        previewShown = previewShown || (page.vwPreview->isVisible() && page.vwPreview->pixmap().width() > 0);
+        if (!fmType->isVisible())
+            return;
+        fmType->B_Dyn->click();
+        QTimer::singleShot(600, &page, [&] { page.B_Mes_Ok->click(); });
+    });
+    chooser.start(20);
+    page.B_Mes_New->click();
+    const QDeadlineTimer deadline(90000);
+    while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    chooser.stop();
+    ASSERT_GT(result, 0) << page.TB_AcquiCaption->text().toStdString();
+    EXPECT_TRUE(previewShown) << "the camera's picture on the acquisition page while it films";
+    EXPECT_FALSE(page.vwPreview->isVisible());
+
+    ASSERT_TRUE(d.tMes.locate("FK_Dat", result));
+    const int images = NBNbImg(result);
+    const double msPerImage = 1000.0 / NBGetFreq(result);
+    const struct {
+        const char* field;
+        const char* media;
+    } feet[] = {{"FLAG1", "VIDEO_LEFT"}, {"FLAG2", "VIDEO_RIGHT"}};
+    for (const auto& foot : feet) {
+        SCOPED_TRACE(foot.media);
+        const qint64 offset = d.tMes.value(foot.field).toLongLong();
+        norv::video::FilmReader film;
+        ASSERT_TRUE(film.open(MoviesDir + d.tMes.asString(foot.media))) << film.errorString().toStdString();
+        EXPECT_GT(offset, 0) << "the foot lands after its film began";
+        EXPECT_LT(offset, film.duration());
+        EXPECT_EQ(film.frameDuration(), 400000) << "the camera's 25 pictures a second";
+        EXPECT_GE(film.duration(), offset + qint64((images - 1) * msPerImage * 10000)) << "the whole step";
+    }
+
+    // The left foot's replay: image n beside the film's picture at n's time.
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageVideo);
+    fmNorvMain->PC_PAGEChange();
+    video.LoadMeasureMedia();
+    ASSERT_TRUE(video.FilmActive());
+    ASSERT_TRUE(video.chkSynchro->isChecked());
+    norv::video::FilmReader film;
+    ASSERT_TRUE(film.open(MoviesDir + d.tMes.asString("VIDEO_LEFT")));
+    video.PodoCmd(1);
+    for (int n = 1; n <= video.ImageCount; n += std::max(1, video.ImageCount / 4)) {
+        SCOPED_TRACE(n);
+        const auto target = ImageTarget(video.SyncOffset, n, video.MsPerImage, video.StopPosition());
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(video.Position(), *target);
+        EXPECT_EQ(video.CurrentPicture(), film.frameAt(*target));
+        for (int k = 0; k < std::max(1, video.ImageCount / 4); ++k)
+            video.PodoCmd(4);
+    }
 }

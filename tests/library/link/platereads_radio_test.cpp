@@ -177,7 +177,7 @@ TEST_F(RadioReads, ADeferredRecordingIsReceivedWhole)
         std::uint32_t bytes = 0;
         ASSERT_EQ(waitForEnd(a, b, bytes), 1) << "board " << type;
         if (type == 15) {
-            EXPECT_EQ(a, kImages);
+            EXPECT_EQ(a, 10) << "the image where the foot landed, 0.1 s in";
             EXPECT_EQ(bytes, std::uint32_t(board->recording().size()));
         } else {
             EXPECT_EQ(a, 1);
@@ -215,7 +215,7 @@ TEST_F(RadioReads, ARecordingStreamedWhileRecordingOverWifi)
     int a = 0, b = 0;
     std::uint32_t bytes = 0;
     ASSERT_EQ(waitForEnd(a, b, bytes), 1);
-    EXPECT_EQ(a, kImages);
+    EXPECT_EQ(a, 0) << "a coupled recording: the subject stands from the start";
     EXPECT_EQ(bytes, std::uint32_t(board->recording().size()));
     std::vector<std::uint8_t> images(std::size_t(kImages) * 2304);
     std::vector<std::uint8_t> cells(std::size_t(kImages) * 6);

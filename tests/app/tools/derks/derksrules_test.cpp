@@ -209,6 +209,12 @@ TEST(BlueprintFraming, TheZoomBarFitsThePictureAndNeverReachesZero)
     }
     // Centred: a 2000 x 1000 picture at 0.4 is 800 x 400, overflowing the box by 200 on each side.
     EXPECT_EQ(BlueprintFitRect({2000, 1000}, 0.4), QRect(-200, 0, 800, 400));
+
+    // Only pictures whose drawn size stays a screen's are framed at all.
+    for (const auto& [picture, fits] : {std::pair{QSize(2000, 1000), true}, {QSize(1, 1), true}, {QSize(8000, 8000), true},
+                                        {QSize(20, 400), true}, {QSize(15000000, 1), false}, {QSize(1, 15000000), false},
+                                        {QSize(30, 1000), false}, {QSize(0, 10), false}})
+        EXPECT_EQ(BlueprintPictureFits(picture), fits) << picture.width() << " x " << picture.height();
 }
 
 TEST(BlueprintFraming, HandlesDragTheirEdgesAndTheRectangleStaysInTheBox)

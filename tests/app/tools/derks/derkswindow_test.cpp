@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -248,6 +249,21 @@ TEST_F(Derks, ABlueprintIsFramedSavedAndOverlaid)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a picture");
     f.close();
+    // A bitmap of 15,000,000 x 1 pixels, one bit each: small on disk, far too long to frame.
+    const QString strip = env.path("scans/bande.bmp");
+    {
+        const quint32 width = 15000000, row = (width + 31) / 32 * 4;
+        QByteArray bmp;
+        QDataStream out(&bmp, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out << quint16(0x4D42) << quint32(62 + row) << quint32(0) << quint32(62);
+        out << quint32(40) << qint32(width) << qint32(1) << quint16(1) << quint16(1) << quint32(0) << quint32(row)
+            << qint32(2835) << qint32(2835) << quint32(2) << quint32(0) << quint32(0) << quint32(0x00FFFFFF);
+        bmp.append(QByteArray(row, '\x55'));
+        QFile file(strip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bmp);
+    }
 
     TfmDerks w(m, database);
     w.ShowModal();
@@ -256,6 +272,9 @@ TEST_F(Derks, ABlueprintIsFramedSavedAndOverlaid)
         EXPECT_FALSE(b.btSaveL->isEnabled()) << "nothing to save yet";
         EXPECT_FALSE(b.LoadPicture(bad));
         EXPECT_EQ(env.boxes.last(), "Format d'image inconnu");
+        EXPECT_FALSE(b.LoadPicture(strip));
+        EXPECT_EQ(env.boxes.last(), "L'image de 15000000 x 1 pixels est trop allongée pour servir de plan.");
+        EXPECT_FALSE(b.btSaveL->isEnabled());
         ASSERT_TRUE(b.LoadPicture(jpg));
         EXPECT_EQ(b.TrackBar1->minimum(), -4);
         EXPECT_EQ(b.TrackBar1->maximum(), 4);

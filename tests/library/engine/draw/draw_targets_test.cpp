@@ -311,6 +311,32 @@ TEST_F(PictureOutput, PrintPictureIntoADeviceContext)
     EXPECT_EQ(engine::gAcqui->ID_Acq, 77);
 }
 
+TEST_F(PictureOutput, LateralMedialPictureSplitsTheLeftFootByItsOwnSide)
+{
+    // Both feet loaded alike, so that only the foot drawn decides which half is lateral.
+    auto dyn = Recording(kAcqDynamic, 4, 4, 2, 6);
+    Fill(*dyn, 0, 200);
+    Fill(*dyn, 1, 200);
+    gStored[6] = dyn.get();
+    // The left foot's lateral half is its left one, the right foot's its right one.
+    drawlinks::ZoneOf = [](const TAcqui&, int, int foot, double column, double) {
+        return (foot == 1) == (column < 2) ? 1 : 2;
+    };
+    const NBRect rect{0, 0, 80, 80};
+    QImage context(80, 80, QImage::Format_RGB32);
+    {
+        const paint::DeviceContext dc(&context);
+        ASSERT_EQ(NBSaveToDC(6, 1, 1, 7, rect, dc.handle()), 1);
+    }
+    const QString file = dir_.filePath("lateral.bmp");
+    ASSERT_EQ(NBSaveToFile(6, 1, 1, 7, rect, file.toUtf8().constData(), 0), 1);
+    const QImage saved(file);
+    for (const QPoint at : {QPoint(10, 40), QPoint(70, 40)})
+        EXPECT_EQ(context.pixel(at), saved.pixel(at)) << at.x();
+    EXPECT_EQ(context.pixel(10, 40), qRgb(192, 192, 192)); // lateral
+    EXPECT_EQ(context.pixel(70, 40), qRgb(255, 149, 2));   // medial
+}
+
 TEST_F(PictureOutput, StepSequencePictureGoesToTheTemporaryFolder)
 {
     EXPECT_EQ(NBDrawStepDyn(2, 1), -1); // no step table: the rectangle is cleared

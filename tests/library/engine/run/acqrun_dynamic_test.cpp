@@ -239,6 +239,10 @@ TEST_F(DynamicRun, TheSimulatedFeetMirrorEachOtherWithAnArchAndACurvedGaitLine)
     NBSetParamAcq(1, 1, 100);
     const int id = NBCreate(1, 70, nullptr, 1, 0);
     ASSERT_GT(id, 0);
+    // The subject crossed the plate to the right: a quarter turn to the left stands both feet up.
+    ASSERT_EQ(NBRotateLeft(1), 1);
+    ASSERT_EQ(NBRotateLeft(2), 1);
+    ASSERT_GT(NBSaveModif(), 0);
     const int cpei1 = NBCalcCpei(id, 1), cpei2 = NBCalcCpei(id, 2);
     for (const int cpei : {cpei1, cpei2}) { // x 100: a normal foot's CPEI lies about 14 to 21 %
         EXPECT_GE(cpei, 1400);

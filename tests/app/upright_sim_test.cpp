@@ -1,0 +1,242 @@
+// Dynamic steps recorded from the buttons on the simulated plates, the subject walking across the
+// plate one way and then back: straightened, each stored foot stands upright (heel below toes, as
+// long as the subject's foot, the left and right feet mirror images) and the twelve-zone analysis
+// finds its zones; not straightened, it is stored as walked.
+#include "appenv.h"
+#include "simprogram.h"
+
+#include "app/core/acqcontroller.h"
+#include "app/core/mesures.h"
+#include "app/core/settings.h"
+#include "app/dialogs/typeform.h"
+#include "app/pages/acquisition/acquisitioncommands.h"
+#include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/anal12zone.h"
+#include "app/pages/sequentielle/anaseq.h"
+#include "app/pages/sequentielle/sequentiellepage.h"
+#include "app/shell/norvmain.h"
+#include "app/widgets/pagecontrol.h"
+#include "platform/ui/msgbox.h"
+#include "sim/footmodel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+#include <vector>
+#include <gtest/gtest.h>
+
+using namespace norv::app;
+
+namespace {
+
+void showPage(int page)
+{
+    fmNorvMain->PC_PAGE->SetActivePage(page);
+    fmNorvMain->PC_PAGEChange();
+    QCoreApplication::processEvents();
+}
+
+// One stored foot: its maximum image, where its load sits at first contact and at toe-off, and the
+// rows and columns its print covers.
+struct Print {
+    std::vector<int> max;
+    double heelRow = 0, heelCol = 0, toeRow = 0, toeCol = 0;
+    int top = 0, bottom = -1, left = 0, right = -1;
+};
+
+bool centre(const std::uint8_t* image, int side, double& row, double& col)
+{
+    double sum = 0, sr = 0, sc = 0;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            if (int v = image[r * side + c]; v > 10) {
+                sum += v;
+                sr += double(v) * r;
+                sc += double(v) * c;
+            }
+    if (sum == 0)
+        return false;
+    row = sr / sum;
+    col = sc / sum;
+    return true;
+}
+
+Print PrintOf(const std::uint8_t* images, int count, int side)
+{
+    Print p;
+    p.max.assign(std::size_t(side * side), 0);
+    bool first = true;
+    for (int k = 0; k < count; ++k) {
+        const std::uint8_t* image = images + std::size_t(k) * side * side;
+        double row = 0, col = 0;
+        if (!centre(image, side, row, col))
+            continue;
+        if (first)
+            p.heelRow = row, p.heelCol = col, first = false;
+        p.toeRow = row, p.toeCol = col;
+        for (int i = 0; i < side * side; ++i)
+            p.max[std::size_t(i)] = std::max<int>(p.max[std::size_t(i)], image[i]);
+    }
+    p.top = side, p.left = side;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            if (p.max[std::size_t(r * side + c)] > 10) {
+                p.top = std::min(p.top, r), p.bottom = std::max(p.bottom, r);
+                p.left = std::min(p.left, c), p.right = std::max(p.right, c);
+            }
+    return p;
+}
+
+// How far two prints differ once their centres are laid on each other, the second one mirrored left
+// to right when asked: 0 the same print, 2 nothing in common.
+double Difference(const Print& a, const Print& b, int side, bool mirror)
+{
+    auto at = [side, mirror](const Print& p, int r, int c, bool flip) {
+        const int column = flip ? side - 1 - c : c;
+        if (r < 0 || r >= side || column < 0 || column >= side)
+            return 0;
+        return p.max[std::size_t(r * side + column)];
+    };
+    auto middle = [&](const Print& p, bool flip, double& row, double& col) {
+        double sum = 0, sr = 0, sc = 0;
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) {
+                const int v = at(p, r, c, flip);
+                sum += v, sr += double(v) * r, sc += double(v) * c;
+            }
+        row = sr / sum, col = sc / sum;
+    };
+    double ra = 0, ca = 0, rb = 0, cb = 0;
+    middle(a, false, ra, ca);
+    middle(b, mirror, rb, cb);
+    const int dr = int(std::lround(rb - ra)), dc = int(std::lround(cb - ca));
+    double diff = 0, total = 0;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            const int va = at(a, r, c, false), vb = at(b, r + dr, c + dc, mirror);
+            diff += std::abs(va - vb);
+            total += va + vb;
+        }
+    return 2.0 * diff / total;
+}
+
+// Records one dynamic measurement from the acquisition page's buttons; its recording, 0 when none.
+int RecordStep()
+{
+    TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
+    showPage(TfmNorvMain::PageMesure);
+    TAcqController& run = *page.Commands()->Acq;
+    int result = 0;
+    const auto connection = QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
+    // The radio plate is asked whether it answers before the kind dialog shows: the operator
+    // chooses once it is there, then validates the preview.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (!fmType->isVisible())
+            return;
+        chooser.stop();
+        fmType->B_Dyn->click();
+        QTimer::singleShot(600, &page, [&] { page.B_Mes_Ok->click(); });
+    });
+    chooser.start(20);
+    page.B_Mes_New->click();
+    const QDeadlineTimer deadline(60000);
+    while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QObject::disconnect(connection);
+    return result;
+}
+
+// The twelve zones' surfaces at the maximum image of each foot, from the graphs page's entry.
+std::vector<double> TwelveZoneSurfaces()
+{
+    std::vector<double> surfaces;
+    showPage(TfmNorvMain::PageGraph);
+    TfmAnaSeq* seq = fmNorvMain->TS_Seq->fmAnaSeq;
+    QAction* twelve = nullptr;
+    for (QAction* a : fmNorvMain->popAnaZone->actions())
+        if (a->objectName() == "pop12zones")
+            twelve = a;
+    if (!twelve)
+        return surfaces;
+    QTimer::singleShot(300, frmAnal12Zone, [&] {
+        for (QToolButton* foot : {frmAnal12Zone->B_LeftFoot, frmAnal12Zone->B_RightFoot}) {
+            foot->click();
+            QCoreApplication::processEvents();
+            for (int z = 1; z <= 12; ++z)
+                surfaces.push_back(seq->MaxImageValues[2][std::size_t(z)]);
+        }
+        frmAnal12Zone->grab().save(norv::test::walkFolder() + "/upright-12zones.png");
+        frmAnal12Zone->sbQuit->click();
+    });
+    twelve->trigger();
+    return surfaces;
+}
+
+} // namespace
+
+TEST(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayTheSubjectWalks)
+{
+    for (const char* plate : {"BXEN15"}) {
+        SCOPED_TRACE(plate);
+        norv::test::AppEnv env;
+        norv::test::SimulatedProgram program(env);
+        ASSERT_NO_FATAL_FAILURE(program.Start(plate));
+        ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
+        NBSetParamAcq(1, 1, 50);
+        norv::ui::ScopedAnswerer answerer([](const norv::ui::Box& box) {
+            return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
+                       ? int(norv::ui::Yes)
+                       : int(norv::ui::Ok);
+        });
+        // The subject crosses the plate, then walks back: the first measure of each pair goes right.
+        for (const bool straighten : {true, false}) {
+            AppSettings().set("AutoRotate", straighten);
+            for (const bool walksRight : {true, false}) {
+                SCOPED_TRACE(std::string(straighten ? "straightened, " : "as walked, ") +
+                             (walksRight ? "walking right" : "walking left"));
+                const int recording = RecordStep();
+                ASSERT_GT(recording, 0) << env.boxes.join('|').toStdString();
+                const int perFoot = NBNbImg(recording);
+                const int cells = NBSize(recording);
+                const int side = int(std::lround(std::sqrt(double(cells))));
+                ASSERT_EQ(side * side, cells);
+                std::vector<std::uint8_t> images(std::size_t(NBLoadData(recording, nullptr)) * std::size_t(cells));
+                ASSERT_GE(images.size(), std::size_t(2 * perFoot * cells));
+                NBLoadData(recording, images.data());
+                const Print feet[2] = {PrintOf(images.data(), perFoot, side),
+                                       PrintOf(images.data() + std::size_t(perFoot * cells), perFoot, side)};
+                const norv::sim::Subject subject = norv::sim::Subject::fromSeed(1);
+                const double length = std::min(0.72 * side * subject.lengthScale, 0.80 * side);
+                for (int foot = 0; foot < 2; ++foot) {
+                    SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
+                    const Print& p = feet[foot];
+                    ASSERT_GE(p.bottom, p.top);
+                    if (straighten) {
+                        EXPECT_GT(p.heelRow, p.toeRow + 0.3 * length) << "heel below the toes";
+                        EXPECT_NEAR(p.bottom - p.top + 1, length, 0.1 * length);
+                    } else {
+                        EXPECT_GT(std::abs(p.toeCol - p.heelCol), 0.3 * length) << "along the rows";
+                        EXPECT_EQ(p.toeCol > p.heelCol, walksRight);
+                        EXPECT_NEAR(p.right - p.left + 1, length, 0.1 * length);
+                    }
+                }
+                if (straighten) {
+                    EXPECT_LT(Difference(feet[0], feet[1], side, true), Difference(feet[0], feet[1], side, false))
+                        << "the right foot mirrors the left";
+                    const std::vector<double> zones = TwelveZoneSurfaces();
+                    ASSERT_EQ(zones.size(), 24u);
+                    // The arch keeps the medial midfoot (zone 6) off the plate; every other zone bears.
+                    for (std::size_t z = 0; z < zones.size(); ++z)
+                        if (z % 12 + 1 != 6)
+                            EXPECT_GT(zones[z], 0) << (z < 12 ? "left" : "right") << " zone " << z % 12 + 1;
+                }
+            }
+        }
+    }
+}
