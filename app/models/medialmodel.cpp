@@ -280,7 +280,7 @@ double TMedialModel::LastImage() const
 QString TMedialModel::ChartTitle(int foot, const QStringList& items) const
 {
     const QString item = Quantity < items.size() ? items[Quantity] : QString();
-    const QString suffix = Quantity == kMedialForce     ? QStringLiteral(" (%)")
+    const QString suffix = Quantity == kMedialForce     ? QStringLiteral(" (N)")
                            : Quantity == kMedialSurface ? QStringLiteral(" (%1)").arg(UnitArea)
                                                         : QStringLiteral(" (%1)").arg(UnitPressure);
     const QString index = Msg(64847) + item + suffix;

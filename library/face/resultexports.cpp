@@ -20,7 +20,13 @@ namespace {
 constexpr int32_t kInternalError = -10;
 
 NBRepartRec ToHost(const RepartitionRecord& r) { return {r.Surface, r.Load, r.Share}; }
-NBMedialRec ToHost(const MedialRecord& r) { return {r.Surface, r.MaxPressure, r.MeanPressure, r.LoadPressure}; }
+// A half without a loaded cell has no pressure: its figures read 0, never a stand-in value.
+NBMedialRec ToHost(const MedialRecord& r)
+{
+    if (r.Surface == 0)
+        return {0, 0, 0, 0};
+    return {r.Surface, r.MaxPressure, r.MeanPressure, r.LoadPressure};
+}
 
 void AppendAll(NBList* list, const std::vector<ResultRecord>& items)
 {

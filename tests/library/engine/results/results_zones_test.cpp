@@ -109,10 +109,13 @@ TEST_F(ResultsZones, MedialZonesSplitTheCellsOnEitherSideOfThePath)
     EXPECT_FLOAT_EQ(z2.surface, 3);
     EXPECT_FLOAT_EQ(z1.loadPressure, z2.loadPressure);
     EXPECT_FLOAT_EQ(z1.meanPressure, float(400 * double(a->DynFactor) / 3 * 1000));
-    // The second image's bar is its own path: everything in zone 2, and zone 1 has no cells.
+    // The second image's bar is its own path: everything in zone 2, and zone 1 has no cells, so
+    // no pressure either.
     ASSERT_EQ(NBResultMedial(42, 2, 1, 1, 8, &z1, &z2), 1);
     EXPECT_EQ(z1.surface, 0);
-    EXPECT_EQ(z1.meanPressure, 1);
+    EXPECT_EQ(z1.meanPressure, 0);
+    EXPECT_EQ(z1.maxPressure, 0);
+    EXPECT_EQ(z1.loadPressure, 0);
     EXPECT_FLOAT_EQ(z2.surface, 3);
 
     // The sides are kept between calls only while the foot keeps its path: the second image's bar
