@@ -6,6 +6,7 @@
 #include "platform/os/paths.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace norv::app {
 
@@ -24,6 +25,45 @@ QString QtDateFormat(const QString& format)
         if (c == 'm')
             c = 'M';
     return f;
+}
+
+QDate ReadUserDate(const QString& text, const QString& shortFormat, const QDate& today)
+{
+    const QString t = text.trimmed();
+    if (const QDate iso = QDate::fromString(t, Qt::ISODate); iso.isValid())
+        return iso;
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,4})[/.\\- ]+(\\d{1,2})[/.\\- ]+(\\d{1,4})$"));
+    const QRegularExpressionMatch m = form.match(t);
+    if (!m.hasMatch())
+        return {};
+    QString order; // the fields' letters in the format's order: "dmy", "mdy" or "ymd"
+    for (const QChar c : shortFormat.toLower())
+        if ((c == 'd' || c == 'm' || c == 'y') && !order.contains(c))
+            order += c;
+    if (order.size() != 3)
+        order = QStringLiteral("dmy");
+    int day = 0, month = 0, year = 0;
+    QString yearText;
+    for (int i = 0; i < 3; ++i) {
+        const QString part = m.captured(i + 1);
+        switch (order.at(i).unicode()) {
+        case 'd': day = part.size() <= 2 ? part.toInt() : 0; break;
+        case 'm': month = part.size() <= 2 ? part.toInt() : 0; break;
+        default: yearText = part; break;
+        }
+    }
+    if (yearText.size() == 2) {
+        year = today.year() / 100 * 100 + yearText.toInt();
+        if (year > today.year() + 20)
+            year -= 100;
+        else if (year <= today.year() - 80)
+            year += 100;
+    } else if (yearText.size() == 4) {
+        year = yearText.toInt();
+    } else {
+        return {};
+    }
+    return QDate(year, month, day);
 }
 
 void SetupShortDate(const QString& userFormat)

@@ -18,6 +18,11 @@ void SetupShortDate();
 // 1 with the date set; -1 when it cannot be read (nothing set).
 int DayFirstTextToDate(const QString& text, QDate& date);
 
+// A date as a user types it: day, month and year in the order of `shortFormat`, separated by "/",
+// ".", "-" or blanks, day and month of one or two digits, the year of two digits (within the 80
+// years before and the 20 after `today`) or four; or an ISO date. Invalid when it does not read.
+QDate ReadUserDate(const QString& text, const QString& shortFormat, const QDate& today = QDate::currentDate());
+
 // A date format of the original's notation ("mm/dd/yyyy") in Qt's ("MM/dd/yyyy").
 QString QtDateFormat(const QString& format);
 

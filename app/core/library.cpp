@@ -46,13 +46,9 @@ int LibraryApi::Config(int number, int on) { return NBConfig(number, on); }
 int LibraryApi::SetConfiguration(int code, int value) { return NBSetConfiguration(code, value); }
 int LibraryApi::TestPresencePlate() { return NBTestPresencePlate(); }
 
-// The iso levels are not exported yet: the library's default levels.
 std::uint8_t LibraryApi::IsoGetPc(std::uint8_t& level1, std::uint8_t& level2, std::uint8_t& level3)
 {
-    level1 = 75;
-    level2 = 50;
-    level3 = 30;
-    return level3;
+    return NBIsoGetPc(&level1, &level2, &level3);
 }
 int LibraryApi::Size(int recording) { return NBSize(recording); }
 int LibraryApi::DrawMultiCG(const std::uint16_t* images, const std::int32_t* colours, const std::int32_t* tools,

@@ -44,14 +44,25 @@ bool WriteMailSettings(IniFile& ini, const MailSettings& s)
 
 QString MailPasswordKey(const QString& appDir) { return QStringLiteral("smtp:") + appDir; }
 
-QString ReadMailPassword(IniFile& ini, keyring::SecretStore& store, const QString& key)
+QString ReadMailPassword(IniFile& ini, keyring::SecretStore& store, const QString& key, const QString& legacyFile)
 {
+    bool found = false;
+    QString legacy;
     if (ini.exists() && ini.valueExists(kSection, "Pwd")) {
-        const QString legacy = ScrambleText(ini.readString(kSection, "Pwd"), kMailPwdKey);
-        if (legacy.isEmpty() || store.write(key, legacy)) {
-            ini.deleteKey(kSection, "Pwd");
-            return legacy;
+        legacy = ScrambleText(ini.readString(kSection, "Pwd"), kMailPwdKey);
+        found = true;
+        ini.deleteKey(kSection, "Pwd");
+    }
+    if (!legacyFile.isEmpty()) {
+        const keyring::Secret s = keyring::takeFromLegacyFile(legacyFile, key);
+        if (!found && s.state == keyring::Secret::State::Found) {
+            legacy = s.value;
+            found = true;
         }
+    }
+    if (found) {
+        if (!legacy.isEmpty())
+            store.write(key, legacy);
         return legacy;
     }
     const keyring::Secret s = store.read(key);

@@ -1,8 +1,8 @@
 #pragma once
 // The outgoing-mail settings, section "Mail" of the program's settings file: port, server, the
 // sender's address (scrambled, as the file has always kept it) and the user name. The password is
-// never in that file: it lives in a secret store (the desktop's keyring, or a file its user alone
-// reads); a scrambled "Pwd" left by an older version is read once, moved there and removed.
+// never in a file: it lives in the desktop's keyring, or, without one, in memory for the session;
+// a scrambled "Pwd" left by an older version is read once, moved to the keyring and removed.
 #include <QString>
 #include <cstdint>
 
@@ -32,8 +32,10 @@ bool WriteMailSettings(IniFile& ini, const MailSettings& settings);
 // The name of the password in the secret store, one per program folder.
 QString MailPasswordKey(const QString& appDir);
 
-// The password: the store's; when the settings file still holds a scrambled "Pwd", that one is
-// moved to the store and removed from the file (kept in the file only while the store refuses it).
-QString ReadMailPassword(IniFile& ini, keyring::SecretStore& store, const QString& key);
+// The password: the store's. One left by an older version, the scrambled "Pwd" of the settings
+// file or the entry of `legacyFile`, is moved to the store and removed from where it was; where the
+// store does not take it, it is returned for this session and kept nowhere.
+QString ReadMailPassword(IniFile& ini, keyring::SecretStore& store, const QString& key,
+                         const QString& legacyFile = {});
 
 } // namespace norv::app

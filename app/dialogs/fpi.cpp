@@ -1,18 +1,22 @@
 #include "app/dialogs/fpi.h"
 
+#include "app/core/dates.h"
 #include "app/core/define.h"
 #include "app/core/messages.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/dialogs/confirm.h"
+#include "app/dialogs/fpimanual.h"
 #include "app/reports/cab.h"
 #include "app/reports/print.h"
 #include "app/reports/reportset.h"
+#include "app/widgets/ourpictures.h"
 #include "app/widgets/waitcursor.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDate>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -20,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -49,6 +54,29 @@ public:
         return edit;
     }
 };
+
+// A calendar under the edit, which writes the day chosen in the short-date format.
+void addDatePicker(QLineEdit* edit)
+{
+    QAction* pick = edit->addAction(OurIcon("calendar"), QLineEdit::TrailingPosition);
+    pick->setObjectName("popCalendar");
+    pick->setToolTip(QStringLiteral("Choisir la date dans le calendrier"));
+    QObject::connect(pick, &QAction::triggered, edit, [edit] {
+        auto* calendar = new QCalendarWidget(edit);
+        calendar->setObjectName("calDate");
+        calendar->setWindowFlags(Qt::Popup);
+        calendar->setAttribute(Qt::WA_DeleteOnClose);
+        calendar->setLocale(QLocale(QLocale::French, QLocale::France)); // the interface's language
+        const QDate typed = ReadUserDate(edit->text(), ShortDateFormat);
+        calendar->setSelectedDate(typed.isValid() ? typed : QDate::currentDate());
+        QObject::connect(calendar, &QCalendarWidget::clicked, edit, [edit, calendar](QDate day) {
+            edit->setText(day.toString(ShortDateFormat));
+            calendar->close();
+        });
+        calendar->move(edit->mapToGlobal(QPoint(0, edit->height())));
+        calendar->show();
+    });
+}
 
 QTableWidgetItem* fixed(const QString& text)
 {
@@ -218,6 +246,7 @@ void TfmFPI::AddAssessmentColumn(bool today)
     date->setGeometry(left, 34, 2 * kColumnWidth - 4, 26);
     if (today)
         date->setText(QDate::currentDate().toString(ShortDateFormat));
+    addDatePicker(date);
     auto* notes = new QLineEdit(header_);
     notes->setObjectName(QString("eNotes%1").arg(k));
     notes->setGeometry(left, 64, 2 * kColumnWidth - 4, 26);
@@ -289,6 +318,22 @@ bool TfmFPI::SaveAssessments()
 {
     if (!table_.isOpen())
         return false;
+    // Every date is read before anything is written, so a wrong one leaves the table as it was.
+    QList<QDate> dates;
+    for (int k = 0; k < Assessments(); ++k) {
+        const QString text = eDate[k]->text().trimmed();
+        dates << ReadUserDate(text, ShortDateFormat);
+        if (!text.isEmpty() && !dates.last().isValid()) {
+            ui::messageBox(QStringLiteral("La date du score %1 (« %2 ») n'est pas une date : écrivez-la comme %3 ou "
+                                          "choisissez-la dans le calendrier.")
+                               .arg(k + 1)
+                               .arg(text, QDate::currentDate().toString(ShortDateFormat)),
+                           windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
+            eDate[k]->setFocus();
+            eDate[k]->selectAll();
+            return false;
+        }
+    }
     bool atRow = table_.first();
     bool saved = true;
     for (int k = 0; k < Assessments(); ++k) {
@@ -298,7 +343,7 @@ bool TfmFPI::SaveAssessments()
         if (!(atRow ? table_.edit() : table_.append()))
             return false;
         table_.setValue("FK_PAT", patientKey_);
-        const QDate date = QDate::fromString(eDate[k]->text().trimmed(), ShortDateFormat);
+        const QDate& date = dates[k];
         table_.setValue("DATE_FPI", date.isValid() ? QVariant(date) : QVariant());
         table_.setValue("NOTE", eNotes[k]->text());
         for (int n = 1; n <= kCriteria; ++n)
@@ -322,9 +367,10 @@ bool TfmFPI::SaveAssessments()
 
 void TfmFPI::ShowIllustration(int n)
 {
-    const QString file = AppDir + QString("pepites/FPI_%1.bmp").arg(n);
-    const QImage picture(file);
-    if (!QFileInfo::exists(file) || picture.isNull())
+    // A picture beside the program is the practice's own; ours stands in for a missing one.
+    const QImage picture = PictureFileOrOurs(AppDir + QString("pepites/FPI_%1.bmp").arg(n), QString("fpi_%1").arg(n),
+                                             QSize(320, 320));
+    if (picture.isNull())
         return;
     lTitre->setText(cellText(sgRes, n - 1, 0));
     ImFPI->setPixmap(QPixmap::fromImage(picture));
@@ -336,7 +382,8 @@ void TfmFPI::ShowIllustration(int n)
 void TfmFPI::B_AideClick()
 {
     const QString manual = DocsDir + "FPI-manual.pdf";
-    if (!QFileInfo::exists(manual)) {
+    // Without the practice's own manual, ours is written there once.
+    if (!QFileInfo::exists(manual) && !WriteFpiManual(manual)) {
         ui::messageBox(Msg(64786), windowTitle(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }

@@ -7,6 +7,7 @@
 #include "app/reports/print.h"
 #include "app/reports/reportset.h"
 #include "app/reports/statreport.h"
+#include "app/widgets/chartdepth.h"
 #include "app/widgets/waitcursor.h"
 #include "platform/ui/msgbox.h"
 
@@ -42,6 +43,65 @@ int sexIndex(TStatSex sex) { return sex == TStatSex::All ? 0 : sex == TStatSex::
 
 QDate readDate(const QString& text) { return QDate::fromString(text.trimmed(), "dd/MM/yyyy"); }
 
+// The bars of a chart filled by `fillChart`, in the chart's scene, with the labels its marks show.
+std::vector<TDepthBar> depthBars(QChart& chart)
+{
+    std::vector<TDepthBar> bars;
+    for (QAbstractSeries* s : chart.series()) {
+        auto* series = qobject_cast<QAbstractBarSeries*>(s);
+        if (!series)
+            continue;
+        const double half = series->barWidth() / 2;
+        const QString format = series->labelsFormat();
+        for (const QBarSet* set : series->barSets())
+            for (int i = 0; i < set->count(); ++i) {
+                const double value = set->at(i);
+                if (value == 0 && set->count() > 1 && series->type() == QAbstractSeries::SeriesTypeStackedBar)
+                    continue; // a coloured bar's set holds its own category only
+                const QPointF top = chart.mapToScene(chart.mapToPosition(QPointF(i - half, value), series));
+                const QPointF foot = chart.mapToScene(chart.mapToPosition(QPointF(i + half, 0), series));
+                TDepthBar bar;
+                bar.front = QRectF(top, foot).normalized();
+                bar.colour = set->property("depthColour").value<QColor>();
+                if (series->property("depthLabels").toBool())
+                    bar.label = QString(format).replace("@value", QString::number(value));
+                bars.push_back(bar);
+            }
+    }
+    return bars;
+}
+
+// In depth the chart's own bars and marks give way to the boxes drawn over it.
+void useDepth(QChart& chart, QAbstractBarSeries& series, bool on)
+{
+    for (QBarSet* set : series.barSets()) {
+        set->setProperty("depthColour", set->color());
+        if (on) {
+            set->setColor(Qt::transparent);
+            set->setBorderColor(Qt::transparent);
+        }
+    }
+    series.setProperty("depthLabels", series.isLabelsVisible());
+    if (on)
+        series.setLabelsVisible(false);
+    SetDepthRoom(chart, on, false); // no title: the series' name is in the legend
+}
+
+// The statistics' chart view: the depth over the chart when asked.
+class TStatChartView : public QChartView {
+public:
+    TStatChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {}
+    bool View3D = false;
+
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override
+    {
+        QChartView::drawForeground(painter, rect);
+        if (View3D)
+            DrawDepthBars(*painter, chart()->mapToScene(chart()->plotArea()).boundingRect(), depthBars(*chart()));
+    }
+};
+
 } // namespace
 
 TfmStat::TfmStat(QString databaseName, QWidget* parent) : QDialog(parent), db_(std::move(databaseName))
@@ -73,7 +133,7 @@ TfmStat::TfmStat(QString databaseName, QWidget* parent) : QDialog(parent), db_(s
     chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setAnimationOptions(QChart::NoAnimation);
-    ch = new QChartView(chart, this);
+    ch = new TStatChartView(chart, this);
     ch->setObjectName("ch");
     ch->setRenderHint(QPainter::Antialiasing);
     ch->setFrameShape(QFrame::NoFrame);
@@ -93,6 +153,8 @@ TfmStat::TfmStat(QString databaseName, QWidget* parent) : QDialog(parent), db_(s
     panGraph = new QWidget(this);
     panGraph->setObjectName("panGraph");
     auto* graph = new QHBoxLayout(panGraph);
+    cb3D = new QCheckBox("3D", panGraph);
+    cb3D->setObjectName("cb3D");
     cbPercent = new QCheckBox("Pourcentages", panGraph);
     cbPercent->setChecked(true);
     cbLib = new QCheckBox("Libellés", panGraph);
@@ -102,7 +164,7 @@ TfmStat::TfmStat(QString databaseName, QWidget* parent) : QDialog(parent), db_(s
     rbAll->setChecked(true);
     rbMale = new QRadioButton("Hommes", panGraph);
     rbFemale = new QRadioButton("Femmes", panGraph);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbLib, cbPercent, cbColor, rbAll, rbMale, rbFemale})
+    for (QWidget* w : std::initializer_list<QWidget*>{cb3D, cbLib, cbPercent, cbColor, rbAll, rbMale, rbFemale})
         graph->addWidget(w);
     bottom->addWidget(panGraph);
     auto* views = new QWidget(this);
@@ -147,6 +209,7 @@ TfmStat::TfmStat(QString databaseName, QWidget* parent) : QDialog(parent), db_(s
         showSeries();
     });
     connect(cbColor, &QCheckBox::toggled, this, [this] { showSeries(); });
+    connect(cb3D, &QCheckBox::toggled, this, [this] { showSeries(); });
     connect(cbDate, &QCheckBox::clicked, this, [this] { cbDateClick(); });
     connect(B_ValidFiltre, &QPushButton::clicked, this, [this] { B_ValidFiltreClick(); });
     connect(btPrint, &QPushButton::clicked, this, [this] { btPrintClick(); });
@@ -243,9 +306,12 @@ void TfmStat::rbAllClick()
 void TfmStat::showSeries()
 {
     chart->removeAllSeries();
+    SetDepthRoom(*chart, false, false);
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis), delete axis;
     series = fillChart(chart);
+    static_cast<TStatChartView*>(ch)->View3D = cb3D->isChecked() && !Rows().empty();
+    ch->viewport()->update();
     model->removeRows(0, model->rowCount());
     // An empty chart says why it is empty.
     const bool filtered = lastFilter_.From.has_value() || lastFilter_.User.has_value();
@@ -319,6 +385,8 @@ QAbstractBarSeries* TfmStat::fillChart(QChart* target) const
     y->applyNiceNumbers();
     target->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
+    if (cb3D->isChecked())
+        useDepth(*target, *series, true);
     return series;
 }
 
@@ -380,6 +448,10 @@ std::optional<Report> TfmStat::BuildReport()
             QPainter painter(&picture);
             painter.setRenderHint(QPainter::Antialiasing);
             scene.render(&painter, QRectF(picture.rect()), QRectF(QPointF(0, 0), QSizeF(size)));
+            if (cb3D->isChecked()) {
+                painter.scale(2, 2);
+                DrawDepthBars(painter, print->mapToScene(print->plotArea()).boundingRect(), depthBars(*print));
+            }
         }
         f.chart = picture;
         FillStat(*report, f);

@@ -61,6 +61,7 @@ public:
     QLabel* NbMes = nullptr;
     QLabel* lVide = nullptr; // why nothing is shown, when nothing is
     QWidget* panGraph = nullptr;
+    QCheckBox* cb3D = nullptr; // the bars in depth
     QCheckBox* cbPercent = nullptr;
     QCheckBox* cbLib = nullptr;
     QCheckBox* cbColor = nullptr;

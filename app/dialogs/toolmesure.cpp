@@ -4,6 +4,7 @@
 #include "app/core/messages.h"
 #include "app/core/textfloat.h"
 #include "app/core/units.h"
+#include "app/widgets/ourpictures.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
 
@@ -175,6 +176,14 @@ TfmToolMesure::TfmToolMesure(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::W
         auto* item = new QListWidgetItem(icon, file.fileName().chopped(4).toUpper(), lvMark);
         item->setData(Qt::UserRole, int(icons_.size() - 1));
     }
+    // Without icons of the practice's own, ours ("mark_<order>_<name>").
+    if (icons_.empty())
+        for (const QString& file : QDir(":/pictures").entryList({"mark_*.svg"}, QDir::Files, QDir::Name)) {
+            const QString name = file.chopped(4);
+            icons_.push_back(OurIcon(name));
+            auto* item = new QListWidgetItem(icons_.back(), name.section('_', 2).toUpper(), lvMark);
+            item->setData(Qt::UserRole, int(icons_.size() - 1));
+        }
     move(10, 320);
     const IniFile ini(SettingsPath());
     if (ini.exists()) {

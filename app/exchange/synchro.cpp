@@ -18,6 +18,7 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 namespace norv::app {
@@ -176,7 +177,7 @@ TfmSynchro::TfmSynchro(QString alias, QWidget* parent)
     }
 
     connect(receiver_, &TMobileReceiver::received, this, [this](const QByteArray& bytes) {
-        waiting_ << bytes;
+        waiting_ << Waiting{bytes, false};
         parseNext();
     });
     connect(receiver_, &TMobileReceiver::refused, this, [this](const QString& why) { lStatus->setText(why); });
@@ -251,30 +252,45 @@ void TfmSynchro::LoadSynchFile(const QString& name)
         ui::messageBox(QString("Lecture impossible : %1").arg(name), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
-    if (!LoadSynchText(file.readAll()))
-        ui::messageBox(lStatus->text(), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
+    waiting_ << Waiting{file.readAll(), true};
+    parseNext();
 }
 
 void TfmSynchro::parseNext()
 {
-    if (parser_ || waiting_.isEmpty())
+    if (parser_ || parsed_ || waiting_.isEmpty())
         return;
     lStatus->setText("Lecture des données du mobile...");
     // Read in a worker so that the window stays live over a large batch; the result comes back
     // to this thread once the worker is done.
     auto result = std::make_shared<Parsed>();
-    parser_.reset(QThread::create([result, bytes = waiting_.takeFirst(), secret = secret_] {
-        result->ok = ParseMobileBatch(bytes, secret, true, result->batch, result->error);
+    Waiting next = waiting_.takeFirst();
+    result->fromFile = next.fromFile;
+    // A file the operator chose needs no key; one with another key is refused all the same.
+    parser_.reset(QThread::create([result, bytes = std::move(next.bytes), secret = secret_] {
+        result->ok = ParseMobileBatch(bytes, secret, !result->fromFile, result->batch, result->error);
     }));
     parsed_ = result;
     connect(parser_.get(), &QThread::finished, this, [this] {
         parser_->wait();
         parser_.reset();
-        take(std::move(*parsed_));
-        parsed_.reset();
-        parseNext();
+        // The grids stay as they are while the operator pairs a row of them.
+        if (!choosing_)
+            finishParse();
     });
     parser_->start();
+}
+
+void TfmSynchro::finishParse()
+{
+    if (!parsed_ || parser_)
+        return;
+    const bool fromFile = parsed_->fromFile;
+    const bool taken = take(std::move(*parsed_));
+    parsed_.reset();
+    if (fromFile && !taken && isVisible())
+        ui::messageBox(lStatus->text(), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
+    parseNext();
 }
 
 bool TfmSynchro::LoadSynchText(const QByteArray& text)
@@ -364,7 +380,12 @@ void TfmSynchro::sgMobileDblClick(int row)
     const QStringList values{p.LastName.toUpper(), p.FirstName.toUpper(),
                              p.Birthday.isValid() ? p.Birthday.toString(ShortDateFormat) : QString(),
                              p.ShoeSize, p.Size, p.Weight};
-    if (chooser.ShowModal(alias_, newMode, pairing.Key, values) != QDialog::Accepted || chooser.ChosenKey == 0)
+    choosing_ = true;
+    const int answer = chooser.ShowModal(alias_, newMode, pairing.Key, values);
+    choosing_ = false;
+    // A batch read meanwhile comes once this row has its pairing.
+    const auto later = qScopeGuard([this] { finishParse(); });
+    if (answer != QDialog::Accepted || chooser.ChosenKey == 0)
         return;
     if (newMode)
         --NewCount;

@@ -38,10 +38,11 @@ public:
     quint16 ListeningPort() const;
 
     // A batch the operator chose: the grids show its patients and their pairing. The phone's
-    // batches are read in a worker and come the same way, each refused without the session's key.
+    // batches, and the files opened, are read in a worker and come the same way; the phone's are
+    // refused without the session's key.
     bool LoadSynchText(const QByteArray& text);
     // A batch from the phone being read, or waiting to be.
-    bool Reading() const { return parser_ != nullptr || !waiting_.isEmpty(); }
+    bool Reading() const { return parser_ != nullptr || parsed_ != nullptr || !waiting_.isEmpty(); }
     void LoadSynchFile(const QString& file);
     void MatchPatients();
     void sgMobileDblClick(int row);
@@ -65,9 +66,15 @@ private:
         bool ok = false;
         TMobileBatch batch;
         QString error;
+        bool fromFile = false;
+    };
+    struct Waiting {
+        QByteArray bytes;
+        bool fromFile = false;
     };
     void listen();
     void parseNext();
+    void finishParse();
     bool take(Parsed parsed);
     void fillPatientGrids();
     void showPairing(int row);
@@ -81,9 +88,10 @@ private:
     TMobileReceiver* receiver_;
     TMobileBatch batch_;
     QSet<QByteArray> taken_; // digests of the batches shown: each is read once
-    QList<QByteArray> waiting_;
+    QList<Waiting> waiting_;
     std::unique_ptr<QThread> parser_;
     std::shared_ptr<Parsed> parsed_;
+    bool choosing_ = false;
     QList<TMobilePairing> pairings_;
 };
 

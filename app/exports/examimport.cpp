@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,6 +83,13 @@ ExamImport::ExamImport(QString alias) : alias_(std::move(alias)) {}
 
 int ExamImport::ImportFolder(const QString& folder)
 {
+    // The window is served while an archive is read: a second call meanwhile would take the same
+    // archives; the running one takes them all.
+    static bool running = false;
+    if (running)
+        return 1;
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
     const QFileInfoList archives = QDir(folder).entryInfoList({"*.NRV", "*.nrv"}, QDir::Files, QDir::Name);
     for (const QFileInfo& f : archives) {
         if (f.size() <= 0 || f.suffix().toUpper() != "NRV")
@@ -253,7 +261,7 @@ bool ExamImport::readArchive(const QString& archive, const QString& scratchFile,
         }, Qt::QueuedConnection);
     });
     while (!finished)
-        loop.exec();
+        loop.exec(Progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker.join();
     if (!ok)
         Error = error;

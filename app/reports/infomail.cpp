@@ -251,6 +251,12 @@ void TfmInfoMail::sendByServer()
         tell(QStringLiteral("Le port du serveur SMTP (%1) n'est pas un nombre.").arg(settings.port), ui::Icon::Error);
         return;
     }
+    // Without a keyring the password is asked for now, before anything is prepared.
+    const std::optional<QString> password = fmParamSMTP->PasswordForSending();
+    if (!password) {
+        tell(QStringLiteral("Envoi annulé : le mot de passe du serveur SMTP n'a pas été donné."), ui::Icon::Warning);
+        return;
+    }
     smtp::Message message;
     message.from = settings.login;
     message.fromName = settings.name;
@@ -281,7 +287,7 @@ void TfmInfoMail::sendByServer()
     } else if (!eJoin->text().isEmpty()) {
         message.attachments << eJoin->text();
     }
-    const smtp::Account account{settings.server, port, settings.name, fmParamSMTP->Password(), fmParamSMTP->CaFile};
+    const smtp::Account account{settings.server, port, settings.name, *password, fmParamSMTP->CaFile};
     smtp::Result result;
     {
         WaitCursor wait;

@@ -39,7 +39,9 @@ const char* const kProviders[] = {
 
 } // namespace
 
-TfmParamSMTP::TfmParamSMTP(QWidget* parent) : QDialog(parent)
+TfmParamSMTP::TfmParamSMTP(QWidget* parent)
+    : QDialog(parent),
+      LegacyFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Norv99/smtp.secret")
 {
     setObjectName("fmParamSMTP");
     setWindowTitle(QStringLiteral("Paramétrage du serveur SMTP"));
@@ -100,26 +102,46 @@ void TfmParamSMTP::SetStore(std::unique_ptr<keyring::SecretStore> store)
 {
     store_ = std::move(store);
     passwordRead_ = false;
+    keyringAnswers_.reset();
 }
 
 keyring::SecretStore& TfmParamSMTP::Store()
 {
-    if (!store_) {
-        const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                             QStringLiteral("/Norv99/smtp.secret");
-        store_ = keyring::openStore(QStringLiteral("Norv99"), file);
-    }
+    if (!store_)
+        store_ = keyring::desktopKeyring(QStringLiteral("Norv99"));
     return *store_;
+}
+
+bool TfmParamSMTP::KeyringAnswers()
+{
+    if (!keyringAnswers_)
+        keyringAnswers_ = Store().read(MailPasswordKey(AppDir)).state != keyring::Secret::State::Unavailable;
+    return *keyringAnswers_;
 }
 
 QString TfmParamSMTP::Password()
 {
     if (!passwordRead_) {
         IniFile ini(SettingsPath());
-        password_ = ReadMailPassword(ini, Store(), MailPasswordKey(AppDir));
+        const QString stored = ReadMailPassword(ini, Store(), MailPasswordKey(AppDir), LegacyFile);
+        // Without a keyring, what was typed this session stays until the program ends.
+        if (!stored.isEmpty() || KeyringAnswers())
+            password_ = stored;
         passwordRead_ = true;
     }
     return password_;
+}
+
+std::optional<QString> TfmParamSMTP::PasswordForSending()
+{
+    // A relay that takes mail without logging in needs none.
+    if (const QString known = Password(); !known.isEmpty() || settings_.name.isEmpty())
+        return known;
+    QString typed;
+    if (!ui::passwordQuery(windowTitle(), QStringLiteral("Mot de passe de %1 sur %2 :").arg(settings_.name, settings_.server), typed) ||
+        typed.isEmpty())
+        return std::nullopt;
+    return typed;
 }
 
 void TfmParamSMTP::FormCreate()
@@ -135,12 +157,11 @@ void TfmParamSMTP::FormCreate()
 
 void TfmParamSMTP::showStore()
 {
-    keyring::SecretStore& store = Store();
-    lStore->setText(store.isKeyring()
-                        ? QStringLiteral("Le mot de passe est conservé dans le trousseau du bureau.")
-                        : QStringLiteral("Aucun trousseau ne répond : le mot de passe est conservé dans le fichier "
-                                         "%1, lisible par vous seul.")
-                              .arg(store.place()));
+    lStore->setText(KeyringAnswers()
+                        ? QStringLiteral("Le mot de passe est conservé dans %1.").arg(Store().place())
+                        : QStringLiteral("Aucun trousseau ne répond : le mot de passe n'est conservé nulle part. "
+                                         "Celui saisi ici sert jusqu'à la fermeture du programme ; sinon il est "
+                                         "demandé à chaque envoi."));
 }
 
 int TfmParamSMTP::ShowModal()
@@ -165,7 +186,7 @@ void TfmParamSMTP::btnOkClick()
     IniFile ini(SettingsPath());
     WriteMailSettings(ini, settings_);
     if (Pwd->text() != password_ || !passwordRead_) {
-        if (!Store().write(MailPasswordKey(AppDir), Pwd->text()))
+        if (KeyringAnswers() && !Store().write(MailPasswordKey(AppDir), Pwd->text()))
             ui::messageBox(QStringLiteral("Le mot de passe n'a pas pu être conservé (%1).").arg(Store().place()),
                            windowTitle(), ui::Buttons::Ok, ui::Icon::Error);
         password_ = Pwd->text();

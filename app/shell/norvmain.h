@@ -32,6 +32,8 @@ class Window;
 
 namespace norv::app {
 
+class TPictureMenu;
+
 class TAccueilPage;
 class TAcquisitionPage;
 class TAgendaPage;
@@ -177,6 +179,9 @@ public:
     QAction* popEasycad = nullptr;
     QAction* popRealSize = nullptr;
     QAction* PopAttachPB = nullptr;
+    // The copy and save entries of the paint-box and chart popups, for the view they opened on.
+    TPictureMenu* PaintBoxMenu = nullptr;
+    TPictureMenu* GraphMenu = nullptr;
     QAction* PopExportClip = nullptr;
     QAction* pop10zones = nullptr;
     QAction* pop12zones = nullptr;

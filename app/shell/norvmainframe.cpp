@@ -2,13 +2,17 @@
 // and the page control with the pages in their order.
 #include "app/shell/norvmain.h"
 
+#include "app/core/define.h"
+#include "app/core/messages.h"
 #include "app/core/uiscale.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/adddocument.h"
 #include "app/dialogs/options.h"
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/agenda/agendapage.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/analyse/picture.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/courrier/courrierpage.h"
 #include "app/pages/examen/examenpage.h"
@@ -19,9 +23,12 @@
 #include "app/pages/sequentielle/sequentiellepage.h"
 #include "app/pages/video/videopage.h"
 #include "app/widgets/pagecontrol.h"
+#include "app/widgets/picturemenu.h"
 #include "app/widgets/toolpanel.h"
+#include "platform/ui/msgbox.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -57,6 +64,14 @@ void TfmNorvMain::buildMenus()
     PopAttachPB = entry(PopPaintBox, "PopAttachPB", "Attacher à l'examen");
     PopGraph = popup("PopGraph");
     PopExportClip = entry(PopGraph, "PopExportClip", "Exporter les séries dans Excel");
+    PaintBoxMenu = new TPictureMenu(this, PopPaintBox);
+    GraphMenu = new TPictureMenu(this, PopGraph);
+    connect(PopAttachPB, &QAction::triggered, this, [this] {
+        const QString name = "IMG_" + TimeStamp() + ".jpg";
+        const bool attached = SavePicture(PaintBoxMenu->Current(), AttachedDir + name) && AddDocument(name) == 1;
+        ui::messageBox(attached ? Msg(65033) : Msg(65032), QCoreApplication::applicationName(), ui::Buttons::Ok,
+                       attached ? ui::Icon::Information : ui::Icon::Error);
+    });
     popAnaZone = popup("popAnaZone");
     pop10zones = entry(popAnaZone, "pop10zones", "Analyse 10 zones");
     pop12zones = entry(popAnaZone, "pop12zones", "Analyse 12 zones");

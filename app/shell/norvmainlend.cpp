@@ -5,8 +5,10 @@
 // zone menus to the analysis and graphs pages.
 #include "app/shell/norvmain.h"
 
+#include "app/core/analysiscontrols.h"
 #include "app/core/define.h"
 #include "app/core/mesures.h"
+#include "app/core/notifier.h"
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/anadravo.h"
 #include "app/pages/analyse/anadyn.h"
@@ -30,8 +32,10 @@
 #include "app/pages/video/videopage.h"
 #include "app/tools/compgrids/calculs.h"
 #include "app/tools/walk/spaciotemp.h"
-#include "app/widgets/stringgrid.h"
+#include "app/widgets/chartpicture.h"
 #include "app/widgets/paintbox.h"
+#include "app/widgets/picturemenu.h"
+#include "app/widgets/stringgrid.h"
 
 #include <QAction>
 #include <QLabel>
@@ -83,7 +87,6 @@ void TfmNorvMain::lendBetweenPages()
                                        comp->cbGaitLineD->isChecked(), comp->cbMaxLineD->isChecked()};
         };
 
-    graph->Filter = [dravo](int kind) { dravo->ApplyFilter(kind); };
     graph->BaseAnaText = [dravo] { return dravo->cbBaseAna->currentText(); };
     if (F_Print)
         F_Print->ReferenceText = [graph] { return graph->ReferenceText(); };
@@ -119,8 +122,10 @@ void TfmNorvMain::lendBetweenPages()
         return loadedColour ? loadedColour(slot, printMode) : QColor();
     };
     graph->SlotRightClick = [this, graph, dravo, coupledCurrent](int slot) {
-        if (!coupledCurrent())
+        if (!coupledCurrent()) {
+            graph->ToggleSlotShown(slot);
             return;
+        }
         dravo->B_MesRightClick(slot);
         if (Mesures->CurView == PageGraph)
             graph->Rebuild();
@@ -129,8 +134,13 @@ void TfmNorvMain::lendBetweenPages()
     // back up.
     for (int n = 1; n <= 4; ++n)
         if (QToolButton* b = graph->B_Graph[std::size_t(n)])
-            connect(b, &QToolButton::clicked, dravo, [this, dravo, n, mirror] {
+            connect(b, &QToolButton::clicked, dravo, [this, dravo, graph, n, mirror] {
                 const char kind = Mesures->Slots[std::size_t(Mesures->CurSlot)].TypeMes;
+                // A hidden button is not chosen: the current one goes down again.
+                if (graph->ButtonHidden(n)) {
+                    graph->UpdateSlotButtons();
+                    return;
+                }
                 if (kind == 'C' || kind == 'D')
                     dravo->B_MesClick(n);
                 mirror();
@@ -143,7 +153,11 @@ void TfmNorvMain::lendBetweenPages()
             F_Iso->setVisible(on);
     };
     lendSequence();
-    new TAnalyseTools(*ana, ctx_, fmCalculs);
+    // One posturology filter for the analysis page's buttons, the calculation sheet and the
+    // graphs page's spectrum.
+    auto* tools = new TAnalyseTools(*ana, ctx_, fmCalculs);
+    graph->Filter = [tools](int kind) { tools->SetPostFilter(kind); };
+    tools->FilterChanged = [graph](int kind) { graph->FilterKind = kind; };
 
     // The spreadsheet export reads the coupling view's shown slots and the walkway view's tables;
     // the main window's entry opens it as the graphs page's does.
@@ -173,6 +187,9 @@ void TfmNorvMain::lendBetweenPages()
         };
     };
     connect(PopExportClip, &QAction::triggered, graph, &TfmGraph::PopExportClipClick);
+    // The walkway view's force chart takes the chart popup, pictured on white as in its print.
+    TLumboChart* walkChart = ana->fmAnaLumbo->Chart1;
+    GraphMenu->Attach(walkChart, [walkChart] { return ChartOnWhite(*walkChart->chart(), walkChart->size()); });
 
     // The measurement popup on the drawings of the static view and of both feet, with the page's
     // picture commands.
@@ -190,8 +207,14 @@ void TfmNorvMain::lendBetweenPages()
         });
     }
 
-    // The video page frames its drawing and picks its foot with the analysis form's commands.
+    // The video page frames its drawing and picks its foot with the analysis form's commands, and
+    // its print popup is the analysis page's, attaching the video report.
     TfmVideo* video = TS_Video->fmVideo;
+    QToolButton* videoDown = TS_Video->B_Video_PrintDown;
+    commands->VideoReport = [video] { return video->AttachmentReport(); };
+    connect(videoDown, &QToolButton::clicked, commands, [commands, videoDown] { commands->B_Ana_PrintDownClick(videoDown); });
+    connect(ctx_.Notifier, &TNotifier::analysisControlsChanged, videoDown,
+            [videoDown](const AnalysisControls& c) { videoDown->setEnabled(c.commands); });
     video->RotateAsked = [this](int tag) { TS_Detail->fmAnalyse->Frame_Move(tag); };
     video->CenterAsked = [this] { TS_Detail->fmAnalyse->Frame_Center(); };
     connect(TS_Video->B_VideoLeft, &QToolButton::clicked, ana->B_LeftFoot, &QToolButton::click);
@@ -223,6 +246,7 @@ void TfmNorvMain::lendSequence()
             TS_Detail->fmAnalyse->DrawMesure(painter, area, slot, false);
     };
     graph->DrawSlot = host.drawSlot;
+    PaintBoxMenu->Attach(seq->pbProtoc);
     // The frame's foot handler: every foot button in step, the foot's slot, and the analysis again
     // where it shows.
     host.selectFoot = [this, ana, page, seq](int foot) {

@@ -50,6 +50,7 @@ QPointF TDragChart::ScenePoint(QPointF value) const
 QImage TDragChart::Picture(QSize size)
 {
     return ChartOnWhite(*chart(), size, [this](QPainter& p) {
+        drawOver(p);
         if (AfterDraw)
             AfterDraw(p);
     });
@@ -58,6 +59,9 @@ QImage TDragChart::Picture(QSize size)
 void TDragChart::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QChartView::drawForeground(painter, rect);
+    painter->save();
+    drawOver(*painter);
+    painter->restore();
     if (AfterDraw) {
         painter->save();
         AfterDraw(*painter);

@@ -33,6 +33,8 @@ protected:
     QLineSeries* addSeries(const QString& name = {});
 
     void drawForeground(QPainter* painter, const QRectF& rect) override;
+    // Drawn over the chart before the window's overlays, at screen and in pictures.
+    virtual void drawOver(QPainter&) {}
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QLoggingCategory>
+#include <atomic>
+#include <mutex>
+#include <utility>
 #include <stdexcept>
 
 namespace norv::lib {
@@ -18,15 +21,62 @@ LineLog& logFile()
     static LineLog log;
     return log;
 }
+
+// The log's recreation waiting for its first line, and the lines that open it.
+struct Deferred {
+    std::mutex mutex;
+    std::atomic<bool> pending{false};
+    QStringList lines;
+};
+Deferred& deferred()
+{
+    static Deferred d;
+    return d;
+}
+
+void recreateLocked(Deferred& d)
+{
+    d.pending = false;
+    logFile().setPath(os::join(gDataPath, kLogFileName));
+    logFile().recreate(kLogFirstLine);
+    for (const QString& line : std::exchange(d.lines, {}))
+        logFile().append(line);
+}
 } // namespace
 
 void RecreateLogFile()
 {
-    logFile().setPath(os::join(gDataPath, kLogFileName));
-    logFile().recreate(kLogFirstLine);
+    Deferred& d = deferred();
+    std::lock_guard lock(d.mutex);
+    recreateLocked(d);
 }
 
-void LogLine(const QString& text) { logFile().append(text); }
+void DeferLogFile(const QStringList& firstLines)
+{
+    Deferred& d = deferred();
+    std::lock_guard lock(d.mutex);
+    logFile().setPath({});
+    d.lines = firstLines;
+    d.pending = true;
+}
+
+void ForgetDeferredLog()
+{
+    Deferred& d = deferred();
+    std::lock_guard lock(d.mutex);
+    d.pending = false;
+    d.lines.clear();
+}
+
+void LogLine(const QString& text)
+{
+    if (Deferred& d = deferred(); d.pending) {
+        std::lock_guard lock(d.mutex);
+        if (d.pending)
+            recreateLocked(d);
+    }
+    logFile().append(text);
+}
 
 void DebugOut(const QString& text) { qCDebug(lcDebug).noquote() << text; }
 

@@ -89,9 +89,7 @@ void LibraryLoad()
     gDrawWnd = winmsg::kNoWindow;
     gHostWnd = winmsg::kNoWindow;
     gDataPath = os::appDir();
-    RecreateLogFile();
-    LogLine("initialization - TH_Couplage");
-    LogLine("initialization - TH_Posturo");
+    DeferLogFile({"initialization - TH_Couplage", "initialization - TH_Posturo"});
     gCancel = 1;
     InitDisplaySwitches();
     LoadFootSizeTable();
@@ -112,6 +110,7 @@ void LibraryUnload()
     if (!gLoaded)
         return;
     gLoaded = false;
+    ForgetDeferredLog();
     // Objects that NBExit would have freed, when the host never called it.
     if (!QCoreApplication::instance()) {
         // Windows cannot be destroyed once the host's application object is gone; the process

@@ -20,7 +20,13 @@ namespace {
 constexpr int32_t kInternalError = -10;
 
 NBRepartRec ToHost(const RepartitionRecord& r) { return {r.Surface, r.Load, r.Share}; }
-NBMedialRec ToHost(const MedialRecord& r) { return {r.Surface, r.MaxPressure, r.MeanPressure, r.LoadPressure}; }
+// A half without a loaded cell has no pressure: its figures read 0, never a stand-in value.
+NBMedialRec ToHost(const MedialRecord& r)
+{
+    if (r.Surface == 0)
+        return {0, 0, 0, 0};
+    return {r.Surface, r.MaxPressure, r.MeanPressure, r.LoadPressure};
+}
 
 void AppendAll(NBList* list, const std::vector<ResultRecord>& items)
 {
@@ -97,6 +103,23 @@ int32_t NBResultMedial(int32_t id, int32_t image, uint8_t foot, int32_t firstRow
             *zone1 = ToHost(z1);
         if (code == 1 && zone2)
             *zone2 = ToHost(z2);
+        return code;
+    }, kInternalError);
+}
+
+int32_t NBResultMedialSeries(int32_t id, uint8_t foot, int32_t firstRow, int32_t rows, int32_t count,
+                             NBMedialRec* zone1, NBMedialRec* zone2)
+{
+    return norv::lib::Guarded([&]() -> int32_t {
+        std::vector<MedialRecord> z1;
+        std::vector<MedialRecord> z2;
+        const int32_t code = MedialSeries(id, foot, firstRow, rows, count, z1, z2);
+        for (std::size_t i = 0; code == 1 && i < z1.size(); ++i) {
+            if (zone1)
+                zone1[i] = ToHost(z1[i]);
+            if (zone2)
+                zone2[i] = ToHost(z2[i]);
+        }
         return code;
     }, kInternalError);
 }

@@ -71,115 +71,54 @@ private:
     QString service_;
 };
 
-class UserFile : public SecretStore {
-public:
-    explicit UserFile(QString path) : path_(std::move(path)) {}
-
-    Secret read(const QString& key) override
-    {
-        const auto all = load();
-        if (!all.ok)
-            return {Secret::State::Unavailable, {}};
-        for (const auto& [k, v] : all.entries)
-            if (k == key)
-                return {Secret::State::Found, v};
-        return {Secret::State::Missing, {}};
+// The lines of the legacy file; false when it cannot be read.
+bool legacyEntries(const QString& path, std::vector<std::pair<QString, QByteArray>>& entries)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            entries.push_back({QString::fromUtf8(line.left(eq)), line.mid(eq + 1)});
     }
-    bool write(const QString& key, const QString& value) override
-    {
-        auto all = load();
-        if (!all.ok)
-            return false;
-        bool set = false;
-        for (auto& [k, v] : all.entries)
-            if (k == key)
-                v = value, set = true;
-        if (!set)
-            all.entries.push_back({key, value});
-        return save(all.entries);
-    }
-    bool remove(const QString& key) override
-    {
-        auto all = load();
-        if (!all.ok)
-            return false;
-        std::erase_if(all.entries, [&](const auto& e) { return e.first == key; });
-        return save(all.entries);
-    }
-    QString place() const override { return QDir::toNativeSeparators(path_); }
-    bool isKeyring() const override { return false; }
-
-private:
-    struct Entries {
-        bool ok = true;
-        std::vector<std::pair<QString, QString>> entries;
-    };
-
-    Entries load() const
-    {
-        Entries out;
-        QFile f(path_);
-        if (!f.exists())
-            return out;
-        // Only its user reads it, even if someone widened its rights meanwhile.
-        ::chmod(QFile::encodeName(path_).constData(), S_IRUSR | S_IWUSR);
-        if (!f.open(QIODevice::ReadOnly)) {
-            out.ok = false;
-            return out;
-        }
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            const int eq = line.indexOf('=');
-            if (eq <= 0)
-                continue;
-            out.entries.push_back({QString::fromUtf8(line.left(eq)), QString::fromUtf8(QByteArray::fromBase64(line.mid(eq + 1)))});
-        }
-        return out;
-    }
-
-    bool save(const std::vector<std::pair<QString, QString>>& entries) const
-    {
-        QByteArray text;
-        for (const auto& [k, v] : entries)
-            text += k.toUtf8() + '=' + v.toUtf8().toBase64() + '\n';
-        QDir().mkpath(QFileInfo(path_).absolutePath());
-        // Created with the user's rights alone, so the secret is never readable by others, not
-        // even for a moment; renamed into place so a failure leaves the old file.
-        const QByteArray tmp = QFile::encodeName(path_ + ".new");
-        ::unlink(tmp.constData());
-        const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0)
-            return false;
-        bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-        qsizetype done = 0;
-        while (ok && done < text.size()) {
-            const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
-            ok = n > 0;
-            done += n > 0 ? n : 0;
-        }
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-        if (ok)
-            ok = ::rename(tmp.constData(), QFile::encodeName(path_).constData()) == 0;
-        if (!ok)
-            ::unlink(tmp.constData());
-        return ok;
-    }
-
-    QString path_;
-};
+    return true;
+}
 
 } // namespace
 
 std::unique_ptr<SecretStore> desktopKeyring(const QString& service) { return std::make_unique<Keyring>(service); }
 
-std::unique_ptr<SecretStore> userFile(const QString& path) { return std::make_unique<UserFile>(path); }
-
-std::unique_ptr<SecretStore> openStore(const QString& service, const QString& fallbackFile)
+Secret takeFromLegacyFile(const QString& path, const QString& key)
 {
-    auto ring = desktopKeyring(service);
-    if (ring->read(QStringLiteral("probe")).state != Secret::State::Unavailable)
-        return ring;
-    return userFile(fallbackFile);
+    std::vector<std::pair<QString, QByteArray>> entries;
+    if (!QFileInfo::exists(path) || !legacyEntries(path, entries))
+        return {};
+    Secret found;
+    QByteArray rest;
+    for (const auto& [k, v] : entries) {
+        if (k == key)
+            found = {Secret::State::Found, QString::fromUtf8(QByteArray::fromBase64(v))};
+        else
+            rest += k.toUtf8() + '=' + v + '\n';
+    }
+    if (found.state != Secret::State::Found)
+        return found;
+    if (rest.isEmpty()) {
+        QFile::remove(path);
+        return found;
+    }
+    // The other folders' secrets stay until their own program takes them; the file only shrinks.
+    const QByteArray tmp = QFile::encodeName(path + ".new");
+    ::unlink(tmp.constData());
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return found;
+    bool ok = ::write(fd, rest.constData(), size_t(rest.size())) == ssize_t(rest.size());
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(tmp.constData(), QFile::encodeName(path).constData()) != 0)
+        ::unlink(tmp.constData());
+    return found;
 }
 
 } // namespace norv::keyring

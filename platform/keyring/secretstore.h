@@ -1,7 +1,7 @@
 #pragma once
-// Where a secret (the mail server's password) is kept: the desktop's keyring, or, where no keyring
-// answers, a file that only its user may read. Callers hold the interface, so tests put a store of
-// their own in and never meet the desktop's.
+// Where a secret (the mail server's password) is kept: the desktop's keyring alone. Where none
+// answers, the secret is kept nowhere and the caller asks for it when it needs it. Callers hold the
+// interface, so tests put a store of their own in and never meet the desktop's.
 #include <QString>
 #include <memory>
 
@@ -26,11 +26,9 @@ public:
 // The desktop's keyring (Secret Service, KWallet) under that service name.
 std::unique_ptr<SecretStore> desktopKeyring(const QString& service);
 
-// A file of `key=value` lines (values in base64) that is created readable and writable by its user
-// alone, and put back to those rights when found wider.
-std::unique_ptr<SecretStore> userFile(const QString& path);
-
-// The keyring when it answers a read, else the file.
-std::unique_ptr<SecretStore> openStore(const QString& service, const QString& fallbackFile);
+// The file of `key=value` lines (values in base64) where an earlier version kept secrets when no
+// keyring answered: the secret of `key` is taken out of it, and the file removed once it holds no
+// other. Nothing is ever written to it anew.
+Secret takeFromLegacyFile(const QString& path, const QString& key);
 
 } // namespace norv::keyring

@@ -123,17 +123,29 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons, Ico
     return toAnswer(mb.exec());
 }
 
-bool inputQuery(const QString& caption, const QString& prompt, QString& value)
+namespace {
+bool query(const QString& caption, const QString& prompt, QString& value, QLineEdit::EchoMode echo)
 {
     if (auto& p = currentPrompter())
         return p(caption, prompt, value);
     if (!hasScreen())
         return false;
     bool ok = false;
-    const QString v = QInputDialog::getText(activeParent(), caption, prompt, QLineEdit::Normal, value, &ok);
+    const QString v = QInputDialog::getText(activeParent(), caption, prompt, echo, value, &ok);
     if (ok)
         value = v;
     return ok;
+}
+} // namespace
+
+bool inputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return query(caption, prompt, value, QLineEdit::Normal);
+}
+
+bool passwordQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return query(caption, prompt, value, QLineEdit::Password);
 }
 
 ScopedAnswerer::ScopedAnswerer(Answerer answerer, Prompter prompter)

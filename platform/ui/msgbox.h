@@ -37,6 +37,8 @@ int enterAnswer(const Box& box);
 // prompt's caption; its text is the prompt; the answer Ok keeps `value` as the answerer set it.
 using Prompter = std::function<bool(const QString& caption, const QString& prompt, QString& value)>;
 bool inputQuery(const QString& caption, const QString& prompt, QString& value);
+// The same for a secret: what is typed is not shown.
+bool passwordQuery(const QString& caption, const QString& prompt, QString& value);
 
 // Installs answerers for the lifetime of the object (nesting restores the previous ones).
 class ScopedAnswerer {

@@ -92,6 +92,32 @@ TEST(Helpers, DayFirstTextToDateFollowsTheSavedFormat)
     EXPECT_EQ(norv::test::readFile(LogPath()), "erreur : date separator n'est pas dans la date à traiter\r\n");
 }
 
+TEST(Helpers, ReadUserDateTakesTheUsualFormsOfTheFormatsOrder)
+{
+    const QDate today(2026, 12, 16);
+    const struct {
+        const char* text;
+        const char* format;
+        QDate date; // invalid: refused
+    } cases[] = {
+        {"03/04/2025", "dd/MM/yyyy", {2025, 4, 3}},
+        {"3/4/25", "dd/MM/yyyy", {2025, 4, 3}},
+        {" 3.4.2025 ", "dd/MM/yyyy", {2025, 4, 3}},
+        {"3-4-50", "dd/MM/yyyy", {1950, 4, 3}}, // two digits: no later than twenty years ahead
+        {"12/25/2023", "MM/dd/yyyy", {2023, 12, 25}},
+        {"2024-02-29", "dd/MM/yyyy", {2024, 2, 29}}, // ISO whatever the format
+        {"2024/3/5", "yyyy/MM/dd", {2024, 3, 5}},
+        {"31/02/2024", "dd/MM/yyyy", {}},
+        {"12/25/2023", "dd/MM/yyyy", {}},
+        {"3/4", "dd/MM/yyyy", {}},
+        {"3/4/202", "dd/MM/yyyy", {}},
+        {"hier", "dd/MM/yyyy", {}},
+        {"", "dd/MM/yyyy", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadUserDate(c.text, c.format, today), c.date) << c.text << " as " << c.format;
+}
+
 TEST(Helpers, StimulationTextNamesTheActiveStimulations)
 {
     QTemporaryDir dir;

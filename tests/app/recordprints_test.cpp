@@ -9,6 +9,7 @@
 #include "app/core/units.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/fpi.h"
+#include "app/dialogs/fpimanual.h"
 #include "app/dialogs/loaddocs.h"
 #include "app/exchange/xlexp.h"
 #include "exchange/xlread.h"
@@ -30,6 +31,8 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -280,6 +283,61 @@ TEST_F(RecordPrints, FootPostureIndexAssessments)
     env.confirmAnswer = norv::ui::Cancel;
     exam()->B_FPI->click();
     EXPECT_EQ(count("select ParamG_1 from FPI where PK_FPI = 1"), 1);
+}
+
+// A date typed as the user writes dates, or picked in the calendar, is kept; one that is no date
+// is refused with a message before anything is stored. The criteria show our own illustrations.
+TEST_F(RecordPrints, FootPostureIndexDatesAreReadOrRefusedAndItsCriteriaIllustrated)
+{
+    ASSERT_TRUE(goTo("DURAND"));
+    toExamPage();
+    TfmFPI::Driver = [this](TfmFPI& w) {
+        w.B_New->click();
+        w.B_New->click();
+        for (int k = 0; k < 3; ++k)
+            w.sgRes->item(0, 2 + 2 * k)->setText("1");
+        w.eDate[0]->setText("3/4/25");
+        w.eDate[1]->setText("32/13/2025");
+        env.boxes.clear();
+        EXPECT_FALSE(w.SaveAssessments());
+        ASSERT_EQ(env.boxes.size(), 1);
+        EXPECT_TRUE(env.boxes[0].contains("32/13/2025")) << env.boxes[0].toStdString();
+        EXPECT_EQ(count("select count(*) from FPI"), 0) << "nothing stored";
+        w.eDate[1]->setText("2025-06-05");
+        QAction* pick = w.eDate[2]->findChild<QAction*>("popCalendar");
+        ASSERT_NE(pick, nullptr);
+        pick->trigger();
+        auto* calendar = w.eDate[2]->findChild<QCalendarWidget*>("calDate");
+        ASSERT_NE(calendar, nullptr);
+        emit calendar->clicked(QDate(2025, 1, 2));
+        EXPECT_EQ(w.eDate[2]->text(), QDate(2025, 1, 2).toString(ShortDateFormat));
+
+        for (int n = 1; n <= 6; ++n) {
+            w.ShowIllustration(n);
+            EXPECT_FALSE(w.P_Img->isHidden()) << n;
+            EXPECT_TRUE(norv::test::drawn(w.ImFPI->pixmap().toImage())) << n;
+        }
+    };
+    env.confirmAnswer = norv::ui::Ok;
+    exam()->B_FPI->click();
+    norv::db::Query q(F_Data->DB);
+    q.setSql("select DATE_FPI from FPI order by PK_FPI");
+    ASSERT_TRUE(q.open());
+    QList<QDate> dates;
+    for (bool row = q.first(); row; row = q.next())
+        dates << q.value(0).toDate();
+    EXPECT_EQ(dates, (QList<QDate>{{2025, 4, 3}, {2025, 6, 5}, {2025, 1, 2}}));
+}
+
+TEST_F(RecordPrints, FootPostureIndexManualIsOursWhereThePracticeHasNone)
+{
+    const QString manual = env.path("docs/FPI-manual.pdf");
+    ASSERT_TRUE(WriteFpiManual(manual));
+    QFile pdf(manual);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 10000) << "the pictures are in it";
+    EXPECT_FALSE(QFile::exists(manual + ".part"));
 }
 
 TEST_F(RecordPrints, FootPostureIndexGoesToAWorkbookFromItsButton)

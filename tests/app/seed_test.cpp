@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace norv::app;
 
@@ -109,6 +111,32 @@ TEST(Seed, RefusesAnUnknownModelAndWritesNothing)
         EXPECT_TRUE(error.startsWith("Modèle de plateforme inconnu")) << qPrintable(error);
         EXPECT_TRUE(error.contains("K40"));
         EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
+TEST(Seed, TheCommandWritesInItsDataFolderAloneNeverBesideTheProgram)
+{
+    // The program in a folder of its own (linked, not copied: it is large), started without NORV_HOME.
+    QTemporaryDir program(QFileInfo(NORV99_BINARY).absolutePath() + "/seedprogram-XXXXXX");
+    ASSERT_TRUE(program.isValid());
+    const QString binary = program.filePath("norv99");
+    if (::link(QFile::encodeName(NORV99_BINARY).constData(), QFile::encodeName(binary).constData()) != 0)
+        ASSERT_TRUE(QFile::copy(NORV99_BINARY, binary));
+    QTemporaryDir data;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("NORV_HOME");
+    for (const QString folder : {"one", "two"}) {
+        SCOPED_TRACE(qPrintable(folder));
+        QProcess seed;
+        seed.setProcessEnvironment(env);
+        seed.setWorkingDirectory(data.path());
+        seed.start(binary, {"--seed", data.filePath(folder)});
+        ASSERT_TRUE(seed.waitForFinished(120000));
+        EXPECT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(data.filePath(folder + "/_norvbox.log")));
+        EXPECT_TRUE(QFileInfo::exists(data.filePath(folder + "/DATA")));
+        EXPECT_EQ(QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"norv99"});
     }
 }
 

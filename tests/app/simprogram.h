@@ -13,6 +13,7 @@
 #include "app/data/seed.h"
 #include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/dialogs/typeform.h"
 #include "app/widgets/pagecontrol.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
@@ -85,8 +86,17 @@ public:
         app::TAcquisitionPage& page = *app::fmNorvMain->TS_Mesure;
         app::fmNorvMain->PC_PAGE->SetActivePage(app::TfmNorvMain::PageMesure);
         app::fmNorvMain->PC_PAGEChange();
-        QTimer::singleShot(0, kind, [kind] { kind->click(); });
-        QTimer::singleShot(600, &page, [&page] { page.B_Mes_Ok->click(); });
+        // A radio plate is asked whether it answers before the kind dialog shows: the operator
+        // chooses once it is there, then validates the preview.
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            if (!app::fmType->isVisible())
+                return;
+            chooser.stop();
+            kind->click();
+            QTimer::singleShot(600, &page, [&page] { page.B_Mes_Ok->click(); });
+        });
+        chooser.start(20);
         page.B_Mes_New->click();
         app::TAcqController& run = *page.Commands()->Acq;
         const QDeadlineTimer deadline(60000);

@@ -5,12 +5,9 @@
 #include "appenv.h"
 #include "simprogram.h"
 
-#include "app/core/acqcontroller.h"
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
 #include "app/dialogs/typeform.h"
-#include "app/pages/acquisition/acquisitioncommands.h"
-#include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/analyse/anal12zone.h"
 #include "app/pages/sequentielle/anaseq.h"
 #include "app/pages/sequentielle/sequentiellepage.h"
@@ -21,9 +18,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMenu>
-#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -125,33 +120,6 @@ double Difference(const Print& a, const Print& b, int side, bool mirror)
     return 2.0 * diff / total;
 }
 
-// Records one dynamic measurement from the acquisition page's buttons; its recording, 0 when none.
-int RecordStep()
-{
-    TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
-    showPage(TfmNorvMain::PageMesure);
-    TAcqController& run = *page.Commands()->Acq;
-    int result = 0;
-    const auto connection = QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
-    // The radio plate is asked whether it answers before the kind dialog shows: the operator
-    // chooses once it is there, then validates the preview.
-    QTimer chooser;
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-        if (!fmType->isVisible())
-            return;
-        chooser.stop();
-        fmType->B_Dyn->click();
-        QTimer::singleShot(600, &page, [&] { page.B_Mes_Ok->click(); });
-    });
-    chooser.start(20);
-    page.B_Mes_New->click();
-    const QDeadlineTimer deadline(60000);
-    while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QObject::disconnect(connection);
-    return result;
-}
-
 // The twelve zones' surfaces at the maximum image of each foot, from the graphs page's entry.
 std::vector<double> TwelveZoneSurfaces()
 {
@@ -200,8 +168,8 @@ TEST(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayTheSu
             for (const bool walksRight : {true, false}) {
                 SCOPED_TRACE(std::string(straighten ? "straightened, " : "as walked, ") +
                              (walksRight ? "walking right" : "walking left"));
-                const int recording = RecordStep();
-                ASSERT_GT(recording, 0) << env.boxes.join('|').toStdString();
+                ASSERT_NO_FATAL_FAILURE(program.Record(fmType->B_Dyn)) << env.boxes.join('|').toStdString();
+                const int recording = fmNorvMain->Mesures->Slots[1].Handle;
                 const int perFoot = NBNbImg(recording);
                 const int cells = NBSize(recording);
                 const int side = int(std::lround(std::sqrt(double(cells))));

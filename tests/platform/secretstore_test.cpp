@@ -1,4 +1,5 @@
-// The password's file where no keyring answers: readable by its user alone, from its creation on.
+// The file where an earlier version kept secrets without a keyring: each secret is taken out once,
+// what remains stays its user's alone, and the file goes with its last secret.
 #include "platform/keyring/secretstore.h"
 
 #include <QFile>
@@ -8,34 +9,25 @@
 
 using namespace norv::keyring;
 
-TEST(SecretStore, UserFileKeepsSecretsForItsUserAlone)
+TEST(SecretStore, ALegacyFileGivesEachSecretOnceThenGoes)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("conf/mail.secret");
-    auto store = userFile(path);
-    EXPECT_FALSE(store->isKeyring());
-    EXPECT_EQ(store->read("smtp").state, Secret::State::Missing);
-    ASSERT_TRUE(store->write("smtp", QString::fromUtf8("pâss=word\nsecond")));
-    ASSERT_TRUE(store->write("other", "x"));
+    const QString path = dir.filePath("mail.secret");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("smtp=" + QString::fromUtf8("pâss=word\nsecond").toUtf8().toBase64() + "\nother=" + QByteArray("x").toBase64() + "\n");
+    f.close();
 
+    EXPECT_EQ(takeFromLegacyFile(path, "none").state, Secret::State::Missing);
+    const Secret smtp = takeFromLegacyFile(path, "smtp");
+    EXPECT_EQ(smtp.state, Secret::State::Found);
+    EXPECT_EQ(smtp.value, QString::fromUtf8("pâss=word\nsecond"));
+    EXPECT_EQ(takeFromLegacyFile(path, "smtp").state, Secret::State::Missing) << "taken once";
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    QFile raw(path);
-    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(raw.readAll().contains("word")) << "one value a line, whatever it holds";
 
-    const Secret back = userFile(path)->read("smtp");
-    EXPECT_EQ(back.state, Secret::State::Found);
-    EXPECT_EQ(back.value, QString::fromUtf8("pâss=word\nsecond"));
-
-    // Rights widened by someone else are narrowed again at the next read.
-    ::chmod(QFile::encodeName(path).constData(), 0644);
-    EXPECT_EQ(store->read("other").value, "x");
-    ::stat(QFile::encodeName(path).constData(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-    ASSERT_TRUE(store->remove("smtp"));
-    EXPECT_EQ(store->read("smtp").state, Secret::State::Missing);
-    EXPECT_EQ(store->read("other").value, "x");
+    EXPECT_EQ(takeFromLegacyFile(path, "other").value, "x");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(takeFromLegacyFile(path, "other").state, Secret::State::Missing);
 }

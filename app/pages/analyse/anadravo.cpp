@@ -679,17 +679,24 @@ void TfmAnaDravo::cbBaseAnaChange()
     redraw();
 }
 
-void TfmAnaDravo::ApplyFilter(int kind)
+void TfmAnaDravo::SetFilter(int kind)
 {
     if (!model_)
         return;
     Library().SetFilterPost(model_->PostHandles.data(), kind);
     recalculate(Referential());
+    lParamAnalyse->setText(filteredCaption(Msg(64921), kind));
+}
+
+void TfmAnaDravo::ApplyFilter(int kind)
+{
+    if (!model_)
+        return;
+    SetFilter(kind);
     if (Host.showCurrentMesure)
         Host.showCurrentMesure();
     ShowResults();
     redraw();
-    lParamAnalyse->setText(filteredCaption(Msg(64921), kind));
 }
 
 void TfmAnaDravo::UnloadMesures()

@@ -69,6 +69,8 @@ public:
     void cbBaseAnaChange();
     // The posturology filter: 0 none, 1 low-pass, 2 high-pass.
     void ApplyFilter(int kind);
+    // The filter on the loaded captures and their results recomputed, nothing shown.
+    void SetFilter(int kind);
     void UnloadMesures();
     // A slot button (this view's, or the graph page's) pressed.
     void B_MesClick(int button);

@@ -223,6 +223,9 @@ void TAnalyseCommands::B_Ana_PrintClick()
 }
 
 namespace {
+// The print popup's tag for the video page's button.
+constexpr int kVideoPrintTag = 3;
+
 // What the print popup attaches for the button that opened it and the current measurement.
 AttachChoice attachChoiceOf(const TMesures& m, int tag, const TAnalysePage& page)
 {
@@ -245,20 +248,23 @@ void TAnalyseCommands::B_Ana_PrintDownClick(QToolButton* sender)
     popPrintReal->setVisible(tag == 1);
     popPrintReal->setEnabled(tag == 1 && m.IsLoaded(m.CurSlot));
     PrintPopupTag = tag;
-    popPrintAttach->setEnabled(F_Print && F_Print->CanAttach(attachChoiceOf(m, PrintPopupTag, page_)));
+    popPrintAttach->setEnabled(tag == kVideoPrintTag ? bool(VideoReport) && m.IsLoaded(m.CurSlot)
+                                                     : F_Print && F_Print->CanAttach(attachChoiceOf(m, PrintPopupTag, page_)));
     PopPrint->popup(sender->mapToGlobal(QPoint(0, sender->height())));
 }
 
 void TAnalyseCommands::popPrintAttachClick()
 {
     TMesures* m = ctx_.Mesures;
-    if (!F_Print || !m || !m->IsLoaded(m->CurSlot))
+    if (!m || !m->IsLoaded(m->CurSlot) || (!F_Print && PrintPopupTag != kVideoPrintTag))
         return;
     SetAnimation(false);
     const AttachChoice choice = attachChoiceOf(*m, PrintPopupTag, page_);
     if (choice.report.isEmpty())
         return;
-    const std::optional<Report> report = F_Print->AttachmentReport(choice);
+    const std::optional<Report> report = PrintPopupTag == kVideoPrintTag
+                                             ? (VideoReport ? VideoReport() : std::nullopt)
+                                             : F_Print->AttachmentReport(choice);
     const QString name = choice.prefix + TimeStamp() + ".pdf";
     const bool registered = report && WritePdf(*report, AttachedDir + name) && AddDocument(name) == 1;
     ui::messageBox(registered ? Msg(65033) : Msg(65032), caption(), ui::Buttons::Ok,

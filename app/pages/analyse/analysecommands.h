@@ -3,7 +3,11 @@
 // pictures of the measurement popup, the video export, the 3D view, a walk turned into a dynamic
 // measurement, the picture the measuring tool leaves among the examination's documents, and the
 // image animation that the analysis and comparison pages share.
+#include "app/reports/report.h"
+
 #include <QObject>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -27,6 +31,8 @@ public:
     void B_Ana_PrintDownClick(QToolButton* sender);
     // The report of the print popup's page attached as PDF to the examination's documents.
     void popPrintAttachClick();
+    // The video page's report as it prints it (the frame lends it), for its print popup.
+    std::function<std::optional<Report>()> VideoReport;
     // The start of the picture commands: the animation stops, and the foot is the dynamic panel's
     // last pressed right foot, once, else the slot's own; -1 without a recording.
     int PictureFoot();

@@ -141,6 +141,20 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     B_Ana_Del->setToolTip("Effacer la mesure active");
     B_Ana_Del->setAutoRaise(true);
     dravoRow->addWidget(B_Ana_Del);
+    for (auto [button, name, text, hint, tag] :
+         {std::tuple{&B_Ana_Filtre1, "B_Ana_Filtre1", "PB", "Filtre Passe Bas < 0.4 Hz", 1},
+          {&B_Ana_Filtre2, "B_Ana_Filtre2", "PH", "Filtre Passe Haut > 0.4 Hz", 2}}) {
+        auto* b = new QToolButton(P_Ana_Dravo);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setProperty("Tag", tag);
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setEnabled(false);
+        dravoRow->addWidget(b);
+        *button = b;
+    }
     P_Ana_Dravo->hide();
     TB_Analyse->AddWidget(P_Ana_Dravo);
     P_VisuPosturo = new QWidget;
@@ -677,6 +691,8 @@ void TAnalysePage::ApplyControls(const AnalysisControls& c, char kind)
     B_Ana_Zoom->setVisible(c.zoom);
     P_Ana_Dravo->setVisible(c.dravo);
     B_Ana_Del->setEnabled(c.commands);
+    B_Ana_Filtre1->setEnabled(c.commands);
+    B_Ana_Filtre2->setEnabled(c.commands);
     P_VisuPosturo->setVisible(c.visuPosturo);
     cbSensor->setEnabled(c.sensorEnabled);
     fmAnalyse->pbColor->setVisible(c.colourScale);

@@ -136,6 +136,9 @@ public:
     // A coupled capture's panel: unloads the slot shown, or every slot with Ctrl held.
     QWidget* P_Ana_Dravo = nullptr;
     QToolButton* B_Ana_Del = nullptr;
+    // The coupled captures' posturology filter: low-pass (Tag 1) or high-pass (Tag 2), or neither.
+    QToolButton* B_Ana_Filtre1 = nullptr;
+    QToolButton* B_Ana_Filtre2 = nullptr;
     // A posturology recording's display boxes.
     QWidget* P_VisuPosturo = nullptr;
     QCheckBox* cbLine = nullptr;

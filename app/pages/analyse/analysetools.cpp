@@ -47,6 +47,13 @@ TAnalyseTools::TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* 
     connect(page.B_Ana_Scan, &QToolButton::clicked, this, [this] { B_Ana_ScanClick(); });
     connect(ctx_.Notifier, &TNotifier::scanAfterRecordingAsked, this, [this] { B_Ana_ScanClick(true); });
     connect(page.B_SpacioTemp, &QToolButton::clicked, this, &TAnalyseTools::B_SpacioTempClick);
+    for (QToolButton* b : {page.B_Ana_Filtre1, page.B_Ana_Filtre2})
+        connect(b, &QToolButton::clicked, this, [this, b] { B_FiltreClick(b); });
+    // Captures loaded anew come unfiltered from the library: the filter that is down applies to them.
+    connect(ctx_.Notifier, &TNotifier::mesureLoaded, this, [this](char kind) {
+        if (kind == 'C' && postFilter_ != 0)
+            page_.fmAnaDravo->SetFilter(postFilter_);
+    });
     page.btMos->setEnabled(true);
     connect(page.btMos, &QToolButton::clicked, this, &TAnalyseTools::btMosClick);
     connect(ctx_.Notifier, &TNotifier::analysisControlsChanged, this, [this](const AnalysisControls& c) {
@@ -73,16 +80,28 @@ void TAnalyseTools::connectCalculs(TfmCalculs& calculs)
         return c < 0 ? QColor(Qt::gray) : windowsColour(c);
     };
     calc.filterKind = [this] { return postFilter_; };
-    calc.applyFilter = [this](int kind) {
-        postFilter_ = kind;
-        page_.fmAnaDravo->ApplyFilter(kind);
-    };
+    calc.applyFilter = [this](int kind) { SetPostFilter(kind); };
     calc.heightCaption = [] { return QStringLiteral("Taille"); };
     QToolButton* calcButton = page_.TB_Analyse->AddButton("B_Calcul", "Calc.", "Calculs");
     connect(calcButton, &QToolButton::clicked, this, [this, &calculs] {
         calculs.ShowModal();
         emit ctx_.Notifier->redrawAsked();
     });
+}
+
+void TAnalyseTools::SetPostFilter(int kind)
+{
+    postFilter_ = kind == 1 || kind == 2 ? kind : 0;
+    page_.B_Ana_Filtre1->setChecked(postFilter_ == 1);
+    page_.B_Ana_Filtre2->setChecked(postFilter_ == 2);
+    page_.fmAnaDravo->ApplyFilter(postFilter_);
+    if (FilterChanged)
+        FilterChanged(postFilter_);
+}
+
+void TAnalyseTools::B_FiltreClick(QToolButton* sender)
+{
+    SetPostFilter(sender->isChecked() ? sender->property("Tag").toInt() : 0);
 }
 
 void TAnalyseTools::B_Ana_ButClick()

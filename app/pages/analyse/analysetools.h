@@ -4,6 +4,9 @@
 // load dialog asks of the page (the line switches given back after its preview, the zoom reset
 // after a load).
 #include <QObject>
+#include <functional>
+
+class QToolButton;
 
 namespace norv::app {
 
@@ -26,8 +29,16 @@ public:
     void B_SpacioTempClick();
     // The step mosaic of the current slot; the display switches it turns off come back after.
     void btMosClick();
-    // The calculation sheet's filter of the coupled slots (0 none, 1 low-pass, 2 high-pass).
+    // The posturology filter of the coupled slots (0 none, 1 low-pass, 2 high-pass): the page's
+    // filter buttons, the calculation sheet and the graphs page's spectrum share it.
     int PostFilter() const { return postFilter_; }
+    // Filters every loaded coupled slot, recomputes their results and shows them; the page's
+    // buttons follow.
+    void SetPostFilter(int kind);
+    // A filter button pressed or released: its Tag when it is down, else no filter.
+    void B_FiltreClick(QToolButton* sender);
+    // Told after each change, so that other windows keep the same filter.
+    std::function<void(int kind)> FilterChanged;
 
 private:
     void connectCalculs(TfmCalculs& calculs);

@@ -487,7 +487,40 @@ int TfmGraph::curSlot() const { return Mesures ? Mesures->CurSlot : 1; }
 
 // The screen colours are made for the dark pressure pictures (white for the first slot): one that
 // would vanish on the chart is drawn in its text colour.
-QColor TfmGraph::colourOf(int slot) const { return SlotColor ? grX->Readable(SlotColor(slot, PrintMode)) : QColor(); }
+QColor TfmGraph::colourOf(int slot) const
+{
+    // A hidden button's curves are not drawn, as the coupling view's hidden slots are not.
+    if (ButtonHidden(slot))
+        return {};
+    return SlotColor ? grX->Readable(SlotColor(slot, PrintMode)) : QColor();
+}
+
+bool TfmGraph::ButtonHidden(int button) const
+{
+    return button >= 1 && button <= 4 && kind() != 'C' && HiddenButtons[std::size_t(button)];
+}
+
+void TfmGraph::ToggleSlotShown(int button)
+{
+    if (button < 1 || button > 4 || kind() == 'C' || !B_Graph[std::size_t(button)] ||
+        B_Graph[std::size_t(button)]->isHidden())
+        return;
+    bool& hidden = HiddenButtons[std::size_t(button)];
+    hidden = !hidden;
+    if (QWidget* panel = P_Graph[std::size_t(button)])
+        panel->setVisible(!hidden);
+    if (hidden && B_Graph[std::size_t(button)]->isChecked()) {
+        // The choice moves to the next shown button above, else the first shown one below.
+        for (int n : {button + 1, button + 2, button + 3, button - 1, button - 2, button - 3}) {
+            QToolButton* other = n >= 1 && n <= 4 ? B_Graph[std::size_t(n)] : nullptr;
+            if (other && !other->isHidden() && !HiddenButtons[std::size_t(n)]) {
+                other->click(); // rebuilds the graphs
+                return;
+            }
+        }
+    }
+    Rebuild(false);
+}
 
 double TfmGraph::abscissa(int image, double frequency, bool milliseconds) const
 {
@@ -536,7 +569,7 @@ void TfmGraph::UpdateSlotButtons()
         for (QWidget* w : {static_cast<QWidget*>(B_Graph[std::size_t(button)]), P_Graph[std::size_t(button)]})
             if (w) {
                 w->setToolTip(hint);
-                w->show();
+                w->setVisible(w == B_Graph[std::size_t(button)] || !HiddenButtons[std::size_t(button)]);
             }
         // The panel shows the slot's screen colour.
         if (QWidget* panel = P_Graph[std::size_t(button)]; panel && SlotColor && SlotColor(slot, 0).isValid()) {
@@ -571,7 +604,7 @@ void TfmGraph::UpdateSlotButtons()
     if (QToolButton* b = B_Graph[std::size_t(chosen)])
         b->setChecked(true);
     if (QWidget* p = P_Graph[std::size_t(chosen)])
-        p->show();
+        p->setVisible(!HiddenButtons[std::size_t(chosen)]);
 }
 
 void TfmGraph::Rebuild(bool user)
@@ -1038,6 +1071,7 @@ void TfmGraph::OpenSynthesisGraph()
     SynthesisHost host;
     host.timeMode = rbTps && rbTps->isChecked();
     host.penWidth = PenWidth;
+    host.view3D = cb3D && cb3D->isChecked();
     host.drawSlot = DrawSlot;
     const QString caption =
         QCoreApplication::applicationName() + " - " + (MesureTitle ? MesureTitle(curSlot()) : QString());

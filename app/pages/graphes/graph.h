@@ -49,6 +49,11 @@ public:
     void ApplySeriesColors();
     void SetUnitLabels();
     void UpdateSlotButtons();
+    // A right click on the slot button `button` of a dynamic or walkway measurement: its curves are
+    // hidden or shown again; a hidden current button gives the choice to the next shown one.
+    void ToggleSlotShown(int button);
+    // Whether the curves of that slot button are hidden (dynamic and walkway measurements).
+    bool ButtonHidden(int button) const;
     // Rebuilds the graphs of the current slot's kind; `user`: a choice made by the user.
     void Rebuild(bool user = false);
     void rgGraphClick(bool user = false);
@@ -240,6 +245,7 @@ public:
     float DevOriginX = 0, DevOriginY = 0;
     float RefScaleX[2] = {1, 1}, RefScaleY[2] = {1, 1};
     std::array<std::int32_t, 3> DynHandles{}; // 1 and 2
+    std::array<bool, 5> HiddenButtons{};      // 1 to 4, until a measurement is loaded again
     int PenWidth = 0;
     std::uint8_t ChartMode = 2;
     std::uint8_t PrintMode = 0;

@@ -1,5 +1,7 @@
 #include "app/pages/graphes/graphchart.h"
 
+#include "app/widgets/chartdepth.h"
+
 #include <QChart>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -15,8 +17,6 @@
 namespace norv::app {
 
 namespace {
-// How deep the 3D view is, in pixels: the room the chart leaves above and right of its plot.
-constexpr int kDepth = 16;
 } // namespace
 
 TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(new QChart, parent), Tag(tag)
@@ -195,12 +195,9 @@ void TGraphChart::SetView3D(bool on)
     if (on == view3D_)
         return;
     view3D_ = on;
-    QMargins margins = chart()->margins();
-    const int room = on ? kDepth : -kDepth;
-    margins.setTop(margins.top() + room);
-    margins.setRight(margins.right() + room);
-    chart()->setMargins(margins);
+    SetDepthRoom(*chart(), on);
     applySeriesPens();
+    applyLabels();
     viewport()->update();
 }
 
@@ -208,44 +205,22 @@ void TGraphChart::drawDepth(QPainter& painter)
 {
     if (!view3D_)
         return;
-    const QRectF plot = PlotArea();
-    const QPointF back(kDepth, -kDepth);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The back wall and the edges that join it to the plot: the left wall and the floor.
-    painter.setPen(QPen(QColor(128, 128, 128), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(plot.translated(back));
-    for (const QPointF& corner : {plot.topLeft(), plot.bottomLeft(), plot.bottomRight()})
-        painter.drawLine(corner, corner + back);
-
-    std::vector<int> drawn;
-    for (int i = 0; i < kMinRef; ++i)
-        if (shown_.series[std::size_t(i)].active && series_[std::size_t(i)]->count() > 0)
-            drawn.push_back(i);
-    painter.setClipRect(plot.united(plot.translated(back)));
-    const double planes = double(drawn.size());
-    // From the rear plane to the front one, so that the first slot stays in sight.
-    for (int k = int(drawn.size()) - 1; k >= 0; --k) {
-        const int i = drawn[std::size_t(k)];
-        const QPointF front = back * (k / planes), rear = back * ((k + 1) / planes);
-        QPolygonF line;
-        for (const QPointF& value : series_[std::size_t(i)]->points())
-            line << ScenePoint(value, i);
-        const QColor colour = shown_.series[std::size_t(i)].colour;
-        const QColor side((colour.red() + 255) / 2, (colour.green() + 255) / 2, (colour.blue() + 255) / 2);
-        // Each piece outlined in its own fill, so that the pieces join without seams.
-        painter.setPen(QPen(side, 1));
-        painter.setBrush(side);
-        for (qsizetype j = 0; j + 1 < line.size(); ++j)
-            painter.drawPolygon(QPolygonF{line[j] + front, line[j + 1] + front, line[j + 1] + rear, line[j] + rear});
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colour, 1));
-        painter.drawPolyline(line.translated(rear));
-        painter.setPen(QPen(colour, std::max(penWidth_, 1)));
-        painter.drawPolyline(line.translated(front));
+    std::vector<TDepthCurve> curves;
+    for (int i = 0; i < kMinRef; ++i) {
+        if (!shown_.series[std::size_t(i)].active || series_[std::size_t(i)]->count() == 0)
+            continue;
+        TDepthCurve curve;
+        curve.colour = shown_.series[std::size_t(i)].colour;
+        const bool bars = i >= kBarSeries;
+        for (const QPointF& value : series_[std::size_t(i)]->points()) {
+            curve.line << ScenePoint(value, i);
+            // A bar is drawn as foot, top, foot: only its top carries the label.
+            if (labels_)
+                curve.labels << (bars && (curve.line.size() - 1) % 3 != 1 ? QString() : QString::number(value.y()));
+        }
+        curves.push_back(std::move(curve));
     }
-    painter.restore();
+    DrawDepthCurves(painter, PlotArea(), curves, penWidth_);
 }
 
 void TGraphChart::DrawOverlays(QPainter& painter)
@@ -271,8 +246,16 @@ void TGraphChart::SetPenWidth(int width)
 
 void TGraphChart::SetLabels(bool visible)
 {
+    labels_ = visible;
+    applyLabels();
+}
+
+void TGraphChart::applyLabels()
+{
+    // In depth the labels are drawn on the ribbons' front edge, not where the flat curve lies.
     for (int i = 0; i < kMinRef; ++i)
-        series_[std::size_t(i)]->setPointLabelsVisible(visible);
+        series_[std::size_t(i)]->setPointLabelsVisible(labels_ && !view3D_);
+    viewport()->update();
 }
 
 void TGraphChart::SetPrintColours(bool print)

@@ -70,6 +70,7 @@ private:
     static QList<QPointF> barPoints(const QList<QPointF>& points);
     void applySeriesPens();
     void drawDepth(QPainter& painter);
+    void applyLabels();
 
     std::array<QLineSeries*, kSeriesCount> series_{};
     QLineSeries* trend_ = nullptr;
@@ -80,6 +81,7 @@ private:
     bool logarithmic_ = false;
     int penWidth_ = 2;
     bool view3D_ = false;
+    bool labels_ = false;
     TChartData shown_;
 };
 

@@ -51,6 +51,8 @@ void TfmGraph::BuildForcesGraph(int which, int kind)
         if ((which != -1 && which != i) || handle <= 0)
             continue;
         const bool combined = kind == -1;
+        if (ButtonHidden(i))
+            continue;
         const QColor colour = combined ? grX->Readable(legendColour(P_Leg[1])) : colourOf(i);
         if (!colour.isValid())
             continue;

@@ -123,6 +123,7 @@ void TGraphesPage::Follow(TMesures& mesures)
         fmGraph->Rebuild();
         updateKelvButton(mesures_->Slots[mesures_->CurSlot].TypeMes == 'C');
     };
+    connect(&mesures, &TMesures::slotOpened, this, [this] { fmGraph->HiddenButtons = {}; });
     connect(&mesures, &TMesures::slotsChanged, this, rebuild);
     connect(&mesures, &TMesures::currentSlotChanged, this, rebuild);
 }

@@ -823,21 +823,37 @@ void TfmVideo::B_Video_ParamClick()
         emit ctx_->Notifier->redrawAsked();
 }
 
-void TfmVideo::B_Video_PrintClick()
+QImage TfmVideo::PrintPicture()
 {
-    if (ctx_ && ctx_->Notifier)
-        emit ctx_->Notifier->animationAsked(false);
+    // The report's picture is the frame without the grid.
     const bool grid = cbGrid->isChecked();
     {
         const QSignalBlocker block(cbGrid);
         cbGrid->setChecked(false);
     }
-    if (ctx_ && ctx_->Mesures)
-        PrintVideoReport(*ctx_->Mesures, CurrentPicture(), videoTime->text(), B_Video_Print, this);
+    const QImage picture = CurrentPicture();
     {
         const QSignalBlocker block(cbGrid);
         cbGrid->setChecked(grid);
     }
+    return picture;
+}
+
+std::optional<Report> TfmVideo::AttachmentReport()
+{
+    if (!ctx_ || !ctx_->Mesures)
+        return std::nullopt;
+    if (ctx_->Notifier)
+        emit ctx_->Notifier->animationAsked(false);
+    return VideoReport(*ctx_->Mesures, PrintPicture(), videoTime->text());
+}
+
+void TfmVideo::B_Video_PrintClick()
+{
+    if (ctx_ && ctx_->Notifier)
+        emit ctx_->Notifier->animationAsked(false);
+    if (ctx_ && ctx_->Mesures)
+        PrintVideoReport(*ctx_->Mesures, PrintPicture(), videoTime->text(), B_Video_Print, this);
     if (ctx_ && ctx_->Notifier)
         emit ctx_->Notifier->redrawAsked();
 }

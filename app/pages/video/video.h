@@ -2,6 +2,7 @@
 // The video page's form: the pressure image of the current measurement beside its film or picture,
 // stepped together through the synchronisation offset, and the capture of new films.
 #include "app/pages/video/videocapture.h"
+#include "app/reports/report.h"
 #include "platform/video/filmreader.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -84,6 +86,10 @@ public:
     bool FilmActive() const { return film_.isOpen(); }
     // What the video panel shows now, for the report.
     QImage CurrentPicture() const;
+    // The shown frame without its grid, as the report prints it.
+    QImage PrintPicture();
+    // The video report as the print makes it, for an attachment.
+    std::optional<Report> AttachmentReport();
     int CurrentImage() const;
 
     TVideoCapture* Capture = nullptr;

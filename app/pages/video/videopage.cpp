@@ -40,8 +40,8 @@ TVideoPage::TVideoPage(double scale, QWidget* parent) : TPage("TS_Video", "Vidé
     B_Video_Mesure->setEnabled(false);
     B_Video_Print = TB_Video->AddButton("B_Video_Print", "Imprimer", "Imprimer");
     B_Video_PrintDown = TB_Video->AddButton("B_Video_PrintDown", "▾", QString());
-    // The attachment of the print as a document has no command here yet.
-    B_Video_PrintDown->setEnabled(false);
+    B_Video_PrintDown->setProperty("tag", 3); // the print popup offers the video report's attachment
+    B_Video_PrintDown->setEnabled(false);     // until a measurement is loaded
     B_Video_StopRec->setEnabled(false);
     Layout()->addWidget(TB_Video);
     fmVideo = new TfmVideo(this);

@@ -6,6 +6,7 @@
 #include "app/dialogs/toolprint.h"
 #include "app/reports/print.h"
 #include "app/reports/reportlibrary.h"
+#include "app/reports/reportset.h"
 #include "app/reports/videoreport.h"
 
 namespace norv::app {
@@ -23,6 +24,14 @@ VideoFacts VideoReportFacts(const TMesures& mesures, const QImage& picture, cons
     f.unitArea = UnitArea;
     f.unitPressure = UnitPressure;
     return f;
+}
+
+std::optional<Report> VideoReport(const TMesures& mesures, const QImage& picture, const QString& time)
+{
+    std::optional<Report> report = MakeReport(QStringLiteral("ppVideo"));
+    if (report)
+        FillVideo(*report, VideoReportFacts(mesures, picture, time), DefaultReportLibrary());
+    return report;
 }
 
 void PrintVideoReport(const TMesures& mesures, const QImage& picture, const QString& time, QAbstractButton* button,

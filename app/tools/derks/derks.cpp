@@ -12,6 +12,7 @@
 #include "app/reports/print.h"
 #include "app/tools/derks/selblueprint.h"
 #include "app/widgets/paintbox.h"
+#include "app/widgets/ourpictures.h"
 #include "platform/paint/picturefile.h"
 #include "platform/ui/msgbox.h"
 
@@ -162,8 +163,9 @@ void TfmDerks::Start()
     Opacity = 0.29;
     tbOpacity->setValue(29);
     tbAngle->setValue(0);
-    Models[1] = readPicture(FileInFolder(FileInFolder(AppDir, "pepites"), "empG.bmp"));
-    Models[2] = readPicture(FileInFolder(FileInFolder(AppDir, "pepites"), "empD.bmp"));
+    // The practice's own model pictures when present, else ours (drawn to the model points' frame).
+    Models[1] = PictureFileOrOurs(FileInFolder(FileInFolder(AppDir, "pepites"), "empG.bmp"), "model_left");
+    Models[2] = PictureFileOrOurs(FileInFolder(FileInFolder(AppDir, "pepites"), "empD.bmp"), "model_right");
     std::optional<TDocPictures> found = FindDocPictures(database_, Keys, kDocFootprint);
     if (found) {
         Footprints[1] = readPicture(found->Left);
@@ -427,18 +429,14 @@ void TfmDerks::paintModel(QPainter& p) const
         } else if (n == Set.Count + 1) {
             p.setPen(BlinkTag ? Qt::yellow : Qt::red);
             p.setBrush(BlinkTag ? Qt::red : Qt::yellow);
-        } else if (model.isNull()) {
-            // Without the model picture the guide still shows where every point goes.
+        } else {
+            // The guide shows where every point goes, over whichever model picture.
             p.setPen(Qt::gray);
             p.setBrush(Qt::NoBrush);
-        } else {
-            continue;
         }
         p.drawEllipse(at, 5, 5);
-        if (model.isNull()) {
-            p.setPen(Qt::darkGray);
-            p.drawText(DerksLabelPosition(Foot, n, at) + QPoint(0, 10), QString::number(n));
-        }
+        p.setPen(Qt::darkGray);
+        p.drawText(DerksLabelPosition(Foot, n, at) + QPoint(0, 10), QString::number(n));
     }
 }
 

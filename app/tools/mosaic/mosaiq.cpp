@@ -293,8 +293,12 @@ bool TfmMosaiq::Prepare()
 
 int TfmMosaiq::ShowModal(const QString& caption)
 {
-    if (!Prepare())
+    if (!Prepare()) {
+        ui::messageBox(QStringLiteral("La mosaïque demande au moins %1 images par pied : cette mesure en a moins.")
+                           .arg(kMosaicMinImages),
+                       caption, ui::Buttons::Ok, ui::Icon::Information);
         return 0;
+    }
     setWindowTitle(caption);
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();

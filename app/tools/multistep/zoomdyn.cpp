@@ -5,6 +5,7 @@
 #include "app/core/mesuredraw.h"
 #include "app/core/theme.h"
 #include "app/tools/multistep/stepbox.h"
+#include "app/widgets/picturemenu.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -19,6 +20,9 @@ TfmZoomDyn::TfmZoomDyn(QWidget* parent) : QDialog(parent)
     pbDessin1->setObjectName("pbDessin1");
     pbDessin1->setCursor(Qt::CrossCursor);
     pbDessin1->OnPaint = [this](QPainter& p) { pbDessin1Paint(p); };
+    PopPaintBox = new TPictureMenu(this);
+    PopPaintBox->Menu->setObjectName("PopPaintBox");
+    PopPaintBox->Attach(pbDessin1);
     resize(WalkwayVariant() ? 1024 : 600, 600);
     ApplyFormStyle(this);
 }

@@ -6,6 +6,7 @@
 
 namespace norv::app {
 
+class TPictureMenu;
 class TStepPicture;
 
 class TfmZoomDyn : public QDialog {
@@ -18,6 +19,7 @@ public:
     static QSize DrawingSize(QSize client, int variant);
 
     TStepPicture* pbDessin1 = nullptr;
+    TPictureMenu* PopPaintBox = nullptr; // copy or save the drawing
     std::int32_t Id = 0;
     int Mode = 1;
 

@@ -5,6 +5,7 @@
 #include "app/core/mesures.h"
 #include "app/core/textfloat.h"
 #include "app/core/theme.h"
+#include "app/widgets/picturemenu.h"
 #include "platform/ui/msgbox.h"
 
 #include <QFileDialog>
@@ -113,12 +114,15 @@ TfmAnaScan2::TfmAnaScan2(TMesures& mesures, QWidget* parent) : QDialog(parent), 
 
     auto* pictures = new QWidget;
     auto* ig = new QGridLayout(pictures);
+    PopImg = new TPictureMenu(this);
+    PopImg->Menu->setObjectName("PopImg");
     auto view = [this, ig](const QString& name, int row, int col, QSize size) {
         auto* l = new QLabel;
         l->setObjectName(name);
         l->setFixedSize(size);
         l->setScaledContents(true);
         views_[name] = l;
+        PopImg->Attach(l, [l] { return l->pixmap().toImage(); });
         ig->addWidget(l, row, col);
         return l;
     };

@@ -16,6 +16,7 @@ class QPushButton;
 namespace norv::app {
 
 class TMesures;
+class TPictureMenu;
 
 class TfmAnaScan2 : public QDialog {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
     QPushButton* Button(const QString& name) const;
 
     std::function<QString()> choosePicture;
+    // "Copier dans le presse papier" and "Enregistrer dans un fichier" on every picture.
+    TPictureMenu* PopImg = nullptr;
 
     QImage ImgScan, ImgScanG, ImgScanD, imgPodo, ImgPodoG, ImgPodoD, imgDoubleG, imgDoubleD;
     int ScanFirstRow[2] = {0, 0}, ScanLastRow[2] = {0, 0};

@@ -1,5 +1,7 @@
 #include "app/tools/synthese/synthchart.h"
 
+#include "app/widgets/chartdepth.h"
+
 #include <QChart>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -32,20 +34,55 @@ void TSynthChart::SetPoints(int foot, const QList<QPointF>& points)
 
 void TSynthChart::SetColours(const QColor& left, const QColor& right)
 {
-    QPen l = Left->pen(), r = Right->pen();
-    l.setColor(left);
-    r.setColor(right);
-    Left->setPen(l);
-    Right->setPen(r);
+    colours_[0] = left;
+    colours_[1] = right;
+    applyPens();
 }
 
 void TSynthChart::SetPenWidth(int width)
 {
+    penWidth_ = std::max(1, width);
+    applyPens();
+}
+
+void TSynthChart::SetView3D(bool on)
+{
+    if (on == view3D_)
+        return;
+    view3D_ = on;
+    SetDepthRoom(*chart(), on);
+    applyPens();
+    viewport()->update();
+}
+
+void TSynthChart::applyPens()
+{
+    int n = 0;
     for (QLineSeries* s : {Left, Right}) {
-        QPen p = s->pen();
-        p.setWidth(std::max(1, width));
+        QPen p(colours_[n++]);
+        p.setWidth(penWidth_);
+        // In depth the curves are the ribbons drawn over the chart.
+        if (view3D_)
+            p.setStyle(Qt::NoPen);
         s->setPen(p);
     }
+}
+
+void TSynthChart::drawOver(QPainter& painter)
+{
+    if (!view3D_)
+        return;
+    std::vector<TDepthCurve> curves;
+    int n = 0;
+    for (QLineSeries* s : {Left, Right}) {
+        TDepthCurve curve;
+        curve.colour = colours_[n++];
+        for (const QPointF& value : s->points())
+            curve.line << ScenePoint(value);
+        if (!curve.line.isEmpty())
+            curves.push_back(std::move(curve));
+    }
+    DrawDepthCurves(painter, PlotArea(), curves, penWidth_);
 }
 
 void TSynthChart::SetTitles(const QString& bottom, const QString& left)

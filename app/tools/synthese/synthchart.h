@@ -16,11 +16,23 @@ public:
     void SetColours(const QColor& left, const QColor& right);
     void SetPenWidth(int width);
     void SetTitles(const QString& bottom, const QString& left);
+    // Each foot's curve a ribbon in depth, the left foot in front.
+    void SetView3D(bool on);
+    bool View3D() const { return view3D_; }
     int PointCount(int foot) const;
     QPointF Point(int foot, int index) const;
 
     QLineSeries* Left = nullptr;
     QLineSeries* Right = nullptr;
+
+protected:
+    void drawOver(QPainter& painter) override;
+
+private:
+    void applyPens();
+    bool view3D_ = false;
+    int penWidth_ = 2;
+    QColor colours_[2] = {Qt::red, Qt::blue};
 };
 
 } // namespace norv::app

@@ -125,6 +125,7 @@ TSynthWindow::TSynthWindow(TMesures& mesures, SynthesisHost host, const QString&
         c->setProperty("Tag", tag++);
         c->SetColours(SynthFootColour(1), SynthFootColour(2));
         c->SetPenWidth(host_.penWidth);
+        c->SetView3D(host_.view3D);
         c->Pressed = [this](double v) {
             dragging_ = true;
             cursorAt(v);

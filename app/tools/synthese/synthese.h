@@ -22,6 +22,7 @@ struct GrDynLRReportFacts;
 struct SynthesisHost {
     bool timeMode = false; // x in ms rather than images
     int penWidth = 2;
+    bool view3D = false; // the charts in depth, as the graphs page shows its own
     // The analysis drawing of a slot (its foot side and current image as set), for the footprints.
     std::function<void(QPainter&, const QRect&, int slot)> drawSlot;
 };

@@ -3,6 +3,7 @@
 // it, and turns two of its steps into a dynamic measurement that opens in turn. Pictures go to
 // build/test/walk/ for a person to look at.
 #include "recordedfixture.h"
+#include "picturemenucheck.h"
 
 #include "app/core/settings.h"
 #include "app/dialogs/savemulti.h"
@@ -84,6 +85,8 @@ TEST_F(Walkway, AWalkIsShownWithItsStepsCurvesAndResultsAndTwoStepsBecomeADynami
         EXPECT_TRUE(b->isEnabled());
     ASSERT_EQ(v.Chart1->chart()->series().size(), 3);
     EXPECT_GT(static_cast<QLineSeries*>(v.Chart1->chart()->series().last())->count(), 10);
+    // The force chart borrows the frame's chart popup.
+    norv::test::ExpectPictureMenu(*app::fmNorvMain->GraphMenu, v.Chart1, env.path("walk-forces.bmp"));
     EXPECT_NE(v.sgResults->item(0, 1)->text().trimmed(), "0");
     EXPECT_FALSE(v.edCadence->text().isEmpty());
     EXPECT_TRUE(drawn(v.pbTrack->grab().toImage())) << "the walk is drawn";

@@ -502,3 +502,22 @@ TEST_F(MobileImport, PairingByHandKeepsTheChosenKeyAndMakesANewPatientOnlyWhenCo
     EXPECT_EQ(w.NewCount, 0);
     EXPECT_EQ(w.sgOrdi->item(1, 0)->text(), "NOUVELLE");
 }
+
+TEST_F(MobileImport, AFileOpenedIsReadInAWorkerAndNeedsNoKeyButRefusesAnother)
+{
+    env.write("qoral.ini", "[Main]\nOneShot=0\n[Synchro]\nIP=127.0.0.1\nPort=0\n");
+    TfmSynchro w(env.path("DATA"));
+    w.show();
+    env.write("sans-cle.json", batch({patient("FICHIER", "Léa", {})}));
+    w.LoadSynchFile(env.path("sans-cle.json"));
+    ASSERT_TRUE(waitFor([&] { return w.sgMobile->rowCount() == 1; })) << w.lStatus->text().toStdString();
+    EXPECT_EQ(w.sgMobile->item(0, 0)->text(), "FICHIER");
+
+    QJsonObject other = patient("AUTRE", "Clé", {});
+    other["SecretKey"] = "00000000-0000-4000-8000-000000000000";
+    env.write("autre-cle.json", batch({other}));
+    w.LoadSynchFile(env.path("autre-cle.json"));
+    ASSERT_TRUE(waitFor([&] { return !w.Reading() && !env.boxes.isEmpty(); }));
+    EXPECT_TRUE(env.boxes.last().contains("refusées")) << env.boxes.join('|').toStdString();
+    EXPECT_EQ(w.sgMobile->item(0, 0)->text(), "FICHIER");
+}

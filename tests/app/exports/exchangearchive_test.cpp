@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -129,11 +130,28 @@ TEST_F(Archives, FolderImportIsUnattendedAndSkipsEmptyFiles)
     // The examination of that day is gone; the coupled program sends it back under the live
     // patient's key.
     QSqlQuery(live).exec("DELETE FROM Examen");
+    QFile::copy(archive, env.path("saved.NRV"));
     ExamImport import(db);
     EXPECT_EQ(import.ImportFolder(link), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Examen WHERE FK_Pat = " + QString::number(pat)), 1);
     EXPECT_FALSE(QFileInfo::exists(archive));
     EXPECT_TRUE(QFileInfo::exists(link + "/empty.NRV"));
+    EXPECT_TRUE(env.boxes.isEmpty());
+
+    // A second request while the folder is being read (the window is served meanwhile) leaves the
+    // archives to the running import.
+    const QString again = link + "/again.NRV";
+    QFile::copy(env.path("saved.NRV"), again);
+    QSqlQuery(live).exec("DELETE FROM Examen");
+    ExamImport second(db);
+    bool asked = false;
+    QTimer::singleShot(0, [&] { asked = second.ImportFolder(link) == 1; });
+    EXPECT_EQ(import.ImportFolder(link), 1);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(second.ExamCount, 0);
+    EXPECT_EQ(import.ExamCount, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Examen WHERE FK_Pat = " + QString::number(pat)), 1);
+    EXPECT_FALSE(QFileInfo::exists(again));
     EXPECT_TRUE(env.boxes.isEmpty());
 }
 

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
+#include <QButtonGroup>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -125,6 +126,7 @@ protected:
         form.Attach(&m);
         form.SlotColor = [this](int slot, int) { return m.IsLoaded(slot) ? QColor(Qt::red) : QColor(); };
     }
+    void showBlueStabilograms();
     void load(int slot, char kind, int handle, int images, int frequency = 50)
     {
         m.Slots[std::size_t(slot)].Handle = handle;
@@ -270,6 +272,58 @@ TEST_F(Graphs, ForcesShareTheLargestForceOfTheMeasurementAndZeroForcesPlotZeros)
     EXPECT_EQ(form.ForceMax, 8.0f);
     EXPECT_EQ(form.Y.Line(1).points.last(), QPointF(4, 100));
     EXPECT_EQ(form.X.Line(1).points.last(), QPointF(4, 50));
+}
+
+// A right click on the slot button of a dynamic or walkway measurement hides its curves and its
+// colour panel; the choice moves to a shown button; a second right click shows it again.
+TEST_F(Graphs, ARightClickHidesTheCurvesOfADynamicOrWalkwayMeasurement)
+{
+    auto* group = new QButtonGroup(&form); // one button down, as on the page
+    for (int n = 1; n <= 4; ++n) {
+        auto* b = new QToolButton(&form);
+        b->setCheckable(true);
+        group->addButton(b);
+        form.B_Graph[std::size_t(n)] = b;
+        form.P_Graph[std::size_t(n)] = new QWidget(&form);
+    }
+    for (int i = 0; i < 5; ++i)
+        lib.walk[0].push_back({float(10 * i), 1, 2, 0, 0, float(i)});
+    lib.result = [](int image, int) { return std::array<float, 3>{float(image), 0, 1.0f}; };
+    const struct {
+        char kind;
+        std::array<int, 2> firstSlots; // of the two measurements
+        std::function<void()> build;
+    } cases[] = {
+        {'D', {1, 3}, [this] { form.BuildForcesGraph(-1, 0); }},
+        {'T', {1, 2}, [this] { form.BuildTrackGraph(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        for (int slot = 1; slot <= 4; ++slot)
+            m.Slots[std::size_t(slot)] = {};
+        for (int slot : c.firstSlots) {
+            load(slot, c.kind, 20 + slot, 4);
+            if (c.kind == 'D')
+                load(slot + 1, c.kind, 20 + slot, 4);
+        }
+        m.CurSlot = 1;
+        form.HiddenButtons = {};
+        form.UpdateSlotButtons();
+        form.B_Graph[2]->setChecked(true);
+        c.build();
+        ASSERT_FALSE(form.X.Line(2).points.isEmpty());
+        form.ToggleSlotShown(2);
+        EXPECT_TRUE(form.ButtonHidden(2));
+        EXPECT_TRUE(form.P_Graph[2]->isHidden());
+        EXPECT_TRUE(form.B_Graph[1]->isChecked()) << "the choice moved to the shown button";
+        c.build();
+        EXPECT_TRUE(form.X.Line(2).points.isEmpty());
+        EXPECT_FALSE(form.X.Line(1).points.isEmpty());
+        form.ToggleSlotShown(2);
+        EXPECT_FALSE(form.P_Graph[2]->isHidden());
+        c.build();
+        EXPECT_FALSE(form.X.Line(2).points.isEmpty());
+    }
 }
 
 TEST_F(Graphs, WalkwayCurvesLeaveOutTheLastRecordAndSmoothSurfaces)
@@ -505,6 +559,19 @@ TEST_F(Graphs, TheSidesOfTheDeviationsShowBesideThemOnly)
         EXPECT_FALSE(l->isVisible()) << "the spectrum has no sides: " << l->objectName().toStdString();
 }
 
+// The loaded posturology slots' first graph, each slot in blue, on a window at its size.
+void Graphs::showBlueStabilograms()
+{
+    m.CurSlot = 1;
+    lib.centres = {{1, QPointF(100, 50)}, {2, QPointF(140, 20)}, {3, QPointF(60, 90)}, {4, QPointF(120, 40)}};
+    form.SlotColor = [this](int slot, int) { return m.IsLoaded(slot) ? QColor(Qt::blue) : QColor(); };
+    form.resize(900, 700);
+    form.show();
+    form.rgGraphPost->SetItemIndex(0);
+    form.Rebuild();
+    QCoreApplication::processEvents();
+}
+
 namespace {
 // Pixels of exactly one colour.
 int pixelsOf(const QImage& image, QRgb colour)
@@ -518,17 +585,28 @@ int pixelsOf(const QImage& image, QRgb colour)
 }
 } // namespace
 
+// In depth the values' labels are drawn on the ribbons, not by the chart where the flat curves
+// would lie; flat again, the chart shows its own.
+TEST_F(Graphs, InDepthTheLabelsFollowTheRibbons)
+{
+    load(1, 'P', 21, 5, 10);
+    load(2, 'P', 21, 5, 10);
+    showBlueStabilograms();
+    form.cb3D->click();
+    const QImage bare = form.grX->Picture();
+    form.cbLib->click();
+    ASSERT_TRUE(form.cbLib->isChecked());
+    for (int i = 0; i < kMinRef; ++i)
+        EXPECT_FALSE(form.grX->Series(i)->pointLabelsVisible()) << i;
+    EXPECT_NE(form.grX->Picture(), bare) << "the labels are drawn over the depth";
+    form.cb3D->click();
+    EXPECT_TRUE(form.grX->Series(0)->pointLabelsVisible());
+}
+
 TEST_F(Graphs, The3DBoxDrawsTheCurvesInDepthOnScreenAndInPrintButNotTheSectorFigure)
 {
     load(1, 'P', 21, 5, 10);
-    m.CurSlot = 1;
-    lib.centres = {{1, QPointF(100, 50)}, {2, QPointF(140, 20)}, {3, QPointF(60, 90)}, {4, QPointF(120, 40)}};
-    form.SlotColor = [this](int slot, int) { return m.IsLoaded(slot) ? QColor(Qt::blue) : QColor(); };
-    form.resize(900, 700);
-    form.show();
-    form.rgGraphPost->SetItemIndex(0);
-    form.Rebuild();
-    QCoreApplication::processEvents();
+    showBlueStabilograms();
     // The side of a blue ribbon: blue halfway to white.
     const QRgb side = qRgb(127, 127, 255);
     EXPECT_EQ(pixelsOf(form.grX->Picture(), side), 0);

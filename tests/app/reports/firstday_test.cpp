@@ -26,6 +26,7 @@
 #include "app/reports/cab.h"
 #include "app/reports/preview.h"
 #include "app/reports/print.h"
+#include "app/pages/video/videopage.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
@@ -221,6 +222,19 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
     const QStringList attached = QDir(AttachedDir).entryList({"STA_*.pdf"}, QDir::Files);
     ASSERT_EQ(attached.size(), 1);
     EXPECT_GT(QFileInfo(AttachedDir + attached[0]).size(), 1000);
+    // The video page's print popup attaches its own report.
+    asked.clear();
+    QToolButton* videoDown = fmNorvMain->TS_Video->B_Video_PrintDown;
+    ASSERT_TRUE(videoDown->isEnabled());
+    videoDown->click();
+    fmNorvMain->TS_Detail->Commands()->PopPrint->hide();
+    EXPECT_FALSE(fmNorvMain->TS_Detail->Commands()->popPrintReal->isVisible());
+    ASSERT_TRUE(fmNorvMain->TS_Detail->Commands()->popPrintAttach->isEnabled());
+    fmNorvMain->TS_Detail->Commands()->popPrintAttach->trigger();
+    EXPECT_EQ(asked, QStringList{QString::fromUtf8("Opération réussie...")});
+    const QStringList video = QDir(AttachedDir).entryList({"VID_*.pdf"}, QDir::Files);
+    ASSERT_EQ(video.size(), 1);
+    EXPECT_GT(QFileInfo(AttachedDir + video[0]).size(), 1000);
 
     // A dynamic measurement: the analysis page shows both feet.
     asked.clear();

@@ -9,9 +9,11 @@
 #include "app/reports/paramsmtp.h"
 #include "app/reports/reportset.h"
 #include "platform/keyring/secretstore.h"
+#include "platform/ui/msgbox.h"
 #include "support/localsmtp.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QJsonArray>
@@ -189,39 +191,97 @@ TEST_F(ServerMail, SettingsKeepThePasswordOutOfTheFile)
     EXPECT_TRUE(settings->ServerSet());
 }
 
-TEST_F(ServerMail, ALegacyPasswordMovesToTheKeyringOnce)
+TEST_F(ServerMail, ALegacyPasswordLeavesItsFileOnceRead)
 {
-    env.write("qoral.ini", ("[Main]\nOneShot=0\n[Mail]\nServeur=smtp.example.org\nPort=465\nPwd=" +
-                            ScrambleText("ancien", kMailPwdKey) + "\n")
-                               .toUtf8());
-    open();
-    store->answers = false;
-    EXPECT_EQ(settings->Password(), "ancien");
-    EXPECT_TRUE(ini().contains("Pwd=")) << "kept while no store takes it";
+    const QString pwd = "[Main]\nOneShot=0\n[Mail]\nServeur=smtp.example.org\nPort=465\nPwd=" + ScrambleText("ancien", kMailPwdKey) + "\n";
+    // Moved to the keyring; without one, kept for the session alone. Out of the settings file either way.
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers);
+        env.write("qoral.ini", pwd.toUtf8());
+        open();
+        store->answers = answers;
+        EXPECT_EQ(settings->Password(), "ancien");
+        EXPECT_FALSE(ini().contains("Pwd="));
+        EXPECT_EQ(store->secrets.value(MailPasswordKey(AppDir)), answers ? "ancien" : "");
+    }
 
+    // The file an earlier version wrote without a keyring: this folder's entry is taken out, the
+    // others' stay, and the file goes with the last one.
+    const QString file = env.path("conf/smtp.secret");
+    QDir().mkpath(env.path("conf"));
+    env.write("conf/smtp.secret", "smtp:/autre/=" + QByteArray("autre").toBase64() + "\n" + MailPasswordKey(AppDir).toUtf8() +
+                                      "=" + QByteArray("fichier").toBase64() + "\n");
     open();
-    EXPECT_EQ(settings->Password(), "ancien");
-    EXPECT_FALSE(ini().contains("Pwd="));
-    EXPECT_EQ(store->secrets.value(MailPasswordKey(AppDir)), "ancien");
+    settings->LegacyFile = file;
+    EXPECT_EQ(settings->Password(), "fichier");
+    EXPECT_EQ(store->secrets.value(MailPasswordKey(AppDir)), "fichier");
+    EXPECT_FALSE(norv::test::readFile(file).contains(QByteArray("fichier").toBase64()));
+    EXPECT_EQ(norv::keyring::takeFromLegacyFile(file, "smtp:/autre/").value, "autre");
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
-TEST_F(ServerMail, WithoutKeyringThePasswordFileIsTheUsersAlone)
+TEST_F(ServerMail, WithoutKeyringThePasswordIsAskedAtSendingAndWrittenNowhere)
 {
+    norv::test::LocalSmtp server("cabinet", "s3cret");
+    ASSERT_GT(server.port(), 0) << "the local SMTP server did not start";
     open();
-    const QString path = env.path("conf/smtp.secret");
-    settings->SetStore(norv::keyring::userFile(path));
+    store->answers = false;
+    settings->LegacyFile = env.path("conf/smtp.secret");
     settings->ShowModal();
-    EXPECT_TRUE(settings->lStore->text().contains(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(settings->lStore->text().contains("nulle part")) << settings->lStore->text().toStdString();
     settings->grab().save(norv::test::walkFolder() + "/mail-settings.png");
-    settings->Port->setText("465");
-    settings->Serveur->setText("smtp.example.org");
+    settings->Port->setText(QString::number(server.port()));
+    settings->Serveur->setText("127.0.0.1");
     settings->Login->setText("cabinet@example.org");
+    settings->Name->setText("cabinet");
+    settings->btnOkClick();
+    EXPECT_TRUE(env.boxes.isEmpty()) << "the password may stay empty: " << env.boxes.join('|').toStdString();
+    settings->CaFile = server.certificate();
+
+    QStringList prompts;
+    QString answer = "s3cret";
+    norv::ui::ScopedAnswerer asker([&](const norv::ui::Box& b) { return env.boxes << b.text, norv::ui::Ok; },
+                                   [&](const QString&, const QString& prompt, QString& value) {
+                                       prompts << prompt;
+                                       value = answer;
+                                       return !answer.isEmpty();
+                                   });
+    auto send = [&] {
+        TfmInfoMail mail;
+        mail.Prepare(0, QString(), nullptr);
+        mail.eDest->setText("margot@example.org");
+        mail.eSubject->setText("Bilan");
+        mail.B_OKClick();
+    };
+    send();
+    EXPECT_EQ(prompts, QStringList{"Mot de passe de cabinet sur 127.0.0.1 :"});
+    EXPECT_EQ(env.boxes, QStringList{QString::fromUtf8("Opération réussie...")});
+    EXPECT_EQ(server.message(0)["subject"].toString(), "Bilan");
+
+    // Asked again at the next sending: a cancel sends nothing.
+    env.boxes.clear();
+    answer.clear();
+    send();
+    EXPECT_EQ(prompts.size(), 2);
+    ASSERT_EQ(env.boxes.size(), 1);
+    EXPECT_TRUE(env.boxes[0].startsWith(QString::fromUtf8("Envoi annulé"))) << env.boxes[0].toStdString();
+    EXPECT_TRUE(server.message(1).isEmpty());
+
+    // Nothing of it in any file.
+    EXPECT_TRUE(store->secrets.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(settings->LegacyFile));
+    QDirIterator files(env.path(""), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString f = files.next();
+        EXPECT_FALSE(norv::test::readFile(f).contains("s3cret")) << f.toStdString();
+    }
+
+    // A password typed in the settings serves the session, still in no file.
     settings->Pwd->setText("s3cret");
     settings->btnOkClick();
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(settings->Password(), "s3cret");
     EXPECT_FALSE(ini().contains("s3cret"));
+    EXPECT_TRUE(store->secrets.isEmpty());
 }
 
 TEST_F(ServerMail, SendsTheReportThroughTheServerAndRemovesItsPdf)

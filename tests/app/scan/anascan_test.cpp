@@ -3,6 +3,7 @@
 // program's drop folder, a film link left alone, the manual window's checked edits, and the static
 // report printed with the overlay.
 #include "appenv.h"
+#include "picturemenucheck.h"
 
 #include "app/core/define.h"
 #include "app/core/mesures.h"
@@ -350,6 +351,9 @@ TEST_F(Scanner, TheManualWindowRunsItsStagesAndRefusesEditsThatAreNoNumbers)
     window.ShowModal();
     ASSERT_TRUE(window.LoadPicture(picture("feet.jpg")));
     window.B_SousDefClick();
+    auto* scanView = window.findChild<QLabel*>("ImgScan");
+    ASSERT_NE(scanView, nullptr);
+    norv::test::ExpectPictureMenu(*window.PopImg, scanView, env.path("manual-scan.jpg"));
     EXPECT_EQ(window.Edit("eZoom")->text(), "87");
     EXPECT_EQ(window.ImgScan.size(), QSize(400, 400));
     // The print before the scan: lengthened by 0 rows.

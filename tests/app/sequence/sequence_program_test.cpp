@@ -2,6 +2,7 @@
 // buttons, the graphs page's twelve-zone entry lending the analysis to its window and taking it
 // back, and the rotation on the sequence page stored once, a cancel storing nothing.
 #include "appenv.h"
+#include "picturemenucheck.h"
 #include "simprogram.h"
 
 #include "app/core/acqcontroller.h"
@@ -17,6 +18,7 @@
 #include "app/pages/sequentielle/sequentiellepage.h"
 #include "app/shell/norvmain.h"
 #include "app/widgets/pagecontrol.h"
+#include "app/widgets/paintbox.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
 
@@ -107,6 +109,8 @@ TEST(SequenceInTheProgram, TwelveZoneWindowAndRotationOfADynamicStep)
     showPage(TfmNorvMain::PageSeq);
     EXPECT_EQ(seq->chSurface->SeriesCount(), 12);
     fmNorvMain->grab().save(norv::test::walkFolder() + "/sequence-page.png");
+    // The drawing borrows the frame's paint-box popup.
+    norv::test::ExpectPictureMenu(*fmNorvMain->PaintBoxMenu, seq->pbProtoc, env.path("sequence.jpg"));
     const QString data = env.path("DATA");
     const int recordings = rows(data, "Data"), measures = rows(data, "Mesure");
     seq->cbRotation->click();

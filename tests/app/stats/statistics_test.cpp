@@ -18,6 +18,10 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QBarSet>
+#include <QCoreApplication>
+#include <QChartView>
+#include <QAbstractBarSeries>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -249,6 +253,23 @@ TEST_F(Practice, TheStatisticsWindowPrintsItsChartAndItsList)
     EXPECT_TRUE(norv::test::drawn(printed->item("ppStatImg").image));
     EXPECT_TRUE(WritePdf(*printed, out + "/stat-chart.pdf"));
     stat.grab().save(out + "/stat-window-colours.png");
+
+    // "3D": the bars become boxes drawn over the chart, on screen and in print, with their marks.
+    stat.cbColor->setChecked(false);
+    const QImage flatScreen = stat.ch->grab().toImage();
+    stat.btPrint->click();
+    const QImage flatPrint = printed->item("ppStatImg").image;
+    stat.cb3D->setChecked(true);
+    EXPECT_NE(stat.ch->grab().toImage(), flatScreen);
+    stat.btPrint->click();
+    EXPECT_NE(printed->item("ppStatImg").image, flatPrint);
+    EXPECT_TRUE(WritePdf(*printed, out + "/stat-chart-3d.pdf"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    stat.grab().save(out + "/stat-window-3d.png");
+    EXPECT_EQ(stat.series->barSets()[0]->color(), QColor(Qt::transparent)) << "the boxes stand for the bars";
+    stat.cb3D->setChecked(false);
+    EXPECT_NE(stat.series->barSets()[0]->color(), QColor(Qt::transparent)) << "flat again, the chart's own bars";
 
     stat.rbList->setChecked(true);
     EXPECT_TRUE(stat.dbg->isVisibleTo(&stat));

@@ -51,6 +51,19 @@ bool differ(const QImage& a, const QImage& b)
     return !a.isNull() && !b.isNull() && a.size() == b.size() && a != b;
 }
 
+// The seeded folder with the simulated camera (`video`: its settings) and the dynamic dialog's
+// video box ticked.
+void TuneForFilming(norv::test::AppEnv& env, const QByteArray& video)
+{
+    env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n[Video]\n" + video);
+    QFile lib(env.path("NORVBOX.INI"));
+    ASSERT_TRUE(lib.open(QIODevice::ReadOnly));
+    QByteArray text = lib.readAll();
+    lib.close();
+    text.replace("[DYNAMIC]\n", "[DYNAMIC]\nVideo=1\n");
+    env.write("NORVBOX.INI", text);
+}
+
 } // namespace
 
 TEST(VideoCapture, AnAcquisitionsFilesAreRenamedFootByFoot)
@@ -102,15 +115,8 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
 {
     norv::test::AppEnv env;
     norv::test::SimulatedProgram program(env);
-    ASSERT_NO_FATAL_FAILURE(program.Start("VHM48SNX", std::nullopt, [&env] {
-        env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n[Video]\nSimulator=1\n");
-        QFile lib(env.path("NORVBOX.INI"));
-        ASSERT_TRUE(lib.open(QIODevice::ReadOnly));
-        QByteArray text = lib.readAll();
-        lib.close();
-        text.replace("[DYNAMIC]\n", "[DYNAMIC]\nVideo=1\n");
-        env.write("NORVBOX.INI", text);
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Start("VHM48SNX", std::nullopt, [&env] { TuneForFilming(env, "Simulator=1\n"); }));
     TVideoPage& videoPage = *fmNorvMain->TS_Video;
     TfmVideo& video = *videoPage.fmVideo;
     ASSERT_TRUE(video.Capture->DeviceUsable);
@@ -255,15 +261,8 @@ TEST(VideoCapture, AFilmedStepOnTheRadioPlateCoversTheStepAndReplaysInStep)
 {
     norv::test::AppEnv env;
     norv::test::SimulatedProgram program(env);
-    ASSERT_NO_FATAL_FAILURE(program.Start("BXEN15", std::nullopt, [&env] {
-        env.write("qoral.INI", "[Main]\nOneShot=0\nLanguage=12\nCreateAlias=1\n[Video]\nSimulator=1\nFps=25\n");
-        QFile lib(env.path("NORVBOX.INI"));
-        ASSERT_TRUE(lib.open(QIODevice::ReadOnly));
-        QByteArray text = lib.readAll();
-        lib.close();
-        text.replace("[DYNAMIC]\n", "[DYNAMIC]\nVideo=1\n");
-        env.write("NORVBOX.INI", text);
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Start("BXEN15", std::nullopt, [&env] { TuneForFilming(env, "Simulator=1\nFps=25\n"); }));
     TfmVideo& video = *fmNorvMain->TS_Video->fmVideo;
     ASSERT_TRUE(video.Capture->DeviceUsable);
     ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());

@@ -2,6 +2,7 @@
 #include "library/base/datamodule.h"
 #include "library/base/globals.h"
 #include "library/forms/libforms.h"
+#include "library/base/liblog.h"
 #include "library/face/lifecycle.h"
 #include "library/face/norvbox.h"
 #include "platform/db/database.h"
@@ -204,6 +205,10 @@ TEST_F(LifeCycle, EveryUnitSaysInTheLogThatItEndsWhenTheLibraryUnloads)
                              "12- finalization - ToolMes", "13- finalization - Result", "14- finalization - Util",
                              "17- finalization - RealList", "xx- finalization - Postcomm", "finalization - Plate"})
         EXPECT_TRUE(ended.contains(QString::fromLatin1(line) + "\n")) << line;
-    // The sampling threads' units say when they start, in the log made anew at load.
-    EXPECT_TRUE(log().contains("initialization - TH_Couplage\ninitialization - TH_Posturo\n"));
+    // Nothing is written at load: the log is made anew at its first line, the sampling threads'
+    // units saying first that they start.
+    EXPECT_EQ(log(), ended);
+    lib::LogLine("first");
+    EXPECT_TRUE(log().contains("initialization - TH_Couplage\ninitialization - TH_Posturo\nfirst\n"));
+    EXPECT_FALSE(log().contains("finalization"));
 }

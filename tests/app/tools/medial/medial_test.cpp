@@ -57,6 +57,17 @@ struct MedialLibrary : norv::test::FakeLibrary {
         b[2] = 5;
         return 1;
     }
+    int ResultMedialSeries(int h, int foot, int firstRow, int rows, int count,
+                           std::vector<std::array<float, 6>>& halves) override
+    {
+        halves.clear();
+        for (int image = 1; image <= count; ++image) {
+            float a[3] = {}, b[3] = {};
+            ResultMedial(h, image, foot, firstRow, rows, a, b);
+            halves.push_back({a[0], a[1], a[2], b[0], b[1], b[2]});
+        }
+        return 1;
+    }
     bool GetTimeDyn(int, int foot, int (&t)[4]) override
     {
         t[0] = 1;
@@ -212,7 +223,7 @@ TEST_F(Medial, OpensAtTheMaximumImageWithBothMeasurementsIndices)
     EXPECT_EQ(w.Model.Curves[1][2][kMedialMax][1], QPointF(1, 16));
     EXPECT_EQ(w.Model.FootEvents[2][1], 3);
     EXPECT_EQ(w.lMes1->text(), "Mesure 1 : DURAND Anne - 14/12/2026 - 10:00 - Pas lent avec chaussures");
-    EXPECT_EQ(w.chLeft->chart()->title(), "Pied gauche - Index Forces (%)");
+    EXPECT_EQ(w.chLeft->chart()->title(), "Pied gauche - Index Forces (N)");
     // Both charts share one range: lowest - 1 to highest + 1 over both feet.
     const auto [low, high] = w.Model.ValueRange();
     const double newtons = 5 * 0.09807 / 10; // per cm2 of difference
@@ -342,8 +353,8 @@ TEST_F(Medial, AWalkShowsTheChosenStepsAndTheirFeet)
     host.shown = {false, true, false};
     TfmAnaLateral w(m, host);
     // The walk starts on the right foot: step 0 right in the upper row, step 1 left in the lower.
-    EXPECT_EQ(w.chLeft->chart()->title(), "Pied droit - Index Forces (%)");
-    EXPECT_EQ(w.chRight->chart()->title(), "Pied gauche - Index Forces (%)");
+    EXPECT_EQ(w.chLeft->chart()->title(), "Pied droit - Index Forces (N)");
+    EXPECT_EQ(w.chRight->chart()->title(), "Pied gauche - Index Forces (N)");
     EXPECT_TRUE(w.StepButtons[1][0]->isChecked());
     EXPECT_TRUE(w.StepButtons[2][1]->isChecked());
     EXPECT_FALSE(w.StepButtons[1][2]->isEnabled()); // two steps only
@@ -394,9 +405,9 @@ TEST_F(Medial, TwoMeasurementsExportAndAppendBesideEarlierExports)
     EXPECT_EQ(r.text(g, "B7"), "Dynamique");
     EXPECT_EQ(r.text(g, "B12"), "Pas lent avec chaussures");
     EXPECT_EQ(r.text(g, "G7"), "Dynamique");
-    EXPECT_EQ(r.text(g, "B14"), "Pied gauche - Index Forces (%)");
-    EXPECT_EQ(r.text(g, "D14"), "Pied droit - Index Forces (%)");
-    EXPECT_EQ(r.text(g, "G14"), "Pied gauche - Index Forces (%)");
+    EXPECT_EQ(r.text(g, "B14"), "Pied gauche - Index Forces (N)");
+    EXPECT_EQ(r.text(g, "D14"), "Pied droit - Index Forces (N)");
+    EXPECT_EQ(r.text(g, "G14"), "Pied gauche - Index Forces (N)");
     EXPECT_EQ(r.text(g, "E15"), "Y");
     EXPECT_DOUBLE_EQ(r.number(g, "B16"), 1);
     EXPECT_NEAR(r.number(g, "C16"), (1 - 2) * 5 * 0.09807 / 10, 1e-9);
@@ -433,8 +444,8 @@ TEST_F(Medial, TwoMeasurementsExportAndAppendBesideEarlierExports)
     const auto again = norv::test::readWorkbook(file);
     ASSERT_TRUE(again.ok) << again.error.toStdString();
     EXPECT_EQ(again.sheets.size(), 8);
-    EXPECT_EQ(again.text(g, "B14"), "Pied gauche - Index Forces (%)");
-    EXPECT_EQ(again.text(g, "L14"), "Pied gauche - Index Forces (%)");
+    EXPECT_EQ(again.text(g, "B14"), "Pied gauche - Index Forces (N)");
+    EXPECT_EQ(again.text(g, "L14"), "Pied gauche - Index Forces (N)");
     EXPECT_EQ(again.text(g, "L7"), "Dynamique");
     EXPECT_EQ(again.text("Quotients Forces", "K14"), "Images");
 

@@ -6,6 +6,7 @@
 #include "app/reports/mosaicreport.h"
 #include "app/reports/reportset.h"
 #include "app/tools/mosaic/mosaiq.h"
+#include "platform/ui/msgbox.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -89,13 +90,22 @@ protected:
 
 } // namespace
 
-TEST_F(Mosaic, ARecordingOfFewerThanTwoImagesDoesNotOpen)
+TEST_F(Mosaic, ARecordingOfFewerThanTwoImagesDoesNotOpenAndSaysWhy)
 {
     for (int images : {0, 1}) {
         lib.images = images;
         TfmMosaiq w(m, {});
         EXPECT_FALSE(w.Prepare()) << images;
-        EXPECT_EQ(w.ShowModal("x"), 0);
+        QStringList said;
+        {
+            norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
+                said << box.text;
+                return 0;
+            });
+            EXPECT_EQ(w.ShowModal("x"), 0);
+        }
+        ASSERT_EQ(said.size(), 1) << images;
+        EXPECT_TRUE(said[0].contains("au moins 2 images")) << said[0].toStdString();
         EXPECT_EQ(lib.saves, 0) << "nothing was changed";
     }
 }

@@ -3,6 +3,7 @@
 // measurements that the analysis page then shows. Pictures go to build/test/walk/ for a person to
 // look at.
 #include "appenv.h"
+#include "picturemenucheck.h"
 #include "simprogram.h"
 
 #include "app/core/define.h"
@@ -23,6 +24,7 @@
 #include "app/tools/multistep/savemultikv.h"
 #include "app/tools/multistep/stepbox.h"
 #include "app/tools/multistep/xacqdyn.h"
+#include "app/tools/multistep/zoomdyn.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
@@ -191,6 +193,13 @@ TEST_F(OnTheSimulator, StepsAreFiledChosenAndStoredAsPairsOfDynamicMeasurements)
                  EXPECT_FALSE(report.item(item).image.isNull()) << item;
              w->NoteMemo()->setPlainText("deux paires");
              w->grab().save(walkFolder() + "/multistep-window.png");
+             // The enlarged step copies and saves its drawing.
+             TfmZoomDyn zoom(w);
+             zoom.Id = w->Rows.Id(w->Rows.Sel(1));
+             zoom.Mode = 1;
+             zoom.show();
+             QCoreApplication::processEvents();
+             norv::test::ExpectPictureMenu(*zoom.PopPaintBox, zoom.pbDessin1, walkFolder() + "/multistep-zoom.jpg");
          }},
         {"the pair chooser opens", [] { return true; },
          [&] {

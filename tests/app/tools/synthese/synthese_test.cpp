@@ -7,11 +7,13 @@
 #include "app/reports/reportformat.h"
 #include "app/reports/reportset.h"
 #include "app/tools/synthese/synthese.h"
+#include "app/widgets/chartdepth.h"
 #include "app/tools/synthese/synthrules.h"
 
 #include <QLabel>
 #include <QLineSeries>
 #include <QToolButton>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -129,6 +131,42 @@ TEST_F(Synthesis, TheDynamicWindowFillsItsCurvesInOnePassAndOpensOnTheMaximumIma
     EXPECT_EQ(w.SelectedImage, 41);
     EXPECT_EQ(w.SurfL->text(), FormatValue("%.1f", 42));
     EXPECT_EQ(w.PMaxR->text(), "410");
+}
+
+// With the graphs page's "3D" the charts are drawn in depth, on screen and in print, and the
+// depth's back wall finds its room under the chart's title.
+TEST_F(Synthesis, TheChartsFollowTheGraphsPagesDepth)
+{
+    setSlot('D', 40);
+    SynthesisHost flat;
+    TfmGraphDynLR plain(m, flat);
+    SynthesisHost deep;
+    deep.view3D = true;
+    TfmGraphDynLR inDepth(m, deep);
+    for (TfmGraphDynLR* w : {&plain, &inDepth}) {
+        w->resize(1000, 800);
+        w->show();
+    }
+    QCoreApplication::processEvents();
+    for (std::size_t c = 0; c < 3; ++c) {
+        TSynthChart& p = *plain.Charts()[c];
+        TSynthChart& d = *inDepth.Charts()[c];
+        SCOPED_TRACE(p.objectName().toStdString());
+        EXPECT_FALSE(p.View3D());
+        EXPECT_TRUE(d.View3D());
+        EXPECT_GE(d.PlotArea().top(), p.PlotArea().top() + kChartDepth - 1) << "the wall stays under the title";
+        EXPECT_EQ(d.Left->pen().style(), Qt::NoPen) << "the ribbons stand for the curves";
+        const QImage flatPicture = p.Picture({600, 300}), deepPicture = d.Picture({600, 300});
+        EXPECT_NE(flatPicture, deepPicture);
+        // The side of the left foot's ribbon: its colour halfway to white.
+        const QColor red = SynthFootColour(1);
+        const QRgb side = qRgb((red.red() + 255) / 2, (red.green() + 255) / 2, (red.blue() + 255) / 2);
+        int sides = 0;
+        for (int y = 0; y < deepPicture.height(); ++y)
+            for (int x = 0; x < deepPicture.width(); ++x)
+                sides += (deepPicture.pixel(x, y) & 0xFFFFFF) == (side & 0xFFFFFF);
+        EXPECT_GT(sides, 100);
+    }
 }
 
 TEST_F(Synthesis, TheWalkwayWindowOffersTheStepsOfTheWalkAndKeepsValuesWithinEachStep)
