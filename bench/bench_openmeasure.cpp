@@ -2,93 +2,32 @@
 // model through the library, both feet into their slots with their indices), beside the library's
 // own load of the same recordings alone. Each open takes another recording than the last, as a
 // user going through a patient's measurements does, so every load rewrites the scratch step table.
+// The first open after the program starts is timed too, each in a process of its own that starts
+// the library on the same practice, beside the library's first load in such a process.
 #include "app/core/library.h"
 #include "app/core/mesures.h"
-#include "app/data/seed.h"
-#include "library/engine/recording/acqui.h"
-#include "library/face/lifecycle.h"
 #include "library/face/norvbox.h"
-#include "platform/db/database.h"
-#include "platform/db/table.h"
-#include "platform/ui/msgbox.h"
 #include "ratios.h"
+#include "walkpractice.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <optional>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
+#include <cstdio>
 #include <memory>
-#include <random>
 
 namespace {
 
 using namespace norv;
 
 constexpr int kImages = 2000;
-constexpr int kPlate = 15; // the catalogue's 48 x 48 plate
-constexpr int kSide = 48;
 
-// Two feet rolling over the plate, over a few units of noise on every cell.
-std::unique_ptr<engine::TAcqui> Walk(unsigned seed)
-{
-    auto owned = std::make_unique<engine::TAcqui>();
-    engine::TAcqui& a = *owned;
-    a.TypeAcq = engine::kAcqDynamic;
-    a.Plate.PlateType = kPlate;
-    a.Plate.NbCapX = a.Plate.NbCapY = kSide;
-    a.DimImage = kSide * kSide;
-    a.NbImages = kImages;
-    a.Frequence = 200;
-    a.Poids = 70;
-    a.SizeImageStream();
-    std::mt19937 noise(seed);
-    for (int k = 0; k < kImages; ++k) {
-        std::uint8_t* img = a.Image(k);
-        const double phase = double(k % (kImages / 2)) / (kImages / 2);
-        const double cx = k < kImages / 2 ? 15 : 33;
-        for (int r = 0; r < kSide; ++r)
-            for (int c = 0; c < kSide; ++c) {
-                const double dx = (c - cx) / 7.5, dy = (r - 24) / 21.0;
-                const double inside = 1 - dx * dx - dy * dy;
-                const int grain = int(noise() % 6);
-                const double load = std::exp(-std::pow((r - (44 - 40 * phase)) / 6.0, 2));
-                img[r * kSide + c] = std::uint8_t(inside <= 0 ? grain : std::min(255.0, 40 + 200 * load * inside + grain));
-            }
-    }
-    a.BuildMaxImages();
-    return owned;
-}
-
-struct Practice {
-    QTemporaryDir dir;
-    int ids[2] = {-1, -1};
-    bool ready = false;
-
-    Practice()
-    {
-        QString error;
-        if (!app::SeedDataFolder(dir.path(), app::kDefaultPlate, &error))
-            qFatal("%s", qPrintable(error));
-        qputenv("NORV_HOME", dir.path().toUtf8());
-        lib::SetProgramFolder(dir.path());
-        {
-            db::Table data(dir.path() + "/DATA", "Data");
-            if (!data.open())
-                return;
-            for (int k = 0; k < 2; ++k) {
-                ids[k] = Walk(unsigned(k + 1))->SaveToTable(data);
-            }
-        }
-        db::closeConnection(dir.path() + "/DATA");
-        // Stored recordings load whether a plate answers or not; every box is answered at once.
-        ui::ScopedAnswerer answerer([](const ui::Box&) { return int(ui::Ok); });
-        const int init = NBInit(0, -1, "ZRDATA", 0);
-        ready = ids[0] > 0 && ids[1] > 0 && (init >= 0 || init == -5);
-    }
-    ~Practice() { NBExit(); }
+struct Practice : bench::WalkPractice {
+    Practice() : WalkPractice({kImages, kImages}) {}
 };
 
 // Made at first use and let go before the application, whose windows the library closes then.
@@ -105,27 +44,36 @@ Practice& practice()
     return *practiceSlot();
 }
 
+// The program's loaded-measurements model and the row of a dynamic measurement to open into it.
+struct Opener {
+    app::LibraryApi library;
+    app::ScopedLibrary scoped{library};
+    app::TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    app::MesureRow row = [] {
+        app::MesureRow r;
+        r.type = "D";
+        r.pointure = "40";
+        return r;
+    }();
+
+    bool Open(int id) { return m.LoadMesure(1, id, row) == app::TMesures::Loaded; }
+};
+
 void BM_OpenDynamicMeasurement(benchmark::State& state)
 {
     Practice& p = practice();
     if (!p.ready)
         return state.SkipWithError("no practice");
-    app::LibraryApi library;
-    const app::ScopedLibrary scoped(library);
-    app::TMesures m{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    app::MesureRow row;
-    row.type = "D";
-    row.pointure = "40";
+    Opener o;
     int next = 0;
     for (auto _ : state) {
-        if (m.LoadMesure(1, p.ids[next], row) != app::TMesures::Loaded || m.Slots[2].NbImages != kImages / 2) {
+        if (!o.Open(p.ids[std::size_t(next)]) || o.m.Slots[2].NbImages != kImages / 2) {
             state.SkipWithError("the measurement did not open");
             break;
         }
         next = 1 - next;
     }
 }
-BENCHMARK(BM_OpenDynamicMeasurement)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryLoadAlone(benchmark::State& state)
 {
@@ -134,14 +82,63 @@ void BM_LibraryLoadAlone(benchmark::State& state)
         return state.SkipWithError("no practice");
     int next = 0;
     for (auto _ : state) {
-        if (NBLoadData(p.ids[next], nullptr) != kImages) {
+        if (NBLoadData(p.ids[std::size_t(next)], nullptr) != kImages) {
             state.SkipWithError("the recording did not load");
             break;
         }
         next = 1 - next;
     }
 }
-BENCHMARK(BM_LibraryLoadAlone)->Unit(benchmark::kMillisecond);
+
+// What a fresh process times: the program's first open of a measurement, or the library's first load.
+enum class First { Open, Load };
+
+// Child side: starts the library on the practice in `folder` and prints the first open's seconds.
+int RunFirst(First what, const QString& folder, int id)
+{
+    qputenv("NORV_HOME", folder.toUtf8());
+    lib::SetProgramFolder(folder);
+    ui::ScopedAnswerer answerer([](const ui::Box&) { return int(ui::Ok); });
+    const int init = NBInit(0, -1, "ZRDATA", 0);
+    if (init < 0 && init != -5)
+        return 2;
+    Opener o;
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = what == First::Open ? o.Open(id)
+                                          : NBLoadData(id, nullptr) == kImages;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    NBExit();
+    if (!done)
+        return 3;
+    std::printf("SECONDS %.9f\n", seconds);
+    return 0;
+}
+
+// Parent side: each iteration starts this program again for one first open, timed inside it.
+void TimeFirst(benchmark::State& state, First what)
+{
+    Practice& p = practice();
+    if (!p.ready)
+        return state.SkipWithError("no practice");
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {what == First::Open ? "--first=open" : "--first=load", "--folder=" + p.dir.path(),
+                     "--id=" + QString::number(p.ids[0])});
+        const bool finished = child.waitForFinished(120000);
+        const QByteArray out = child.readAllStandardOutput();
+        const qsizetype at = out.indexOf("SECONDS ");
+        if (!finished || child.exitCode() != 0 || at < 0) {
+            state.SkipWithError("the fresh process did not open the measurement");
+            break;
+        }
+        state.SetIterationTime(out.mid(at + 8).trimmed().toDouble());
+    }
+}
+
+void BM_FirstOpenInFreshProcess(benchmark::State& state) { TimeFirst(state, First::Open); }
+void BM_FirstLoadInFreshProcess(benchmark::State& state) { TimeFirst(state, First::Load); }
 
 } // namespace
 
@@ -150,10 +147,23 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1].startsWith("--first=")) {
+        const First what = args[1] == "--first=open" ? First::Open : First::Load;
+        return RunFirst(what, args[2].section('=', 1), args[3].section('=', 1).toInt());
+    }
     practice(); // made once, outside the timings
+    using norv::bench::InTurns;
+    InTurns("BM_LibraryLoadAlone", BM_LibraryLoadAlone, "BM_OpenDynamicMeasurement", BM_OpenDynamicMeasurement,
+            [](auto* b) { b->Unit(benchmark::kMillisecond); });
+    InTurns("BM_FirstLoadInFreshProcess", BM_FirstLoadInFreshProcess, "BM_FirstOpenInFreshProcess",
+            BM_FirstOpenInFreshProcess,
+            [](auto* b) { b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond); });
     using norv::bench::Ratio;
     const int result = norv::bench::RunWithRatios(
-        argc, argv, {{"BM_OpenDynamicMeasurement", "BM_LibraryLoadAlone", Ratio::Cost, 1.5, true}});
+        argc, argv, {{"BM_OpenDynamicMeasurement", "BM_LibraryLoadAlone", Ratio::Cost, 1.5, true},
+                     {"BM_FirstOpenInFreshProcess/iterations:3/manual_time", "BM_FirstLoadInFreshProcess/iterations:3/manual_time",
+                      Ratio::Cost, 1.5, true}});
     practiceSlot().reset();
     return result;
 }

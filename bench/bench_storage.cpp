@@ -198,10 +198,12 @@ void BM_ReloadDynamicRecording(benchmark::State& state)
 }
 
 // Inflates `zipped` back to the walk's images with zlib's own one-call inflate (its checksum
-// included), not the library's; false (and the benchmark stopped) when it fails.
-bool InflateBack(benchmark::State& state, const QByteArray& zipped, const engine::TAcqui& walk)
+// included), not the library's, into `back`, which is sized once and reused as the library reuses
+// its own stream; false (and the benchmark stopped) when it fails.
+bool InflateBack(benchmark::State& state, const QByteArray& zipped, const engine::TAcqui& walk, QByteArray& back)
 {
-    QByteArray back(walk.Images.size(), Qt::Uninitialized);
+    if (back.size() != walk.Images.size())
+        back.resize(walk.Images.size());
     uLongf size = uLongf(back.size());
     if (uncompress(reinterpret_cast<Bytef*>(back.data()), &size, reinterpret_cast<const Bytef*>(zipped.constData()),
                    uLong(zipped.size())) != Z_OK ||
@@ -219,9 +221,10 @@ void BM_InflateAlone(benchmark::State& state)
     const auto walk = Walk(int(state.range(0)), int(state.range(1)));
     const auto other = Walk(int(state.range(0)), int(state.range(1)), 2);
     const QByteArray zipped[2] = {engine::Deflate(walk->Images), engine::Deflate(other->Images)};
+    QByteArray back;
     int next = 0;
     for (auto _ : state) {
-        if (!InflateBack(state, zipped[next], next == 0 ? *walk : *other))
+        if (!InflateBack(state, zipped[next], next == 0 ? *walk : *other, back))
             break;
         next = 1 - next;
     }
@@ -232,8 +235,9 @@ void BM_InflateAlone(benchmark::State& state)
 void BM_ZlibAloneOnTheSameBytes(benchmark::State& state)
 {
     const auto walk = Walk(int(state.range(0)), int(state.range(1)));
+    QByteArray back;
     for (auto _ : state)
-        if (!InflateBack(state, engine::Deflate(walk->Images), *walk))
+        if (!InflateBack(state, engine::Deflate(walk->Images), *walk, back))
             break;
     state.SetBytesProcessed(std::int64_t(state.iterations()) * walk->Images.size());
 }

@@ -144,6 +144,10 @@ public:
     // surface, maximum and mean pressure of each; the library's result (1 computed).
     virtual int ResultMedial(int recording, int image, int foot, int firstRow, int rows, float (&lateral)[3],
                              float (&medial)[3]);
+    // The same for images 1..count of the foot in one pass: per image the lateral half's three values,
+    // then the medial half's.
+    virtual int ResultMedialSeries(int recording, int foot, int firstRow, int rows, int count,
+                                   std::vector<std::array<float, 6>>& halves);
     virtual bool GetTimeDyn(int recording, int foot, int (&times)[4]);
     virtual bool SetTimeDyn(int recording, int foot, int index, int value);
     virtual float GetDelaiImage(int recording);

@@ -59,6 +59,21 @@ int LibraryApi::ResultMedial(int recording, int image, int foot, int firstRow, i
     return result;
 }
 
+int LibraryApi::ResultMedialSeries(int recording, int foot, int firstRow, int rows, int count,
+                                   std::vector<std::array<float, 6>>& halves)
+{
+    halves.assign(std::size_t(std::max(count, 0)), {});
+    if (count < 1)
+        return -5;
+    std::vector<NBMedialRec> a(static_cast<std::size_t>(count)), b(static_cast<std::size_t>(count));
+    const int result = NBResultMedialSeries(recording, std::uint8_t(foot), firstRow, rows, count, a.data(), b.data());
+    if (result == 1)
+        for (std::size_t i = 0; i < halves.size(); ++i)
+            halves[i] = {a[i].surface, a[i].maxPressure, a[i].meanPressure, b[i].surface, b[i].maxPressure,
+                         b[i].meanPressure};
+    return result;
+}
+
 bool LibraryApi::GetTimeDyn(int recording, int foot, int (&times)[4])
 {
     return NBGetTimeDyn(recording, std::uint8_t(foot), &times[0], &times[1], &times[2], &times[3]) != 0;

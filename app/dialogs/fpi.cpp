@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -65,6 +66,7 @@ void addDatePicker(QLineEdit* edit)
         calendar->setObjectName("calDate");
         calendar->setWindowFlags(Qt::Popup);
         calendar->setAttribute(Qt::WA_DeleteOnClose);
+        calendar->setLocale(QLocale(QLocale::French, QLocale::France)); // the interface's language
         const QDate typed = ReadUserDate(edit->text(), ShortDateFormat);
         calendar->setSelectedDate(typed.isValid() ? typed : QDate::currentDate());
         QObject::connect(calendar, &QCalendarWidget::clicked, edit, [edit, calendar](QDate day) {
@@ -366,7 +368,8 @@ bool TfmFPI::SaveAssessments()
 void TfmFPI::ShowIllustration(int n)
 {
     // A picture beside the program is the practice's own; ours stands in for a missing one.
-    const QImage picture = PictureFileOrOurs(AppDir + QString("pepites/FPI_%1.bmp").arg(n), QString("fpi_%1").arg(n));
+    const QImage picture = PictureFileOrOurs(AppDir + QString("pepites/FPI_%1.bmp").arg(n), QString("fpi_%1").arg(n),
+                                             QSize(320, 320));
     if (picture.isNull())
         return;
     lTitre->setText(cellText(sgRes, n - 1, 0));

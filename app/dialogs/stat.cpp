@@ -84,7 +84,7 @@ void useDepth(QChart& chart, QAbstractBarSeries& series, bool on)
     series.setProperty("depthLabels", series.isLabelsVisible());
     if (on)
         series.setLabelsVisible(false);
-    SetDepthRoom(chart, on);
+    SetDepthRoom(chart, on, false); // no title: the series' name is in the legend
 }
 
 // The statistics' chart view: the depth over the chart when asked.
@@ -306,7 +306,7 @@ void TfmStat::rbAllClick()
 void TfmStat::showSeries()
 {
     chart->removeAllSeries();
-    SetDepthRoom(*chart, false);
+    SetDepthRoom(*chart, false, false);
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis), delete axis;
     series = fillChart(chart);

@@ -18,6 +18,7 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 namespace norv::app {
@@ -257,7 +258,7 @@ void TfmSynchro::LoadSynchFile(const QString& name)
 
 void TfmSynchro::parseNext()
 {
-    if (parser_ || waiting_.isEmpty())
+    if (parser_ || parsed_ || waiting_.isEmpty())
         return;
     lStatus->setText("Lecture des données du mobile...");
     // Read in a worker so that the window stays live over a large batch; the result comes back
@@ -273,14 +274,23 @@ void TfmSynchro::parseNext()
     connect(parser_.get(), &QThread::finished, this, [this] {
         parser_->wait();
         parser_.reset();
-        const bool fromFile = parsed_->fromFile;
-        const bool taken = take(std::move(*parsed_));
-        parsed_.reset();
-        if (fromFile && !taken && isVisible())
-            ui::messageBox(lStatus->text(), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
-        parseNext();
+        // The grids stay as they are while the operator pairs a row of them.
+        if (!choosing_)
+            finishParse();
     });
     parser_->start();
+}
+
+void TfmSynchro::finishParse()
+{
+    if (!parsed_ || parser_)
+        return;
+    const bool fromFile = parsed_->fromFile;
+    const bool taken = take(std::move(*parsed_));
+    parsed_.reset();
+    if (fromFile && !taken && isVisible())
+        ui::messageBox(lStatus->text(), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
+    parseNext();
 }
 
 bool TfmSynchro::LoadSynchText(const QByteArray& text)
@@ -370,7 +380,12 @@ void TfmSynchro::sgMobileDblClick(int row)
     const QStringList values{p.LastName.toUpper(), p.FirstName.toUpper(),
                              p.Birthday.isValid() ? p.Birthday.toString(ShortDateFormat) : QString(),
                              p.ShoeSize, p.Size, p.Weight};
-    if (chooser.ShowModal(alias_, newMode, pairing.Key, values) != QDialog::Accepted || chooser.ChosenKey == 0)
+    choosing_ = true;
+    const int answer = chooser.ShowModal(alias_, newMode, pairing.Key, values);
+    choosing_ = false;
+    // A batch read meanwhile comes once this row has its pairing.
+    const auto later = qScopeGuard([this] { finishParse(); });
+    if (answer != QDialog::Accepted || chooser.ChosenKey == 0)
         return;
     if (newMode)
         --NewCount;

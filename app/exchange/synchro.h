@@ -42,7 +42,7 @@ public:
     // refused without the session's key.
     bool LoadSynchText(const QByteArray& text);
     // A batch from the phone being read, or waiting to be.
-    bool Reading() const { return parser_ != nullptr || !waiting_.isEmpty(); }
+    bool Reading() const { return parser_ != nullptr || parsed_ != nullptr || !waiting_.isEmpty(); }
     void LoadSynchFile(const QString& file);
     void MatchPatients();
     void sgMobileDblClick(int row);
@@ -74,6 +74,7 @@ private:
     };
     void listen();
     void parseNext();
+    void finishParse();
     bool take(Parsed parsed);
     void fillPatientGrids();
     void showPairing(int row);
@@ -90,6 +91,7 @@ private:
     QList<Waiting> waiting_;
     std::unique_ptr<QThread> parser_;
     std::shared_ptr<Parsed> parsed_;
+    bool choosing_ = false;
     QList<TMobilePairing> pairings_;
 };
 

@@ -144,13 +144,16 @@ void TMedialModel::ComputeCurves(int m, int foot, int rows, int firstRow)
                 series[std::size_t(q)].append({double(j), double(list[j][std::size_t(MedialWalkField(q))])});
         return;
     }
-    for (int i = 1; i <= x.Images + 1; ++i) {
-        float a[3] = {}, b[3] = {};
-        lib_.ResultMedial(x.Handle, i, foot, firstRow, rows, a, b);
-        const TMedialHalf lateral{a[0], a[1], a[2]}, medial{b[0], b[1], b[2]};
+    std::vector<std::array<float, 6>> halves;
+    lib_.ResultMedialSeries(x.Handle, foot, firstRow, rows, x.Images + 1, halves);
+    for (TCurve& c : series)
+        c.reserve(qsizetype(halves.size()));
+    for (std::size_t j = 0; j < halves.size(); ++j) {
+        const std::array<float, 6>& h = halves[j];
+        const TMedialHalf lateral{h[0], h[1], h[2]}, medial{h[3], h[4], h[5]};
         for (int q = 0; q < 4; ++q)
             series[std::size_t(q)].append(
-                {double(i), MedialValue(lateral, q, PressureUnit) - MedialValue(medial, q, PressureUnit)});
+                {double(j + 1), MedialValue(lateral, q, PressureUnit) - MedialValue(medial, q, PressureUnit)});
     }
 }
 

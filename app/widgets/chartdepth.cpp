@@ -26,22 +26,35 @@ void drawLabel(QPainter& painter, const QPointF& at, const QString& text, const 
 
 } // namespace
 
-void SetDepthRoom(QChart& chart, bool on)
+void SetDepthRoom(QChart& chart, bool on, bool underTitle)
 {
-    QAbstractAxis* room = nullptr;
-    for (QAbstractAxis* axis : chart.axes(Qt::Horizontal))
-        if (axis->objectName() == kRoomAxis)
-            room = axis;
-    if (on == (room != nullptr))
+    // How the room was made: "axis" under a title, "margin" above a chart that has none.
+    const QString was = chart.property("depthRoom").toString();
+    if (on == !was.isEmpty())
         return;
     QMargins margins = chart.margins();
-    margins.setRight(margins.right() + (on ? kChartDepth : -kChartDepth));
-    chart.setMargins(margins);
+    const int room = on ? kChartDepth : -kChartDepth;
+    margins.setRight(margins.right() + room);
     if (!on) {
-        chart.removeAxis(room);
-        delete room;
+        if (was == QLatin1String("margin"))
+            margins.setTop(margins.top() + room);
+        for (QAbstractAxis* axis : chart.axes(Qt::Horizontal))
+            if (axis->objectName() == QLatin1String(kRoomAxis)) {
+                chart.removeAxis(axis);
+                delete axis;
+            }
+        chart.setMargins(margins);
+        chart.setProperty("depthRoom", QVariant());
         return;
     }
+    if (!underTitle) {
+        margins.setTop(margins.top() + room);
+        chart.setMargins(margins);
+        chart.setProperty("depthRoom", QStringLiteral("margin"));
+        return;
+    }
+    chart.setMargins(margins);
+    chart.setProperty("depthRoom", QStringLiteral("axis"));
     // An axis at the top with nothing to show but a blank title of the depth's height: the layout
     // keeps its room between the title and the plot.
     auto* axis = new QValueAxis;

@@ -29,9 +29,10 @@ struct TDepthBar {
     QString label;
 };
 
-// Makes or gives back the room of the depth: right of the plot, and between the title and the
-// plot so that the back wall stays under the title.
-void SetDepthRoom(QChart& chart, bool on);
+// Makes or gives back the room of the depth: right of the plot, and above it (between the title
+// and the plot, so that the back wall stays under the title).
+// `underTitle` false: a chart without a title takes the room in its top margin.
+void SetDepthRoom(QChart& chart, bool on, bool underTitle = true);
 
 // The back wall and the edges that join it to the plot.
 void DrawDepthWalls(QPainter& painter, const QRectF& plot);

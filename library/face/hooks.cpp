@@ -55,7 +55,7 @@ void InstallHooks()
     // measuring tool's area.
     engine::drawlinks::LoadFromTable = &engine::LoadRecording;
     engine::drawlinks::EditStep = &engine::EditLibraryStep;
-    engine::drawlinks::ZoneOf = &engine::ZoneOfImage;
+    engine::drawlinks::ZonesOf = &engine::ZonesOfImage;
     engine::drawlinks::CoPOf = &engine::CoPOfImage;
     engine::drawlinks::ToolMarks = &engine::ToolMarks;
     engine::drawlinks::DrawAreaChanged = &engine::SetMesureArea;

@@ -227,6 +227,10 @@ NB_EXPORT int32_t NBResultZone(int32_t id, uint8_t foot, int32_t firstRow, int32
                                int32_t columns, NBList* list);
 NB_EXPORT int32_t NBResultMedial(int32_t id, int32_t image, uint8_t foot, int32_t firstRow, int32_t rows,
                                  NBMedialRec* zone1, NBMedialRec* zone2);
+/* NBResultMedial for images 1..count of a foot in one pass: zone1 and zone2 each take count records
+   (an image without results leaves its records zero). */
+NB_EXPORT int32_t NBResultMedialSeries(int32_t id, uint8_t foot, int32_t firstRow, int32_t rows, int32_t count,
+                                       NBMedialRec* zone1, NBMedialRec* zone2);
 NB_EXPORT int32_t NBResultZoneExt(float a1, float b1, float a2, float b2, float a3, float b3, float a4, float b4,
                                   int32_t row1, int32_t row2, int32_t row3, int32_t row4, int32_t row5, int32_t zone,
                                   NBList* list);

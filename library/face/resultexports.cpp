@@ -107,6 +107,23 @@ int32_t NBResultMedial(int32_t id, int32_t image, uint8_t foot, int32_t firstRow
     }, kInternalError);
 }
 
+int32_t NBResultMedialSeries(int32_t id, uint8_t foot, int32_t firstRow, int32_t rows, int32_t count,
+                             NBMedialRec* zone1, NBMedialRec* zone2)
+{
+    return norv::lib::Guarded([&]() -> int32_t {
+        std::vector<MedialRecord> z1;
+        std::vector<MedialRecord> z2;
+        const int32_t code = MedialSeries(id, foot, firstRow, rows, count, z1, z2);
+        for (std::size_t i = 0; code == 1 && i < z1.size(); ++i) {
+            if (zone1)
+                zone1[i] = ToHost(z1[i]);
+            if (zone2)
+                zone2[i] = ToHost(z2[i]);
+        }
+        return code;
+    }, kInternalError);
+}
+
 int32_t NBResultZoneExt(float, float, float, float, float a3, float b3, float a4, float b4, int32_t row1,
                         int32_t row2, int32_t row3, int32_t row4, int32_t row5, int32_t zone, NBList* list)
 {

@@ -4,6 +4,7 @@
 // (library/face/hooks.cpp). Until one is installed the drawing that needs it behaves as on a
 // recording that cannot be loaded or has no results.
 #include <cstdint>
+#include <functional>
 
 namespace norv::engine {
 
@@ -18,10 +19,11 @@ inline constinit LoadFromTableFn LoadFromTable = nullptr;
 // An operation of the step table (TmpStep.db) on `acqui`; negative on failure.
 using EditStepFn = int (*)(TAcqui& acqui, int operation, std::int32_t id1, std::int32_t id2);
 inline constinit EditStepFn EditStep = nullptr;
-// Zone 0, 1 or 2 of a point (sensor column and row) of the dynamic foot `foot`, by the results of
-// image `index`.
-using ZoneOfFn = int (*)(const TAcqui& acqui, int index, int foot, double column, double row);
-inline constinit ZoneOfFn ZoneOf = nullptr;
+// The zone rule of the dynamic foot `foot` by the results of image `index`: zone 0, 1 or 2 of a
+// point (sensor column and row). Asked once per drawing, since the rule reads the foot's whole path.
+using ZoneRule = std::function<int(double column, double row)>;
+using ZonesOfFn = ZoneRule (*)(const TAcqui& acqui, int index, int foot);
+inline constinit ZonesOfFn ZonesOf = nullptr;
 // Centre of pressure of image `index` in sensor columns and rows (0, 0 when it has none); false
 // when the image has no load.
 using CoPOfFn = bool (*)(const TAcqui& acqui, int index, double* column, double* row);

@@ -16,6 +16,7 @@
 namespace norv::engine {
 
 class TAcqui;
+class FootSides;
 
 struct TResultPoint {
     std::uint8_t Valid = 0;
@@ -149,9 +150,8 @@ public:
     void CalcRegionAt(const std::uint8_t* image, CellRect rect);
 
     // --- zones ---
-    // Zone 1 or 2 of a cell of a dynamic recording's foot: which side of the nearest image CoP.
-    int ZoneOf(int foot, double column, double row) const;
-    void CalcZones(int image, int foot, int firstRow, int rowCount);
+    // The two zones' figures of an image over rows of the plate, by the foot's sides.
+    void CalcZones(int image, FootSides& sides, int firstRow, int rowCount);
     // Load shares above and below a split row; part 0 all columns, 1 the left half, 2 the right.
     void CalcRepartition(int image, int part, int columns, int rows, int splitRow, RepartitionRecord* a,
                          RepartitionRecord* b);

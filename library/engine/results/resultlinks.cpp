@@ -1,6 +1,7 @@
 #include "resultlinks.h"
 
 #include "calcresults.h"
+#include "footsides.h"
 #include "library/engine/recording/acqui.h"
 #include "library/engine/recording/results.h"
 
@@ -8,11 +9,11 @@ namespace norv::engine {
 
 void RebuildResults(TAcqui& a) { CalcResults(a); }
 
-int ZoneOfImage(const TAcqui& a, int index, int foot, double column, double row)
+std::function<int(double column, double row)> ZonesOfImage(const TAcqui& a, int index, int foot)
 {
     if (a.TypeAcq != kAcqDynamic || index < 0 || std::size_t(index) >= a.Results.size())
-        return 0;
-    return a.Results[std::size_t(index)].ZoneOf(foot, column, row);
+        return [](double, double) { return 0; };
+    return [sides = FootSides(a, foot)](double column, double row) { return sides.SideOf(column, row); };
 }
 
 bool CoPOfImage(const TAcqui& a, int index, double* column, double* row)

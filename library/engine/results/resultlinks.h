@@ -2,15 +2,17 @@
 // What the results give the modules below them (through their hooks): the rebuild after an image
 // change, and the zone rule and centres of pressure that the drawings read.
 
+#include <functional>
+
 namespace norv::engine {
 
 class TAcqui;
 
 // CalcResults without its result (TAcqui::ResultsHook).
 void RebuildResults(TAcqui& acqui);
-// Zone 0, 1 or 2 of a point of the dynamic foot `foot` by the results of image `index`
-// (drawlinks::ZoneOf).
-int ZoneOfImage(const TAcqui& acqui, int index, int foot, double column, double row);
+// The zone rule (0, 1 or 2 of a point) of the dynamic foot `foot` by the results of image `index`
+// (drawlinks::ZonesOf).
+std::function<int(double column, double row)> ZonesOfImage(const TAcqui& acqui, int index, int foot);
 // Centre of pressure of image `index`; false when the image has no load (drawlinks::CoPOf).
 bool CoPOfImage(const TAcqui& acqui, int index, double* column, double* row);
 

@@ -1,6 +1,7 @@
 #include "resultqueries.h"
 
 #include "calcresults.h"
+#include "footsides.h"
 #include "library/engine/recording/results.h"
 #include "library/base/config.h"
 #include "library/base/settings.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace norv::engine {
 
@@ -133,20 +135,33 @@ int RegionResults(int foot, int firstRow, int firstColumn, int rows, int columns
     return 1;
 }
 
-int MedialResults(std::int32_t id, int image, int foot, int firstRow, int rows, MedialRecord* zone1, MedialRecord* zone2)
+namespace {
+
+// The loaded recording's feet's sides, kept between queries for as long as each foot keeps its path.
+FootSides& SidesOf(const TAcqui& a, int foot)
 {
-    if (EnsureLoaded(id) < 0)
-        return -1;
-    TAcqui& a = *gAcqui;
-    const int k = CheckedImage(a, image, foot, QStringLiteral("NBResultMedial"));
-    if (k < 0)
-        return -5;
+    thread_local std::optional<FootSides> kept[2];
+    FootSides now(a, foot);
+    std::optional<FootSides>& slot = kept[foot == 1 ? 0 : 1];
+    if (!slot || !slot->SamePath(now))
+        slot.emplace(std::move(now));
+    return *slot;
+}
+
+int CheckZoneRows(const TAcqui& a, int firstRow, int rows)
+{
     if (a.TypeAcq != kAcqDynamic)
         return kNoZones;
     if (!RectOnPlate(a, firstRow, 1, rows, a.Plate.NbCapX))
         return kOutsidePlate;
+    return 1;
+}
+
+// The two zones of the 0-based image k.
+void FillMedial(TAcqui& a, int k, FootSides& sides, int firstRow, int rows, MedialRecord* zone1, MedialRecord* zone2)
+{
     TResults r(&a);
-    r.CalcZones(k, foot, firstRow, rows);
+    r.CalcZones(k, sides, firstRow, rows);
     const double l = MaxLoad(a);
     const double area = lib::gUnitFactorArea;
     const double pressure = lib::gUnitFactorPressure;
@@ -160,6 +175,45 @@ int MedialResults(std::int32_t id, int image, int foot, int firstRow, int rows, 
     };
     fill(zone1, r.Surface, r.MaxPressure, r.LoadSum);
     fill(zone2, r.Surface2, r.MaxPressure2, r.LoadSum2);
+}
+
+} // namespace
+
+int MedialResults(std::int32_t id, int image, int foot, int firstRow, int rows, MedialRecord* zone1, MedialRecord* zone2)
+{
+    if (EnsureLoaded(id) < 0)
+        return -1;
+    TAcqui& a = *gAcqui;
+    const int k = CheckedImage(a, image, foot, QStringLiteral("NBResultMedial"));
+    if (k < 0)
+        return -5;
+    if (const int code = CheckZoneRows(a, firstRow, rows); code < 0)
+        return code;
+    FillMedial(a, k, SidesOf(a, foot), firstRow, rows, zone1, zone2);
+    return 1;
+}
+
+int MedialSeries(std::int32_t id, int foot, int firstRow, int rows, int count, std::vector<MedialRecord>& zone1,
+                 std::vector<MedialRecord>& zone2)
+{
+    zone1.clear();
+    zone2.clear();
+    if (EnsureLoaded(id) < 0)
+        return -1;
+    TAcqui& a = *gAcqui;
+    // Image numbers are accepted up to a last one: the last asked for answers for all.
+    if (count < 1 || CheckedImage(a, count, foot, QStringLiteral("NBResultMedial")) < 0)
+        return -5;
+    if (const int code = CheckZoneRows(a, firstRow, rows); code < 0)
+        return code;
+    zone1.resize(std::size_t(count));
+    zone2.resize(std::size_t(count));
+    FootSides& sides = SidesOf(a, foot);
+    for (int n = 1; n <= count; ++n) {
+        const int k = MapFootImage(a, n, foot) - 1;
+        if (a.Image(k) && std::size_t(k) < a.Results.size())
+            FillMedial(a, k, sides, firstRow, rows, &zone1[std::size_t(n - 1)], &zone2[std::size_t(n - 1)]);
+    }
     return 1;
 }
 

@@ -41,6 +41,9 @@ int Repartition(std::int32_t id, int image, int part, const double* linePosition
 int RegionResults(int foot, int firstRow, int firstColumn, int rows, int columns, std::vector<ResultRecord>& items);
 int MedialResults(std::int32_t id, int image, int foot, int firstRow, int rows, MedialRecord* zone1,
                   MedialRecord* zone2);
+// The same for images 1..count of the foot in one pass: one record per image in each list.
+int MedialSeries(std::int32_t id, int foot, int firstRow, int rows, int count, std::vector<MedialRecord>& zone1,
+                 std::vector<MedialRecord>& zone2);
 // Zone 1..12 of the maximum image of the loaded recording between two axis lines and five rows;
 // -4 for another zone.
 int ZoneExtResults(float a3, float b3, float a4, float b4, const std::array<int, 5>& rows, int zone,

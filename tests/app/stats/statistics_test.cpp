@@ -19,6 +19,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QBarSet>
+#include <QCoreApplication>
 #include <QChartView>
 #include <QAbstractBarSeries>
 #include <gtest/gtest.h>
@@ -263,6 +264,8 @@ TEST_F(Practice, TheStatisticsWindowPrintsItsChartAndItsList)
     stat.btPrint->click();
     EXPECT_NE(printed->item("ppStatImg").image, flatPrint);
     EXPECT_TRUE(WritePdf(*printed, out + "/stat-chart-3d.pdf"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     stat.grab().save(out + "/stat-window-3d.png");
     EXPECT_EQ(stat.series->barSets()[0]->color(), QColor(Qt::transparent)) << "the boxes stand for the bars";
     stat.cb3D->setChecked(false);

@@ -57,6 +57,17 @@ struct MedialLibrary : norv::test::FakeLibrary {
         b[2] = 5;
         return 1;
     }
+    int ResultMedialSeries(int h, int foot, int firstRow, int rows, int count,
+                           std::vector<std::array<float, 6>>& halves) override
+    {
+        halves.clear();
+        for (int image = 1; image <= count; ++image) {
+            float a[3] = {}, b[3] = {};
+            ResultMedial(h, image, foot, firstRow, rows, a, b);
+            halves.push_back({a[0], a[1], a[2], b[0], b[1], b[2]});
+        }
+        return 1;
+    }
     bool GetTimeDyn(int, int foot, int (&t)[4]) override
     {
         t[0] = 1;

@@ -36,11 +36,11 @@ protected:
         lib::gSettings.minCellHalf = 1;
         lib::gNoiseThreshold = 1;
         // The tests choose the storage and results they draw with; the library's come back after.
-        links_ = {engine::drawlinks::LoadFromTable, engine::drawlinks::EditStep, engine::drawlinks::ZoneOf,
+        links_ = {engine::drawlinks::LoadFromTable, engine::drawlinks::EditStep, engine::drawlinks::ZonesOf,
                   engine::drawlinks::CoPOf};
         engine::drawlinks::LoadFromTable = nullptr;
         engine::drawlinks::EditStep = nullptr;
-        engine::drawlinks::ZoneOf = nullptr;
+        engine::drawlinks::ZonesOf = nullptr;
         engine::drawlinks::CoPOf = nullptr;
         saved_ = std::move(engine::gAcqui);
         engine::gAcqui = std::make_unique<engine::TAcqui>();
@@ -56,7 +56,7 @@ protected:
         engine::gAcqui = std::move(saved_);
         engine::drawlinks::LoadFromTable = links_.load;
         engine::drawlinks::EditStep = links_.editStep;
-        engine::drawlinks::ZoneOf = links_.zoneOf;
+        engine::drawlinks::ZonesOf = links_.zoneOf;
         engine::drawlinks::CoPOf = links_.coPOf;
         lib::gDrawWnd = savedHandle_;
         engine::gDrawRect = savedRect_;
@@ -107,7 +107,7 @@ private:
     struct Links {
         engine::drawlinks::LoadFromTableFn load;
         engine::drawlinks::EditStepFn editStep;
-        engine::drawlinks::ZoneOfFn zoneOf;
+        engine::drawlinks::ZonesOfFn zoneOf;
         engine::drawlinks::CoPOfFn coPOf;
     } links_{};
     std::optional<engine::DrawSwitchesScope> switches_;

@@ -3,11 +3,15 @@
 #include "engine/results/resultstestutil.h"
 
 #include "library/base/config.h"
+#include "library/engine/results/footsides.h"
 #include "library/face/norvbox.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -114,11 +118,101 @@ TEST_F(ResultsZones, MedialZonesSplitTheCellsOnEitherSideOfThePath)
     EXPECT_EQ(z1.loadPressure, 0);
     EXPECT_FLOAT_EQ(z2.surface, 3);
 
+    // The sides are kept between calls only while the foot keeps its path: the second image's bar
+    // now spans columns 6 and 7, so column 6 lies left of its own centre.
+    Block(*a, 1, 2, 5, 7, 7, 80);
+    a->BuildMaxImages();
+    CalcResults(*a);
+    ASSERT_EQ(NBResultMedial(42, 2, 1, 1, 8, &z1, &z2), 1);
+    EXPECT_FLOAT_EQ(z1.surface, 3);
+    EXPECT_FLOAT_EQ(z2.surface, 3);
+
     EXPECT_EQ(NBResultMedial(42, 9, 1, 1, 8, &z1, &z2), -5);
     EXPECT_EQ(NBResultMedial(42, 1, 1, 0, 8, &z1, &z2), -2);  // rows off the plate
     EXPECT_EQ(NBResultMedial(42, 1, 1, 5, 5, &z1, &z2), -2);
     a->TypeAcq = kAcqPosturo;
     EXPECT_EQ(NBResultMedial(42, 1, 1, 1, 8, &z1, &z2), -3);
+}
+
+// The side of a point as the medio-lateral analysis has always defined it: the first image of the
+// foot whose centre of pressure is nearest by hypot, else the foot's first image.
+int NearestPathSide(const TAcqui& a, int foot, double column, double row)
+{
+    const int n = a.NbImages;
+    const int first = foot == 1 ? 0 : n / 2;
+    const int last = std::min<int>(foot == 1 ? n / 2 : n, int(a.Results.size()));
+    double best = double(a.Plate.NbCapX) * a.Plate.DimCapX;
+    int nearest = first;
+    for (int k = first; k < last; ++k) {
+        const TResultPoint& p = a.Results[std::size_t(k)].CoP;
+        if (p.Column == 0)
+            continue;
+        if (const double d = std::hypot(column - p.Column, row - p.Row); d < best) {
+            best = d;
+            nearest = k;
+        }
+    }
+    const float x = a.Results[std::size_t(nearest)].CoP.Column;
+    return (column < x) == (foot == 1) ? 1 : 2;
+}
+
+TEST_F(ResultsZones, MedialSeriesOfEightThousandImagesMatchesTheImageByImageFigures)
+{
+    constexpr int kImages = 8000, kSide = 48;
+    CurrentRecording a(MakePrintRecording(kAcqDynamic, kSide, kSide, kImages));
+    for (int k = 0; k < kImages; ++k) {
+        if (k % 500 == 7)
+            continue; // a lifted foot: no centre of pressure on the path
+        const int step = k % (kImages / 2);
+        const double cx = (k < kImages / 2 ? 15 : 33) + (step % 7) * 0.3;
+        const double cy = 40 - 32.0 * step / (kImages / 2);
+        for (int r = 0; r < kSide; ++r)
+            for (int c = 0; c < kSide; ++c) {
+                const double d = (c - cx) * (c - cx) / 49 + (r - cy) * (r - cy) / 100;
+                if (d < 1)
+                    norv::test::Set(*a, k, r, c, std::uint8_t(40 + 200 * (1 - d) + (r * 7 + c * 3 + k) % 11));
+            }
+    }
+    a->BuildMaxImages();
+    CalcResults(*a);
+    const int count = kImages / 2 + 1; // the foot's images, then its maximum image
+    for (int foot : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "foot " << foot);
+        FootSides sides(*a, foot);
+        for (int r = 0; r < kSide; ++r)
+            for (int c = 0; c < kSide; ++c)
+                ASSERT_EQ(sides.SideOfCell(c, r), NearestPathSide(*a, foot, c, r)) << c << "," << r;
+        // Each side's surface counted cell by cell on a few images.
+        for (int n = 1; n <= count; n += 997) {
+            const int k = n > kImages / 2 ? kImages + foot - 1 : (foot == 2 ? kImages / 2 : 0) + n - 1;
+            int cells[3] = {};
+            for (int r = 0; r < kSide; ++r)
+                for (int c = 0; c < kSide; ++c)
+                    if (norv::test::At(*a, k, r, c) > norv::lib::gNoiseThreshold)
+                        ++cells[sides.SideOfCell(c, r)];
+            NBMedialRec e1{}, e2{};
+            ASSERT_EQ(NBResultMedial(42, n, std::uint8_t(foot), 1, kSide, &e1, &e2), 1);
+            EXPECT_EQ(e1.surface, std::nearbyint(cells[1] * 0.64)) << n;
+            EXPECT_EQ(e2.surface, std::nearbyint(cells[2] * 0.64)) << n;
+        }
+        std::vector<NBMedialRec> z1(count), z2(count);
+        ASSERT_EQ(NBResultMedialSeries(42, std::uint8_t(foot), 1, kSide, count, z1.data(), z2.data()), 1);
+        for (int n = 1; n <= count; n += n < count - 100 ? 97 : 1) {
+            NBMedialRec e1{}, e2{};
+            ASSERT_EQ(NBResultMedial(42, n, std::uint8_t(foot), 1, kSide, &e1, &e2), 1);
+            for (const auto& [got, want] : {std::pair{z1[n - 1], e1}, std::pair{z2[n - 1], e2}}) {
+                EXPECT_EQ(got.surface, want.surface) << n;
+                EXPECT_EQ(got.maxPressure, want.maxPressure) << n;
+                EXPECT_EQ(got.meanPressure, want.meanPressure) << n;
+                EXPECT_EQ(got.loadPressure, want.loadPressure) << n;
+            }
+        }
+        EXPECT_GT(z1[count - 1].surface, 0);
+        EXPECT_GT(z2[count - 1].surface, 0);
+    }
+    std::vector<NBMedialRec> z(2);
+    EXPECT_EQ(NBResultMedialSeries(42, 1, 1, kSide, kImages + 3, z.data(), z.data()), -5);
+    EXPECT_EQ(NBResultMedialSeries(42, 1, 0, kSide, 2, z.data(), z.data()), -2);
 }
 
 TEST_F(ResultsZones, ExtendedZonesKeepTheirFirstTwoHundredCells)

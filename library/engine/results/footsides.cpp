@@ -1,0 +1,93 @@
+#include "footsides.h"
+
+#include "library/engine/recording/acqui.h"
+#include "library/engine/recording/results.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace norv::engine {
+
+FootSides::FootSides(const TAcqui& a, int foot)
+    : foot_(foot), width_(std::max(0, int(a.Plate.NbCapX))), height_(std::max(0, int(a.Plate.NbCapY))),
+      limit_(double(a.Plate.NbCapX) * a.Plate.DimCapX), fallback_(0)
+{
+    const int n = a.NbImages;
+    const int first = foot == 1 ? 0 : n / 2;
+    const int last = std::min<int>(foot == 1 ? n / 2 : n, int(a.Results.size()));
+    if (first >= 0 && first < int(a.Results.size()))
+        fallback_ = a.Results[std::size_t(first)].CoP.Column;
+    path_.reserve(std::size_t(std::max(0, last - first)));
+    for (int k = std::max(first, 0); k < last; ++k) {
+        const TResultPoint& p = a.Results[std::size_t(k)].CoP;
+        if (p.Column != 0)
+            path_.push_back({p.Column, p.Row});
+    }
+}
+
+int FootSides::SideOf(double column, double row) const
+{
+    // The first point at the smallest hypot wins, as it always has. Squared distances decide
+    // wherever they differ by far more than either's rounding, which cannot change that order;
+    // only near ties are decided by hypot itself.
+    constexpr double kFar = 1 + 1e-9, kNear = 1 - 1e-9;
+    double bestSquare = limit_ * limit_;
+    double best = limit_; // the hypot of the nearest point so far, when `known`
+    bool known = true;
+    double bestX = 0, bestY = 0;
+    const Point* nearest = nullptr;
+    for (const Point& p : path_) {
+        const double dx = column - p.column;
+        const double dy = row - p.row;
+        const double square = dx * dx + dy * dy;
+        if (square < bestSquare * kNear) {
+            known = false;
+        } else if (square <= bestSquare * kFar) {
+            if (!known) {
+                best = std::hypot(bestX, bestY);
+                known = true;
+            }
+            const double d = std::hypot(dx, dy);
+            if (!(d < best))
+                continue;
+            best = d;
+        } else {
+            continue;
+        }
+        bestSquare = square;
+        bestX = dx;
+        bestY = dy;
+        nearest = &p;
+    }
+    const float x = nearest ? nearest->column : fallback_;
+    if (foot_ == 1)
+        return column < x ? 1 : 2;
+    return column < x ? 2 : 1;
+}
+
+int FootSides::SideOfCell(int column, int row)
+{
+    if (column < 0 || row < 0 || column >= width_ || row >= height_)
+        return SideOf(column, row);
+    return SideOfIndex(std::size_t(row) * std::size_t(width_) + std::size_t(column));
+}
+
+int FootSides::FindSide(std::size_t cell)
+{
+    if (width_ == 0 || cell >= std::size_t(width_) * std::size_t(height_))
+        return SideOf(double(width_ ? cell % std::size_t(width_) : 0), double(width_ ? cell / std::size_t(width_) : 0));
+    if (cells_.empty())
+        cells_.assign(std::size_t(width_) * std::size_t(height_), 0);
+    std::int8_t& side = cells_[cell];
+    if (side == 0)
+        side = std::int8_t(SideOf(double(cell % std::size_t(width_)), double(cell / std::size_t(width_))));
+    return side;
+}
+
+bool FootSides::SamePath(const FootSides& other) const
+{
+    return foot_ == other.foot_ && width_ == other.width_ && height_ == other.height_ && limit_ == other.limit_ &&
+           fallback_ == other.fallback_ && path_ == other.path_;
+}
+
+} // namespace norv::engine

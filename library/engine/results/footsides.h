@@ -1,0 +1,61 @@
+#pragma once
+// The two sides of a dynamic foot's centre-of-pressure path: a cell lies on the side of the path's
+// point nearest to it. The side depends only on the cell and the foot's path, so a whole recording's
+// medio-lateral figures need each cell's side once, not once per image.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace norv::engine {
+
+class TAcqui;
+
+class FootSides {
+public:
+    FootSides(const TAcqui& acqui, int foot);
+
+    // Zone 1 or 2 of a point of the plate (0-based sensor column and row, fractions allowed).
+    int SideOf(double column, double row) const;
+    // The same for a whole cell, found once and kept.
+    int SideOfCell(int column, int row);
+    // The same by the cell's index in an image (row by row).
+    int SideOfIndex(std::size_t cell)
+    {
+        if (cell < cells_.size() && cells_[cell] != 0)
+            return cells_[cell];
+        return FindSide(cell);
+    }
+    // The cells' sides by index, each 1, 2 or 0 until found (FindSides fills those asked for).
+    const std::int8_t* Sides()
+    {
+        if (cells_.empty())
+            cells_.assign(std::size_t(width_) * std::size_t(height_), 0);
+        return cells_.data();
+    }
+    // Finds the sides of the cells whose bits are set in `mask`, from cell `first` on.
+    void FindSides(std::size_t first, unsigned mask)
+    {
+        for (; mask != 0; mask &= mask - 1)
+            FindSide(first + unsigned(__builtin_ctz(mask)));
+    }
+    // Whether the recording's foot still has this path: a kept side is only good for it.
+    bool SamePath(const FootSides& other) const;
+
+private:
+    int FindSide(std::size_t cell);
+
+    struct Point {
+        float column;
+        float row;
+        bool operator==(const Point&) const = default;
+    };
+    int foot_;
+    int width_;
+    int height_;
+    double limit_;   // no point farther than this is nearer than the foot's first image
+    float fallback_; // the first image's column, for a cell no point is near
+    std::vector<Point> path_;
+    std::vector<std::int8_t> cells_; // one per cell of the plate, 0 until found
+};
+
+} // namespace norv::engine
