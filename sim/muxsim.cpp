@@ -64,9 +64,15 @@ std::int32_t MuxBoardSim::muxGetPictures(std::int32_t* count)
     const SubjectCue cue = subjectCue();
     if (cue.does == SubjectDoes::Stands)
         scene_.render(std::chrono::duration<double>(Clock::now() - startedAt_).count(), image.data());
-    else
+    else {
+        // Timed from the first picture asked, not from the word: a busy host then misses nothing.
+        if (cue.step != step_) {
+            step_ = cue.step;
+            stepStart_ = Clock::now();
+        }
         renderStep(cue, firstRun_, kSide, kSide, scene_.params().seed,
-                   std::chrono::duration<double>(Clock::now() - cue.since).count(), image.data());
+                   std::chrono::duration<double>(Clock::now() - stepStart_).count(), image.data());
+    }
     matrix_.fill(0);
     for (int r = 0; r < kSide; ++r)
         for (int c = 0; c < kSide; ++c)

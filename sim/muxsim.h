@@ -44,6 +44,8 @@ private:
     bool measuring_ = false;
     Clock::time_point startedAt_{};
     long long firstRun_; // the subject's runs before this board: its first walk goes right
+    long long step_ = 0; // the step being walked, timed from its first picture
+    Clock::time_point stepStart_{};
     std::array<std::uint8_t, mux::kMatrixSide * mux::kMatrixSide> matrix_{};
 };
 
