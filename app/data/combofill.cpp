@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <algorithm>
 
 namespace norv::app {
 
@@ -21,16 +22,17 @@ QStringList hints(const QString& editor)
             QStringLiteral("Liste vide"), QStringLiteral("Vide")};
 }
 
+// The narrower of the edit as laid out and the field the style gives the list's present width, less
+// the edit's own margins: either may lag behind a layout that is still settling.
 int textRoom(const QComboBox* combo)
 {
-    const QLineEdit* edit = combo->lineEdit();
-    if (edit && combo->isVisible())
-        return edit->width() - 6 - edit->textMargins().left() - edit->textMargins().right();
     QStyleOptionComboBox opt;
     opt.initFrom(combo);
     opt.editable = combo->isEditable();
-    // The edit's own margins and frame, which the style's field does not count.
-    return combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width() - 16;
+    int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+    if (const QLineEdit* edit = combo->lineEdit(); edit && combo->isVisible())
+        room = std::min(room, edit->width() - edit->textMargins().left() - edit->textMargins().right());
+    return room - 12;
 }
 
 void showHint(QComboBox* combo)
@@ -61,9 +63,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // After the list has laid out its edit for the new width.
-        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
-            auto* combo = static_cast<QComboBox*>(watched);
+        // After the list has laid out its edit for the new width; a list filled while hidden chooses
+        // again once it shows at its real width.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::FontChange || type == QEvent::Show) {
+            auto* combo = qobject_cast<QComboBox*>(watched);
+            if (!combo)
+                combo = qobject_cast<QComboBox*>(watched->parent()); // its edit
+            if (!combo)
+                return false;
             QMetaObject::invokeMethod(combo, [combo] { showHint(combo); }, Qt::QueuedConnection);
         }
         return false;
@@ -87,8 +95,13 @@ void ShowEmptyListHint(QComboBox* combo, const QString& editor)
 {
     if (!combo)
         return;
-    if (!combo->property(kHintProperty).isValid())
-        combo->installEventFilter(new HintFit(combo));
+    if (!combo->property(kHintProperty).isValid()) {
+        auto* fit = new HintFit(combo);
+        combo->installEventFilter(fit);
+        // The list may lay out its edit anew without changing its own size.
+        if (combo->lineEdit())
+            combo->lineEdit()->installEventFilter(fit);
+    }
     combo->setProperty(kHintProperty, editor);
     showHint(combo);
     // The whole sentence when pointed at; a tooltip of the list's own stays.

@@ -86,6 +86,9 @@ void TToolPanel::placeClosedUp()
     int x = closedUpLeft_;
     for (QWidget* w : closedUp_)
         if (takesRoom(w)) {
+            // Fitted again to their text: the page's style may have changed their font since.
+            if (!w->layout())
+                w->resize(width(w), w->height());
             w->move(x, w->y());
             x += w->width() + Scaled(kGap, scale_);
         }
@@ -97,7 +100,8 @@ bool TToolPanel::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::LayoutRequest)
         if (auto* w = qobject_cast<QWidget*>(watched))
             w->resize(width(w), w->height());
-    if (!closedUp_.isEmpty() && (type == QEvent::ShowToParent || type == QEvent::HideToParent || type == QEvent::LayoutRequest))
+    if (!closedUp_.isEmpty() && (type == QEvent::ShowToParent || type == QEvent::HideToParent ||
+                                 type == QEvent::LayoutRequest || type == QEvent::FontChange))
         placeClosedUp();
     return QFrame::eventFilter(watched, event);
 }
