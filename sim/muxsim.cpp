@@ -1,11 +1,13 @@
 #include "muxsim.h"
 
+#include "subjectcue.h"
+
 namespace norv::sim {
 
 MuxBoardSim::MuxBoardSim(SceneParams scene) : scene_([&] {
     scene.rows = scene.columns = kSide;
     return scene;
-}())
+}()), firstRun_(subjectCue().runs)
 {
 }
 
@@ -59,7 +61,12 @@ std::int32_t MuxBoardSim::muxGetPictures(std::int32_t* count)
         return 0;
     // The newest picture, taken when it is asked for; the cells are then read one by one.
     std::array<std::uint8_t, kSide * kSide> image;
-    scene_.render(std::chrono::duration<double>(Clock::now() - startedAt_).count(), image.data());
+    const SubjectCue cue = subjectCue();
+    if (cue.does == SubjectDoes::Stands)
+        scene_.render(std::chrono::duration<double>(Clock::now() - startedAt_).count(), image.data());
+    else
+        renderStep(cue, firstRun_, kSide, kSide, scene_.params().seed,
+                   std::chrono::duration<double>(Clock::now() - cue.since).count(), image.data());
     matrix_.fill(0);
     for (int r = 0; r < kSide; ++r)
         for (int c = 0; c < kSide; ++c)

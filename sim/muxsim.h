@@ -1,7 +1,7 @@
 #pragma once
 // A simulated SNX4848S multiplexer: a 64 x 64 matrix whose middle 48 x 48 carries the scene (a
-// patient standing by default), mirrored left to right as the real matrix is wired. A picture is
-// ready whenever it measures.
+// patient standing by default, or the step the operator asked him to walk, subjectcue.h), mirrored
+// left to right as the real matrix is wired. A picture is ready whenever it measures.
 #include "scene.h"
 #include "platform/mux/mux.h"
 
@@ -43,6 +43,7 @@ private:
     bool present_ = true;
     bool measuring_ = false;
     Clock::time_point startedAt_{};
+    long long firstRun_; // the subject's runs before this board: its first walk goes right
     std::array<std::uint8_t, mux::kMatrixSide * mux::kMatrixSide> matrix_{};
 };
 

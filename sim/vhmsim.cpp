@@ -1,6 +1,7 @@
 #include "vhmsim.h"
 
 #include "footmodel.h"
+#include "subjectcue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,12 @@ using driverboard::RequestCode;
 namespace {
 
 constexpr std::size_t kMaxPending = 8; // the board keeps a few images, then drops the oldest
+constexpr int kScansPerSecond = 250;   // the board's scanning rate, which times a walked step
 
 } // namespace
 
 VhmBoardSim::VhmBoardSim(int size, std::uint32_t seed)
-    : DriverBoardSim(QString("sim-vhm%1:0").arg(size), 1), size_(size), seed_(seed)
+    : DriverBoardSim(QString("sim-vhm%1:0").arg(size), 1), size_(size), seed_(seed), firstRun_(subjectCue().runs)
 {
     memory_[0] = std::uint8_t(size);
     memory_[1] = 170;
@@ -85,6 +87,20 @@ std::vector<std::uint8_t> VhmBoardSim::stanceImage(int size, std::uint32_t seed,
     return image;
 }
 
+std::vector<std::uint8_t> VhmBoardSim::nextImage()
+{
+    const SubjectCue cue = subjectCue();
+    if (cue.does == SubjectDoes::Stands)
+        return stanceImage(size_, seed_, scans_++);
+    if (cue.step != step_) {
+        step_ = cue.step;
+        stepScans_ = 0;
+    }
+    std::vector<std::uint8_t> image(std::size_t(size_) * std::size_t(size_));
+    renderStep(cue, firstRun_, size_, size_, seed_, double(stepScans_++) / kScansPerSecond, image.data());
+    return image;
+}
+
 bool VhmBoardSim::answer(int pipe, const DriverRequest& r, std::span<std::uint8_t>)
 {
     if (pipe != 0)
@@ -102,7 +118,7 @@ bool VhmBoardSim::answer(int pipe, const DriverRequest& r, std::span<std::uint8_
     case RequestCode::InitAcquisition:
         if (pending_.size() == kMaxPending)
             pending_.pop_front();
-        pending_.push_back(stanceImage(size_, seed_, scans_++));
+        pending_.push_back(nextImage());
         return true;
     default:
         return false; // the walkway requests mean nothing to this board

@@ -1,6 +1,7 @@
 #pragma once
 // A simulated VHM board (VHM48SNX, VHM40PCB, VHM64PCB): one pipe, a configuration block that gives
-// its matrix size, and one image of a standing patient on pipe 0 for each scan request.
+// its matrix size, and one image on pipe 0 for each scan request: a standing patient, or the step
+// the operator asked him to walk (subjectcue.h).
 #include "vhmsimbase.h"
 
 #include <deque>
@@ -33,9 +34,14 @@ protected:
     std::size_t takePipeBytes(int pipe, std::span<std::uint8_t> out) override;
 
 private:
+    std::vector<std::uint8_t> nextImage();
+
     int size_;
     std::uint32_t seed_;
     int scans_ = 0;
+    long long firstRun_;     // the subject's runs before this board: its first walk goes right
+    long long step_ = 0;     // the step being walked, and its scans so far
+    long long stepScans_ = 0;
     int electrode_ = 0;
     int offset_ = 0;
     int threshold_ = 0;

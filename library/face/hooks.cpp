@@ -27,6 +27,7 @@
 #include "library/posturo/livetrace.h"
 #include "library/posturo/posturoslots.h"
 #include "library/walkway/walklinks.h"
+#include "sim/subjectcue.h"
 
 namespace norv::lib {
 
@@ -71,6 +72,8 @@ void InstallHooks()
     engine::exportlinks::WalkwayFootPicture = &walkway::WalkwayFootPicture;
     engine::WalkwayRun = &walkway::WalkwayRun;
     engine::CoupledHooks::LoadCellPairs = &PlatformLoadCellPairs;
+    // The simulated boards' subject; real electronics never read it.
+    engine::SubjectHooks::Tell = &sim::tellSubject;
 }
 
 } // namespace norv::lib

@@ -1,5 +1,5 @@
-// Dynamic steps recorded from the buttons on the simulated plates, the subject walking across the
-// plate one way and then back: straightened, each stored foot stands upright (heel below toes, as
+// Dynamic steps recorded from the buttons on the simulated plates of every family read image by
+// image or recorded on the board, the subject walking across the plate one way and then back: straightened, each stored foot stands upright (heel below toes, as
 // long as the subject's foot, the left and right feet mirror images) and the twelve-zone analysis
 // finds its zones; not straightened, it is stored as walked.
 #include "appenv.h"
@@ -150,7 +150,8 @@ std::vector<double> TwelveZoneSurfaces()
 
 TEST(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayTheSubjectWalks)
 {
-    for (const char* plate : {"BXEN15"}) {
+    // The radio board, the driver-based boards and the multiplexer: each walked the same way.
+    for (const char* plate : {"BXEN15", "VHM48SNX", "VHM40PCB", "VHM64PCB", "SNX4848S"}) {
         SCOPED_TRACE(plate);
         norv::test::AppEnv env;
         norv::test::SimulatedProgram program(env);
@@ -199,10 +200,11 @@ TEST(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayTheSu
                         << "the right foot mirrors the left";
                     const std::vector<double> zones = TwelveZoneSurfaces();
                     ASSERT_EQ(zones.size(), 24u);
-                    // The arch keeps the medial midfoot (zone 6) off the plate; every other zone bears.
+                    // The arch keeps the medial midfoot (zone 6) off the plate; every other zone bears,
+                    // but on the 40-sensor board, whose print is too coarse for zone 9 to keep a cell.
                     for (std::size_t z = 0; z < zones.size(); ++z)
-                        if (z % 12 + 1 != 6)
-                            EXPECT_GT(zones[z], 0) << (z < 12 ? "left" : "right") << " zone " << z % 12 + 1;
+                        if (const int zone = int(z % 12) + 1; zone != 6 && !(side < 48 && zone == 9))
+                            EXPECT_GT(zones[z], 0) << (z < 12 ? "left" : "right") << " zone " << zone;
                 }
             }
         }

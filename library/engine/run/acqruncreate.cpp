@@ -61,6 +61,16 @@ private:
     link::TPlate& plate_;
 };
 
+// The subject waits off the plate for a dynamic run and stands on it for the others, and stands
+// again once the run ends.
+class SubjectBriefed {
+public:
+    explicit SubjectBriefed(bool walks) { TellSubject(walks ? SubjectHooks::kWaitsOff : SubjectHooks::kStands); }
+    ~SubjectBriefed() { TellSubject(SubjectHooks::kStands); }
+    SubjectBriefed(const SubjectBriefed&) = delete;
+    SubjectBriefed& operator=(const SubjectBriefed&) = delete;
+};
+
 } // namespace
 
 bool Preview(TAcqui& a, link::TPlate& plate, int mode, float weight)
@@ -274,6 +284,7 @@ int CreateRecording(int mode, float weight, std::uint16_t* delay, bool noDialog,
     if (!gAcqui || !link::gPlate)
         return kRunFailed;
     ActiveRun active;
+    SubjectBriefed subject(mode == kRunDynamic);
     TAcqui& a = *gAcqui;
     link::TPlate& plate = *link::gPlate;
     int result = kRunRefused;

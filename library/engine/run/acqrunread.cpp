@@ -100,6 +100,7 @@ void ReadDynamic(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
                 AskFoot(foot);
             if (lib::gCancel)
                 break;
+            TellSubject(foot);
             std::uint8_t* start = a.Image(foot == 1 ? 0 : half);
             plate.TriggerScan();
             plate.ReadTimeout = lib::gSettings.readTimeout;

@@ -51,6 +51,21 @@ struct CoupledHooks {
     static inline constinit LoadCellPairsFn LoadCellPairs = nullptr;
 };
 
+// What the operator tells the subject, for the simulated plates: the boards read image by image are
+// asked the same whatever is recorded, so their simulated subject learns here when to stand on the
+// plate, wait off it, or walk a step across it with a foot (1 left, 2 right).
+struct SubjectHooks {
+    static constexpr int kStands = 0;
+    static constexpr int kWaitsOff = -1;
+    using TellFn = void (*)(int what);
+    static inline constinit TellFn Tell = nullptr;
+};
+inline void TellSubject(int what)
+{
+    if (SubjectHooks::Tell)
+        SubjectHooks::Tell(what);
+}
+
 // The coupled thread's images and samples after a coupled run on a plate read by the thread.
 int ImportCoupledData(TAcqui& a);
 // The platform-alone thread's samples.

@@ -122,14 +122,16 @@ TEST_F(DynamicRun, EachFootIsReadImageByImageFromADriverBoard)
     const int perFoot = NBNbImg(id);
     EXPECT_GT(perFoot, 0);
     EXPECT_LE(perFoot, kFrequency);
-    // A standing patient: the first image is the board's stance.
+    // The subject walks a step across the plate: the left foot's load runs along the rows from the
+    // heel's side of the plate to the toes'.
     const auto images = stored(id);
-    const auto got = test::CentreOf(images.data(), 48, 48);
-    const auto sent = sim::VhmBoardSim::stanceImage(48, 1, 0);
-    const auto want = test::CentreOf(sent.data(), 48, 48);
-    ASSERT_TRUE(got.loaded);
-    EXPECT_NEAR(got.column, want.column, 2.0);
-    EXPECT_NEAR(got.row, want.row, 2.0);
+    test::CentreOfPressure heel, toes;
+    for (int k = 0; k < perFoot; ++k)
+        if (const auto c = test::CentreOf(images.data() + std::size_t(k) * 48 * 48, 48, 48); c.loaded)
+            (heel.loaded ? toes : heel) = c;
+    ASSERT_TRUE(heel.loaded && toes.loaded);
+    EXPECT_GT(toes.column - heel.column, 8.0);
+    EXPECT_NEAR(toes.row, heel.row, 4.0);
     std::int32_t perImage1 = 0, perImage2 = 0;
     ASSERT_EQ(NBGetDureeImgDyn(&perImage1, &perImage2), 1);
     EXPECT_GT(perImage1, 0);
