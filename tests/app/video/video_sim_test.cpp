@@ -19,6 +19,7 @@
 #include "app/pages/analyse/analysepage.h"
 #include "app/core/library.h"
 #include "app/core/units.h"
+#include "app/reports/print.h"
 #include "app/reports/reportformat.h"
 #include "app/pages/video/video.h"
 #include "app/pages/video/videopage.h"
@@ -38,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -229,6 +231,15 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
     ASSERT_EQ(slot.FootSide, 1);
     ASSERT_GE(NBResult(slot.Handle, video.CurrentImage(), 1, &shown), 0);
     ASSERT_GT(shown.surface, 0) << "the foot is on the plate at its last image";
+    // The film's patient heads the report, read from its measurement.
+    const QString patient = d.tPat.value("NOM").toString();
+    ASSERT_FALSE(patient.isEmpty());
+    TF_Print module;
+    module.Mesures = fmNorvMain->Mesures.get();
+    struct Module {
+        Module(TF_Print& m) { F_Print = &m; }
+        ~Module() { F_Print = nullptr; }
+    } current(module);
     const std::optional<Report> report = video.AttachmentReport();
     ASSERT_TRUE(report.has_value());
     const QImage frame = report->item("ppVideoPict").image;
@@ -251,6 +262,7 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("Capture vidéo")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(patient, Qt::CaseInsensitive)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(time)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(FormatValue(Library().SurfFormat(), shown.surface) + ' ' + UnitArea))
         << printed.toStdString();
