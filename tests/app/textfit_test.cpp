@@ -8,6 +8,7 @@
 #include "app/core/terminate.h"
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
+#include "app/dialogs/toolmesure.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/dialogplaces.h"
@@ -240,6 +241,14 @@ TEST_F(TextFit, EveryCaptionOfThePagesAndDialogsFitsItsControl)
             top->hide();
         }
     }
+    // The measuring tool also with its marks shown beside its buttons.
+    ASSERT_TRUE(fmToolMesure);
+    fmToolMesure->show();
+    fmToolMesure->btnMark->click();
+    settle();
+    cut << misfits(fmToolMesure, "fmToolMesure (marks)");
+    fmToolMesure->btnMark->click();
+    fmToolMesure->hide();
     cut.removeDuplicates();
     QFile list(norv::test::walkFolder() + "/textfit.txt");
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate))
