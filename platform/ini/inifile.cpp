@@ -201,7 +201,8 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         if (!lines_[i].text.trimmed().isEmpty())
             at = i + 1;
     }
-    shiftSections(int(at), 1);
+    if (at < lines_.size()) // a key added at the end, as results are written, moves no header
+        shiftSections(int(at), 1);
     lines_.insert(lines_.begin() + at, {key + "=" + value, lines_[s].section, key});
     return save();
 }
