@@ -43,8 +43,10 @@ void showHint(QComboBox* combo)
         const QStringList texts = hints(editor);
         shown = texts.last();
         const int room = textRoom(combo);
+        // Measured in the edit's font, which the form's style may set apart from the list's.
+        const QFontMetrics fm = combo->lineEdit() ? combo->lineEdit()->fontMetrics() : combo->fontMetrics();
         for (const QString& text : texts)
-            if (combo->fontMetrics().horizontalAdvance(text) <= room) {
+            if (fm.horizontalAdvance(text) <= room) {
                 shown = text;
                 break;
             }

@@ -328,8 +328,9 @@ bool TPrints::CanPlace(int slot, int id)
     refreshShape(probe);
     if (!ShapeAllowsSlot(probe.Shape, slot))
         return false;
+    // Cells the element itself covers are free for its move.
     for (int cell : ShapeCells(probe.Shape, slot))
-        if (!validSlot(cell) || occupant_[std::size_t(cell)])
+        if (!validSlot(cell) || (occupant_[std::size_t(cell)] && occupant_[std::size_t(cell)] != e))
             return false;
     return true;
 }

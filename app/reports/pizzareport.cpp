@@ -185,10 +185,13 @@ void addFootprint(Report& r, const QString& x, double w, double h)
     r.add(inSection(NewItem(Kind::Image, "ppImg" + x, {0, 0, w, h - 20}), sec));
     const char* caps[3] = {"Surface", "Pmoy", "Pmax"};
     const char* values[3] = {"ppSurface", "ppPmoy", "ppPmax"};
+    // The pressures' captions are short, and their values take a four-digit pressure with its unit.
+    const double capWidth[3] = {48, 34, 34};
     for (int i = 0; i < 3; ++i) {
         const double left = i * w / 3;
-        addText(r, sec, QStringLiteral("ppLab%1%2").arg(x).arg(i), {left, h - 18, 48, 16}, caps[i]);
-        addText(r, sec, QString::fromLatin1(values[i]) + x, {left + 50, h - 18, w / 3 - 52, 16}, {}, true);
+        addText(r, sec, QStringLiteral("ppLab%1%2").arg(x).arg(i), {left, h - 18, capWidth[i], 16}, caps[i]);
+        addText(r, sec, QString::fromLatin1(values[i]) + x,
+                {left + capWidth[i] + 2, h - 18, w / 3 - capWidth[i] - 4, 16}, {}, true);
     }
 }
 

@@ -56,15 +56,31 @@ void IniFile::reload()
         }
         lines_.push_back(line);
     }
+    indexSections();
+}
+
+void IniFile::indexSections()
+{
+    sections_.clear();
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].key.isEmpty() && !lines_[i].section.isEmpty()) {
+            const QString name = lines_[i].section.toCaseFolded();
+            if (!sections_.contains(name))
+                sections_.insert(name, int(i));
+        }
+}
+
+void IniFile::shiftSections(int from, int by)
+{
+    for (int& line : sections_)
+        if (line >= from)
+            line += by;
 }
 
 int IniFile::findSection(const QString& section) const
 {
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].key.isEmpty() && !lines_[i].section.isNull() && !lines_[i].section.isEmpty()
-            && lines_[i].section.compare(section, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    const auto it = sections_.constFind(section.toCaseFolded());
+    return it == sections_.constEnd() ? -1 : *it;
 }
 
 int IniFile::findKey(const QString& section, const QString& key) const
@@ -172,6 +188,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     if (s < 0) {
         if (!lines_.empty() && !lines_.back().text.trimmed().isEmpty())
             lines_.push_back({QString(), {}, {}});
+        sections_.insert(section.toCaseFolded(), int(lines_.size()));
         lines_.push_back({"[" + section + "]", section, {}});
         lines_.push_back({key + "=" + value, section, key});
         return save();
@@ -184,6 +201,8 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         if (!lines_[i].text.trimmed().isEmpty())
             at = i + 1;
     }
+    if (at < lines_.size()) // a key added at the end, as results are written, moves no header
+        shiftSections(int(at), 1);
     lines_.insert(lines_.begin() + at, {key + "=" + value, lines_[s].section, key});
     return save();
 }
@@ -204,6 +223,7 @@ bool IniFile::deleteKey(const QString& section, const QString& key)
     if (k < 0)
         return true;
     lines_.erase(lines_.begin() + k);
+    shiftSections(k, -1);
     return save();
 }
 
@@ -216,6 +236,7 @@ bool IniFile::eraseSection(const QString& section)
     while (e < lines_.size() && !(lines_[e].key.isEmpty() && !lines_[e].section.isEmpty()))
         ++e;
     lines_.erase(lines_.begin() + s, lines_.begin() + e);
+    indexSections(); // a later header of the same name becomes the first
     return save();
 }
 

@@ -3,6 +3,7 @@
 // match without regard to case, integers read as the profile API of the original platform reads
 // them, values come back raw, and every other line (comments, blank lines, unknown keys) survives
 // a write. Each write saves the file at once, atomically, as the profile functions did.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -52,11 +53,17 @@ private:
         QString key;      // key of a key line, else empty
     };
     int findSection(const QString& section) const;
+    void indexSections();
+    // Line indices from `from` on moved by `by` (an insertion or removal there).
+    void shiftSections(int from, int by);
     int findKey(const QString& section, const QString& key) const;
     bool save();
 
     QString path_;
     std::vector<Line> lines_;
+    // The first header line of each section by case-folded name: a file of thousands of sections
+    // is read and written without a scan per key.
+    QHash<QString, int> sections_;
     bool deferred_ = false;
     bool dirty_ = false;
 };

@@ -100,6 +100,39 @@ TEST_F(Composer, DropsPlaceThumbnailsAndDisableTheirBoxes)
     EXPECT_EQ(form.Im[9]->parentWidget(), form.P_Pizza1);
 }
 
+TEST_F(Composer, APlacedElementIsDraggedAgainOntoCellsItCovers)
+{
+    load(1, 'S');
+    form.LoadThumbnails();
+    QMimeData data;
+    const auto dropOn = [&](QWidget* target, QPoint at, int id) {
+        data.setData(kComposerMime, QByteArray::number(id));
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(target)->event(&move);
+        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(target)->event(&drop);
+        return drop.isAccepted();
+    };
+    // A full-width footprint on the top two rows, then dragged one row down: the drop falls on its
+    // own picture over the third cell.
+    form.cbIm[9]->setChecked(true);
+    ASSERT_TRUE(dropOn(form.cadre[0], {5, 5}, 9));
+    ASSERT_EQ(form.Im[9]->geometry(), QRect(23, 115, 280, 200));
+    EXPECT_TRUE(dropOn(form.Im[9], {5, 150}, 9));
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(form.Prints->Occupant(slot) ? form.Prints->Occupant(slot)->Kind : -1, slot < 2 ? -1 : 9) << slot;
+    EXPECT_EQ(form.Im[9]->geometry(), QRect(23, 216, 280, 200));
+
+    // Another element dropped over it is refused, and nothing moves.
+    EXPECT_FALSE(dropOn(form.Im[9], {5, 5}, 8));
+    EXPECT_FALSE(form.Prints->GetElement(8)->OnPage());
+    // A second element lands on a free cell, then moves to another.
+    EXPECT_TRUE(dropOn(form.cadre[0], {5, 5}, 8));
+    EXPECT_TRUE(dropOn(form.cadre[1], {5, 5}, 8));
+    EXPECT_EQ(form.Prints->Occupant(0), nullptr);
+    EXPECT_EQ(form.Prints->Occupant(1)->Kind, 8);
+}
+
 TEST_F(Composer, ModeChangeRemovesRefusedElementsWithOneMessage)
 {
     form.Drop(0, 19);

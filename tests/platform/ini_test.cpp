@@ -81,3 +81,24 @@ TEST(IniFile, WriteIntoMissingFolderFailsWithoutLosingTheValue)
     EXPECT_FALSE(ini.writeString("A", "b", "c"));
     EXPECT_EQ(ini.readString("A", "b"), "c");
 }
+
+TEST(IniFile, SectionsAreFoundAfterKeysAndSectionsAreAddedOrRemovedBeforeThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ini");
+    norv::test::writeFile(path, "[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("a", "z", "none"), "none"); // the first section of a name is the one read
+    ASSERT_TRUE(ini.writeString("A", "w", "4"));
+    EXPECT_EQ(ini.readString("b", "y"), "2");
+    ASSERT_TRUE(ini.deleteKey("A", "x"));
+    ASSERT_TRUE(ini.deleteKey("A", "w"));
+    EXPECT_EQ(ini.readString("B", "y"), "2");
+    ASSERT_TRUE(ini.writeString("C", "v", "5"));
+    ASSERT_TRUE(ini.eraseSection("A"));
+    EXPECT_EQ(ini.readString("A", "z"), "3"); // the later section of the same name is now the first
+    EXPECT_EQ(ini.readString("B", "y"), "2");
+    EXPECT_EQ(ini.readString("c", "V"), "5");
+    ASSERT_TRUE(ini.writeString("B", "u", "6"));
+    EXPECT_EQ(norv::test::readFile(path), QByteArray("[B]\ny=2\nu=6\n[a]\nz=3\n\n[C]\nv=5\n"));
+}

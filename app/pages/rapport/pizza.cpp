@@ -85,6 +85,57 @@ TComposerThumb::TComposerThumb(int tag, QWidget* parent) : QLabel(parent), Tag(t
     setObjectName(tag <= 6 ? QStringLiteral("imgPhoto%1").arg(tag) : QStringLiteral("Im%1").arg(tag));
     setFrameShape(QFrame::NoFrame);
     setToolTip(QString::fromUtf8(ComposerElement(tag).hint));
+    setAcceptDrops(true);
+}
+
+bool TComposerThumb::forward(QDropEvent* event)
+{
+    QWidget* page = parentWidget();
+    if (!page)
+        return false;
+    const QPoint at = mapToParent(event->position().toPoint());
+    // Straight to the cell: the application would send a drag's move or drop to the drag's target only.
+    for (TComposerCell* cell : page->findChildren<TComposerCell*>(Qt::FindDirectChildrenOnly)) {
+        if (!cell->geometry().contains(at))
+            continue;
+        const QPointF local = cell->mapFromParent(QPointF(at));
+        if (event->type() == QEvent::Drop) {
+            QDropEvent drop(local, event->possibleActions(), event->mimeData(), event->buttons(), event->modifiers());
+            drop.ignore();
+            static_cast<QObject*>(cell)->event(&drop);
+            return drop.isAccepted();
+        }
+        QDragMoveEvent move(local.toPoint(), event->possibleActions(), event->mimeData(), event->buttons(), event->modifiers());
+        move.ignore();
+        static_cast<QObject*>(cell)->event(&move);
+        return move.isAccepted();
+    }
+    return false;
+}
+
+void TComposerThumb::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Taken whatever lies beneath, or the moves over the thumbnail would not come.
+    if (event->mimeData() && event->mimeData()->hasFormat(kComposerMime))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TComposerThumb::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (forward(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TComposerThumb::dropEvent(QDropEvent* event)
+{
+    if (forward(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void TComposerThumb::mousePressEvent(QMouseEvent* event)

@@ -44,6 +44,14 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // Placed on the page, the thumbnail lies over its cells: what is dragged over it goes to the
+    // cell beneath, so that a placed element can be moved again onto cells it covers.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool forward(QDropEvent* event);
 };
 
 // A cell of the page that takes drops.

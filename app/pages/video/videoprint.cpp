@@ -14,10 +14,11 @@ namespace norv::app {
 VideoFacts VideoReportFacts(const TMesures& mesures, const QImage& picture, const QString& time)
 {
     VideoFacts f;
-    if (F_Print)
-        f.header = F_Print->CurrentHeader();
     const PrintSlots loaded = SlotsOf(mesures);
     f.slot = loaded.current();
+    // The film's patient, whoever is current now.
+    if (F_Print)
+        f.header = F_Print->HeaderOf(f.slot);
     f.imageBytes = f.slot.handle > 0 ? Library().Size(f.slot.handle) : 0;
     f.frame = picture;
     f.time = time;

@@ -94,8 +94,8 @@ TEST(ComposerModel, PlacingCoversCellsAndMovingFreesThem)
     EXPECT_EQ(occupants(p), (std::array<int, 6>{26, -1, 26, -1, -1, -1}));
     EXPECT_EQ(p.GetElement(26)->Size, QSize(140, 202));
     EXPECT_FALSE(p.CanPlace(2, 8));
-    // Its own old cells count as taken while it is still there.
-    EXPECT_FALSE(p.CanPlace(2, 26));
+    // Its own cells are free for its move: a second drag lands on them.
+    EXPECT_TRUE(p.CanPlace(2, 26));
     EXPECT_TRUE(p.CanPlace(1, 26));
     p.Place(1, 26);
     EXPECT_EQ(occupants(p), (std::array<int, 6>{-1, 26, -1, 26, -1, -1}));

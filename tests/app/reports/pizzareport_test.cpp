@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -146,6 +148,28 @@ TEST(PizzaReport, StaticPageOfEachSection)
         GTEST_SKIP() << "pdftotext is not installed";
     for (const char* wanted : {"MARTIN Louise", "Cabinet du Parc", "Hallux valgus droit", "640 g/cm²", "100 %"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.toStdString();
+}
+
+TEST(PizzaReport, FootprintValuesFitTheirPlaceBesideTheirCaptions)
+{
+    const Report r = fill(facts('S'));
+    for (const char* cell : {"2", "Big"}) {
+        for (int i = 0; i < 3; ++i) {
+            const ReportItem& caption = r.item(QStringLiteral("ppLab%1%2").arg(cell).arg(i));
+            const ReportItem& value =
+                r.item(QString::fromLatin1(i == 0 ? "ppSurface" : i == 1 ? "ppPmoy" : "ppPmax") + cell);
+            const auto width = [](const ReportItem& item, const QString& text) {
+                QFont font;
+                font.setPixelSize(int(item.pointSize * 96 / 72 + 0.5)); // as the page is drawn
+                font.setBold(item.bold);
+                return QFontMetricsF(font).horizontalAdvance(text);
+            };
+            SCOPED_TRACE(value.name.toStdString());
+            EXPECT_LE(width(caption, caption.text), caption.rect.width());
+            EXPECT_LE(width(value, i == 0 ? "1888 cm²" : "1888 g/cm²"), value.rect.width());
+            EXPECT_LE(caption.rect.right(), value.rect.left());
+        }
+    }
 }
 
 TEST(PizzaReport, DynamicFeetInTheirOwnTables)

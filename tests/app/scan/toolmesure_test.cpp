@@ -197,11 +197,13 @@ TEST_F(Tools, AnglesCommentsAndDeletingTheMiddleEntry)
     EXPECT_EQ(tools->cbResults->count(), 0);
 }
 
-TEST_F(Tools, WithoutIconsThereIsNoMark)
+TEST_F(Tools, WithoutIconsOfThePracticeOurMarksAreOffered)
 {
-    EXPECT_EQ(tools->lvMark->count(), 0);
+    ASSERT_EQ(tools->lvMark->count(), 6);
+    tools->StartMark(tools->lvMark->count());
+    EXPECT_EQ(tools->PointsLeft, 0) << "no mark past the list";
     tools->StartMark(0);
-    EXPECT_EQ(tools->PointsLeft, 0);
+    EXPECT_EQ(tools->PointsLeft, 1) << "a mark is placed with one click";
 }
 
 TEST_F(Tools, TheLayerDrawsTheFinishedToolsOverTheHost)

@@ -15,6 +15,12 @@
 #include "app/pages/accueil/accueilpage.h"
 #include "app/pages/acquisition/acquisitioncommands.h"
 #include "app/pages/acquisition/acquisitionpage.h"
+#include "app/pages/analyse/analysecommands.h"
+#include "app/pages/analyse/analysepage.h"
+#include "app/core/library.h"
+#include "app/core/units.h"
+#include "app/reports/print.h"
+#include "app/reports/reportformat.h"
 #include "app/pages/video/video.h"
 #include "app/pages/video/videopage.h"
 #include "app/pages/video/videoprint.h"
@@ -29,8 +35,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -213,21 +222,61 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
     video.VideoCmd(2);
     EXPECT_EQ(video.Position(), video.StopPosition() - kFilmStep);
 
-    // The video report: the film's picture beside the pressure image.
-    Report report = *MakeReport("ppVideo");
-    FillVideo(report, VideoReportFacts(*fmNorvMain->Mesures, video.CurrentPicture(), video.videoTime->text()),
-              DefaultReportLibrary());
-    EXPECT_FALSE(report.item("ppVideoPict").image.isNull());
-    EXPECT_FALSE(report.item("ppVideoFeet").image.isNull());
-    EXPECT_FALSE(report.item("ppVideoSurf").text.isEmpty());
+    // The video report attached from the page's print popup: the replay's frame beside the pressure
+    // image shown, with that image's values and the film time.
+    video.PodoCmd(5);
+    const QString time = video.videoTime->text().trimmed();
+    NBResultRec shown{};
+    const auto& slot = fmNorvMain->Mesures->Slots[size_t(fmNorvMain->Mesures->CurSlot)];
+    ASSERT_EQ(slot.FootSide, 1);
+    ASSERT_GE(NBResult(slot.Handle, video.CurrentImage(), 1, &shown), 0);
+    ASSERT_GT(shown.surface, 0) << "the foot is on the plate at its last image";
+    // The film's patient heads the report, read from its measurement.
+    const QString patient = d.tPat.value("NOM").toString();
+    ASSERT_FALSE(patient.isEmpty());
+    TF_Print module;
+    module.Mesures = fmNorvMain->Mesures.get();
+    struct Module {
+        Module(TF_Print& m) { F_Print = &m; }
+        ~Module() { F_Print = nullptr; }
+    } current(module);
+    const std::optional<Report> report = video.AttachmentReport();
+    ASSERT_TRUE(report.has_value());
+    const QImage frame = report->item("ppVideoPict").image;
+    EXPECT_EQ(frame, video.CurrentPicture());
+    EXPECT_GT(frame.convertToFormat(QImage::Format_Indexed8).colorCount(), 4) << "the test picture, not a blank";
+    EXPECT_FALSE(report->item("ppVideoFeet").image.isNull());
+    TAnalyseCommands& commands = *fmNorvMain->TS_Detail->Commands();
+    ASSERT_TRUE(videoPage.B_Video_PrintDown->isEnabled());
+    videoPage.B_Video_PrintDown->click();
+    commands.PopPrint->hide();
+    ASSERT_TRUE(commands.popPrintAttach->isEnabled());
+    commands.popPrintAttach->trigger();
+    const QStringList attached = QDir(AttachedDir).entryList({"VID_*.pdf"}, QDir::Files);
+    ASSERT_EQ(attached.size(), 1);
     const QString pdf = walkFolder() + "/video_report.pdf";
-    ASSERT_TRUE(WritePdf(report, pdf));
+    QFile::remove(pdf);
+    ASSERT_TRUE(QFile::copy(AttachedDir + attached[0], pdf));
     QProcess text;
     text.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("Capture vidéo")) << printed.toStdString();
-    EXPECT_TRUE(printed.contains(video.videoTime->text().trimmed())) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(patient, Qt::CaseInsensitive)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(time)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(FormatValue(Library().SurfFormat(), shown.surface) + ' ' + UnitArea))
+        << printed.toStdString();
+    // The frame is drawn on the page: its colours, not only white paper.
+    QProcess render;
+    render.start("pdftoppm", {"-r", "30", "-png", "-singlefile", pdf, walkFolder() + "/video_report"});
+    ASSERT_TRUE(render.waitForFinished(20000));
+    const QImage printout = QImage(walkFolder() + "/video_report.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(printout.isNull());
+    int coloured = 0;
+    for (int y = 0; y < printout.height(); ++y)
+        for (int x = 0; x < printout.width() / 2; ++x)
+            coloured += QColor(printout.pixel(x, y)).saturation() > 100 ? 1 : 0;
+    EXPECT_GT(coloured, printout.width() * printout.height() / 40) << "the film's frame on the left of the page";
 
     // A film that is not there is said, and the row keeps what it had.
     EXPECT_EQ(StoreMediaFile(d, env.path("_left.avi"), 1, true), MediaStore::SourceMissing);
