@@ -2,6 +2,7 @@
 // measurement recorded from the buttons, each composed on the "Rapport" page, saved as a template,
 // reopened and printed to PDF (kept in build/test/tests/output/ for a person to look at).
 #include "appenv.h"
+#include "printmodule.h"
 #include "simprogram.h"
 
 #include "app/core/acqcontroller.h"
@@ -38,12 +39,8 @@ TEST(ComposerOnTheSimulator, StaticAndDynamicPagesComposedSavedReopenedAndPrinte
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
     // The program's start makes the report module before the forms; this one stands in for it.
-    TF_Print module;
-    module.Mesures = fmNorvMain->Mesures.get();
-    struct Module {
-        Module(TF_Print& m) { F_Print = &m; }
-        ~Module() { F_Print = nullptr; }
-    } current(module);
+    norv::test::ScopedPrintModule print(fmNorvMain->Mesures.get());
+    TF_Print& module = print.module;
     fmNorvMain->TS_Rapport->fmPizza->Print = &module;
     TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
     NBSetParamAcq(1, 1, 50);

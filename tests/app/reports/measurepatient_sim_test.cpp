@@ -4,6 +4,7 @@
 // the same feet from either slot of the pair.
 #include "appenv.h"
 #include "printedreport.h"
+#include "printmodule.h"
 #include "simprogram.h"
 
 #include "app/core/fieldtexts.h"
@@ -47,12 +48,8 @@ TEST(PrintsOfSimulatedRecordings, NameTheMeasurementsPatientAndPrintItsOwnFigure
     // The examination's weight, which the patient's own changes after it.
     ASSERT_TRUE(d.tExa.append() && d.tExa.setValue("DATE_EXA", QDate::currentDate()) && d.tExa.setValue("Poids", "64") &&
                 d.tExa.setValue("Pointure", "39") && d.tExa.post());
-    TF_Print module;
-    module.Mesures = fmNorvMain->Mesures.get();
-    struct Module {
-        Module(TF_Print& m) { F_Print = &m; }
-        ~Module() { F_Print = nullptr; }
-    } current(module);
+    norv::test::ScopedPrintModule print(fmNorvMain->Mesures.get());
+    TF_Print& module = print.module;
     TfmPizza& pizza = *fmNorvMain->TS_Rapport->fmPizza;
     pizza.Print = &module;
     NBSetParamAcq(1, 1, 50);

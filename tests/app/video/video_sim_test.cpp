@@ -3,6 +3,7 @@
 // filed with the measurement, replayed in step with its pressure images and printed. Pictures and
 // the report go to build/test/walk/ for a person to look at.
 #include "appenv.h"
+#include "printmodule.h"
 #include "simprogram.h"
 
 #include "app/dialogs/toolmesure.h"
@@ -19,7 +20,6 @@
 #include "app/pages/analyse/analysepage.h"
 #include "app/core/library.h"
 #include "app/core/units.h"
-#include "app/reports/print.h"
 #include "app/reports/reportformat.h"
 #include "app/pages/video/video.h"
 #include "app/pages/video/videopage.h"
@@ -234,12 +234,7 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
     // The film's patient heads the report, read from its measurement.
     const QString patient = d.tPat.value("NOM").toString();
     ASSERT_FALSE(patient.isEmpty());
-    TF_Print module;
-    module.Mesures = fmNorvMain->Mesures.get();
-    struct Module {
-        Module(TF_Print& m) { F_Print = &m; }
-        ~Module() { F_Print = nullptr; }
-    } current(module);
+    norv::test::ScopedPrintModule print(fmNorvMain->Mesures.get());
     const std::optional<Report> report = video.AttachmentReport();
     ASSERT_TRUE(report.has_value());
     const QImage frame = report->item("ppVideoPict").image;

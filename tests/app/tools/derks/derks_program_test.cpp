@@ -1,6 +1,7 @@
 // The morphology button of the analysis page in the program started on a simulated plate: a stance
 // is refused, a step opens the window, whose points are placed, kept and shown again.
 #include "appenv.h"
+#include "printmodule.h"
 #include "simprogram.h"
 
 #include "app/core/acqcontroller.h"
@@ -60,13 +61,7 @@ TEST(DerksInTheProgram, AStepGetsItsPointsAndAStanceIsRefused)
     }));
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
-    // The program's start makes the report module before the forms; this one stands in for it.
-    TF_Print module;
-    module.Mesures = fmNorvMain->Mesures.get();
-    struct Module {
-        Module(TF_Print& m) { F_Print = &m; }
-        ~Module() { F_Print = nullptr; }
-    } current(module);
+    norv::test::ScopedPrintModule print(fmNorvMain->Mesures.get());
     norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
         env.boxes << box.text;
         return box.buttons == norv::ui::Buttons::YesNo ? int(norv::ui::Yes) : int(norv::ui::Ok);
