@@ -86,9 +86,7 @@ TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
     QStringList asked;
     norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
         asked << box.text;
-        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
-                   ? int(norv::ui::Yes)
-                   : int(norv::ui::Ok);
+        return norv::test::YesOrOk(box);
     });
     int result = 0;
     TAcqController& run = *fmNorvMain->TS_Mesure->Commands()->Acq;

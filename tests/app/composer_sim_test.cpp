@@ -44,11 +44,7 @@ TEST(ComposerOnTheSimulator, StaticAndDynamicPagesComposedSavedReopenedAndPrinte
     fmNorvMain->TS_Rapport->fmPizza->Print = &module;
     TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
     NBSetParamAcq(1, 1, 50);
-    norv::ui::ScopedAnswerer answerer([](const norv::ui::Box& box) {
-        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
-                   ? int(norv::ui::Yes)
-                   : int(norv::ui::Ok);
-    });
+    norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
     TAcqController& run = *page.Commands()->Acq;
     const QString out = QCoreApplication::applicationDirPath() + "/output";
     QDir().mkpath(out);

@@ -33,6 +33,13 @@
 
 namespace norv::test {
 
+// The operator who agrees to every question and acknowledges every message of a recording's road.
+inline int YesOrOk(const norv::ui::Box& box)
+{
+    return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel ? int(norv::ui::Yes)
+                                                                                                      : int(norv::ui::Ok);
+}
+
 class SimulatedProgram {
 public:
     explicit SimulatedProgram(AppEnv& env) : env_(env) {}

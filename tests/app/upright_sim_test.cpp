@@ -158,11 +158,7 @@ TEST(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayTheSu
         ASSERT_NO_FATAL_FAILURE(program.Start(plate));
         ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
         NBSetParamAcq(1, 1, 50);
-        norv::ui::ScopedAnswerer answerer([](const norv::ui::Box& box) {
-            return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
-                       ? int(norv::ui::Yes)
-                       : int(norv::ui::Ok);
-        });
+        norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
         // The subject crosses the plate, then walks back: the first measure of each pair goes right.
         for (const bool straighten : {true, false}) {
             AppSettings().set("AutoRotate", straighten);

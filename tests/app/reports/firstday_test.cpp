@@ -4,6 +4,7 @@
 // examination, then a dynamic measurement shown with both feet. Pictures of the windows go to
 // build/test/walk/ for a person to look at. The guard of the program's main road.
 #include "appenv.h"
+#include "simprogram.h"
 
 #include "app/core/acqcontroller.h"
 #include "app/core/define.h"
@@ -141,9 +142,7 @@ TEST(FirstDay, FromANewPatientToTheReportsOfItsRecordings)
     QStringList asked;
     auto answerer = std::make_unique<norv::ui::ScopedAnswerer>([&](const norv::ui::Box& box) {
         asked << box.text;
-        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
-                   ? int(norv::ui::Yes)
-                   : int(norv::ui::Ok);
+        return norv::test::YesOrOk(box);
     });
     int recorded = 0;
     TAcqController& run = *fmNorvMain->TS_Mesure->Commands()->Acq;

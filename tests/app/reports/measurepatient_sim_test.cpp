@@ -53,11 +53,7 @@ TEST(PrintsOfSimulatedRecordings, NameTheMeasurementsPatientAndPrintItsOwnFigure
     TfmPizza& pizza = *fmNorvMain->TS_Rapport->fmPizza;
     pizza.Print = &module;
     NBSetParamAcq(1, 1, 50);
-    norv::ui::ScopedAnswerer answerer([](const norv::ui::Box& box) {
-        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
-                   ? int(norv::ui::Yes)
-                   : int(norv::ui::Ok);
-    });
+    norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
 
     // A static footprint, printed by the composer once the patient weighs more today.
     ASSERT_NO_FATAL_FAILURE(program.Record(fmType->B_Stat));

@@ -63,11 +63,7 @@ TEST(SequenceInTheProgram, TwelveZoneWindowAndRotationOfADynamicStep)
     TAcquisitionPage& page = *fmNorvMain->TS_Mesure;
     showPage(TfmNorvMain::PageMesure);
     NBSetParamAcq(1, 1, 50);
-    norv::ui::ScopedAnswerer answerer([](const norv::ui::Box& box) {
-        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
-                   ? int(norv::ui::Yes)
-                   : int(norv::ui::Ok);
-    });
+    norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
     TAcqController& run = *page.Commands()->Acq;
     QTimer::singleShot(0, fmType->B_Dyn, [] { fmType->B_Dyn->click(); });
     QTimer::singleShot(600, &page, [&] { page.B_Mes_Ok->click(); });

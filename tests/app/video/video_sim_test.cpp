@@ -138,11 +138,7 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
     fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
     fmNorvMain->PC_PAGEChange();
     NBSetParamAcq(1, 1, 50); // one second a foot
-    norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
-        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
-                   ? int(norv::ui::Yes)
-                   : int(norv::ui::Ok);
-    });
+    norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
     int result = 0;
     TAcqController& run = *page.Commands()->Acq;
     QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
@@ -315,11 +311,7 @@ TEST(VideoCapture, AFilmedStepOnTheRadioPlateCoversTheStepAndReplaysInStep)
     fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageMesure);
     fmNorvMain->PC_PAGEChange();
     NBSetParamAcq(1, 1, 50); // one second a foot
-    norv::ui::ScopedAnswerer answerer([&](const norv::ui::Box& box) {
-        return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel
-                   ? int(norv::ui::Yes)
-                   : int(norv::ui::Ok);
-    });
+    norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
     int result = 0;
     TAcqController& run = *page.Commands()->Acq;
     QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
