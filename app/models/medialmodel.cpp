@@ -146,14 +146,19 @@ void TMedialModel::ComputeCurves(int m, int foot, int rows, int firstRow)
     }
     std::vector<std::array<float, 6>> halves;
     lib_.ResultMedialSeries(x.Handle, foot, firstRow, rows, x.Images + 1, halves);
-    for (TCurve& c : series)
-        c.reserve(qsizetype(halves.size()));
+    // Each curve keeps its first point; the images' points are written in place after it.
+    std::array<QPointF*, 4> points;
+    for (int q = 0; q < 4; ++q) {
+        TCurve& c = series[std::size_t(q)];
+        c.resize(1 + qsizetype(halves.size()));
+        points[std::size_t(q)] = c.data() + 1;
+    }
     for (std::size_t j = 0; j < halves.size(); ++j) {
         const std::array<float, 6>& h = halves[j];
         const TMedialHalf lateral{h[0], h[1], h[2]}, medial{h[3], h[4], h[5]};
         for (int q = 0; q < 4; ++q)
-            series[std::size_t(q)].append(
-                {double(j + 1), MedialValue(lateral, q, PressureUnit) - MedialValue(medial, q, PressureUnit)});
+            points[std::size_t(q)][j] = {double(j + 1),
+                                         MedialValue(lateral, q, PressureUnit) - MedialValue(medial, q, PressureUnit)};
     }
 }
 

@@ -16,7 +16,6 @@
 namespace norv::engine {
 
 class TAcqui;
-class FootSides;
 
 struct TResultPoint {
     std::uint8_t Valid = 0;
@@ -150,8 +149,6 @@ public:
     void CalcRegionAt(const std::uint8_t* image, CellRect rect);
 
     // --- zones ---
-    // The two zones' figures of an image over rows of the plate, by the foot's sides.
-    void CalcZones(int image, FootSides& sides, int firstRow, int rowCount);
     // Load shares above and below a split row; part 0 all columns, 1 the left half, 2 the right.
     void CalcRepartition(int image, int part, int columns, int rows, int splitRow, RepartitionRecord* a,
                          RepartitionRecord* b);

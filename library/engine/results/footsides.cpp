@@ -8,13 +8,19 @@
 
 namespace norv::engine {
 
+void FootSides::PathImages(const TAcqui& a, int foot, int* first, int* last)
+{
+    const int n = a.NbImages;
+    *first = foot == 1 ? 0 : n / 2;
+    *last = std::min<int>(foot == 1 ? n / 2 : n, int(a.Results.size()));
+}
+
 FootSides::FootSides(const TAcqui& a, int foot)
     : foot_(foot), width_(std::max(0, int(a.Plate.NbCapX))), height_(std::max(0, int(a.Plate.NbCapY))),
       limit_(double(a.Plate.NbCapX) * a.Plate.DimCapX), fallback_(0)
 {
-    const int n = a.NbImages;
-    const int first = foot == 1 ? 0 : n / 2;
-    const int last = std::min<int>(foot == 1 ? n / 2 : n, int(a.Results.size()));
+    int first, last;
+    PathImages(a, foot, &first, &last);
     if (first >= 0 && first < int(a.Results.size()))
         fallback_ = a.Results[std::size_t(first)].CoP.Column;
     path_.reserve(std::size_t(std::max(0, last - first)));
@@ -84,10 +90,24 @@ int FootSides::FindSide(std::size_t cell)
     return side;
 }
 
-bool FootSides::SamePath(const FootSides& other) const
+bool FootSides::Follows(const TAcqui& a, int foot) const
 {
-    return foot_ == other.foot_ && width_ == other.width_ && height_ == other.height_ && limit_ == other.limit_ &&
-           fallback_ == other.fallback_ && path_ == other.path_;
+    int first, last;
+    PathImages(a, foot, &first, &last);
+    const float fallback = first >= 0 && first < int(a.Results.size()) ? a.Results[std::size_t(first)].CoP.Column : 0;
+    if (foot != foot_ || std::max(0, int(a.Plate.NbCapX)) != width_ || std::max(0, int(a.Plate.NbCapY)) != height_ ||
+        double(a.Plate.NbCapX) * a.Plate.DimCapX != limit_ || fallback != fallback_)
+        return false;
+    std::size_t j = 0;
+    for (int k = std::max(first, 0); k < last; ++k) {
+        const TResultPoint& p = a.Results[std::size_t(k)].CoP;
+        if (p.Column == 0)
+            continue;
+        if (j == path_.size() || !(Point{p.Column, p.Row} == path_[j]))
+            return false;
+        ++j;
+    }
+    return j == path_.size();
 }
 
 } // namespace norv::engine

@@ -38,11 +38,14 @@ public:
         for (; mask != 0; mask &= mask - 1)
             FindSide(first + unsigned(__builtin_ctz(mask)));
     }
-    // Whether the recording's foot still has this path: a kept side is only good for it.
-    bool SamePath(const FootSides& other) const;
+    // Whether the recording's foot still has this path, so that the kept sides are its own; read
+    // straight from the recording's results, without building the path.
+    bool Follows(const TAcqui& acqui, int foot) const;
 
 private:
     int FindSide(std::size_t cell);
+    // The foot's images in the recording's results: [first, last), first possibly out of them.
+    static void PathImages(const TAcqui& acqui, int foot, int* first, int* last);
 
     struct Point {
         float column;

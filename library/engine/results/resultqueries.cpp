@@ -2,12 +2,14 @@
 
 #include "calcresults.h"
 #include "footsides.h"
+#include "medialfigures.h"
 #include "library/engine/recording/results.h"
 #include "library/base/config.h"
 #include "library/base/settings.h"
 #include "library/engine/recording/acqui.h"
 #include "library/engine/storage/recordingaccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -141,10 +143,9 @@ namespace {
 FootSides& SidesOf(const TAcqui& a, int foot)
 {
     thread_local std::optional<FootSides> kept[2];
-    FootSides now(a, foot);
     std::optional<FootSides>& slot = kept[foot == 1 ? 0 : 1];
-    if (!slot || !slot->SamePath(now))
-        slot.emplace(std::move(now));
+    if (!slot || !slot->Follows(a, foot))
+        slot.emplace(a, foot);
     return *slot;
 }
 
@@ -155,26 +156,6 @@ int CheckZoneRows(const TAcqui& a, int firstRow, int rows)
     if (!RectOnPlate(a, firstRow, 1, rows, a.Plate.NbCapX))
         return kOutsidePlate;
     return 1;
-}
-
-// The two zones of the 0-based image k.
-void FillMedial(TAcqui& a, int k, FootSides& sides, int firstRow, int rows, MedialRecord* zone1, MedialRecord* zone2)
-{
-    TResults r(&a);
-    r.CalcZones(k, sides, firstRow, rows);
-    const double l = MaxLoad(a);
-    const double area = lib::gUnitFactorArea;
-    const double pressure = lib::gUnitFactorPressure;
-    auto fill = [&](MedialRecord* out, std::int32_t surface, double maxPressure, std::int32_t load) {
-        if (!out)
-            return;
-        out->Surface = float(surface * area);
-        out->MaxPressure = float(maxPressure / l * pressure);
-        out->MeanPressure = surface != 0 ? float(load * double(a.DynFactor) / surface * 1000 * pressure) : 1.0f;
-        out->LoadPressure = float(load * double(r.WeightFactor) / l * pressure);
-    };
-    fill(zone1, r.Surface, r.MaxPressure, r.LoadSum);
-    fill(zone2, r.Surface2, r.MaxPressure2, r.LoadSum2);
 }
 
 } // namespace
@@ -189,7 +170,7 @@ int MedialResults(std::int32_t id, int image, int foot, int firstRow, int rows, 
         return -5;
     if (const int code = CheckZoneRows(a, firstRow, rows); code < 0)
         return code;
-    FillMedial(a, k, SidesOf(a, foot), firstRow, rows, zone1, zone2);
+    MedialFigures(a, SidesOf(a, foot), firstRow, rows).Of(k, zone1, zone2);
     return 1;
 }
 
@@ -208,11 +189,12 @@ int MedialSeries(std::int32_t id, int foot, int firstRow, int rows, int count, s
         return code;
     zone1.resize(std::size_t(count));
     zone2.resize(std::size_t(count));
-    FootSides& sides = SidesOf(a, foot);
+    MedialFigures figures(a, SidesOf(a, foot), firstRow, rows);
+    const int images = std::min(a.StreamImageCount(), int(a.Results.size()));
     for (int n = 1; n <= count; ++n) {
         const int k = MapFootImage(a, n, foot) - 1;
-        if (a.Image(k) && std::size_t(k) < a.Results.size())
-            FillMedial(a, k, sides, firstRow, rows, &zone1[std::size_t(n - 1)], &zone2[std::size_t(n - 1)]);
+        if (k >= 0 && k < images)
+            figures.Of(k, &zone1[std::size_t(n - 1)], &zone2[std::size_t(n - 1)]);
     }
     return 1;
 }

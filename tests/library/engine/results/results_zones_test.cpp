@@ -4,10 +4,12 @@
 
 #include "library/base/config.h"
 #include "library/engine/results/footsides.h"
+#include "library/engine/results/sidesums.h"
 #include "library/face/norvbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -154,6 +156,58 @@ int NearestPathSide(const TAcqui& a, int foot, double column, double row)
     }
     const float x = a.Results[std::size_t(nearest)].CoP.Column;
     return (column < x) == (foot == 1) ? 1 : 2;
+}
+
+TEST_F(ResultsZones, SideSumsTakeEveryLoadedCellOnItsSideWhateverTheLanes)
+{
+    // Widths around the 16- and 32-byte lanes, runs that start and end inside them, values at the
+    // threshold and at 255; sides found on the way (fresh) and kept from an earlier image.
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape shape : {Shape{5, 7}, Shape{13, 9}, Shape{16, 6}, Shape{48, 48}, Shape{64, 11}}) {
+        auto a = MakePrintRecording(kAcqDynamic, shape.w, shape.h, 6);
+        std::uint32_t seed = 12345;
+        auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
+        for (int k = 0; k < 6; ++k)
+            for (int r = 0; r < shape.h; ++r)
+                for (int c = 0; c < shape.w; ++c) {
+                    const int pick = int(next() % 8);
+                    norv::test::Set(*a, k, r, c, std::uint8_t(pick == 0 ? 255 : pick == 1 ? 10 : pick == 2 ? 11 : next() % 256));
+                }
+        a->BuildMaxImages();
+        CalcResults(*a);
+        const std::size_t w = std::size_t(shape.w), cells = w * std::size_t(shape.h);
+        for (const std::uint8_t threshold : {0, 10, 254, 255})
+            for (const auto [begin, end] : {std::pair{std::size_t(0), cells}, std::pair{w, cells - w}, std::pair{w + 3, cells - 1}})
+                for (int foot : {1, 2}) {
+                    SCOPED_TRACE(testing::Message() << shape.w << " x " << shape.h << " threshold " << int(threshold)
+                                                    << " cells " << begin << ".." << end << " foot " << foot);
+                    FootSides reference(*a, foot), kept(*a, foot);
+                    for (int k = 0; k < 6; ++k) {
+                        const std::uint8_t* img = a->Image(k);
+                        SideSums want;
+                        for (std::size_t i = begin; i < end; ++i)
+                            if (img[i] > threshold) {
+                                const int z = reference.SideOfCell(int(i % w), int(i / w)) - 1;
+                                ++want.Cells[z];
+                                want.Load[z] += img[i];
+                                want.Highest[z] = std::max(want.Highest[z], img[i]);
+                            }
+                        for (const ScanLanes lanes : {ScanLanes::Narrow, ScanLanes::Best}) {
+                            FootSides fresh(*a, foot);
+                            for (FootSides* sides : {&fresh, &kept}) {
+                                const SideSums got = SumSides(img, begin, end, threshold, *sides, lanes);
+                                for (int z = 0; z < 2; ++z) {
+                                    EXPECT_EQ(got.Cells[z], want.Cells[z]) << "image " << k << " side " << z + 1;
+                                    EXPECT_EQ(got.Load[z], want.Load[z]) << "image " << k << " side " << z + 1;
+                                    EXPECT_EQ(got.Highest[z], want.Highest[z]) << "image " << k << " side " << z + 1;
+                                }
+                            }
+                        }
+                    }
+                }
+    }
 }
 
 TEST_F(ResultsZones, MedialSeriesOfEightThousandImagesMatchesTheImageByImageFigures)
