@@ -119,6 +119,9 @@ protected:
 
 private:
     void calculate(int foot);
+    // Both charts' value axes over the visible ones of these curves.
+    void fitValueAxes(const std::array<QList<QPointF>, kMax9ZoneCount>& left,
+                      const std::array<QList<QPointF>, kMax9ZoneCount>& right);
     void paintFoot(TPaintBox* box, QPainter& painter);
     void layOut();
     void restoreSlots();
