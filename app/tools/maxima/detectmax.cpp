@@ -291,14 +291,17 @@ void TfmDetectMax::tmReadTimer()
         ReadTag = 1;
         tmRead->start();
         break;
-    case 1:
+    case 1: {
         calculate(1);
-        ReadZoneSeries();
+        // The results file holds thousands of sections: one read gives the curves and the points.
+        const IniFile results(ResultsPath());
+        readZoneSeries(results);
+        readMobilePoints(results);
         ReadTag = 0;
         tmRead->start();
         break;
+    }
     case 0:
-        ReadMobilePoints();
         PointsLoaded = true;
         ReadTag = -1;
         pbLeft->update();
@@ -399,11 +402,12 @@ void TfmDetectMax::setLog(bool on)
     tmUpdateTimer();
 }
 
-void TfmDetectMax::ReadZoneSeries()
+void TfmDetectMax::ReadZoneSeries() { readZoneSeries(IniFile(ResultsPath())); }
+
+void TfmDetectMax::readZoneSeries(const IniFile& results)
 {
     static const char* const items[3] = {"Forces", "Surfaces", "Durée x Pression"};
     const QString axisTitle = CurveKind == kMax9Forces ? UnitPressure : CurveKind == kMax9Surfaces ? UnitArea : QString();
-    const IniFile results(ResultsPath());
     const int n = std::max(0, int(mesures_.Slots[1].NbImages));
     std::array<TZoneCurves, 2> curves;
     for (int foot = 1; foot <= 2; ++foot) {
@@ -479,9 +483,10 @@ void TfmDetectMax::ChartHover(int foot, double x)
     }
 }
 
-void TfmDetectMax::ReadMobilePoints()
+void TfmDetectMax::ReadMobilePoints() { readMobilePoints(IniFile(ResultsPath())); }
+
+void TfmDetectMax::readMobilePoints(const IniFile& results)
 {
-    const IniFile results(ResultsPath());
     const double scale = PointScale();
     MobilePoints[0] = app::ReadMobilePoints(results, 1, scale);
     MobilePoints[1] = app::ReadMobilePoints(results, 2, scale);
