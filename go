@@ -55,9 +55,9 @@ install_udev_rule() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
-# Most of the long tests wait on a simulated plate that streams in real time, so four run per
+# Most of the long tests wait on a simulated plate that streams in real time, so six parts run per
 # processor; sixteen at most keep the memory of the instrumented processes in bounds.
-test_jobs() { local n=$(($(jobs) * 4)); echo $((n > 16 ? 16 : n)); }
+test_jobs() { local n=$(($(jobs) * 6)); echo $((n > 16 ? 16 : n)); }
 
 configure_build() { # dir type sanitize
   local dir=$1 type=$2 san=$3
