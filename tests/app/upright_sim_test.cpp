@@ -150,6 +150,8 @@ std::vector<double> TwelveZoneSurfaces()
 
 class UprightFeetOnTheSimulators : public ::testing::TestWithParam<const char*> {};
 
+// Slow (about 40 s on the radio board, 25 s on the others): each board records four steps in real time
+// on its simulator, straightened and as walked, both ways, since the turn depends on all three.
 TEST_P(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayTheSubjectWalks)
 {
     const char* plate = GetParam();
