@@ -55,9 +55,9 @@ install_udev_rule() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
-# Most of the long tests wait on a simulated plate that streams in real time, so four run per
+# Most of the long tests wait on a simulated plate that streams in real time, so six parts run per
 # processor; sixteen at most keep the memory of the instrumented processes in bounds.
-test_jobs() { local n=$(($(jobs) * 4)); echo $((n > 16 ? 16 : n)); }
+test_jobs() { local n=$(($(jobs) * 6)); echo $((n > 16 ? 16 : n)); }
 
 configure_build() { # dir type sanitize
   local dir=$1 type=$2 san=$3
@@ -67,19 +67,24 @@ configure_build() { # dir type sanitize
 
 minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
 
-# How long the build and the tests took, and every test that passed only when run again.
-report_times() { # started built ended ctest-log
+# How long the build and the tests took, and every test that passed only when run again: the test
+# programs run a failing test once more themselves and say so in the tests' log; ctest runs again
+# any other test that fails.
+report_times() { # started built ended ctest-log tests-log
   echo "go: build $(minutes $(($2 - $1))), tests $(minutes $(($3 - $2)))"
   local again
-  again=$(awk '/Test +#[0-9]+: / {
-      name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
-      if ($0 ~ /\*\*\*/) failed[name] = 1
-      else if ($0 ~ / Passed /) passed[name] = 1
-    }
-    END { for (n in failed) if (n in passed) print n }' "$4" | sort)
+  again=$({
+    awk '/Test +#[0-9]+: / {
+        name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+        if ($0 ~ /\*\*\*/) failed[name] = 1
+        else if ($0 ~ / Passed /) passed[name] = 1
+      }
+      END { for (n in failed) if (n in passed) print n }' "$4"
+    [ -f "$5" ] && sed -n 's/^norv: passed only on its second run: //p' "$5"
+  } | sort -u)
   if [ -n "$again" ]; then
     echo "go: passed only on the second run:"
-    printf '  %s\n' $again
+    sed 's/^/  /' <<<"$again"
   fi
 }
 
@@ -125,13 +130,14 @@ case "$cmd" in
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # A test that fails is run once more: under load the leak checker now and then reports Qt's
     # own objects at exit; a real fault fails both times. Those that needed it are named at the end.
+    # The test programs do it for their own tests (tests/main.cpp); ctest for the checks beside them.
     built=$(date +%s)
     set +e
     ctest --test-dir build/test --output-on-failure -j "$(test_jobs)" --timeout 900 --repeat until-pass:2 "$@" |
       tee build/test/ctest.log
     rc=${PIPESTATUS[0]}
     set -e
-    report_times "$started" "$built" "$(date +%s)" build/test/ctest.log
+    report_times "$started" "$built" "$(date +%s)" build/test/ctest.log build/test/Testing/Temporary/LastTest.log
     exit "$rc"
     ;;
   bench)

@@ -1,9 +1,14 @@
 // Opening each analysis window of a dynamic recording (sequence, mosaic, synthesis, medio-lateral,
-// maxima, fore/rear) at 2,000 and 8,000 images of 48 x 48, each in turns with one results pass over
-// the same recording: a window whose cost grows faster than its recording shows in the ratio at
-// 8,000 images. The medio-lateral figures are timed alone as well, without the window's charts.
+// maxima, fore/rear) at 2,000 and 8,000 images of 48 x 48, up to its first paint, each in turns with
+// its own pass: the library work over the recording that the window cannot do without (its figures
+// and the drawings it shows), done once. What a window spends beyond that is its own; the ratio at
+// both sizes shows a window that grows faster than its recording. The medio-lateral figures are
+// timed alone as well, without the window's charts, against one results pass.
+#include "app/core/displayswitches.h"
 #include "app/core/library.h"
+#include "app/core/mesuredraw.h"
 #include "app/core/mesures.h"
+#include "app/core/seqrules.h"
 #include "app/models/medialmodel.h"
 #include "app/pages/sequentielle/anaseq.h"
 #include "app/tools/maxima/detectmax.h"
@@ -16,10 +21,16 @@
 #include "walkpractice.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -76,6 +87,161 @@ void Show(Window& w)
     QCoreApplication::processEvents();
 }
 
+// A slot's `image` of `foot` in `view` drawn into a box of `side` pixels, as a window draws it.
+void DrawFoot(app::TMesures& m, int slot, int image, int foot, int view, int side)
+{
+    app::TMesures::TSlot& s = m.Slots[std::size_t(slot)];
+    const auto was = std::tuple{s.CurImage, s.FootSide, s.ViewMode};
+    s.CurImage = image;
+    s.FootSide = std::uint8_t(foot);
+    s.ViewMode = std::uint8_t(view);
+    QImage picture(side, side, QImage::Format_RGB32);
+    QPainter p(&picture);
+    app::DrawSlot(p, picture.rect(), m, slot);
+    std::tie(s.CurImage, s.FootSide, s.ViewMode) = was;
+}
+
+// The sizes of the windows' boxes at 1,200 x 800 pixels.
+constexpr int kSequenceBox = 460, kMosaicBox = 778, kSynthesisBox = 290, kForeRearBox = 288, kMaximaBox = 301;
+
+// Each window's pass: the library calls its opening makes, each once.
+
+// The foot drawn for the library's analysis, both feet centred, the force reference, the axes, the
+// twelve zones' figures over every image, and the foot's drawing.
+void BM_SequencePass(benchmark::State& state)
+{
+    Loaded l(state);
+    if (!l.id)
+        return;
+    app::LibraryApi& lib = app::Library();
+    const app::TMesures::TSlot& s = l.m.Slots[1];
+    const int unit = lib.GetUnitPressure();
+    std::vector<std::array<float, 3>> items;
+    for (auto _ : state) {
+        QImage scratch(96, 96, QImage::Format_RGB32);
+        {
+            QPainter p(&scratch);
+            app::DrawRecording(p, scratch.rect(), s.Handle, s.NbImages + 1, 1, 1);
+        }
+        lib.Center(s.Handle, 1);
+        lib.Center(s.Handle, 2);
+        benchmark::DoNotOptimize(app::ForceReferenceOf(lib, s.Handle, unit));
+        app::TAxes a = app::InitialAxes();
+        app::ComputeAxes(a, 0, 1, 1, [&lib](int code, QPoint& p1, QPoint& p2) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (!lib.GetAxisPoints(code, x1, y1, x2, y2))
+                return false;
+            p1 = {x1, y1};
+            p2 = {x2, y2};
+            return true;
+        });
+        std::array<float, 8> lines{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const app::TAxis& x = a[std::size_t(std::array{1, 2, 8, 9}[k])];
+            const app::TLineEq eq = app::LineThrough({x.X1, x.Y1}, {x.X2, x.Y2});
+            lines[2 * k] = eq.Slope;
+            lines[2 * k + 1] = eq.Intercept;
+        }
+        const std::array<int, 5> rows = {a[5].Y1, a[4].Y1, a[6].Y1, a[7].Y1, a[3].Y1};
+        for (int z = 1; z <= 12; ++z) {
+            items.clear();
+            lib.ResultZoneExt(lines, rows, z, items);
+        }
+        DrawFoot(l.m, 1, s.NbImages + 1, 1, s.ViewMode, kSequenceBox);
+    }
+}
+
+// The first page of the left foot's images drawn as the window draws it, and the foot's events.
+void BM_MosaicPass(benchmark::State& state)
+{
+    Loaded l(state);
+    if (!l.id)
+        return;
+    app::LibraryApi& lib = app::Library();
+    const int handle = l.m.Slots[1].Handle;
+    const app::TMosaicPage page = app::OpenMosaicPage(lib.NbImg(handle));
+    for (auto _ : state) {
+        lib.SaveConfig();
+        if (page.columns >= 5) {
+            lib.Config(app::kSwitchQuality2, 0);
+            lib.Config(app::kSwitchCellFullSize, 1);
+            lib.Config(app::kSwitchCellRectangles, 1);
+        }
+        QImage picture(kMosaicBox, kMosaicBox, QImage::Format_RGB32);
+        {
+            QPainter p(&picture);
+            app::DrawInto(p, picture.rect(), [&] {
+                lib.SetOutilsDraw(0, 0);
+                return lib.DrawMulti(handle, page.first, page.last);
+            });
+        }
+        lib.RestoreConfig();
+        int t[4] = {};
+        lib.GetTimeDyn(handle, 1, t);
+        benchmark::DoNotOptimize(lib.GetDelaiImage(handle));
+    }
+}
+
+// Both feet's results at every image, and each foot drawn at the last image.
+void BM_SynthesisPass(benchmark::State& state)
+{
+    Loaded l(state);
+    if (!l.id)
+        return;
+    app::LibraryApi& lib = app::Library();
+    const app::TMesures::TSlot& s = l.m.Slots[1];
+    const int n = lib.NbImg(s.Handle);
+    for (auto _ : state) {
+        float v[3] = {};
+        for (int foot : {1, 2}) {
+            for (int i = 1; i <= n; ++i)
+                lib.Result(s.Handle, i, foot, v);
+            lib.Result(s.Handle, s.NbImages + 1, foot, v);
+            DrawFoot(l.m, 1, s.NbImages + 1, foot, s.ViewMode, kSynthesisBox);
+        }
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+// Both feet's fore and rear series split at half the drawing, their values, and their drawings.
+void BM_ForeRearPass(benchmark::State& state)
+{
+    Loaded l(state);
+    if (!l.id)
+        return;
+    app::LibraryApi& lib = app::Library();
+    const int unit = lib.GetUnitPressure();
+    std::vector<std::array<float, 3>> fore, rear;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(app::ForceReferenceOf(lib, l.m.Slots[1].Handle, unit));
+        for (int foot : {1, 2}) {
+            const app::TMesures::TSlot& s = l.m.Slots[std::size_t(foot)];
+            lib.CalcResults2Zones(foot, app::SplitRow(kForeRearBox / 2, s.PlateRows, kForeRearBox), fore, rear);
+            float v[3] = {};
+            lib.Result(s.Handle, s.CurImage, foot, v);
+            DrawFoot(l.m, foot, s.CurImage, s.FootSide, 1, kForeRearBox);
+        }
+    }
+}
+
+// Both feet's ten zones and maxima computed and drawn, their series written to a results file.
+void BM_MaximaPass(benchmark::State& state)
+{
+    Loaded l(state);
+    if (!l.id)
+        return;
+    QTemporaryDir folder;
+    const QString results = folder.filePath("tmpResult.ini");
+    for (auto _ : state) {
+        QFile::remove(results);
+        for (int foot : {2, 1}) {
+            QImage picture(kMaximaBox, kMaximaBox, QImage::Format_RGB32);
+            picture.fill(Qt::black);
+            app::Library().CalcMax9(l.m.Slots[1].Handle, 3, foot, picture, results);
+        }
+    }
+}
+
 // One results pass over the loaded recording: what every window's figures come from.
 void BM_ResultsPass(benchmark::State& state)
 {
@@ -96,6 +262,7 @@ void BM_Sequence(benchmark::State& state)
         w.Attach(&l.m);
         Show(w);
         w.ActivateAnalysis(true);
+        QCoreApplication::processEvents();
     }
 }
 
@@ -133,6 +300,19 @@ void BM_MedioLateral(benchmark::State& state)
     }
 }
 
+// Both feet's medio-lateral figures at every image, as the library gives them.
+void BM_MedioLateralPass(benchmark::State& state)
+{
+    Loaded l(state);
+    if (!l.id)
+        return;
+    const app::TMesures::TSlot& s = l.m.Slots[1];
+    std::vector<std::array<float, 6>> halves;
+    for (auto _ : state)
+        for (int foot : {1, 2})
+            app::Library().ResultMedialSeries(s.Handle, foot, 1, std::max(1, int(s.PlateRows)), s.NbImages + 1, halves);
+}
+
 // The medio-lateral figures alone: both feet's curves and indices, without the window.
 void BM_MedioLateralFigures(benchmark::State& state)
 {
@@ -152,6 +332,7 @@ void BM_Maxima(benchmark::State& state)
         app::TfmDetectMax w(l.m);
         Show(w);
         w.CalculateNow();
+        QCoreApplication::processEvents();
     }
 }
 
@@ -173,18 +354,29 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     practice(); // made once, outside the timings
     using norv::bench::Ratio;
-    const std::pair<const char*, void (*)(benchmark::State&)> windows[] = {
-        {"BM_Sequence", BM_Sequence}, {"BM_Mosaic", BM_Mosaic}, {"BM_Synthesis", BM_Synthesis},
-        {"BM_MedioLateral", BM_MedioLateral}, {"BM_MedioLateralFigures", BM_MedioLateralFigures},
-        {"BM_Maxima", BM_Maxima}, {"BM_ForeRear", BM_ForeRear}};
+    using Run = void (*)(benchmark::State&);
+    struct Window {
+        const char* name;
+        Run run;
+        const char* pass;
+        Run passRun;
+    };
+    const Window windows[] = {
+        {"BM_Sequence", BM_Sequence, "BM_SequencePass", BM_SequencePass},
+        {"BM_Mosaic", BM_Mosaic, "BM_MosaicPass", BM_MosaicPass},
+        {"BM_Synthesis", BM_Synthesis, "BM_SynthesisPass", BM_SynthesisPass},
+        {"BM_MedioLateral", BM_MedioLateral, "BM_MedioLateralPass", BM_MedioLateralPass},
+        {"BM_MedioLateralFigures", BM_MedioLateralFigures, "BM_ResultsPass", BM_ResultsPass},
+        {"BM_Maxima", BM_Maxima, "BM_MaximaPass", BM_MaximaPass},
+        {"BM_ForeRear", BM_ForeRear, "BM_ForeRearPass", BM_ForeRearPass}};
     std::vector<Ratio> ratios;
-    for (const auto& [name, run] : windows)
+    for (const Window& w : windows)
         for (int images : kSizes) {
-            norv::bench::InTurns("BM_ResultsPass", BM_ResultsPass, name, run, [&](auto* b) {
+            norv::bench::InTurns(w.pass, w.passRun, w.name, w.run, [&](auto* b) {
                 b->ArgName("images")->Arg(images)->Unit(benchmark::kMillisecond);
             });
             const std::string size = "/images:" + std::to_string(images);
-            ratios.push_back({name + size, "BM_ResultsPass" + size, Ratio::Cost, 2.0});
+            ratios.push_back({w.name + size, w.pass + size, Ratio::Cost, 2.0});
         }
     const int result = norv::bench::RunWithRatios(argc, argv, ratios);
     practiceSlot().reset();

@@ -120,8 +120,9 @@ TEST(Seed, TheCommandWritesInItsDataFolderAloneNeverBesideTheProgram)
     QTemporaryDir program(QFileInfo(NORV99_BINARY).absolutePath() + "/seedprogram-XXXXXX");
     ASSERT_TRUE(program.isValid());
     const QString binary = program.filePath("norv99");
-    if (::link(QFile::encodeName(NORV99_BINARY).constData(), QFile::encodeName(binary).constData()) != 0)
+    if (::link(QFile::encodeName(NORV99_BINARY).constData(), QFile::encodeName(binary).constData()) != 0) {
         ASSERT_TRUE(QFile::copy(NORV99_BINARY, binary));
+    }
     QTemporaryDir data;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("NORV_HOME");

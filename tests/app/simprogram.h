@@ -62,8 +62,9 @@ public:
             tune();
         lib::SetProgramFolder(env_.dir());
         env_.initDefine();
-        if (variant)
+        if (variant) {
             ASSERT_EQ(app::EditionState, *variant);
+        }
         app::InitTheme();
         scoped_ = std::make_unique<app::ScopedLibrary>(real_);
         data_ = std::make_unique<app::TF_Data>();

@@ -148,61 +148,68 @@ std::vector<double> TwelveZoneSurfaces()
 
 } // namespace
 
-TEST(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayTheSubjectWalks)
+class UprightFeetOnTheSimulators : public ::testing::TestWithParam<const char*> {};
+
+// Slow (about 40 s on the radio board, 25 s on the others): each board records four steps in real time
+// on its simulator, straightened and as walked, both ways, since the turn depends on all three.
+TEST_P(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayTheSubjectWalks)
 {
-    // The radio board, the driver-based boards and the multiplexer: each walked the same way.
-    for (const char* plate : {"BXEN15", "VHM48SNX", "VHM40PCB", "VHM64PCB", "SNX4848S"}) {
-        SCOPED_TRACE(plate);
-        norv::test::AppEnv env;
-        norv::test::SimulatedProgram program(env);
-        ASSERT_NO_FATAL_FAILURE(program.Start(plate));
-        ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
-        NBSetParamAcq(1, 1, 50);
-        norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
-        // The subject crosses the plate, then walks back: the first measure of each pair goes right.
-        for (const bool straighten : {true, false}) {
-            AppSettings().set("AutoRotate", straighten);
-            for (const bool walksRight : {true, false}) {
-                SCOPED_TRACE(std::string(straighten ? "straightened, " : "as walked, ") +
-                             (walksRight ? "walking right" : "walking left"));
-                ASSERT_NO_FATAL_FAILURE(program.Record(fmType->B_Dyn)) << env.boxes.join('|').toStdString();
-                const int recording = fmNorvMain->Mesures->Slots[1].Handle;
-                const int perFoot = NBNbImg(recording);
-                const int cells = NBSize(recording);
-                const int side = int(std::lround(std::sqrt(double(cells))));
-                ASSERT_EQ(side * side, cells);
-                std::vector<std::uint8_t> images(std::size_t(NBLoadData(recording, nullptr)) * std::size_t(cells));
-                ASSERT_GE(images.size(), std::size_t(2 * perFoot * cells));
-                NBLoadData(recording, images.data());
-                const Print feet[2] = {PrintOf(images.data(), perFoot, side),
-                                       PrintOf(images.data() + std::size_t(perFoot * cells), perFoot, side)};
-                const norv::sim::Subject subject = norv::sim::Subject::fromSeed(1);
-                const double length = std::min(0.72 * side * subject.lengthScale, 0.80 * side);
-                for (int foot = 0; foot < 2; ++foot) {
-                    SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
-                    const Print& p = feet[foot];
-                    ASSERT_GE(p.bottom, p.top);
-                    if (straighten) {
-                        EXPECT_GT(p.heelRow, p.toeRow + 0.3 * length) << "heel below the toes";
-                        EXPECT_NEAR(p.bottom - p.top + 1, length, 0.1 * length);
-                    } else {
-                        EXPECT_GT(std::abs(p.toeCol - p.heelCol), 0.3 * length) << "along the rows";
-                        EXPECT_EQ(p.toeCol > p.heelCol, walksRight);
-                        EXPECT_NEAR(p.right - p.left + 1, length, 0.1 * length);
-                    }
-                }
+    const char* plate = GetParam();
+    norv::test::AppEnv env;
+    norv::test::SimulatedProgram program(env);
+    ASSERT_NO_FATAL_FAILURE(program.Start(plate));
+    ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
+    NBSetParamAcq(1, 1, 50);
+    norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
+    // The subject crosses the plate, then walks back: the first measure of each pair goes right.
+    for (const bool straighten : {true, false}) {
+        AppSettings().set("AutoRotate", straighten);
+        for (const bool walksRight : {true, false}) {
+            SCOPED_TRACE(std::string(straighten ? "straightened, " : "as walked, ") +
+                         (walksRight ? "walking right" : "walking left"));
+            ASSERT_NO_FATAL_FAILURE(program.Record(fmType->B_Dyn)) << env.boxes.join('|').toStdString();
+            const int recording = fmNorvMain->Mesures->Slots[1].Handle;
+            const int perFoot = NBNbImg(recording);
+            const int cells = NBSize(recording);
+            const int side = int(std::lround(std::sqrt(double(cells))));
+            ASSERT_EQ(side * side, cells);
+            std::vector<std::uint8_t> images(std::size_t(NBLoadData(recording, nullptr)) * std::size_t(cells));
+            ASSERT_GE(images.size(), std::size_t(2 * perFoot * cells));
+            NBLoadData(recording, images.data());
+            const Print feet[2] = {PrintOf(images.data(), perFoot, side),
+                                   PrintOf(images.data() + std::size_t(perFoot * cells), perFoot, side)};
+            const norv::sim::Subject subject = norv::sim::Subject::fromSeed(1);
+            const double length = std::min(0.72 * side * subject.lengthScale, 0.80 * side);
+            for (int foot = 0; foot < 2; ++foot) {
+                SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
+                const Print& p = feet[foot];
+                ASSERT_GE(p.bottom, p.top);
                 if (straighten) {
-                    EXPECT_LT(Difference(feet[0], feet[1], side, true), Difference(feet[0], feet[1], side, false))
-                        << "the right foot mirrors the left";
-                    const std::vector<double> zones = TwelveZoneSurfaces();
-                    ASSERT_EQ(zones.size(), 24u);
-                    // The arch keeps the medial midfoot (zone 6) off the plate; every other zone bears,
-                    // but on the 40-sensor board, whose print is too coarse for zone 9 to keep a cell.
-                    for (std::size_t z = 0; z < zones.size(); ++z)
-                        if (const int zone = int(z % 12) + 1; zone != 6 && !(side < 48 && zone == 9))
-                            EXPECT_GT(zones[z], 0) << (z < 12 ? "left" : "right") << " zone " << zone;
+                    EXPECT_GT(p.heelRow, p.toeRow + 0.3 * length) << "heel below the toes";
+                    EXPECT_NEAR(p.bottom - p.top + 1, length, 0.1 * length);
+                } else {
+                    EXPECT_GT(std::abs(p.toeCol - p.heelCol), 0.3 * length) << "along the rows";
+                    EXPECT_EQ(p.toeCol > p.heelCol, walksRight);
+                    EXPECT_NEAR(p.right - p.left + 1, length, 0.1 * length);
                 }
+            }
+            if (straighten) {
+                EXPECT_LT(Difference(feet[0], feet[1], side, true), Difference(feet[0], feet[1], side, false))
+                    << "the right foot mirrors the left";
+                const std::vector<double> zones = TwelveZoneSurfaces();
+                ASSERT_EQ(zones.size(), 24u);
+                // The arch keeps the medial midfoot (zone 6) off the plate; every other zone bears,
+                // but on the 40-sensor board, whose print is too coarse for zone 9 to keep a cell.
+                for (std::size_t z = 0; z < zones.size(); ++z)
+                    if (const int zone = int(z % 12) + 1; zone != 6 && !(side < 48 && zone == 9)) {
+                        EXPECT_GT(zones[z], 0) << (z < 12 ? "left" : "right") << " zone " << zone;
+                    }
             }
         }
     }
 }
+
+// The radio board, the driver-based boards and the multiplexer: each walked the same way.
+INSTANTIATE_TEST_SUITE_P(Boards, UprightFeetOnTheSimulators,
+                         ::testing::Values("BXEN15", "VHM48SNX", "VHM40PCB", "VHM64PCB", "SNX4848S"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

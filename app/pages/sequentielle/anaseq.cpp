@@ -63,10 +63,8 @@ void TSeqChart::Clear()
         }
 }
 
-void TSeqChart::SetCurve(int zone, const std::vector<double>& values, const QColor& colour, int penWidth)
+QLineSeries* TSeqChart::seriesOf(int zone)
 {
-    if (zone < 1 || zone > 12)
-        return;
     QLineSeries*& s = series_[std::size_t(zone)];
     if (!s) {
         s = new QLineSeries;
@@ -75,22 +73,45 @@ void TSeqChart::SetCurve(int zone, const std::vector<double>& values, const QCol
         for (QAbstractAxis* a : chart()->axes())
             s->attachAxis(a);
     }
+    return s;
+}
+
+namespace {
+QList<QPointF> curvePoints(const std::vector<double>& values)
+{
     QList<QPointF> points;
+    points.reserve(qsizetype(values.size()));
     for (std::size_t i = 0; i < values.size(); ++i)
         points.append({double(i), values[i]});
-    s->replace(points);
-    s->setPen(QPen(colour, std::max(1, penWidth)));
-    // The axes hold every curve.
+    return points;
+}
+} // namespace
+
+void TSeqChart::SetCurves(const std::array<const std::vector<double>*, 13>& values,
+                          const std::array<QColor, 13>& colours, int penWidth)
+{
+    Clear();
+    if (std::none_of(values.begin(), values.end(), [](auto* v) { return v; }))
+        return;
+    // The axes first and each curve once: a curve already in the chart is laid out again, all its
+    // points, at every change of range.
     double xmax = 1, ymin = 0, ymax = 1;
-    for (QLineSeries* c : series_)
-        if (c)
-            for (const QPointF& p : c->points()) {
-                xmax = std::max(xmax, p.x());
-                ymin = std::min(ymin, p.y());
-                ymax = std::max(ymax, p.y());
+    for (int z = 1; z <= 12; ++z)
+        if (const std::vector<double>* v = values[std::size_t(z)]) {
+            xmax = std::max(xmax, double(v->size()) - 1);
+            for (double y : *v) {
+                ymin = std::min(ymin, y);
+                ymax = std::max(ymax, y);
             }
+        }
+    for (int z = 1; z <= 12; ++z)
+        if (values[std::size_t(z)])
+            seriesOf(z)->setPen(QPen(colours[std::size_t(z)], std::max(1, penWidth)));
     chart()->axes(Qt::Horizontal).first()->setRange(0, xmax);
     chart()->axes(Qt::Vertical).first()->setRange(ymin, ymax * 1.05);
+    for (int z = 1; z <= 12; ++z)
+        if (const std::vector<double>* v = values[std::size_t(z)])
+            series_[std::size_t(z)]->replace(curvePoints(*v));
 }
 
 void TSeqChart::ShowZone(int zone, bool shown)
@@ -365,12 +386,23 @@ void TfmAnaSeq::ComputeZones()
         if (Library().ResultZoneExt(lines, rows, z, items) > 0 && !items.empty())
             addZoneSeries(z, items);
     }
+    const int pen = Host.penWidth ? Host.penWidth() : 1;
+    const auto c = charts();
+    for (std::size_t k = 0; k < 4; ++k) {
+        std::array<const std::vector<double>*, 13> curves{};
+        for (std::size_t z = 1; z <= 12; ++z)
+            if (Zones[z].Present)
+                curves[z] = &Zones[z].Curves[k];
+        c[k]->SetCurves(curves, ZoneColors, pen);
+    }
 }
 
 void TfmAnaSeq::addZoneSeries(int z, const std::vector<std::array<float, 3>>& items)
 {
     TZoneSeries& zone = Zones[std::size_t(z)];
     zone.Present = true;
+    for (auto& curve : zone.Curves)
+        curve.reserve(items.size());
     for (std::size_t i = 0; i + 1 < items.size(); ++i) {
         const auto& v = items[i];
         zone.Curves[0].push_back(ForcePercent(v[0], v[2], PressureUnit, ForceReference));
@@ -383,10 +415,6 @@ void TfmAnaSeq::addZoneSeries(int z, const std::vector<std::array<float, 3>>& it
     MaxImageValues[2][std::size_t(z)] = last[0];
     MaxImageValues[3][std::size_t(z)] = last[1];
     MaxImageValues[4][std::size_t(z)] = last[2];
-    const int pen = Host.penWidth ? Host.penWidth() : 1;
-    const auto c = charts();
-    for (std::size_t k = 0; k < 4; ++k)
-        c[k]->SetCurve(z, zone.Curves[k], ZoneColors[std::size_t(z)], pen);
     ZoneVisible[std::size_t(z)] = true;
 }
 

@@ -34,7 +34,9 @@ public:
     TSeqChart(const QString& name, QWidget* parent = nullptr);
     void SetTitle(const QString& title);
     void Clear();
-    void SetCurve(int zone, const std::vector<double>& values, const QColor& colour, int penWidth);
+    // The curves of every zone that has one (none where null), in place of the chart's.
+    void SetCurves(const std::array<const std::vector<double>*, 13>& values, const std::array<QColor, 13>& colours,
+                   int penWidth);
     void ShowZone(int zone, bool shown);
     // The zones that have a curve.
     int SeriesCount() const;
@@ -43,6 +45,7 @@ public:
     QImage Picture();
 
 private:
+    QLineSeries* seriesOf(int zone);
     std::array<QLineSeries*, 13> series_{};
 };
 

@@ -87,15 +87,25 @@ QChartView* zoneChart(QWidget* parent, const char* name, std::array<QLineSeries*
     return view;
 }
 
-// The range of the visible points of a chart's curves: (min, max); none without points.
+using TZoneCurves = std::array<QList<QPointF>, kMax9ZoneCount>;
+
+TZoneCurves pointsOf(const std::array<QLineSeries*, kMax9ZoneCount>& series)
+{
+    TZoneCurves points;
+    for (int z = 0; z < kMax9ZoneCount; ++z)
+        points[std::size_t(z)] = series[std::size_t(z)]->points();
+    return points;
+}
+
+// The range of the curves of a chart's visible series: (min, max); none without points.
 std::optional<std::pair<double, double>> autoRange(const std::array<QLineSeries*, kMax9ZoneCount>& series,
-                                                   bool positiveOnly)
+                                                   const TZoneCurves& curves, bool positiveOnly)
 {
     std::optional<std::pair<double, double>> r;
-    for (QLineSeries* s : series) {
-        if (!s->isVisible())
+    for (int z = 0; z < kMax9ZoneCount; ++z) {
+        if (!series[std::size_t(z)]->isVisible())
             continue;
-        for (const QPointF& p : s->points()) {
+        for (const QPointF& p : curves[std::size_t(z)]) {
             if (positiveOnly && p.y() <= 0)
                 continue;
             if (!r)
@@ -281,14 +291,17 @@ void TfmDetectMax::tmReadTimer()
         ReadTag = 1;
         tmRead->start();
         break;
-    case 1:
+    case 1: {
         calculate(1);
-        ReadZoneSeries();
+        // The results file holds thousands of sections: one read gives the curves and the points.
+        const IniFile results(ResultsPath());
+        readZoneSeries(results);
+        readMobilePoints(results);
         ReadTag = 0;
         tmRead->start();
         break;
+    }
     case 0:
-        ReadMobilePoints();
         PointsLoaded = true;
         ReadTag = -1;
         pbLeft->update();
@@ -389,37 +402,53 @@ void TfmDetectMax::setLog(bool on)
     tmUpdateTimer();
 }
 
-void TfmDetectMax::ReadZoneSeries()
+void TfmDetectMax::ReadZoneSeries() { readZoneSeries(IniFile(ResultsPath())); }
+
+void TfmDetectMax::readZoneSeries(const IniFile& results)
 {
     static const char* const items[3] = {"Forces", "Surfaces", "Durée x Pression"};
     const QString axisTitle = CurveKind == kMax9Forces ? UnitPressure : CurveKind == kMax9Surfaces ? UnitArea : QString();
-    const IniFile results(ResultsPath());
     const int n = std::max(0, int(mesures_.Slots[1].NbImages));
+    std::array<TZoneCurves, 2> curves;
     for (int foot = 1; foot <= 2; ++foot) {
         QChartView* view = foot == 1 ? leftCh : rightCh;
         view->chart()->setTitle(QString::fromUtf8(items[CurveKind]) + " - " + Msg(foot == 1 ? 64870 : 64871));
         const TMax9ChartAxes& a = axes_[std::size_t(foot - 1)];
         a.linear->setTitleText(axisTitle);
         a.log->setTitleText(axisTitle);
-        const auto curves = app::ReadZoneSeries(results, CurveKind, foot, n);
-        for (int z = 0; z < kMax9ZoneCount; ++z)
-            series_[std::size_t(foot - 1)][std::size_t(z)]->replace(curves[std::size_t(z)]);
-        a.bottom->setRange(0, std::max(1, n - 1));
+        curves[std::size_t(foot - 1)] = app::ReadZoneSeries(results, CurveKind, foot, n);
     }
-    // The shared range at once, so that nothing shows the axes' defaults meanwhile.
-    tmUpdateTimer();
+    // The axes are set while the curves are out of the charts, the shared range at once so that
+    // nothing shows the axes' defaults meanwhile: a curve in a chart is laid out again, all its
+    // points, at every change of range.
+    for (auto& feet : series_)
+        for (QLineSeries* s : feet)
+            s->clear();
+    for (const TMax9ChartAxes& a : axes_)
+        a.bottom->setRange(0, std::max(1, n - 1));
+    tmUpdate->stop();
+    fitValueAxes(curves[0], curves[1]);
+    for (std::size_t f = 0; f < 2; ++f)
+        for (std::size_t z = 0; z < std::size_t(kMax9ZoneCount); ++z)
+            series_[f][z]->replace(curves[f][z]);
 }
 
 void TfmDetectMax::tmUpdateTimer()
 {
     tmUpdate->stop();
+    fitValueAxes(pointsOf(series_[0]), pointsOf(series_[1]));
+}
+
+void TfmDetectMax::fitValueAxes(const std::array<QList<QPointF>, kMax9ZoneCount>& left,
+                                const std::array<QList<QPointF>, kMax9ZoneCount>& right)
+{
     const bool log = cbLog->isChecked();
-    const auto left = autoRange(series_[0], log), right = autoRange(series_[1], log);
+    const auto l = autoRange(series_[0], left, log), r = autoRange(series_[1], right, log);
     // Both charts take the range of the one that reaches higher.
-    std::optional<std::pair<double, double>> r = left;
-    if (right && (!left || right->second > left->second))
-        r = right;
-    double lo = r ? r->first : 0, hi = r ? r->second : 1;
+    std::optional<std::pair<double, double>> range = l;
+    if (r && (!l || r->second > l->second))
+        range = r;
+    double lo = range ? range->first : 0, hi = range ? range->second : 1;
     if (log) {
         lo = lo > 0 ? lo : 0.01;
         hi = std::max(hi, lo * 10);
@@ -454,9 +483,10 @@ void TfmDetectMax::ChartHover(int foot, double x)
     }
 }
 
-void TfmDetectMax::ReadMobilePoints()
+void TfmDetectMax::ReadMobilePoints() { readMobilePoints(IniFile(ResultsPath())); }
+
+void TfmDetectMax::readMobilePoints(const IniFile& results)
 {
-    const IniFile results(ResultsPath());
     const double scale = PointScale();
     MobilePoints[0] = app::ReadMobilePoints(results, 1, scale);
     MobilePoints[1] = app::ReadMobilePoints(results, 2, scale);

@@ -25,6 +25,10 @@ class QLineSeries;
 class QTimer;
 class QToolButton;
 
+namespace norv {
+class IniFile;
+}
+
 namespace norv::app {
 
 class TMesures;
@@ -119,6 +123,11 @@ protected:
 
 private:
     void calculate(int foot);
+    void readZoneSeries(const IniFile& results);
+    void readMobilePoints(const IniFile& results);
+    // Both charts' value axes over the visible ones of these curves.
+    void fitValueAxes(const std::array<QList<QPointF>, kMax9ZoneCount>& left,
+                      const std::array<QList<QPointF>, kMax9ZoneCount>& right);
     void paintFoot(TPaintBox* box, QPainter& painter);
     void layOut();
     void restoreSlots();

@@ -3,6 +3,7 @@
 #include "app/core/messages.h"
 #include "platform/ini/inifile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace norv::app {
@@ -49,15 +50,34 @@ QColor Max9ZoneColor(int zone)
     return zone >= 0 && zone < kMax9ZoneCount ? colours[zone] : QColor();
 }
 
+namespace {
+// A field's integer as the settings files read it; plain decimal digits, the library's, without
+// the copies a general read makes, a file holding thousands of images of ten values each.
+int fieldValue(QStringView f)
+{
+    if (f.size() <= 9 && std::all_of(f.begin(), f.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        int v = 0;
+        for (QChar c : f)
+            v = v * 10 + (c.unicode() - u'0');
+        return v;
+    }
+    return IniFile::toInteger(f.toString(), 1);
+}
+} // namespace
+
 TMax9Raw ParseZoneValues(const QString& text)
 {
     TMax9Raw out{};
-    const QStringList fields = text.split(QLatin1Char(','));
     // The text after the last comma is not a field: every value is followed by one.
-    for (int z = 0; z < kMax9ZoneCount && z + 1 < fields.size(); ++z) {
-        const QString f = fields[z].trimmed();
+    qsizetype start = 0;
+    for (int z = 0; z < kMax9ZoneCount; ++z) {
+        const qsizetype comma = text.indexOf(QLatin1Char(','), start);
+        if (comma < 0)
+            break;
+        const QStringView f = QStringView(text).mid(start, comma - start).trimmed();
+        start = comma + 1;
         if (!f.isEmpty())
-            out[std::size_t(z)] = IniFile::toInteger(f, 1);
+            out[std::size_t(z)] = fieldValue(f);
     }
     return out;
 }

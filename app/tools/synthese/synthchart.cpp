@@ -16,13 +16,31 @@ TSynthChart::TSynthChart(const QString& name, const QString& title, QWidget* par
     setMouseTracking(false);
 }
 
+// The axes are set while the curves to come are out of the chart: a curve in the chart is laid out
+// again, all its points, at every change of range.
 void TSynthChart::SetPoints(int foot, const QList<QPointF>& points)
 {
-    (foot == 1 ? Left : Right)->replace(points);
-    // Automatic axes over both curves.
+    QLineSeries* s = foot == 1 ? Left : Right;
+    s->clear();
+    fitAxes(foot == 1 ? points : Left->points(), foot == 2 ? points : Right->points());
+    s->replace(points);
+}
+
+void TSynthChart::SetCurves(const QList<QPointF>& left, const QList<QPointF>& right)
+{
+    Left->clear();
+    Right->clear();
+    fitAxes(left, right);
+    Left->replace(left);
+    Right->replace(right);
+}
+
+// Automatic axes over both curves.
+void TSynthChart::fitAxes(const QList<QPointF>& left, const QList<QPointF>& right)
+{
     double xMax = 1, yMin = 0, yMax = 1;
-    for (QLineSeries* s : {Left, Right})
-        for (const QPointF& p : s->points()) {
+    for (const QList<QPointF>* points : {&left, &right})
+        for (const QPointF& p : *points) {
             xMax = std::max(xMax, p.x());
             yMin = std::min(yMin, p.y());
             yMax = std::max(yMax, p.y());

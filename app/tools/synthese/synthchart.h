@@ -13,6 +13,7 @@ public:
     TSynthChart(const QString& name, const QString& title, QWidget* parent = nullptr);
 
     void SetPoints(int foot, const QList<QPointF>& points); // 1 left, 2 right
+    void SetCurves(const QList<QPointF>& left, const QList<QPointF>& right);
     void SetColours(const QColor& left, const QColor& right);
     void SetPenWidth(int width);
     void SetTitles(const QString& bottom, const QString& left);
@@ -30,6 +31,7 @@ protected:
 
 private:
     void applyPens();
+    void fitAxes(const QList<QPointF>& left, const QList<QPointF>& right);
     bool view3D_ = false;
     int penWidth_ = 2;
     QColor colours_[2] = {Qt::red, Qt::blue};

@@ -219,20 +219,22 @@ void TfmGraphDynLR::FillCurves()
     if (handle <= 0)
         return;
     const int n = lib.NbImg(handle), f = lib.GetFreq(handle);
+    std::array<TFootCurves, 2> feet;
+    std::vector<std::array<float, 3>> records;
+    records.reserve(std::size_t(std::max(0, n)));
     for (int foot : {1, 2}) {
         // One result per image gives all three curves.
-        std::vector<std::array<float, 3>> records;
-        records.reserve(std::size_t(std::max(0, n)));
+        records.clear();
         for (int i = 1; i <= n; ++i) {
             float v[3] = {};
             lib.Result(handle, i, foot, v);
             records.push_back({v[0], v[1], v[2]});
         }
-        const TFootCurves c = SynthCurves(records, host_.timeMode, f);
-        chSurf->SetPoints(foot, c.surface);
-        chAvg->SetPoints(foot, c.mean);
-        chMax->SetPoints(foot, c.maximum);
+        feet[std::size_t(foot - 1)] = SynthCurves(records, host_.timeMode, f);
     }
+    chSurf->SetCurves(feet[0].surface, feet[1].surface);
+    chAvg->SetCurves(feet[0].mean, feet[1].mean);
+    chMax->SetCurves(feet[0].maximum, feet[1].maximum);
 }
 
 void TfmGraphDynLR::ShowValues()

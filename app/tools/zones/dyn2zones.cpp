@@ -63,11 +63,11 @@ QChartView* forceChart(QWidget* parent, const char* name, QLineSeries*& fore, QL
     return view;
 }
 
-void fitAxes(QChartView* view, QLineSeries* a, QLineSeries* b)
+void fitAxes(QChartView* view, const QList<QPointF>& a, const QList<QPointF>& b)
 {
     double xmax = 1, ymax = 1;
-    for (QLineSeries* s : {a, b})
-        for (const QPointF& p : s->points()) {
+    for (const QList<QPointF>* points : {&a, &b})
+        for (const QPointF& p : *points) {
             xmax = std::max(xmax, p.x());
             ymax = std::max(ymax, p.y());
         }
@@ -231,15 +231,15 @@ void TfmDyn2Zones::ComputeCurves(int foot)
     fore->clear();
     rear->clear();
     std::vector<std::array<float, 3>> f, b;
+    QList<QPointF> a, c;
     if (Library().CalcResults2Zones(foot, r, f, b) > 0 && f.size() >= 2) {
-        QList<QPointF> a, c;
+        a.reserve(qsizetype(f.size()));
+        c.reserve(qsizetype(f.size()));
         for (std::size_t i = 0; i + 1 < f.size(); ++i) {
             a.append({double(i), ForcePercent(f[i][0], f[i][2], unit, ForceReference)});
             if (i < b.size())
                 c.append({double(i), ForcePercent(b[i][0], b[i][2], unit, ForceReference)});
         }
-        fore->replace(a);
-        rear->replace(c);
     }
     const int pen = Host.penWidth ? std::max(1, Host.penWidth()) : 1;
     for (QLineSeries* s : {fore, rear}) {
@@ -247,7 +247,11 @@ void TfmDyn2Zones::ComputeCurves(int foot)
         p.setWidth(pen);
         s->setPen(p);
     }
-    fitAxes(foot == 1 ? chLeft : chRight, fore, rear);
+    // The axes are set while the curves are out of the chart: a curve in the chart is laid out
+    // again, all its points, at every change of range.
+    fitAxes(foot == 1 ? chLeft : chRight, a, c);
+    fore->replace(a);
+    rear->replace(c);
 }
 
 void TfmDyn2Zones::ShowValues()

@@ -84,8 +84,9 @@ TEST_F(SimulatedCompare, StaticAndDynamicSideBySideComparedAndReferred)
         EXPECT_TRUE(norv::test::drawn(four.item("pp4imgsImage" + QString::number(s)).image)) << s;
     EXPECT_TRUE(four.item("pp4imgsImage2").image.isNull());
     const QString fourText = printed(four, "sim_four_images");
-    if (!fourText.isEmpty())
+    if (!fourText.isEmpty()) {
         EXPECT_TRUE(fourText.contains("Dynamique")) << fourText.toStdString();
+    }
 
     SynthDynFacts synth;
     synth.left = f.column[3].slot;
@@ -126,8 +127,9 @@ TEST_F(SimulatedCompare, StaticAndDynamicSideBySideComparedAndReferred)
     FillReferSta(ref, refer, lib);
     EXPECT_TRUE(norv::test::drawn(ref.item("ppRefImage").image));
     const QString refText = printed(ref, "sim_refersta");
-    if (!refText.isEmpty())
+    if (!refText.isEmpty()) {
         EXPECT_TRUE(refText.contains("La superficie total de los dos pies es")) << refText.toStdString();
+    }
 }
 
 TEST_F(SimulatedWalkCompare, AWalkBesideAnEmptySlotAndInTheThirdOfFour)
@@ -162,8 +164,9 @@ TEST_F(SimulatedWalkCompare, AWalkBesideAnEmptySlotAndInTheThirdOfFour)
     EXPECT_TRUE(compare.item("ppCompLabel1").text.contains("Durée du Pas (ms)"))
         << compare.item("ppCompLabel1").text.toStdString();
     const QString text = printed(compare, "sim_lucompare");
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         EXPECT_TRUE(text.contains("LEROY Jeanne")) << text.toStdString();
+    }
 
     // The walk in slot 3 of four: a third as high as wide, no values.
     SideBySideFacts third;

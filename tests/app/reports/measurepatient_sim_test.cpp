@@ -80,7 +80,7 @@ TEST(PrintsOfSimulatedRecordings, NameTheMeasurementsPatientAndPrintItsOwnFigure
     EXPECT_EQ(composed->item("ppPoidsGlo_R22S").text.trimmed().section(' ', 0, 0), "64");
     const QString composerText = norv::test::printed(*composed, "measure-patient-composer");
     if (!composerText.isEmpty()) {
-        for (const QString wanted : {QString("LEROY Anne"), QString("64 ") + UnitWeight, QString("Pointure 39")})
+        for (const QString& wanted : {QString("LEROY Anne"), QString("64 ") + UnitWeight, QString("Pointure 39")})
             EXPECT_TRUE(composerText.contains(wanted)) << wanted.toStdString() << "\n" << composerText.toStdString();
         EXPECT_FALSE(composerText.contains("71 " + UnitWeight)) << composerText.toStdString();
     }

@@ -320,7 +320,7 @@ TEST_F(Printing, ALongListPrintsWithProgressAndItsCancelAbandonsThePrintButKeeps
     ListPatientFacts facts;
     facts.header.today = QDate(2026, 12, 15);
     for (int i = 0; i < 400; ++i)
-        facts.patients.append({QString("NOM%1").arg(i), "Prénom", QDate(1970, 1, 1), "F", "75011", "PARIS"});
+        facts.patients.append({QString("NOM%1").arg(i), "Prénom", QDate(1970, 1, 1), "F", "75011", "PARIS", {}, {}, {}, {}});
     std::optional<Report> report = MakeReport("ppListPatient");
     ASSERT_TRUE(report);
     FillListPatient(*report, facts);

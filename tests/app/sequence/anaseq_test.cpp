@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -98,6 +99,14 @@ struct SeqLibrary : norv::test::FakeLibrary {
     std::vector<std::array<int, 4>> rotations;
 };
 
+// A chart's bottom and left axes' highest values.
+std::pair<double, double> axisMaxima(QChartView& view)
+{
+    const auto* x = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Horizontal).value(0));
+    const auto* y = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Vertical).value(0));
+    return {x ? x->max() : -1, y ? y->max() : -1};
+}
+
 // Lets the event loop run for that long.
 void wait(int ms)
 {
@@ -147,6 +156,8 @@ TEST_F(Sequence, TwelveZonesOfADynamicFootWithoutRewritingTheRecording)
     EXPECT_EQ(library.saved, 0) << "looking at a measurement never stores it";
     EXPECT_EQ(library.centred, (std::vector<std::pair<int, int>>{{7, 1}, {7, 2}})) << "both feet centred in memory";
     ASSERT_EQ(w.chForce->SeriesCount(), 12);
+    // The axes hold every curve: images 0 to 3, and 5 % over the highest maximum (zone 12's 12).
+    EXPECT_EQ(axisMaxima(*w.chPMax), std::make_pair(3.0, 12 * 1.05));
     EXPECT_TRUE(w.tbPodo->isVisible());
     EXPECT_EQ(w.tbPodo->maximum(), 5);
     EXPECT_EQ(w.tbPodo->value(), 5) << "starts on the maximum image";
@@ -301,6 +312,8 @@ TEST_F(Sequence, ForeAndRearLoadsForBothUnitsFromTheRecordingsRows)
         EXPECT_EQ(fore[0].y(), 0) << "no surface, no force";
         EXPECT_NEAR(fore[1].y(), 4 * 100.0 / 10, 1e-4);
         EXPECT_NEAR(rear[0].y(), 6 * 100.0 / 10, 1e-4);
+        EXPECT_EQ(axisMaxima(*w.chLeft).first, 2);
+        EXPECT_NEAR(axisMaxima(*w.chLeft).second, fore[2].y() * 1.05, 1e-9) << "over both curves";
         // The values of the global image hide the force.
         w.ImageClick(4);
         EXPECT_FALSE(w.P_ForceL->isVisibleTo(&w));

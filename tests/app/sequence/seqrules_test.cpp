@@ -96,8 +96,9 @@ TEST(SequenceAxes, EachEditRecomputesOnlyTheLinesThatHangOnIt)
         EXPECT_EQ(e.SelectedAxis, 0);
         ComputeAxes(e.Axes, effect == TAxisEditor::RefreshEnds ? 1 : 2, 1, 10, leftFoot);
         for (int k = 1; k <= 5; ++k)
-            if (k != c.line)
+            if (k != c.line) {
                 EXPECT_EQ(ends(e.Axes[std::size_t(k)]), ends(before[std::size_t(k)])) << "line " << k;
+            }
         for (int k : {6, 7})
             EXPECT_EQ(ends(e.Axes[std::size_t(k)]) != ends(before[std::size_t(k)]), c.rows) << "line " << k;
         for (int k : {8, 9})

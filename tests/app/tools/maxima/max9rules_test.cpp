@@ -34,6 +34,8 @@ TEST(Max9Rules, ZoneFieldsReadAsTheWindowReadsThem)
         {"", V(10, none)},
         // The text after the last comma is not a field.
         {"1,2,3,4,5,6,7,8,9,10", {1, 2, 3, 4, 5, 6, 7, 8, 9, none}},
+        // Spaces, signs, hexadecimal and leading zeros as any setting reads them; beyond 32 bits reads 1.
+        {" 12 ,0x1F,$10,+5,0012,4294967296,999999999,", {12, 31, 16, 5, 12, 1, 999999999, none, none, none}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(raw(QString::fromUtf8(c.text)), c.expected) << c.text;
