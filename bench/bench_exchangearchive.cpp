@@ -1,7 +1,6 @@
 // Exchange archives of 100 patients, each with one examination of three recordings: written, then
 // read into another practice, beside copying the archives' bytes from one folder to another.
 #include "app/core/define.h"
-#include "app/data/newdatabase.h"
 #include "app/exports/examexport.h"
 #include "app/exports/examimport.h"
 #include "platform/db/database.h"
@@ -51,14 +50,7 @@ struct Practices {
         QDir().mkpath(archives);
         QDir().mkpath(copies);
         for (const QString& folder : {source, target}) {
-            if (!app::CreatePracticeDatabase(folder))
-                qFatal("no practice database");
-            QSqlDatabase d = db::connectionForFolder(folder);
-            d.transaction();
-            if (!bench::InsertPatients(d, kPatients))
-                qFatal("no patient row");
-            QSqlQuery(d).exec("update Patient set POINTURE = '40', TAILLE = '170'");
-            d.commit();
+            QSqlQuery(bench::NewPractice(folder, kPatients)).exec("update Patient set POINTURE = '40', TAILLE = '170'");
         }
         QSqlDatabase d = db::connectionForFolder(source);
         d.transaction();

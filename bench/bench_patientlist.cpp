@@ -1,6 +1,5 @@
 // The patient list over a practice of 10,000 patients: reading it, one typed key, and its printed
 // list made and written as PDF, beside a plain statement that only reads the same rows.
-#include "app/data/newdatabase.h"
 #include "app/models/patientlist.h"
 #include "app/models/tablemodel.h"
 #include "app/reports/recordreports.h"
@@ -32,13 +31,7 @@ struct Practice {
 
     Practice()
     {
-        if (!app::CreatePracticeDatabase(folder))
-            qFatal("no practice database");
-        QSqlDatabase d = db::connectionForFolder(folder);
-        d.transaction();
-        if (!bench::InsertPatients(d, kPatients))
-            qFatal("no patient row");
-        d.commit();
+        bench::NewPractice(folder, kPatients);
     }
 };
 

@@ -1,7 +1,6 @@
 // The statistics window's work over a practice of 10,000 patients with two examinations each: the
 // counters and the three series of each kind, beside a plain statement that only reads the
 // patients' rows.
-#include "app/data/newdatabase.h"
 #include "app/data/statistics.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -27,12 +26,8 @@ struct Practice {
 
     Practice()
     {
-        if (!app::CreatePracticeDatabase(folder))
-            qFatal("no practice database");
-        QSqlDatabase d = db::connectionForFolder(folder);
+        QSqlDatabase d = bench::NewPractice(folder, kPatients);
         d.transaction();
-        if (!bench::InsertPatients(d, kPatients))
-            qFatal("no patient row");
         QSqlQuery q(d);
         for (int n = 1; n <= 40; ++n) {
             q.exec(QString("insert into Path (PK_PTH, NOM) values (%1, 'PATHOLOGIE %1')").arg(n));

@@ -1,5 +1,8 @@
 #pragma once
 // A practice's patients for the benchmarks: names spread over the alphabet, as a practice's are.
+#include "app/data/newdatabase.h"
+#include "platform/db/database.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,6 +23,20 @@ inline bool InsertPatients(QSqlDatabase& d, int count)
             return false;
     }
     return true;
+}
+
+// A new practice database in `folder` holding `count` patients, written in one transaction; the
+// benchmark stops when it cannot be made. Returns the folder's connection.
+inline QSqlDatabase NewPractice(const QString& folder, int count)
+{
+    if (!app::CreatePracticeDatabase(folder))
+        qFatal("no practice database");
+    QSqlDatabase d = db::connectionForFolder(folder);
+    d.transaction();
+    if (!InsertPatients(d, count))
+        qFatal("no patient row");
+    d.commit();
+    return d;
 }
 
 } // namespace norv::bench
