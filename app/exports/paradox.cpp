@@ -409,8 +409,7 @@ bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& fi
         return failed(QString());
     auto* xFields = static_cast<pxfield_t*>(std::calloc(3, sizeof(pxfield_t)));
     xFields[0] = pxField(field);
-    xFields[1] = pxField(key);
-    xFields[1].px_ftype = pxfLong; // a key, as the primary index holds it
+    xFields[1] = pxField(key); // every index declares the key as the table does
     xFields[2] = {owned("Hint"), pxfShort, 2, 0};
     if (PX_create_fp(x.doc, xFields, 3, xFile.stream(), pxfFileTypIncSecIndex) < 0)
         return failed(x.errors.text);
@@ -434,7 +433,7 @@ bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& fi
     // in every record, outside the fields.
     auto* yFields = static_cast<pxfield_t*>(std::calloc(2, sizeof(pxfield_t)));
     yFields[0] = pxField(field);
-    yFields[1] = {owned(key.name), pxfLong, 4, 0};
+    yFields[1] = pxField(key);
     if (PX_create_fp(y.doc, yFields, 2, yFile.stream(), pxfFileTypSecIndex) < 0)
         return failed(y.errors.text);
     y.open = true;
@@ -540,7 +539,7 @@ bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles
     {
         Doc index;
         auto* keys = static_cast<pxfield_t*>(std::calloc(1, sizeof(pxfield_t)));
-        keys[0] = {owned(def.fields.first().name), pxfLong, 4, 0};
+        keys[0] = pxField(def.fields.first()); // as the table declares it, which readers check
         if (PX_create_fp(index.doc, keys, 1, indexFile.stream(), pxfFileTypPrimIndex) < 0)
             return fail(error, QString("Index %1 impossible à créer : %2").arg(def.name, index.errors.text));
         index.open = true;

@@ -415,6 +415,9 @@ TEST_F(RecordPrints, DocumentsOfTheExamination)
         w.ChooseFile = [&] { return outside + "notes.txt"; };
         w.B_Attach->click();
         ASSERT_EQ(w.dbgDocs->model()->rowCount(), 2);
+        w.show();
+        w.grab().save(norv::test::walkFolder() + "/documents-lies.png");
+        w.hide();
         w.dbgDocs->selectRow(0);
         w.dbgDocsDblClick();
     };

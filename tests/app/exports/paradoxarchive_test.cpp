@@ -33,6 +33,9 @@
 #include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 extern "C" {
 #include <paradox.h>
@@ -794,7 +797,7 @@ TEST_F(Exchange, EveryIndexReadBackByAnotherReaderAgreesWithItsTable)
         EXPECT_EQ(px.value("type").toInt(), pxfFileTypPrimIndex);
         ASSERT_EQ(px.value("fields").toArray().size(), db.value("keys").toInt());
         EXPECT_EQ(px.value("keys").toInt(), db.value("keys").toInt());
-        EXPECT_EQ(px.value("fields").toArray()[0].toArray()[1], db.value("fields").toArray()[0].toArray()[1]);
+        EXPECT_EQ(px.value("fields").toArray()[0], db.value("fields").toArray()[0]);
         EXPECT_EQ(px.value("recordSize").toInt(), declaredSize(px) + 6);
         std::vector<std::array<int, 4>> expected, entries;
         for (const QJsonValue& b : db.value("blocks").toArray()) {
@@ -808,6 +811,32 @@ TEST_F(Exchange, EveryIndexReadBackByAnotherReaderAgreesWithItsTable)
         EXPECT_EQ(entries, expected);
         EXPECT_EQ(px.value("records").toInt(), int(expected.size()));
     }
+    // pxlib reads the rows of a table of several blocks through its primary index, which it takes
+    // only when the key is declared as the table declares it (in a process of its own: pxlib keeps
+    // some of the index's memory for good).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PX_boot();
+        pxdoc_t* table = PX_new();
+        pxdoc_t* index = PX_new();
+        if (PX_open_file(table, QFile::encodeName(out + "/TmpMes.DB").constData()) != 0)
+            std::_Exit(2);
+        if (PX_open_file(index, QFile::encodeName(out + "/TmpMes.PX").constData()) != 0)
+            std::_Exit(3);
+        if (PX_read_primary_index(index) != 0)
+            std::_Exit(4);
+        if (PX_add_primary_index(table, index) != 0)
+            std::_Exit(5);
+        int read = 0;
+        std::vector<char> record(size_t(PX_get_recordsize(table)));
+        for (int r = 0; r < PX_get_num_records(table); ++r)
+            read += PX_get_record(table, r, record.data()) != nullptr;
+        std::_Exit(read == 80 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
 
     struct Index {
         const char* table;
@@ -844,6 +873,7 @@ TEST_F(Exchange, EveryIndexReadBackByAnotherReaderAgreesWithItsTable)
         const QJsonArray xFields = x.value("fields").toArray();
         ASSERT_EQ(xFields.size(), 3);
         EXPECT_EQ(xFields[0], table.value("fields").toArray()[index.field - 1]);
+        EXPECT_EQ(xFields[1], table.value("fields").toArray()[0]);
         EXPECT_EQ(xFields[2].toArray()[1].toInt(), 2);
         EXPECT_EQ(x.value("recordSize").toInt(), declaredSize(x));
         // Its index declares the two keys, followed in each record by block, count and spare.
