@@ -145,6 +145,8 @@ TEST(PrintsOfSimulatedRecordings, NameTheMeasurementsPatientAndPrintItsOwnFigure
                 EXPECT_FALSE(attached->item("ppSurface0").text.isEmpty());
                 EXPECT_NE(attached->item("ppRFreq").text, "0 Hz");
             }
+            if (mode == 1 && slot == 2)
+                norv::test::printed(*attached, "measure-patient-composer-attached-separate");
         }
     pizza.SetMode(0);
     fmNorvMain->Mesures->SetCurSlot(1);
