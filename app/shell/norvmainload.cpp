@@ -38,6 +38,7 @@ void TfmNorvMain::connectMesures()
     if (F_Iso) {
         F_Iso->Attach(&m);
         F_Iso->OnClosed = [this] { RedrawActivePage(); };
+        F_Iso->Home = this;
     }
     ana->FollowSettings(m);
     TS_Graph->Follow(m);

@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -373,6 +374,13 @@ TEST_F(MainWindow, IsoWindowOnTheAnalysisAndComparisonPagesInIsoMode)
     fmNorvMain->Mesures->Slots[1].ViewMode = 2;
     choose(TfmNorvMain::PageDetail);
     EXPECT_TRUE(F_Iso->isVisible());
+    // Within the window's screen, off the menus, the tabs and the page's buttons.
+    const auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const QRect iso = F_Iso->frameGeometry();
+    EXPECT_TRUE(fmNorvMain->screen()->availableGeometry().contains(iso));
+    for (QWidget* w : {fmNorvMain->menuWidget(), static_cast<QWidget*>(fmNorvMain->PC_PAGE->TabBar()),
+                       static_cast<QWidget*>(fmNorvMain->TS_Detail->TB_Analyse)})
+        EXPECT_FALSE(global(w).intersects(iso)) << qPrintable(w->objectName());
     choose(TfmNorvMain::PageMesure);
     EXPECT_FALSE(F_Iso->isVisible());
     choose(TfmNorvMain::PageCompare);
