@@ -743,6 +743,17 @@ TEST_F(MainWindow, PictureOfTheAcquisitionPage)
     EXPECT_EQ(at(drawing, drawing->rect().center()), drawing->palette().color(QPalette::Base).rgb());
     EXPECT_GT(drawing->width(), 100);
     EXPECT_EQ(at(fmNorvMain->TS_Mesure->TB_Acqui, QPoint(1, 1)), QColor(230, 230, 230).rgb());
+
+    // The drawing's square stays within the window, at the design size as maximised.
+    const auto drawingInside = [] {
+        QWidget* d = fmNorvMain->TS_Mesure->pDessin1;
+        const QRect r(d->mapTo(fmNorvMain, QPoint(0, 0)), d->size());
+        return d->width() > 100 && d->width() == d->height() && fmNorvMain->rect().contains(r);
+    };
+    EXPECT_TRUE(drawingInside()) << "1132 x 768";
+    fmNorvMain->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawingInside()) << "maximised";
 }
 
 TEST_F(MainWindow, AnalysisCommandsActOnlyOnALoadedSlot)
