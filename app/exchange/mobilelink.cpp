@@ -219,7 +219,7 @@ void TMobileReceiver::remove(QTcpSocket* socket)
     std::erase_if(clients_, [&](const Client& c) { return c.socket == socket || !c.socket; });
 }
 
-void TMobileReceiver::drop(QTcpSocket* socket, const QString& why)
+void TMobileReceiver::drop(QTcpSocket* socket, QString why)
 {
     remove(socket);
     emit refused(why);

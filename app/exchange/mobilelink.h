@@ -70,7 +70,7 @@ private:
     void finish(QTcpSocket* socket);
     void sweep();
     Client* find(QTcpSocket* socket);
-    void drop(QTcpSocket* socket, const QString& why);
+    void drop(QTcpSocket* socket, QString why); // `why` by value: it may live in what is dropped
     QString tooLarge() const;
     QTcpServer* server_;
     std::vector<Client> clients_;
