@@ -636,6 +636,19 @@ TEST_F(Exchange, ATableThatNeverEndsOrClaimsMoreThanItHoldsIsRefused)
         EXPECT_TRUE(why.contains(QString::fromUtf8(c.said))) << why.toStdString();
     }
 
+    // A whole table is read unless the import is stopped meanwhile.
+    {
+        QSqlDatabase target = QSqlDatabase::addDatabase("QSQLITE", "stopped-reading");
+        target.setDatabaseName(":memory:");
+        ASSERT_TRUE(target.open());
+        QString why;
+        EXPECT_FALSE(ReadParadoxTable(t + "/TmpPath.DB", target, "Stopped", 1000, &why, [] { return true; }));
+        EXPECT_EQ(why, "Importation annulée.");
+        EXPECT_TRUE(ReadParadoxTable(t + "/TmpPath.DB", target, "Read", 1000, &why, [] { return false; }));
+        target.close();
+    }
+    QSqlDatabase::removeDatabase("stopped-reading");
+
     // Through an import: the archive whose patient table never ends is refused, with or without
     // rows announced, and so is an earlier-form archive whose patient "table" is an endless view.
     ExamImport import(db);
