@@ -42,6 +42,7 @@ private:
     long long firstRun_;     // the subject's runs before this board: its first walk goes right
     long long step_ = 0;     // the step being walked, and its scans so far
     long long stepScans_ = 0;
+    long long words_ = 0;    // the subject's words heard when the waiting images were scanned
     int electrode_ = 0;
     int offset_ = 0;
     int threshold_ = 0;
