@@ -2,6 +2,7 @@
 
 #include "app/core/define.h"
 #include "app/core/formtexts.h"
+#include "platform/ui/interfacefont.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -125,7 +126,7 @@ void styleOne(QWidget* w)
 
 void InitTheme()
 {
-    ThemeFontName = BrandId == kBrandTwoZones ? "Verdana" : "Arial";
+    ThemeFontName = norv::ui::interfaceFamily(BrandId == kBrandTwoZones ? "Verdana" : "Arial");
     ThemeFontSize = BrandId == kBrandTwoZones ? 9 : 10;
     switch (EditionState) {
     case kVariantStandard: ThemeColor = QColor(255, 74, 81); break;
