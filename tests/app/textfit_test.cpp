@@ -295,6 +295,7 @@ TEST(TextFitLibrary, EveryCaptionOfTheLibrarysFormsFitsItsControl)
     tool->btnMark->click();
     settle();
     cut << misfits(tool.get(), "TfmToolMes (marks)");
+    tool->grab().save(norv::test::walkFolder() + "/library-measuring-tool.png");
     for (auto& [form, name] : forms)
         if (form != box.get() && form != tool.get())
             delete form;
