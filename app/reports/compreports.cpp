@@ -129,11 +129,15 @@ void PodoCompReportLayout(Report& r)
                         {left, kPodoRowsTop + double(row) * kLine, 140, kLine}, {}, false,
                         Qt::AlignRight | Qt::AlignVCenter));
     }
+    ReportItem ref = NewText("ppPodoCompRef", {0, 1025, 745, kLine});
+    ref.pointSize = 7;
+    r.add(ref);
 }
 
 void FillPodoComp(Report& r, const PodoCompFacts& f, ReportLibrary& lib)
 {
     FillMeasureHeader(r, "ppPodoComp", f.header);
+    r.setText("ppPodoCompRef", f.reference);
     const QString surf = lib.SurfFormat(), pres = lib.PressureFormat();
     for (int k = 1; k <= 4; ++k) {
         const CompareSlot& c = f.column[std::size_t(k)];
@@ -269,8 +273,9 @@ void FillPostComp(Report& r, const PostCompFacts& f, ReportLibrary& lib)
         r.setText(kQuotientItems[q][1], shown ? f.quotients[std::size_t(q)][0] : QString());
         r.setText(kQuotientItems[q][2], shown ? f.quotients[std::size_t(q)][1] : QString());
     }
-    r.setText("ppPostCompLab30", f.count == 4 ? QStringLiteral("Surface") : QString());
-    r.setText("ppPostCompLab31", f.count == 4 ? QStringLiteral("Longueur") : QString());
+    // The quotients of the last two measurements are headed like the grid's first two columns.
+    r.setText("ppPostCompLab30", f.count == 4 ? f.titles[0] : QString());
+    r.setText("ppPostCompLab31", f.count == 4 ? f.titles[1] : QString());
     for (int k = 1; k <= 2; ++k)
         for (int col = 0; col < 10; ++col)
             r.setText(p + "Lab" + n(k) + n(col), k <= f.count / 2 ? f.titles[std::size_t(col)] : QString());

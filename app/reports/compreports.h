@@ -22,6 +22,7 @@ struct PodoCompFacts {
     float linePos = 0.5f;
     QString unitArea, unitPressure, unitWeight;
     std::function<QImage(int slot, QSize size)> coupling;
+    QString reference; // "Référentiel : ..." of a coupled capture
 };
 
 struct PostCompFacts {

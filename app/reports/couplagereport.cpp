@@ -60,15 +60,18 @@ void CouplageReportLayout(Report& r)
     title.pointSize = 14;
     r.add(title);
 
-    const char* info[][2] = {{"Date", "Date :"}, {"Time", "Heure :"}, {"Protocol", "Protocole :"},
-                             {"Duree", "Durée :"}, {"Freq", "Fréquence :"}};
-    for (int k = 0; k < 5; ++k) {
-        const double left = k * 149.0;
+    // Date, time, duration and frequency on one line, each value with room for its longest text; the
+    // protocol and the stimulation below.
+    const char* info[][2] = {{"Date", "Date :"}, {"Time", "Heure :"}, {"Duree", "Durée :"}, {"Freq", "Fréquence :"}};
+    for (int k = 0; k < 4; ++k) {
+        const double left = k * 186.0;
         r.add(NewText(P + "Lab" + info[k][0], {left, kInfoTop, 74, 18}, QString::fromUtf8(info[k][1])));
-        r.add(NewText(P + info[k][0], {left + 74, kInfoTop, 73, 18}, {}, true));
+        r.add(NewText(P + info[k][0], {left + 76, kInfoTop, 106, 18}, {}, true));
     }
-    r.add(NewText(P + "LabStimu", {0, kInfoTop + 18, 80, 18}, QStringLiteral("Stimulation :")));
-    ReportItem stimu = NewItem(Kind::Memo, P + "Stimu", {80, kInfoTop + 18, 665, 18});
+    r.add(NewText(P + "LabProtocol", {0, kInfoTop + 18, 74, 18}, QStringLiteral("Protocole :")));
+    r.add(NewText(P + "Protocol", {76, kInfoTop + 18, 106, 18}, {}, true));
+    r.add(NewText(P + "LabStimu", {186, kInfoTop + 18, 80, 18}, QStringLiteral("Stimulation :")));
+    ReportItem stimu = NewItem(Kind::Memo, P + "Stimu", {268, kInfoTop + 18, 477, 30});
     r.add(stimu);
 
     r.add(NewItem(Kind::Image, P + "FootImage", {0, 240, kFootSize, kFootSize}));

@@ -10,6 +10,7 @@
 #include "app/data/datamodule.h"
 #include "app/reports/printfacts.h"
 #include "app/reports/cab.h"
+#include "app/reports/composer.h"
 #include "app/core/fieldtexts.h"
 #include "app/reports/posturoreport.h"
 #include "app/reports/preview.h"
@@ -263,7 +264,8 @@ std::optional<Report> TF_Print::AttachmentReport(const AttachChoice& choice, con
     else if (choice.report == QLatin1String("ppCouplage"))
         FillCouplage(*report, loaded);
     else if (choice.report == QLatin1String("ppPizza"))
-        FillPizza(*report, loaded.curSlot);
+        // Separate pages are numbered by measurement: a dynamic pair is one, whichever foot is shown.
+        FillPizza(*report, ComposerCurrentMeasure(loaded));
     else if (choice.report == QLatin1String("ppLUDetail")) {
         if (!FillLUDetail(*report))
             return std::nullopt;

@@ -210,6 +210,7 @@ void TF_Print::CompleteCompareFacts(PodoCompFacts& f) const
     f.unitPressure = UnitPressure;
     f.unitWeight = UnitWeight;
     f.coupling = CouplingPicture;
+    f.reference = ReferenceFor(Mesures ? SlotsOf(*Mesures).current() : PrintSlot{});
 }
 
 QString TF_Print::ReferenceFor(const PrintSlot& slot) const

@@ -35,6 +35,22 @@ void fillPatient(Report& r, const QString& p, const HeaderFacts& f)
                                                       : QString());
 }
 
+// The examination's title, prescriber, pathology and profession; a reference left unchosen prints
+// nothing, caption included.
+void fillExamination(Report& r, const QString& p, const QString& pres, const QString& path, const QString& prof,
+                     const PatientFacts& pat)
+{
+    const auto captioned = [](const QString& caption, qint64 key, const QString& name) {
+        const QString text = KeyedName(key, name).trimmed();
+        return text.isEmpty() ? QString() : caption + text;
+    };
+    r.setText(p + "ExaTitre", pat.examTitle.trimmed());
+    r.setText(pres, captioned(QStringLiteral("Prescripteur : "), pat.prescriberKey,
+                              pat.prescriber + ' ' + pat.prescriberFirstName));
+    r.setText(path, captioned(QStringLiteral("Pathologie : "), pat.pathologyKey, pat.pathology));
+    r.setText(prof, captioned(QStringLiteral("Profession : "), pat.professionKey, pat.profession));
+}
+
 } // namespace
 
 void AddPracticeHeader(Report& r, const PracticeHeaderNames& n, double width, double footerTop)
@@ -97,11 +113,7 @@ void FillMeasureHeader(Report& r, const QString& p, const PracticeHeaderNames& n
 {
     FillPracticeHeader(r, names, f);
     fillPatient(r, p, f);
-    const PatientFacts& pat = f.patient;
-    r.setText(p + "ExaTitre", pat.examTitle);
-    r.setText("ppDBPres", KeyedName(pat.prescriberKey, pat.prescriber));
-    r.setText("ppDBPath", KeyedName(pat.pathologyKey, pat.pathology));
-    r.setText("ppDBProf", KeyedName(pat.professionKey, pat.profession));
+    fillExamination(r, p, "ppDBPres", "ppDBPath", "ppDBProf", f.patient);
 }
 
 void AddPatientBlock(Report& r, const QString& p, double width)
@@ -111,14 +123,23 @@ void AddPatientBlock(Report& r, const QString& p, double width)
     for (const char* name : {"ppDBNom", "ppDBAdresse", "ppDBTel", "ppDBMail", "ppDBWeb"})
         if (r.find(name))
             r.item(name).rect.setRight(left - 10);
-    r.add(text(p + "PatNom", {left, 18, kBlock, 18}, 10, true));
-    r.add(text(p + "Age", {left, 36, 70, 16}));
-    r.add(text(p + "Naissance", {left + 70, 36, kBlock - 70, 16}));
-    r.add(text(p + "Taille", {left, 52, kBlock / 2, 16}));
-    r.add(text(p + "Poids", {left + kBlock / 2, 52, kBlock / 2, 16}));
-    r.add(text(p + "ExaDate", {left, 68, kBlock, 16}));
+    // Rows of 13 under the print date, the last ones level with the page's title, which is centred
+    // and short enough to stay clear of the block.
+    constexpr double kRow = 13, kSize = 8;
+    r.add(text(p + "PatNom", {left, 16, kBlock, 16}, 10, true));
+    r.add(text(p + "Age", {left, 32, 70, kRow}, kSize));
+    r.add(text(p + "Naissance", {left + 70, 32, kBlock - 70, kRow}, kSize));
+    r.add(text(p + "Taille", {left, 32 + kRow, kBlock / 2, kRow}, kSize));
+    r.add(text(p + "Poids", {left + kBlock / 2, 32 + kRow, kBlock / 2, kRow}, kSize));
+    const char* rows[] = {"ExaDate", "ExaTitre", "Pres", "Path", "Prof"};
+    for (int k = 0; k < 5; ++k)
+        r.add(text(p + rows[k], {left, 32 + (k + 2) * kRow, kBlock, kRow}, kSize, k == 1));
 }
 
-void FillPatientBlock(Report& r, const QString& p, const HeaderFacts& f) { fillPatient(r, p, f); }
+void FillPatientBlock(Report& r, const QString& p, const HeaderFacts& f)
+{
+    fillPatient(r, p, f);
+    fillExamination(r, p, p + "Pres", p + "Path", p + "Prof", f.patient);
+}
 
 } // namespace norv::app

@@ -59,6 +59,18 @@ Values valuesOf(const PrintSlot& s, int part, const SideBySideFacts& f, ReportLi
 
 QString n(int k) { return QString::number(k); }
 
+// "Comparaison de N mesures" for the measurements printed, a dynamic pair's two feet being one.
+QString comparisonTitle(const SideBySideFacts& f, int columns)
+{
+    int count = 0;
+    for (int k = 1; k <= columns; ++k) {
+        const PrintSlot& s = f.column[std::size_t(k)].slot;
+        const bool secondFoot = s.type == 'D' && k % 2 == 0 && f.column[std::size_t(k - 1)].slot.handle == s.handle;
+        count += s.handle > 0 && !secondFoot ? 1 : 0;
+    }
+    return count == 1 ? QStringLiteral("Comparaison de 1 mesure") : QStringLiteral("Comparaison de %1 mesures").arg(count);
+}
+
 ReportItem memo(const QString& name, QRectF rect)
 {
     ReportItem m = NewItem(Kind::Memo, name, rect);
@@ -112,6 +124,7 @@ void TwoImagesReportLayout(Report& r)
 void Fill2Images(Report& r, const SideBySideFacts& f, ReportLibrary& lib)
 {
     FillMeasureHeader(r, "pp2imgs", f.header);
+    r.setText("pp2imgsTitre", comparisonTitle(f, 2));
     const SwitchesKept kept(lib);
     for (int k = 1; k <= 2; ++k) {
         const CompareSlot& c = f.column[std::size_t(k)];
@@ -159,6 +172,7 @@ void FourImagesReportLayout(Report& r)
 void Fill4Images(Report& r, const SideBySideFacts& f, ReportLibrary& lib)
 {
     FillMeasureHeader(r, "pp4imgs", f.header);
+    r.setText("pp4imgsTitre", comparisonTitle(f, 4));
     const SwitchesKept kept(lib);
     for (int k = 1; k <= 4; ++k) {
         const CompareSlot& c = f.column[std::size_t(k)];

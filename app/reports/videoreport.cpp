@@ -9,6 +9,7 @@ namespace {
 using Kind = ReportItem::Kind;
 const QString P = QStringLiteral("ppVideo");
 constexpr double kTop = 270;
+constexpr double kFooterTop = 985; // on Letter paper
 
 ReportItem label(const QString& name, QRectF rect, const QString& caption = {}, bool bold = false)
 {
@@ -18,7 +19,7 @@ ReportItem label(const QString& name, QRectF rect, const QString& caption = {}, 
 
 void VideoReportLayout(Report& r)
 {
-    AddMeasureHeader(r, P);
+    AddMeasureHeader(r, P, {P + "Logo", P + "PrintDate", P + "Footer"}, kFooterTop);
     ReportItem title = NewText(P + "Titre", {0, 225, 745, 28}, QStringLiteral("Capture vidéo "), true, Qt::AlignCenter);
     title.pointSize = 14;
     r.add(title);
@@ -62,9 +63,15 @@ void FillVideo(Report& r, const VideoFacts& f, ReportLibrary& lib)
         r.setText(P + "Pmax", FormatValue(pres, res.maxPressure) + ' ' + f.unitPressure);
         r.setText(P + "Pmoy", FormatValue(pres, res.meanPressure) + ' ' + f.unitPressure);
     }
-    if (f.slot.handle > 0)
-        r.setImage(P + "Feet", lib.FootPicture(f.slot.handle, f.slot.curImage, f.slot.footSide, 1,
-                                               (feet.rect.size() * 2).toSize()));
+    // Drawn at twice the report's resolution, so that the print stays sharp; a coupled capture as the
+    // coupling view draws it.
+    const QSize size = (feet.rect.size() * 2).toSize();
+    if (f.slot.handle <= 0)
+        r.setImage(P + "Feet", {});
+    else if (f.slot.type == 'C')
+        r.setImage(P + "Feet", f.coupling ? f.coupling(size) : QImage());
+    else
+        r.setImage(P + "Feet", lib.FootPicture(f.slot.handle, f.slot.curImage, f.slot.footSide, 1, size));
 }
 
 } // namespace norv::app

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace norv::app {
 
@@ -19,6 +20,8 @@ struct VideoFacts {
     QImage frame;       // what the video panel shows
     QString time;       // the film time text
     QString unitArea, unitPressure;
+    // The coupling view's drawing of the slot in the print colours, for a coupled capture.
+    std::function<QImage(QSize)> coupling;
 };
 
 void VideoReportLayout(Report& report);

@@ -43,6 +43,10 @@ constexpr int kPodoWidth = 170;
 constexpr int kColourWidth = 40;
 constexpr unsigned kThrustBackground = 0xCADFF7; // $F7DFCA as red, green, blue
 
+QColor thrustBackground()
+{
+    return {int(kThrustBackground >> 16), int((kThrustBackground >> 8) & 0xFF), int(kThrustBackground & 0xFF)};
+}
 
 QWidget* panel(const QString& name, QWidget* parent)
 {
@@ -432,8 +436,10 @@ void TfmAnalyse::ShowResults()
     P_DataPosturo->setVisible(kind == 'P');
     if (!ed_Note->hasFocus())
         ed_Note->ShowNote(m.Slots[s].MesNote);
-    if (!m.IsLoaded(slot))
+    if (!m.IsLoaded(slot)) {
+        clearResults();
         return;
+    }
 
     const int handle = m.Slots[s].Handle;
     float r[3] = {};
@@ -484,13 +490,27 @@ void TfmAnalyse::fillFoot(FootZones& z, int slot, int foot, float weight)
     z.weight->setText(share(weight * (top[1] + bottom[1]) * 0.01f));
 }
 
+void TfmAnalyse::clearResults()
+{
+    // An empty slot shows nothing: the figures left there belong to a measurement no longer loaded,
+    // possibly another patient's.
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        field->clear();
+    setBackground(Podo_G.loadTotal, thrustBackground());
+    setBackground(Podo_D.loadTotal, thrustBackground());
+    for (QLabel* label : {lbl_Arch, ImgArch, lbl_Cpei})
+        label->clear();
+    lbl_Cpei->setToolTip({});
+    for (QLabel* thumb : imPied)
+        thumb->clear();
+}
+
 void TfmAnalyse::ColorThrust()
 {
     QLineEdit* left = Podo_G.loadTotal;
     QLineEdit* right = Podo_D.loadTotal;
-    const QColor background(kThrustBackground >> 16, (kThrustBackground >> 8) & 0xFF, kThrustBackground & 0xFF);
-    setBackground(left, background);
-    setBackground(right, background);
+    setBackground(left, thrustBackground());
+    setBackground(right, thrustBackground());
     const QString dominant = Frame.dominantFoot ? Frame.dominantFoot() : QString();
     if (dominant.isEmpty())
         return;

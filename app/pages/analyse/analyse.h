@@ -124,6 +124,7 @@ private:
     void layoutDrawing();
     void tbZoomChange(int position);
     void showPosturo(int slot);
+    void clearResults();
     void showArch(int recording);
     void fillFoot(FootZones& zones, int slot, int foot, float weight);
     void frameStored(const std::function<void(int foot)>& change, int foot);

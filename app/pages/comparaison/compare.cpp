@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <algorithm>
 
 namespace norv::app {
 
@@ -85,7 +86,12 @@ void TfmCompare::OpenChild(int slot)
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWindowTitle(child->windowTitle());
     sub->installEventFilter(new ChildCloser(child));
-    sub->resize(586, 475);
+    // Cascaded from the shown part's corner, each new window a step further; never under the tool
+    // panel nor out of the frame.
+    const QRect area = shownArea();
+    const int step = 24 * ((ChildCount() - 1) % 4);
+    sub->setGeometry(area.left() + 8 + step, area.top() + step, 586, 475);
+    keepShown(sub);
     sub->show();
     child->FormResize();
 }
@@ -131,6 +137,31 @@ TileFrame frameOf(const CompareHost& host, const QWidget* self)
 
 } // namespace
 
+QRect TfmCompare::shownArea() const
+{
+    const int top = frameOf(Host, this).tabs + 76;
+    return {0, top, viewport()->width(), viewport()->height() - top};
+}
+
+void TfmCompare::keepShown(QWidget* window) const
+{
+    // A frame not laid out yet has no size to keep to: its first resize brings the windows in.
+    const QRect area = shownArea();
+    if (!isVisible() || area.isEmpty())
+        return;
+    QRect g = window->geometry();
+    g.setSize(g.size().boundedTo(area.size()));
+    if (g.right() > area.right())
+        g.moveRight(area.right());
+    if (g.bottom() > area.bottom())
+        g.moveBottom(area.bottom());
+    if (g.left() < area.left())
+        g.moveLeft(area.left());
+    if (g.top() < area.top())
+        g.moveTop(area.top());
+    window->setGeometry(g);
+}
+
 void TfmCompare::TileVertical() { place(TileVerticalRects(ChildCount(), frameOf(Host, this))); }
 
 void TfmCompare::TileHorizontal() { place(TileHorizontalRects(ChildCount(), frameOf(Host, this))); }
@@ -144,12 +175,14 @@ void TfmCompare::PaintChild(int slot)
 void TfmCompare::resizeEvent(QResizeEvent* event)
 {
     QMdiArea::resizeEvent(event);
-    if (ChildCount() < 2)
-        return;
-    if (Host.verticalDown && Host.verticalDown())
+    if (ChildCount() >= 2 && Host.verticalDown && Host.verticalDown())
         TileVertical();
-    else if (Host.horizontalDown && Host.horizontalDown())
+    else if (ChildCount() >= 2 && Host.horizontalDown && Host.horizontalDown())
         TileHorizontal();
+    else
+        for (QMdiSubWindow* sub : subWindowList())
+            if (!sub->isMaximized() && !sub->isMinimized())
+                keepShown(sub);
 }
 
 } // namespace norv::app

@@ -67,6 +67,11 @@ protected:
 
 private:
     void place(const std::vector<QRect>& rects);
+    // The part of the frame that shows: below the tabs and the page's tool panel, which the main
+    // window lays over the frame's top.
+    QRect shownArea() const;
+    // Moves and if need be shrinks a window that reaches out of the shown part back into it.
+    void keepShown(QWidget* window) const;
     TMDIChild* active_ = nullptr;
     QPointer<TMesures> model_;
 };

@@ -24,6 +24,10 @@ VideoFacts VideoReportFacts(const TMesures& mesures, const QImage& picture, cons
     f.time = time;
     f.unitArea = UnitArea;
     f.unitPressure = UnitPressure;
+    if (f.slot.type == 'C' && F_Print && F_Print->CouplingPicture)
+        f.coupling = [slot = loaded.curSlot](QSize size) {
+            return F_Print && F_Print->CouplingPicture ? F_Print->CouplingPicture(slot, size) : QImage();
+        };
     return f;
 }
 

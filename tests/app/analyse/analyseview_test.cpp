@@ -17,6 +17,8 @@
 #include "app/pages/analyse/cpei.h"
 #include "app/widgets/notememo.h"
 #include "app/pages/analyse/picture.h"
+#include "app/pages/comparaison/compare.h"
+#include "app/pages/comparaison/mdichild.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/core/notifier.h"
 #include "platform/ui/msgbox.h"
@@ -126,6 +128,31 @@ TEST_F(Recorded, StaticViewShowsTheLibrarysResults)
     QCoreApplication::sendEvent(view->pHauteur, &dbl);
     EXPECT_EQ(view->pHauteur->text(), "50");
     EXPECT_NEAR(m.LinePos, 0.5, 0.01);
+}
+
+TEST_F(Recorded, APatientWithoutMeasurementsLeavesNoFigureOnTheAnalysisPage)
+{
+    start();
+    open(record("S"));
+    TfmAnalyse* view = fmNorvMain->TS_Detail->fmAnalyse;
+    ASSERT_FALSE(view->T_SurfaceT->text().trimmed().isEmpty());
+    ASSERT_FALSE(view->Podo_G.weight->text().trimmed().isEmpty());
+
+    // Another patient, who has no measurement yet: loading his row lets go of every slot.
+    TF_Data& d = *F_Data;
+    ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "DURAND") && d.tPat.setValue("PRENOM", "Marc") &&
+                d.tPat.post());
+    ASSERT_TRUE(d.tMes.isEmpty());
+    fmNorvMain->MesureDisplay->Load(1);
+    ASSERT_FALSE(model().IsLoaded(model().CurSlot));
+    fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageDetail);
+    fmNorvMain->PC_PAGEChange();
+    QCoreApplication::processEvents();
+    for (const QLineEdit* field : view->findChildren<QLineEdit*>())
+        EXPECT_TRUE(field->text().trimmed().isEmpty()) << field->objectName().toStdString() << ": "
+                                                        << field->text().toStdString();
+    EXPECT_EQ(base(view->Podo_D.loadTotal), QColor(0xCA, 0xDF, 0xF7)) << "no dominant foot coloured";
+    screenshot("analyse_no_measurement");
 }
 
 TEST_F(Recorded, DynamicPanelShowsBothFeetWithTheirCpeiAndSteps)
@@ -503,4 +530,45 @@ TEST_F(Recorded, TheComparisonPageShowsTheCurrentSlotInTheModeAsked)
     fmNorvMain->TS_Detail->sbtIso->click();
     emit fmNorvMain->Context().Notifier->mesureShown(TfmNorvMain::PageCompare);
     EXPECT_TRUE(comp->findChild<QToolButton*>("SpeedButton4")->isChecked());
+}
+
+TEST_F(Recorded, ThreeMeasurementsOnTheComparisonPageShowWholeUnderItsToolBar)
+{
+    start();
+    const int keys[] = {record("S"), record("S"), record("S")};
+    open(keys[0]);
+    TfmNorvMain& w = *fmNorvMain;
+    w.resize(1280, 900);
+    w.PC_PAGE->SetActivePage(TfmNorvMain::PageCompare);
+    w.PC_PAGEChange();
+    for (int k = 1; k < 3; ++k) {
+        ASSERT_TRUE(F_Data->tMes.locate("PK_Mes", keys[k]));
+        w.MesureDisplay->Load(1);
+    }
+    TComparaisonPage* comp = w.TS_Compare;
+    TfmCompare* frame = comp->fmCompare;
+    ASSERT_EQ(frame->ChildCount(), 3);
+    // As they opened, then laid out by each of the two tiling buttons.
+    for (QToolButton* tiling : {static_cast<QToolButton*>(nullptr), comp->B_Vertical, comp->B_Horizontal}) {
+        const QString name = tiling ? tiling->objectName() : QStringLiteral("opened");
+        SCOPED_TRACE(name.toStdString());
+        if (tiling) {
+            comp->B_Vertical->setChecked(false);
+            comp->B_Horizontal->setChecked(false);
+            tiling->click();
+        }
+        QCoreApplication::processEvents();
+        // In the main window's coordinates: under the tabs and the tool panel, within the frame.
+        const int toolsBottom = w.P_Fond->mapTo(&w, QPoint(0, w.P_Fond->height())).y();
+        const QRect visible(frame->viewport()->mapTo(&w, QPoint(0, 0)), frame->viewport()->size());
+        for (int slot = 1; slot <= 3; ++slot) {
+            const QWidget* sub = frame->FindChild(slot)->parentWidget();
+            const QRect placed(sub->mapTo(&w, QPoint(0, 0)), sub->frameGeometry().size());
+            EXPECT_GE(placed.top(), toolsBottom) << slot;
+            EXPECT_LE(placed.right(), visible.right()) << slot;
+            EXPECT_LE(placed.bottom(), visible.bottom()) << slot;
+            EXPECT_GE(placed.left(), visible.left()) << slot;
+        }
+        screenshot("compare_three_" + name);
+    }
 }

@@ -9,6 +9,7 @@
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
 #include "app/reports/sidebyside.h"
+#include "app/reports/videoreport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -239,6 +240,7 @@ TEST(SideBySideReports, FourSlotsWithAWalkwayACoupledCaptureAndAnEmptySlot)
     EXPECT_EQ(r.item("pp4imgsImage2").image.pixelColor(0, 0), QColor(Qt::magenta));
     EXPECT_TRUE(r.item("pp4imgsImage4").image.isNull());
     EXPECT_EQ(r.item("TypeMes40").text, "");
+    EXPECT_EQ(r.item("pp4imgsTitre").text, "Comparaison de 3 mesures");
     EXPECT_EQ(lib.pictures.size(), 2) << "the static footprint and the walk";
     const QString text = printed(r, "four_images_report");
     if (!text.isEmpty()) {
@@ -323,8 +325,10 @@ TEST(ComparisonReports, FootPressuresOfTwoOrFourAndNoForeRearForADynamicMeasurem
     f.unitArea = "cm²";
     f.unitPressure = "g/cm²";
     f.unitWeight = "kg";
+    f.reference = "Référentiel : Centre du Polygone";
     Report r = *MakeReport("ppPodoComp");
     FillPodoComp(r, f, lib);
+    EXPECT_EQ(r.item("ppPodoCompRef").text, f.reference);
     EXPECT_EQ(r.item("ppComp_GHP1").text, "20 %");
     EXPECT_EQ(r.item("ppComp_GPoi1").text, "30 kg"); // 60 x 49.5 %
     EXPECT_EQ(r.item("ppComp_GHS2").text, "");
@@ -332,8 +336,10 @@ TEST(ComparisonReports, FootPressuresOfTwoOrFourAndNoForeRearForADynamicMeasurem
     EXPECT_FALSE(r.item("ppComp_PMax2").text.isEmpty());
     EXPECT_EQ(r.pageCount(), 1) << "the third and fourth measurements stay hidden";
     const QString text = printed(r, "podocomp_report");
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         EXPECT_TRUE(text.contains("1 : DURAND")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Centre du Polygone")) << text.toStdString();
+    }
 
     f.count = 4;
     f.column[3] = loaded(5, 'S', "MARTIN");
@@ -377,10 +383,19 @@ TEST(ComparisonReports, PosturologyColoursOnlyCoupledValuesOutOfTheirNorm)
     EXPECT_EQ(r.item("ppQ43S").text, "") << "only the first quotient for two measurements";
     EXPECT_EQ(r.item("ppPostCompLab10").text, "Surface");
     EXPECT_EQ(r.item("ppPostCompLab20").text, "");
+    EXPECT_EQ(r.item("ppPostCompLab30").text, "");
     EXPECT_EQ(r.pageCount(), 1);
     const QString text = printed(r, "postcomp_report");
     if (!text.isEmpty())
         EXPECT_TRUE(text.contains("Quotient 2/1")) << text.toStdString();
+
+    // Four measurements: the last quotients are headed like the grid's first two columns.
+    f.count = 4;
+    f.titles[1] = "Longueur (mm)";
+    Report four = *MakeReport("ppPostComp");
+    FillPostComp(four, f, lib);
+    EXPECT_EQ(four.item("ppPostCompLab30").text, "Surface");
+    EXPECT_EQ(four.item("ppPostCompLab31").text, "Longueur (mm)");
 }
 
 TEST(ComparisonReports, RombergRatiosPrintAHashOverNothing)
@@ -524,4 +539,38 @@ TEST(ReferralReports, DynamicAndNotePagesFromTheirValues)
     const QString text = printed(note, "stanote_report");
     if (!text.isEmpty())
         EXPECT_TRUE(text.contains(QString::fromUtf8("Vertiges en fin de journée"))) << text.toStdString();
+}
+
+TEST(VideoReport, ACoupledCaptureIsDrawnByTheCouplingViewAndTheFooterLiesOnTheLetterPage)
+{
+    StandIn lib;
+    VideoFacts f;
+    f.header = header();
+    f.header.footer = "Pied de page du cabinet";
+    f.slot = loaded(6, 'C', "DURAND").slot;
+    f.time = "00:02.40";
+    QList<QSize> asked;
+    f.coupling = [&](QSize size) {
+        asked << size;
+        QImage i(size, QImage::Format_RGB32);
+        i.fill(Qt::magenta);
+        return i;
+    };
+    Report r = *MakeReport("ppVideo");
+    FillVideo(r, f, lib);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(r.item("ppVideoFeet").image.pixelColor(0, 0), QColor(Qt::magenta));
+    EXPECT_TRUE(lib.pictures.isEmpty()) << "not the library's own drawing";
+    // A Letter page is 1008 report pixels high within its margins.
+    EXPECT_LE(r.placed(r.item("ppVideoFooter")).bottom(), 1008);
+    const QString text = printed(r, "video_report");
+    if (!text.isEmpty())
+        EXPECT_TRUE(text.contains("Pied de page du cabinet")) << text.toStdString();
+
+    // Any other kind is drawn by the library.
+    f.slot.type = 'S';
+    Report still = *MakeReport("ppVideo");
+    FillVideo(still, f, lib);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(lib.pictures.size(), 1);
 }

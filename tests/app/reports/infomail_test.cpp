@@ -11,6 +11,7 @@
 #include "platform/keyring/secretstore.h"
 #include "platform/ui/msgbox.h"
 #include "support/localsmtp.h"
+#include "support/testenv.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

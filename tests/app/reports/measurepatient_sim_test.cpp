@@ -19,11 +19,16 @@
 #include "app/reports/butterflyreport.h"
 #include "app/reports/graphreport.h"
 #include "app/reports/grdynlrreport.h"
+#include "app/reports/medialreport.h"
+#include "app/reports/fftreport.h"
 #include "app/reports/mosaicreport.h"
 #include "app/reports/print.h"
+#include "app/reports/reportformat.h"
+#include "app/reports/reportlibrary.h"
 #include "app/reports/reportset.h"
 #include "app/reports/seqreports.h"
 #include "app/reports/tenzonereport.h"
+#include "app/reports/videoreport.h"
 #include "app/reports/zonereport.h"
 #include "app/widgets/pagecontrol.h"
 
@@ -43,11 +48,20 @@ TEST(PrintsOfSimulatedRecordings, NameTheMeasurementsPatientAndPrintItsOwnFigure
     fmNorvMain->TS_Accueil->fmAccueil->B_Patient->click();
     TF_Data& d = *F_Data;
     const QDate birth(1980, 3, 15);
+    // The references the header prints: the examination's prescriber and pathology, the patient's
+    // profession.
+    ASSERT_TRUE(d.tPres.append() && d.tPres.setValue("NOM", "BERNARD") && d.tPres.setValue("PRENOM", "Luc") &&
+                d.tPres.post());
+    ASSERT_TRUE(d.tPath.append() && d.tPath.setValue("NOM", "Lombalgie") && d.tPath.post());
+    ASSERT_TRUE(d.tProf.append() && d.tProf.setValue("Nom", "Enseignante") && d.tProf.post());
     ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "LEROY") && d.tPat.setValue("PRENOM", "Anne") &&
-                d.tPat.setValue("BIRTHDT", birth) && d.tPat.setValue("POIDS", "64") && d.tPat.post());
+                d.tPat.setValue("BIRTHDT", birth) && d.tPat.setValue("POIDS", "64") &&
+                d.tPat.setValue("FK_PRO", d.tProf.value("PK_PRO")) && d.tPat.post());
     // The examination's weight, which the patient's own changes after it.
     ASSERT_TRUE(d.tExa.append() && d.tExa.setValue("DATE_EXA", QDate::currentDate()) && d.tExa.setValue("Poids", "64") &&
-                d.tExa.setValue("Pointure", "39") && d.tExa.post());
+                d.tExa.setValue("Pointure", "39") && d.tExa.setValue("Intitule", "Bilan annuel") &&
+                d.tExa.setValue("FK_PRE", d.tPres.value("PK_PRE")) && d.tExa.setValue("FK_PTH", d.tPath.value("PK_PTH")) &&
+                d.tExa.post());
     norv::test::ScopedPrintModule print(fmNorvMain->Mesures.get());
     TF_Print& module = print.module;
     TfmPizza& pizza = *fmNorvMain->TS_Rapport->fmPizza;
@@ -105,10 +119,43 @@ TEST(PrintsOfSimulatedRecordings, NameTheMeasurementsPatientAndPrintItsOwnFigure
     const QString dyn2Text = norv::test::printed(fromSecond, "measure-patient-dyn2-slot2");
     EXPECT_TRUE(dyn2Text.isEmpty() || dyn2Text.contains("LEROY Anne")) << dyn2Text.toStdString();
 
+    // The composer's page attached to the examination, in each mode and from either foot's slot:
+    // the right foot's results of the pair, never an empty slot's zeros.
+    pizza.LoadThumbnails();
+    const int pair = loaded.slot[1].handle;
+    NBResultRec rightFoot{};
+    ASSERT_GT(NBResult(pair, loaded.slot[1].curImage, 2, &rightFoot), 0);
+    ASSERT_GT(rightFoot.surface, 0.0f);
+    const QString rightSurface = WithUnit(FormatValue(DefaultReportLibrary().SurfFormat(), rightFoot.surface), UnitArea);
+    for (int mode : {0, 1, 3})
+        for (int slot : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", slot " << slot);
+            pizza.SetMode(mode);
+            pizza.ClearReport();
+            fmNorvMain->Mesures->SetCurSlot(slot);
+            ASSERT_EQ(loaded.slot[std::size_t(slot)].curImage, loaded.slot[1].curImage);
+            for (const auto& [cell, id] : {std::pair{0, 7}, std::pair{3, 25}}) {
+                ASSERT_TRUE(pizza.CanDrop(cell, id)) << cell << " " << id;
+                pizza.Drop(cell, id);
+            }
+            const std::optional<Report> attached = module.AttachmentReport(ChooseAttachment(2, 0, false));
+            ASSERT_TRUE(attached);
+            EXPECT_EQ(attached->item("ppSurfPD_R25D").text, rightSurface);
+            if (mode <= 1) {
+                EXPECT_FALSE(attached->item("ppSurface0").text.isEmpty());
+                EXPECT_NE(attached->item("ppRFreq").text, "0 Hz");
+            }
+            if (mode == 1 && slot == 2)
+                norv::test::printed(*attached, "measure-patient-composer-attached-separate");
+        }
+    pizza.SetMode(0);
+    fmNorvMain->Mesures->SetCurSlot(1);
+
     // Another patient becomes current: the prints of the loaded measurement still name its own.
     const PrintSlot measured = SlotsOf(*fmNorvMain->Mesures).current();
     ASSERT_TRUE(d.tPat.append() && d.tPat.setValue("NOM", "DURAND") && d.tPat.post());
     const HeaderFacts header = module.HeaderOf(measured);
+    ASSERT_FALSE(header.footer.trimmed().isEmpty());
     EXPECT_EQ(header.patient.nom, "LEROY");
     EXPECT_EQ(header.patient.examPoids, "64");
     const QString age = AgeLabel(birth, QDate::currentDate());
@@ -124,6 +171,11 @@ TEST(PrintsOfSimulatedRecordings, NameTheMeasurementsPatientAndPrintItsOwnFigure
         {"ppDyn2Zones", [&](Report& r) { Dyn2ZonesFacts f; f.header = header; FillDyn2Zones(r, f); }},
         {"ppButterfly", [&](Report& r) { PrepareButterflyReport(r, header, {}); }},
         {"pp10Zone", [&](Report& r) { TenZoneFacts f; f.header = header; FillTenZone(r, f); }},
+        {"ppMedial", [&](Report& r) { MedialFacts f; f.header = header; FillMedial(r, f); }},
+        {"ppFFT", [&](Report& r) { FftFacts f; f.header = header; FillFFT(r, 200, f); }},
+        {"ppPic", [&](Report& r) { FftFacts f; f.header = header; FillFFT(r, 100, f); }},
+        {"ppDyn2", [&](Report& r) { module.FillDyn2(r, SlotsOf(*fmNorvMain->Mesures), false); }},
+        {"ppVideo", [&](Report& r) { VideoFacts f; f.header = header; FillVideo(r, f, DefaultReportLibrary()); }},
     };
     for (const auto& p : prints) {
         SCOPED_TRACE(p.report);
@@ -136,5 +188,10 @@ TEST(PrintsOfSimulatedRecordings, NameTheMeasurementsPatientAndPrintItsOwnFigure
         EXPECT_TRUE(text.contains(age)) << text.toStdString();
         EXPECT_TRUE(text.contains(" " + UnitWeight)) << text.toStdString();
         EXPECT_FALSE(text.contains("DURAND")) << text.toStdString();
+        for (const char* wanted : {"Bilan annuel", "Prescripteur : BERNARD Luc", "Pathologie : Lombalgie",
+                                   "Profession : Enseignante"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.toStdString();
+        // The footer lies on the page, whatever its paper.
+        EXPECT_TRUE(text.contains(header.footer.trimmed())) << text.toStdString();
     }
 }
