@@ -14,6 +14,7 @@
 #include "app/models/mesurelist.h"
 #include "app/models/patientlist.h"
 #include "app/models/tablemodel.h"
+#include "app/widgets/datedelegate.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/wheelstep.h"
 #include "platform/db/query.h"
@@ -30,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -45,26 +45,13 @@ namespace {
 const char* const kTooMany = "Vous pouvez charger au maximum 4 mesures !";
 const char* const kExternal = "Cette mesure est issue d'un logiciel externe ! Vous ne pouvez la visualiser dans ce logiciel !";
 
-// Dates in the program's short-date format, as the record pages show them.
-class DateDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale& locale) const override
-    {
-        // Stored dates may come back as their ISO text.
-        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
-                                                               : QDate::fromString(value.toString(), Qt::ISODate);
-        return date.isValid() ? date.toString(ShortDateFormat) : QStyledItemDelegate::displayText(value, locale);
-    }
-};
-
 // `keyed`: the model's first column is its key, which nobody reads.
 QTableView* grid(const char* name, TTableModel* model, bool keyed = true)
 {
     auto* view = new QTableView;
     view->setObjectName(name);
     SetUpRecordList(view, model, keyed);
-    view->setItemDelegate(new DateDelegate(view));
+    view->setItemDelegate(new TDateDelegate(view));
     return view;
 }
 

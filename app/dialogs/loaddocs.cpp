@@ -7,6 +7,7 @@
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/inputbox.h"
 #include "app/models/tablemodel.h"
+#include "app/widgets/datedelegate.h"
 #include "platform/db/table.h"
 #include "platform/ui/msgbox.h"
 
@@ -18,6 +19,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +111,7 @@ TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QDialog(parent)
     exams_ = new TTableModel(this);
     docs_ = new TTableModel(this);
     dbgExamen->setModel(exams_);
+    dbgExamen->setItemDelegateForColumn(0, new TDateDelegate(dbgExamen));
     dbgDocs->setModel(docs_);
     resize(760, 460);
     ApplyFormStyle(this);
@@ -133,6 +136,16 @@ TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QDialog(parent)
     connect(dbgExamen, &QTableView::clicked, this, [this](const QModelIndex& i) { showExam(i); });
     for (QTableView* view : {dbgExamen, dbgDocs})
         view->viewport()->installEventFilter(this);
+}
+
+void TfmLoadDocs::keyPressEvent(QKeyEvent* event)
+{
+    // "Supprimer un document" is the window's cancel button: Escape asks to delete the document.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        B_Delete->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 int TfmLoadDocs::ShowModal(int mode)

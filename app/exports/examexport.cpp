@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace norv::app {
 
@@ -121,12 +120,11 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
         return false;
     QSqlDatabase live = db::open(alias_);
     const auto patient = SelectRow(live, "SELECT * FROM Patient WHERE PK_PAT = ?", {pkPat});
-    QTemporaryDir work;
-    if (!patient || !work.isValid())
+    if (!patient)
         return false;
-    // The rows are gathered in a private database in memory, then written as the archive's tables.
-    const QString tables = work.filePath("tables");
-    QDir().mkpath(tables);
+    // The rows are gathered in a private database in memory, then made into the archive's tables
+    // in memory too: the patient's rows never lie unencrypted on a disk.
+    ParadoxFiles tables;
     Copier copier;
     {
         ScratchDb scratch(":memory:", true);
@@ -150,14 +148,12 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
             }
         }
         copier.tmp.commit();
-        const bool written = WriteScratchTables(copier.tmp, tables, &Error);
+        const bool written = MakeScratchTables(copier.tmp, tables, &Error);
         copier.tmp = QSqlDatabase(); // no handle outlives the scratch connection
         if (!written)
             return false;
     }
     QStringList files;
-    for (const QString& name : QDir(tables).entryList({"Tmp*"}, QDir::Files, QDir::Name))
-        files << QDir(tables).filePath(name);
     for (const QString& s : copier.scans)
         files << inFolder(ScansDir, s);
     for (const QString& v : copier.videos)
@@ -165,7 +161,7 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
     files << copier.docs;
     files.removeAll(QString());
     QDir().mkpath(QFileInfo(destFile).absolutePath());
-    Counts.added = WriteExchangeArchive(destFile, files, &Error, ArchiveStep);
+    Counts.added = WriteExchangeArchive(destFile, files, &Error, ArchiveStep, tables);
     return Counts.added > 0;
 }
 

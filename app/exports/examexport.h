@@ -34,7 +34,7 @@ public:
     static QString DefaultName(const QString& nom, const QString& prenom);
 
     // Told the examinations written and to write, then the archive's progress; false stops the
-    // export (nothing is left at the destination).
+    // export (an earlier archive at the destination stays as it was).
     std::function<bool(qint64 done, qint64 total)> Progress, ArchiveStep;
 
     ExamExportCounts Counts;

@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
+#include <QDateTime>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,20 +86,48 @@ ExamImport::ExamImport(QString alias) : alias_(std::move(alias)) {}
 int ExamImport::ImportFolder(const QString& folder)
 {
     // The window is served while an archive is read: a second call meanwhile would take the same
-    // archives; the running one takes them all.
-    static bool running = false;
-    if (running)
+    // archives, so the running one takes them all, looking again for those that came meanwhile.
+    static bool running = false, askedAgain = false;
+    if (running) {
+        askedAgain = true;
         return 1;
+    }
     running = true;
     const auto done = qScopeGuard([] { running = false; });
-    const QFileInfoList archives = QDir(folder).entryInfoList({"*.NRV", "*.nrv"}, QDir::Files, QDir::Name);
-    for (const QFileInfo& f : archives) {
-        if (f.size() <= 0 || f.suffix().toUpper() != "NRV")
-            continue;
-        Import(f.absoluteFilePath(), true);
-        QFile::remove(f.absoluteFilePath());
-    }
+    QSet<QString> tried;
+    do {
+        askedAgain = false;
+        const QFileInfoList archives = QDir(folder).entryInfoList({"*.NRV", "*.nrv"}, QDir::Files, QDir::Name);
+        for (const QFileInfo& f : archives) {
+            const QString seen = f.absoluteFilePath() + '|' + QString::number(f.size()) + '|' +
+                                 QString::number(f.lastModified().toMSecsSinceEpoch());
+            if (f.size() <= 0 || f.suffix().toUpper() != "NRV" || tried.contains(seen))
+                continue;
+            tried << seen;
+            // Put aside before it is read: an archive that fails, or that stops the program, is
+            // never read again unattended; one imported goes.
+            const QString aside = SetAside(f.absoluteFilePath());
+            keptIn_ = aside.isEmpty() ? QString() : QFileInfo(aside).absolutePath();
+            const QString path = aside.isEmpty() ? f.absoluteFilePath() : aside;
+            if (Import(path, true) || aside.isEmpty())
+                QFile::remove(path);
+            keptIn_.clear();
+        }
+        QDir().rmdir(QDir(folder).filePath(kAsideFolder)); // only when nothing was left there
+    } while (askedAgain);
     return 1;
+}
+
+QString ExamImport::SetAside(const QString& archive)
+{
+    const QFileInfo info(archive);
+    const QDir aside(info.dir().filePath(kAsideFolder));
+    if (!aside.exists() && !QDir().mkpath(aside.path()))
+        return {};
+    QString target = aside.filePath(info.fileName());
+    for (int i = 1; QFileInfo::exists(target); ++i)
+        target = aside.filePath(info.completeBaseName() + "_" + QString::number(i) + "." + info.suffix());
+    return QFile::rename(archive, target) ? target : QString();
 }
 
 QString ExamImport::source(const QString& name) const
@@ -203,9 +233,13 @@ bool ExamImport::Import(const QString& archive, bool unattended)
             Error = "Tables de l'archive illisibles.";
     }
     cursor.restore();
-    if (!ok)
-        ui::messageBox(Error.isEmpty() ? Msg(64938) : Msg(64938) + "\r\r" + Error, QCoreApplication::applicationName(),
-                       ui::Buttons::Ok, ui::Icon::Warning);
+    if (!ok) {
+        QString text = Error.isEmpty() ? Msg(64938) : Msg(64938) + "\r\r" + Error;
+        if (unattended && !keptIn_.isEmpty())
+            text += "\r\r" + QString("L'archive %1 est gardée dans le dossier %2 : elle ne sera plus lue d'elle-même.")
+                                  .arg(QFileInfo(archive).fileName(), QDir::toNativeSeparators(keptIn_));
+        ui::messageBox(text, QCoreApplication::applicationName(), ui::Buttons::Ok, ui::Icon::Warning);
+    }
     else if (!unattended)
         say(Msg(64936) + "\r\r" + PatientName + "\r" + QString::number(ExamCount) + " " + Msg(64940) + "\r" +
             QString::number(MesureCount) + " " + Msg(64941));
@@ -245,7 +279,8 @@ bool ExamImport::readArchive(const QString& archive, const QString& scratchFile,
                     error = "Tables de l'archive illisibles.";
                 QSqlQuery(scratch).exec("PRAGMA journal_mode = OFF");
                 QSqlQuery(scratch).exec("PRAGMA synchronous = OFF");
-                ok = ok && scratch.transaction() && ReadScratchTables(Extracted, scratch, limits.tableRows, &error);
+                ok = ok && scratch.transaction() &&
+                     ReadScratchTables(Extracted, scratch, limits.tableRows, &error, [&] { return stop.load(); });
                 ok = ok && scratch.commit();
                 scratch.close();
             }
@@ -435,6 +470,8 @@ void ExamImport::merge(bool unattended, QSqlDatabase tmp, const QStringList& ask
                                 {"VIDEO_RIGHT", right}}),
                      "Mesure");
             ++MesureCount;
+            if (Progress && !Progress(ExamCount, qint64(exams.size())))
+                throw Refusal("Importation annulée.");
         }
         ++ExamCount;
         if (Progress && !Progress(ExamCount, qint64(exams.size())))

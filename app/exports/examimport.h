@@ -13,14 +13,21 @@
 
 namespace norv::app {
 
+// The folder, inside the link folder, of the archives that could not be imported.
+inline const QString kAsideFolder = QStringLiteral("Non importés");
+
 class ExamImport {
 public:
     explicit ExamImport(QString alias);
 
     int User = 0; // the current user, owner of the rows made
 
-    // Imports every non-empty "*.NRV" of the folder unattended, deleting each after the attempt.
+    // Imports every non-empty "*.NRV" of the folder unattended, also those that come while it
+    // runs. Each is first moved into the folder's kAsideFolder, deleted once imported and left
+    // there, never read again unattended, when it fails.
     int ImportFolder(const QString& folder);
+    // Moves an archive into the kAsideFolder beside it, under a free name; its new path, or empty.
+    static QString SetAside(const QString& archive);
     // One archive. Attended, the patient is looked up by name and birth date (made when absent) and
     // its missing shoe size and height asked; unattended, the examinations keep their archived
     // patient key. False after the failure message, which says why (also in `Error`), when the
@@ -51,6 +58,7 @@ private:
     void madeFolder(const QString& folder);
     void undo();
     QString alias_;
+    QString keptIn_; // where the archive being read unattended is kept should it fail
     QStringList made_, madeFolders_; // what the running import added to the folders
     std::optional<int> videoIndex_; // the movies' numbering before the running import
 };

@@ -2,6 +2,7 @@
 
 #include "app/core/define.h"
 #include "app/exports/paradox.h"
+#include "app/exports/replacingzip.h"
 #include "platform/ini/inifile.h"
 
 #include <QDir>
@@ -163,11 +164,13 @@ int onZipCancel(zip_t*, void* data) { return static_cast<ZipState*>(data)->stopp
 
 } // namespace
 
-int WriteExchangeArchive(const QString& path, const QStringList& files, QString* error, const ArchiveProgress& progress)
+int WriteExchangeArchive(const QString& path, const QStringList& files, QString* error, const ArchiveProgress& progress,
+                         const ParadoxFiles& made)
 {
-    QFile::remove(path);
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_error_t opened;
+    zip_error_init(&opened);
+    zip_t* z = OpenReplacingZip(path, &opened);
+    zip_error_fini(&opened);
     if (!z) {
         fail(error, QString("Archive impossible à créer : %1").arg(path));
         return -1;
@@ -179,28 +182,29 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
     }
     const QByteArray password = ExchangePassword().toUtf8();
     int added = 0;
-    for (const QString& file : files) {
-        const QFileInfo info(file);
-        if (!info.isFile())
-            continue;
-        zip_source_t* source = zip_source_file(z, QFile::encodeName(file).constData(), 0, 0);
+    const auto add = [&](zip_source_t* source, const QString& name) {
         if (!source)
-            continue;
-        const zip_int64_t index =
-            zip_file_add(z, info.fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+            return;
+        const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source); // a second file of the same name stays out
-            continue;
+            return;
         }
-        const bool store = kStored.contains(info.suffix().toLower());
+        const bool store = kStored.contains(QFileInfo(name).suffix().toLower());
         zip_set_file_compression(z, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 9);
         zip_file_set_encryption(z, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, password.constData());
         ++added;
+    };
+    for (const ParadoxFile& f : made)
+        add(zip_source_buffer(z, f.bytes.constData(), zip_uint64_t(f.bytes.size()), 0), f.name);
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (info.isFile())
+            add(zip_source_file(z, QFile::encodeName(file).constData(), 0, 0), info.fileName());
     }
     if (zip_close(z) != 0) {
         fail(error, state.stopped ? QString("Exportation annulée.") : zipError(z));
         zip_discard(z);
-        QFile::remove(path);
         return -1;
     }
     return added;
@@ -311,15 +315,16 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
     return true;
 }
 
-bool WriteScratchTables(QSqlDatabase scratch, const QString& folder, QString* error)
+bool MakeScratchTables(QSqlDatabase scratch, ParadoxFiles& out, QString* error)
 {
     for (const db::TableDef& def : ScratchTables())
-        if (!WriteParadoxTable(scratch, def, folder, error))
+        if (!MakeParadoxTable(scratch, def, out, error))
             return false;
     return true;
 }
 
-bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRows, QString* error)
+bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRows, QString* error,
+                       const std::function<bool()>& stopped)
 {
     const QDir dir(folder);
     QMap<QString, QString> files; // lower-case name to name
@@ -331,7 +336,7 @@ bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRow
             const QString file = files.value(def.name.toLower() + ".db");
             if (file.isEmpty())
                 continue;
-            if (!ReadParadoxTable(dir.filePath(file), target, def.name, maxRows, error))
+            if (!ReadParadoxTable(dir.filePath(file), target, def.name, maxRows, error, stopped))
                 return false;
             present << def.name;
         }
@@ -382,6 +387,10 @@ bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRow
                 while (ok && rows.next()) {
                     if (++n > maxRows) {
                         ok = fail(error, QString("Table %1 : plus de %2 lignes.").arg(def.name).arg(maxRows));
+                        break;
+                    }
+                    if (stopped && n % 64 == 0 && stopped()) {
+                        ok = fail(error, "Importation annulée.");
                         break;
                     }
                     for (int i = 0; i < shape.count(); ++i)

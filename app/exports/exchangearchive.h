@@ -3,6 +3,7 @@
 // examinations, measurements, recordings and their files between installations. Its tables travel
 // as Paradox scratch tables (TmpPat.DB ...); archives of the earlier form of this program carry one
 // SQLite file of them instead, still read. Entries are bare file names.
+#include "app/exports/paradox.h"
 #include "platform/db/schema.h"
 
 #include <QList>
@@ -41,11 +42,12 @@ QList<db::TableDef> ScratchTables();
 // The archives' password: the program settings' [Echange] MotDePasse.
 QString ExchangePassword();
 
-// Writes `files` (those that exist) into a new archive at `path`, each under its bare name,
-// encrypted; returns the number of entries added, -1 when the archive could not be written or the
-// progress stopped it (then no file is left at `path`).
+// Writes the files `made` in memory and `files` (those that exist) into a new archive at `path`,
+// each under its bare name, encrypted; returns the number of entries added, -1 when the archive
+// could not be written or the progress stopped it. The archive replaces a file at `path` only once
+// complete: a failure, a stop or a kill leaves the earlier one whole and nothing beside it.
 int WriteExchangeArchive(const QString& path, const QStringList& files, QString* error = nullptr,
-                         const ArchiveProgress& progress = {});
+                         const ArchiveProgress& progress = {}, const ParadoxFiles& made = {});
 
 // Extracts every entry of the archive into `folder`. An entry whose name is not a bare file name,
 // or that is a link, is skipped, so nothing lands outside the folder. The names extracted; false
@@ -55,15 +57,16 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
                             QString* error = nullptr, const ArchiveLimits& limits = ArchiveLimits::FromSettings(),
                             const ArchiveProgress& progress = {});
 
-// Writes the scratch tables of `scratch` (an SQLite database holding ScratchTables()) into
-// `folder` as Paradox tables. False with the reason.
-bool WriteScratchTables(QSqlDatabase scratch, const QString& folder, QString* error = nullptr);
+// Makes the scratch tables of `scratch` (an SQLite database holding ScratchTables()) as Paradox
+// tables in memory, appended to `out`. False with the reason.
+bool MakeScratchTables(QSqlDatabase scratch, ParadoxFiles& out, QString* error = nullptr);
 
 // Reads the scratch tables found in an extracted archive into `target` (an empty database): the
 // Paradox tables, or the SQLite file of the earlier form, tables only, each of at most `maxRows`
 // rows, with the fields they carry (older archives miss some). TmpPat, TmpExa, TmpMes and TmpData
-// must be there. False with the reason in French.
-bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRows, QString* error = nullptr);
+// must be there. False with the reason in French, also when `stopped` says so.
+bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRows, QString* error = nullptr,
+                       const std::function<bool()>& stopped = {});
 
 // Whether an entry name is a bare file name that stays inside the extraction folder.
 bool IsBareEntryName(const QString& name);

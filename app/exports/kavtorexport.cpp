@@ -116,6 +116,11 @@ void SetExportedDynamic(TMesures& mesures, int slot, int recording, const QStrin
     s.TypeMes = 'D';
     s.NbImages = Library().NbImg(recording);
     s.Frequency = std::int16_t(Library().GetFreq(recording));
+    s.Duration = Library().GetTime(recording, s.NbImages);
+    s.CurImage = s.NbImages + 1;
+    // Drawn as the main window draws a dynamic recording it loads: pressure view, left foot.
+    s.ViewMode = 1;
+    s.FootSide = 1;
     s.MesTime = mesTime;
     mesures.CurSlot = slot;
 }
@@ -199,6 +204,29 @@ void TKavtorExport::produce(Kind kind, const ExportItem& item, const QString& ti
         const bool ok = Library().SaveToFile(handle, image, foot, view, w, h, file);
         lastResult_ = ok ? 1 : 0;
         note(ok, file);
+        if (!ok)
+            DebugTrace(QString("image %1 foot %2 : picture not written %3").arg(image).arg(foot).arg(file));
+    };
+    // The library writes no picture of a foot that has not landed yet: the watching program still
+    // gets the picture it was told to expect, an empty footprint on the print background.
+    auto dynamicPicture = [&](int image, int foot, int view, int w, int h, const QString& file) {
+        if (Library().SaveToFile(handle, image, foot, view, w, h, file)) {
+            lastResult_ = 1;
+            note(true, file);
+            return;
+        }
+        lastResult_ = 0;
+        if (Library().NbImg(handle) <= 0) {
+            DebugTrace(QString("image %1 foot %2 : recording %3 unreadable, picture not written %4")
+                           .arg(image).arg(foot).arg(handle).arg(file));
+            return;
+        }
+        QImage empty(w, h, QImage::Format_RGB32);
+        empty.fill(Qt::white);
+        const bool written = paint::savePicture(empty, file);
+        DebugTrace(QString("image %1 foot %2 : empty footprint, %3 %4")
+                       .arg(image).arg(foot).arg(written ? "blank picture written" : "picture not written", file));
+        note(written, file);
     };
     auto apd = [&](const QString& left, const QString& right) {
         lastResult_ = Library().ExportAsAPD(b + left, 1);
@@ -234,8 +262,8 @@ void TKavtorExport::produce(Kind kind, const ExportItem& item, const QString& ti
             for (int i = first; i <= last; ++i) {
                 QCoreApplication::processEvents();
                 const QString suffix = i == maxImage ? QString() : QString("_%1").arg(i, 3, 10, QChar('0'));
-                save(i, 1, viewOf(letters), item.xRes, item.yRes, b + "_DL_" + letters + suffix + "." + ext);
-                save(i, 2, viewOf(letters), item.xRes, item.yRes, b + "_DR_" + letters + suffix + "." + ext);
+                dynamicPicture(i, 1, viewOf(letters), item.xRes, item.yRes, b + "_DL_" + letters + suffix + "." + ext);
+                dynamicPicture(i, 2, viewOf(letters), item.xRes, item.yRes, b + "_DR_" + letters + suffix + "." + ext);
             }
         } else if (n == "dynamic 3d") {
             picture3d(1, b + "_DL_3d.bmp");

@@ -21,7 +21,7 @@ struct KavtorRecord {
 KavtorRecord KavtorRecordFrom(TF_Data& data);
 
 // Fills `slot` with a dynamic recording just stored, taken at `mesTime`, as loading it would for
-// the export (images and rate), and makes it the current slot.
+// the export (images, rate, the pressure view of the left foot), and makes it the current slot.
 void SetExportedDynamic(TMesures& mesures, int slot, int recording, const QString& mesTime);
 
 class TKavtorExport {

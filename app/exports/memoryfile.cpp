@@ -1,6 +1,5 @@
 #include "app/exports/memoryfile.h"
 
-#include <QFile>
 #include <cstring>
 
 namespace norv::app {
@@ -29,11 +28,10 @@ const std::vector<char>& MemoryFile::bytes()
     return data_;
 }
 
-bool MemoryFile::save(const QString& path)
+QByteArray MemoryFile::take()
 {
     const std::vector<char>& b = bytes();
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(b.data(), qint64(b.size())) == qint64(b.size());
+    return QByteArray(b.data(), qsizetype(b.size()));
 }
 
 ssize_t MemoryFile::read(void* cookie, char* buffer, size_t size)

@@ -1,7 +1,7 @@
 #pragma once
 // A stdio stream over a buffer in memory, for libraries that write files through FILE*: their
-// many small seeks and reads cost nothing, and the file reaches the disk in one write.
-#include <QString>
+// many small seeks and reads cost nothing, and the file is had as one buffer.
+#include <QByteArray>
 #include <cstdio>
 #include <vector>
 
@@ -19,8 +19,8 @@ public:
     FILE* stream() const { return fp_; }
     // The bytes written so far (the stream flushed first).
     const std::vector<char>& bytes();
-    // Writes the bytes to `path` at once. False when the file could not be written.
-    bool save(const QString& path);
+    // The bytes written, as one buffer.
+    QByteArray take();
 
 private:
     static ssize_t read(void* cookie, char* buffer, size_t size);

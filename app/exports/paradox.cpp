@@ -368,12 +368,21 @@ std::vector<RowAt> rowsOf(const std::vector<char>& file)
     return rows;
 }
 
+// The number of key fields in a header written by pxlib, whose own setting would make an index a
+// keyed table.
+void setKeyCount(FILE* file, int keys)
+{
+    std::fseek(file, 0x23, SEEK_SET);
+    std::fputc(keys & 0xFF, file);
+    std::fputc((keys >> 8) & 0xFF, file);
+}
+
 // The maintained secondary index of one field: the ".Xnn" table (nn the field's number in
 // hexadecimal) of the field's value, the primary key and the block holding the row, in the order of
 // those keys, and its ".Ynn" index as a primary index is made. Other installations open the
 // scratch tables through these indexes.
 bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& field, int number, const db::FieldDef& key,
-                         const QList<int>& lengths, const QString& base, QString* error)
+                         const QList<int>& lengths, const QString& table, ParadoxFiles& out, QString* error)
 {
     int fieldAt = 0;
     for (int i = 0; i < number - 1; ++i)
@@ -392,7 +401,7 @@ bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& fi
 
     const QString suffix = QString("%1").arg(number, 2, 16, QChar('0')).toUpper();
     const auto failed = [&](const QString& why) {
-        return fail(error, QString("Index %1 de %2 impossible à créer : %3").arg(field.name, QFileInfo(base).fileName(), why));
+        return fail(error, QString("Index %1 de %2 impossible à créer : %3").arg(field.name, table, why));
     };
     MemoryFile xFile, yFile;
     Doc x;
@@ -400,14 +409,13 @@ bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& fi
         return failed(QString());
     auto* xFields = static_cast<pxfield_t*>(std::calloc(3, sizeof(pxfield_t)));
     xFields[0] = pxField(field);
-    xFields[1] = pxField(key);
-    xFields[1].px_ftype = pxfLong; // a key, as the primary index holds it
+    xFields[1] = pxField(key); // every index declares the key as the table does
     xFields[2] = {owned("Hint"), pxfShort, 2, 0};
     if (PX_create_fp(x.doc, xFields, 3, xFile.stream(), pxfFileTypIncSecIndex) < 0)
         return failed(x.errors.text);
     x.open = true;
     PX_set_value(x.doc, "numprimkeys", 2);
-    PX_set_parameter(x.doc, "tablename", QFileInfo(base).fileName().toLatin1().constData());
+    PX_set_parameter(x.doc, "tablename", table.toLatin1().constData());
     QByteArray record(PX_get_recordsize(x.doc), '\0');
     for (const Entry& e : entries) {
         record.fill('\0');
@@ -421,13 +429,12 @@ bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& fi
     Doc y;
     if (!y.doc)
         return failed(QString());
-    auto* yFields = static_cast<pxfield_t*>(std::calloc(5, sizeof(pxfield_t)));
+    // Only the keys are declared: an index's block number, row count and spare short follow them
+    // in every record, outside the fields.
+    auto* yFields = static_cast<pxfield_t*>(std::calloc(2, sizeof(pxfield_t)));
     yFields[0] = pxField(field);
-    yFields[1] = {owned(key.name), pxfLong, 4, 0};
-    yFields[2] = {owned("Block"), pxfShort, 2, 0};
-    yFields[3] = {owned("Count"), pxfShort, 2, 0};
-    yFields[4] = {owned("Spare"), pxfShort, 2, 0};
-    if (PX_create_fp(y.doc, yFields, 5, yFile.stream(), pxfFileTypSecIndex) < 0)
+    yFields[1] = pxField(key);
+    if (PX_create_fp(y.doc, yFields, 2, yFile.stream(), pxfFileTypSecIndex) < 0)
         return failed(y.errors.text);
     y.open = true;
     const std::vector<RowAt> xRows = rowsOf(xFile.bytes());
@@ -446,15 +453,17 @@ bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& fi
         i = end;
     }
     y.close();
-    // pxlib writes every table as a keyed one; the kind and the indexed field go in by hand.
+    // pxlib writes every table with keys as a keyed table; the kind and the indexed field go in
+    // by hand, and so do the keys of the index, lest it be taken for a table.
     std::fseek(xFile.stream(), 4, SEEK_SET);
     std::fputc(pxfFileTypIncSecIndex, xFile.stream());
+    setKeyCount(yFile.stream(), 2);
     for (MemoryFile* f : {&xFile, &yFile}) {
         std::fseek(f->stream(), 0x15, SEEK_SET);
         std::fputc(number, f->stream());
     }
-    if (!xFile.save(base + ".X" + suffix) || !yFile.save(base + ".Y" + suffix))
-        return failed("écriture impossible");
+    out.push_back({table + ".X" + suffix, xFile.take()});
+    out.push_back({table + ".Y" + suffix, yFile.take()});
     return true;
 }
 
@@ -462,9 +471,21 @@ bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& fi
 
 bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QString& folder, QString* error)
 {
+    ParadoxFiles files;
+    if (!MakeParadoxTable(source, def, files, error))
+        return false;
+    for (const ParadoxFile& f : files) {
+        QFile file(QDir(folder).filePath(f.name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(f.bytes) != f.bytes.size())
+            return fail(error, QString("Table %1 impossible à écrire dans %2").arg(def.name, folder));
+    }
+    return true;
+}
+
+bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles& out, QString* error)
+{
     if (def.fields.isEmpty())
         return fail(error, def.name);
-    const QString base = QDir(folder).filePath(def.name);
     // pxlib seeks and reads around every record it adds: in memory that costs nothing, and each
     // file then reaches the disk in one write.
     MemoryFile dbFile, blobFile, indexFile;
@@ -513,25 +534,26 @@ bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QStri
         if (PX_put_record(table.doc, record.data()) < 0)
             return fail(error, QString("Table %1 : %2").arg(def.name, table.errors.text));
     }
-    // The primary index, empty tables included: the key, then the block number, its row count
-    // and a spare short.
+    // The primary index, empty tables included: the key is its one field; the block number, its
+    // row count and a spare short follow it in each record.
     {
         Doc index;
-        auto* keys = static_cast<pxfield_t*>(std::calloc(4, sizeof(pxfield_t)));
-        keys[0] = {owned(def.fields.first().name), pxfLong, 4, 0};
-        keys[1] = {owned("Block"), pxfShort, 2, 0};
-        keys[2] = {owned("Count"), pxfShort, 2, 0};
-        keys[3] = {owned("Spare"), pxfShort, 2, 0};
-        if (PX_create_fp(index.doc, keys, 4, indexFile.stream(), pxfFileTypPrimIndex) < 0)
+        auto* keys = static_cast<pxfield_t*>(std::calloc(1, sizeof(pxfield_t)));
+        keys[0] = pxField(def.fields.first()); // as the table declares it, which readers check
+        if (PX_create_fp(index.doc, keys, 1, indexFile.stream(), pxfFileTypPrimIndex) < 0)
             return fail(error, QString("Index %1 impossible à créer : %2").arg(def.name, index.errors.text));
         index.open = true;
         if (PX_write_primary_index(table.doc, index.doc) < 0)
             return fail(error, QString("Index %1 impossible à créer : %2").arg(def.name, index.errors.text));
         index.close();
+        setKeyCount(indexFile.stream(), 1);
     }
     table.close();
-    if (!dbFile.save(base + ".DB") || !indexFile.save(base + ".PX") || (hasBlob && !blobFile.save(base + ".MB")))
-        return fail(error, QString("Table %1 impossible à écrire dans %2").arg(def.name, folder));
+    const std::vector<char> rows = dbFile.bytes();
+    out.push_back({def.name + ".DB", dbFile.take()});
+    out.push_back({def.name + ".PX", indexFile.take()});
+    if (hasBlob)
+        out.push_back({def.name + ".MB", blobFile.take()});
     for (const db::IndexDef& secondary : def.indexes) {
         int field = -1;
         for (int i = 1; i < n && secondary.fields.size() == 1; ++i)
@@ -539,7 +561,7 @@ bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QStri
                 field = i;
         if (field <= 0)
             continue;
-        if (!WriteSecondaryIndex(dbFile.bytes(), def.fields[field], field + 1, def.fields.first(), lengths, base, error))
+        if (!WriteSecondaryIndex(rows, def.fields[field], field + 1, def.fields.first(), lengths, def.name, out, error))
             return false;
     }
     return true;
@@ -588,10 +610,11 @@ bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error)
         return broken("champs incohérents");
     if (numRecords > maxRows)
         return broken(QString("%1 lignes annoncées, au plus %2 admises").arg(numRecords).arg(maxRows));
-    // The chain of data blocks, from the first: each block in the file, visited once.
+    // The chain of data blocks, from the first: each block in the file, visited once. pxlib walks
+    // it on opening whatever the row count says, so an empty table's chain is walked too.
     qint64 found = 0;
     QSet<int> seen;
-    for (int block = numRecords > 0 ? firstBlock : 0; block != 0;) {
+    for (int block = firstBlock; block != 0;) {
         if (block > fileBlocks || seen.contains(block))
             return broken("chaîne de blocs sans fin ou hors du fichier");
         seen.insert(block);
@@ -605,8 +628,6 @@ bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error)
         if (rows * recordSize > blockSize - 6 || at + 6 + rows * recordSize > fileSize)
             return broken("bloc hors du fichier");
         found += rows;
-        if (found > numRecords)
-            break;
         block = u16(b);
     }
     if (found != numRecords)
@@ -614,7 +635,8 @@ bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error)
     return true;
 }
 
-bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString& name, qint64 maxRows, QString* error)
+bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString& name, qint64 maxRows, QString* error,
+                      const std::function<bool()>& stopped)
 {
     if (!CheckParadoxTable(dbFile, maxRows, error))
         return false;
@@ -640,6 +662,8 @@ bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString&
     const int rows = PX_get_num_records(table.doc);
     QByteArray record(PX_get_recordsize(table.doc), '\0');
     for (int r = 0; r < rows; ++r) {
+        if (stopped && r % 64 == 0 && stopped())
+            return fail(error, "Importation annulée.");
         if (!PX_get_record(table.doc, r, record.data()))
             return fail(error, QString("Table %1 : ligne %2 illisible").arg(name).arg(r + 1));
         int offset = 0;

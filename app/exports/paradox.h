@@ -5,8 +5,11 @@
 // (header, block chain, rows) before pxlib reads it.
 #include "platform/db/schema.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace norv::app {
 
@@ -17,14 +20,25 @@ namespace norv::app {
 // False with the reason.
 bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QString& folder, QString* error = nullptr);
 
+// One file of a table made in memory ("TmpPat.DB", "TmpPat.PX" ...).
+struct ParadoxFile {
+    QString name;
+    QByteArray bytes;
+};
+using ParadoxFiles = QList<ParadoxFile>;
+
+// The same files, made in memory and appended to `out`, so that nothing of them lies on a disk.
+bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles& out, QString* error = nullptr);
+
 // Whether the table file is whole: a header that fits the file, a block chain that stays inside
 // it, ends and holds the rows the header claims, at most `maxRows` rows. False with the reason.
 bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error = nullptr);
 
 // Reads the table file (checked first) into a new table `name` of `target` with the file's own
 // fields in order: dates as "yyyy-MM-dd", times as "HH:mm:ss", logicals as 0/1, texts from the
-// table's code page, memos and blobs from the ".MB" beside it. False with the reason.
+// table's code page, memos and blobs from the ".MB" beside it. False with the reason, also when
+// `stopped` says so.
 bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString& name, qint64 maxRows,
-                      QString* error = nullptr);
+                      QString* error = nullptr, const std::function<bool()>& stopped = {});
 
 } // namespace norv::app

@@ -45,6 +45,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
@@ -398,6 +400,12 @@ TEST_F(RecordPrints, DocumentsOfTheExamination)
     TfmLoadDocs::Driver = [&](TfmLoadDocs& w) {
         EXPECT_EQ(w.windowTitle(), "Documents liés");
         EXPECT_EQ(w.NOM->text(), "DURAND");
+        // The examinations' dates in the user's short-date format.
+        const QModelIndex date = w.dbgExamen->model()->index(0, 0);
+        const auto* shown = qobject_cast<QStyledItemDelegate*>(w.dbgExamen->itemDelegateForIndex(date));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->displayText(date.data(Qt::EditRole), QLocale()),
+                  QDate::fromString(date.data(Qt::EditRole).toString(), Qt::ISODate).toString(ShortDateFormat));
         w.OpenFile = [&](const QString& file) {
             opened << file;
             return true;
@@ -407,6 +415,9 @@ TEST_F(RecordPrints, DocumentsOfTheExamination)
         w.ChooseFile = [&] { return outside + "notes.txt"; };
         w.B_Attach->click();
         ASSERT_EQ(w.dbgDocs->model()->rowCount(), 2);
+        w.show();
+        w.grab().save(norv::test::walkFolder() + "/documents-lies.png");
+        w.hide();
         w.dbgDocs->selectRow(0);
         w.dbgDocsDblClick();
     };
@@ -442,7 +453,9 @@ TEST_F(RecordPrints, DocumentsOfTheExamination)
         }
         EXPECT_TRUE(QFile::exists(AttachedDir + "Radio genou.pdf"));
         w.dbgDocs->selectRow(0);
-        w.B_DeleteClick(); // the question is answered yes
+        // Escape runs "Supprimer un document", the window's cancel button; the question is answered yes.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &escape);
         w.dbgDocs->selectRow(0);
         w.B_DetachClick();
     };

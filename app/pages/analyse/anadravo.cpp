@@ -424,8 +424,10 @@ void TfmAnaDravo::DrawMesures(int slot, bool all, bool print)
     const auto tool = [&](int n) { return std::int32_t(settings.colour(prefix + "Outil" + QString::number(n))); };
     arrays_ = DravoSlotArrays(held, slot, all, trace, tool, arrays_);
     const auto cur = std::size_t(m.CurSlot);
+    // Always into the drawing target the caller prepared, in print colours or not: a print takes its
+    // picture from that surface, and the library's own file output would leave it blank.
     lib.DrawMultiCG(arrays_.images.data(), arrays_.colours.data(), arrays_.tools.data(), arrays_.norms.data(),
-                    m.Slots[cur].Handle, Zoom.panX, Zoom.panY, float(Zoom.factor), Referential(), print ? 1 : 0);
+                    m.Slots[cur].Handle, Zoom.panX, Zoom.panY, float(Zoom.factor), Referential(), 0);
 
     const auto s = std::size_t(slot >= 1 && slot <= 4 ? slot : m.CurSlot);
     if ((cbPied->isChecked() || m.CurView == kSequencePage) && m.Slots[s].Handle > 0) {

@@ -7,6 +7,7 @@
 #include "app/core/pageindex.h"
 #include "app/dialogs/toolmesure.h"
 #include "app/pages/video/video.h"
+#include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
 
 #include <QButtonGroup>

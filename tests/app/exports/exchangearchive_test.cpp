@@ -19,6 +19,10 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace norv::app;
@@ -138,21 +142,98 @@ TEST_F(Archives, FolderImportIsUnattendedAndSkipsEmptyFiles)
     EXPECT_TRUE(QFileInfo::exists(link + "/empty.NRV"));
     EXPECT_TRUE(env.boxes.isEmpty());
 
-    // A second request while the folder is being read (the window is served meanwhile) leaves the
-    // archives to the running import.
+    // A coupled program's archive of the next day, written now and dropped later.
+    const qint64 next = insert("Examen", {{"FK_Pat", pat}, {"DATE_EXA", "2026-12-13"}});
+    ExamExport e(db);
+    ASSERT_EQ(e.ExportExamen(env.path("late"), int(pat), false, int(next)), 1);
+    const QString late = env.path(QString("late/%1_%2.NRV").arg(pat).arg(next));
+
+    // A second request while the folder is being read (the window is served meanwhile), for an
+    // archive dropped meanwhile: the running import takes that one too once it is done with its own.
     const QString again = link + "/again.NRV";
     QFile::copy(env.path("saved.NRV"), again);
     QSqlQuery(live).exec("DELETE FROM Examen");
     ExamImport second(db);
-    bool asked = false;
-    QTimer::singleShot(0, [&] { asked = second.ImportFolder(link) == 1; });
+    bool asked = false, leftForLater = false;
+    QTimer::singleShot(0, [&] {
+        QFile::copy(late, link + "/late.NRV");
+        asked = second.ImportFolder(link) == 1;
+        leftForLater = QFileInfo::exists(link + "/late.NRV");
+    });
     EXPECT_EQ(import.ImportFolder(link), 1);
     EXPECT_TRUE(asked);
+    EXPECT_TRUE(leftForLater);
     EXPECT_EQ(second.ExamCount, 0);
-    EXPECT_EQ(import.ExamCount, 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Examen WHERE FK_Pat = " + QString::number(pat)), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Examen WHERE FK_Pat = " + QString::number(pat)), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Examen WHERE DATE_EXA = '2026-12-13'"), 1);
     EXPECT_FALSE(QFileInfo::exists(again));
+    EXPECT_FALSE(QFileInfo::exists(link + "/late.NRV"));
+    EXPECT_EQ(QDir(link).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"empty.NRV"});
     EXPECT_TRUE(env.boxes.isEmpty());
+}
+
+// An export over an earlier archive stopped at several points of its writing, killed as by a crash
+// or by the system, or cancelled: the earlier archive stays whole and nothing is left beside it.
+TEST_F(Archives, AnExportStoppedOverAnEarlierArchiveLeavesItWhole)
+{
+    const QString out = env.path("out");
+    const QString archive = exportTo(out);
+    const QByteArray earlier = norv::test::readFile(archive);
+    ASSERT_FALSE(earlier.isEmpty());
+    const auto onlyTheArchive = [&] {
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(archive).fileName()});
+    };
+    // A video of bytes that do not pack gives the writing many steps.
+    QByteArray noise(6 << 20, '\0');
+    quint32 x = 7;
+    for (char& c : noise)
+        c = char((x = x * 1103515245 + 12345) >> 16);
+    norv::test::writeFile(MoviesDir + "media3.avi", noise);
+
+    for (const int at : {0, 300, 700, 950}) { // thousandths of the archive written
+        SCOPED_TRACE(at);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ExamExport e(db);
+            e.ArchiveStep = [at](qint64 done, qint64) {
+                if (done >= at)
+                    ::kill(::getpid(), SIGKILL);
+                return true;
+            };
+            e.ExportExamen(out, int(pat), true, int(exa));
+            std::_Exit(3); // the export ended without being killed
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(norv::test::readFile(archive), earlier);
+        onlyTheArchive();
+    }
+    // "Annuler" at the first step, and while the archive is written.
+    for (const bool early : {true, false}) {
+        ExamExport e(db);
+        (early ? e.Progress : e.ArchiveStep) = [](qint64, qint64) { return false; };
+        EXPECT_FALSE(e.Export(archive, int(pat), {int(exa)}, true));
+        EXPECT_EQ(e.Error, "Exportation annulée.");
+        EXPECT_EQ(norv::test::readFile(archive), earlier);
+        onlyTheArchive();
+    }
+
+    // Written to the end, the new archive takes the earlier one's place and imports into a fresh
+    // practice.
+    exportTo(out);
+    onlyTheArchive();
+    EXPECT_GT(QFileInfo(archive).size(), noise.size()); // the new video travels, unpacked
+    for (const char* table : {"Patient", "Examen", "Mesure", "Data", "Docs", "Bilan"})
+        QSqlQuery(live).exec(QString("DELETE FROM %1").arg(table));
+    QDir(MoviesDir).removeRecursively();
+    IniName = "qoral.ini";
+    ExamImport import(db);
+    ASSERT_TRUE(import.Import(archive, false)) << import.Error.toStdString();
+    EXPECT_EQ(import.ExamCount, 1);
+    EXPECT_EQ(norv::test::readFile(MoviesDir + "media1.avi"), noise);
 }
 
 TEST_F(Archives, ExportRefusals)

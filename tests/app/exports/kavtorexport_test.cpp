@@ -24,12 +24,17 @@ namespace {
 
 struct DrawingLibrary : norv::test::FakeLibrary {
     QStringList calls;
+    QList<int> emptyImages; // images where no foot has landed: the library writes no picture of them
+    int images = 20;        // 0: the recording cannot be read
     bool SaveToFile(int, int image, int foot, int view, int w, int h, const QString& name) override
     {
         calls << QString("save %1 %2 %3 %4x%5").arg(image).arg(foot).arg(view).arg(w).arg(h);
+        if (emptyImages.contains(image) || images == 0)
+            return false;
         norv::test::writeFile(name, "picture");
         return true;
     }
+    int NbImg(int) override { return images; }
     int ExportMatrix(const QString& name, int foot, int format) override
     {
         calls << QString("matrix %1 %2").arg(foot).arg(format);
@@ -164,6 +169,28 @@ TEST_F(KavtorExport, DynamicPicturesNamedByTimeFootAndImage)
     EXPECT_TRUE(all.contains("090530_DR_imp_020.png"));
     EXPECT_TRUE(all.contains("090530_DR_imp.png"));
     EXPECT_TRUE(lib.calls.contains("save 1 1 5 1200x400"));
+}
+
+TEST_F(KavtorExport, AnImageBeforeTheFootLandsGivesAnEmptyFootprint)
+{
+    lib.emptyImages = {3};
+    config(item("dynamic iso", "<file_ext>bmp</file_ext><img_number>3</img_number><x_res>300</x_res><y_res>200</y_res>"));
+    TKavtorExport e = exporter();
+    e.ExportDynamic();
+    EXPECT_EQ(files(), (QStringList{"090530_DL_iso_003.bmp", "090530_DR_iso_003.bmp"}));
+    EXPECT_EQ(e.Written.size(), 2);
+    for (const QString& name : files()) {
+        const QImage picture(env.path("dest/") + name);
+        EXPECT_EQ(picture.size(), QSize(300, 200)) << name.toStdString();
+        EXPECT_EQ(picture.pixel(150, 100), qRgb(255, 255, 255)) << name.toStdString();
+    }
+    // A recording that cannot be read gives no picture at all.
+    QDir(env.path("dest")).removeRecursively();
+    QDir().mkpath(env.path("dest"));
+    lib.images = 0;
+    e.ExportDynamic();
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_TRUE(e.Written.isEmpty());
 }
 
 TEST_F(KavtorExport, PatientFileAndDatedFolders)

@@ -142,7 +142,8 @@ TEST_F(KavtorVideo, PicturesAreDrawnAtTheSizeTheSettingsAsk)
 }
 
 // The step pair's window hands over only the stored recording: its videos still play at the
-// recording's rate, and a video that cannot be written is said.
+// recording's rate, drawn as the main window's export draws them, and a video that cannot be
+// written is said.
 TEST_F(KavtorVideo, AStoredRecordingPlaysAtItsRateAndAFailureIsSaid)
 {
     ASSERT_NO_FATAL_FAILURE(recordAndLoad());
@@ -171,6 +172,16 @@ TEST_F(KavtorVideo, AStoredRecordingPlaysAtItsRateAndAFailureIsSaid)
             << name;
     }
 
+    // Drawn as the main window's export of the same recording, loaded, draws it.
+    TKavtorExport loaded(m, KavtorRecord{});
+    loaded.VideoPauseMs = 0;
+    loaded.ExportDynamic();
+    for (const char* foot : {"L", "R"}) {
+        const QImage mine = lastFrame(dest + "/100000_V" + foot + ".avi");
+        EXPECT_FALSE(mine.isNull()) << foot;
+        EXPECT_EQ(mine, lastFrame(dest + "/090530_V" + foot + ".avi")) << foot;
+    }
+
     pair.Slots[1].Frequency = 0;
     pair.Slots[1].MesTime = "10:01:00";
     e.ExportDynamic();
@@ -178,4 +189,18 @@ TEST_F(KavtorVideo, AStoredRecordingPlaysAtItsRateAndAFailureIsSaid)
     EXPECT_EQ(env.boxes[0], "La vidéo " + QDir::toNativeSeparators(dest + "/100100_VL.avi") +
                                 " n'a pas pu être enregistrée : taille ou cadence de la vidéo invalide");
     EXPECT_FALSE(QFileInfo::exists(dest + "/100100_VL.avi"));
+}
+
+// One image of the recording asked for: both feet's pictures of it, at the size asked.
+TEST_F(KavtorVideo, AnImageAskedForGivesBothPictures)
+{
+    ASSERT_NO_FATAL_FAILURE(recordAndLoad());
+    env.write("exportcfg.xml", "<export><i name=\"dynamic iso\" enable=\"1\"><file_ext>bmp</file_ext>"
+                               "<img_number>3</img_number></i></export>");
+    TKavtorExport e(m, KavtorRecord{});
+    e.ExportDynamic();
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name),
+              (QStringList{"090530_DL_iso_003.bmp", "090530_DR_iso_003.bmp"}));
+    for (const char* name : {"/090530_DL_iso_003.bmp", "/090530_DR_iso_003.bmp"})
+        EXPECT_EQ(QImage(dest + name).size(), QSize(400, 400)) << name;
 }

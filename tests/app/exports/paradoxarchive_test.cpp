@@ -33,6 +33,9 @@
 #include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 extern "C" {
 #include <paradox.h>
@@ -197,8 +200,10 @@ QString fieldsRead(const QString& file, int* rows = nullptr)
 }
 
 // Paradox tables read by a reader of their own (Python, from the file format alone): per file its
-// kind, row count, key count, indexed field and blocks with their rows (numbers decoded, other
-// values as hexadecimal).
+// kind, row count, key count, indexed field, record size, declared fields (type, length) and blocks
+// with their rows (numbers decoded, other values as hexadecimal). A record of a primary index (.PX)
+// or of the index of a secondary index (.Ynn) holds its declared key fields, then the block number,
+// the row count of that block and a spare short, which the reader appends to the row.
 QJsonObject readTables(const QStringList& files)
 {
     static const char* reader = R"(
@@ -211,6 +216,7 @@ def table(path):
     nfields, nkeys = struct.unpack_from('<HH', b, 0x21)
     at = 0x78 if b[0x39] >= 5 and ftype in (0, 2, 3, 5) else 0x58
     types = [(b[at + 2 * i], b[at + 2 * i + 1]) for i in range(nfields)]
+    layout = types + ([(3, 2)] * 3 if ftype in (1, 4) else [])
     def value(t, raw):
         if not any(raw):
             return None
@@ -218,7 +224,7 @@ def table(path):
             v = int.from_bytes(raw, 'big') ^ (1 << (8 * len(raw) - 1))
             return v - (1 << (8 * len(raw))) if v >= 1 << (8 * len(raw) - 1) else v
         return raw.hex()
-    blocks, seen, block = [], set(), first if nrec else 0
+    blocks, seen, block = [], set(), first
     while block and block not in seen:
         seen.add(block)
         start = head + (block - 1) * kb * 1024
@@ -226,13 +232,14 @@ def table(path):
         rows = []
         for r in range(added // rec + 1 if added >= 0 else 0):
             o, row = start + 6 + r * rec, []
-            for t, n in types:
+            for t, n in layout:
                 row.append(value(t, b[o:o + n]))
                 o += n
             rows.append(row)
         blocks.append([block, rows])
         block = nxt
-    return {'type': ftype, 'records': nrec, 'keys': nkeys, 'indexField': b[0x15], 'blocks': blocks}
+    return {'type': ftype, 'records': nrec, 'keys': nkeys, 'indexField': b[0x15], 'recordSize': rec,
+            'fields': [list(t) for t in types], 'blocks': blocks}
 print(json.dumps({p: table(p) for p in sys.argv[1:]}))
 )";
     QTemporaryFile script;
@@ -613,6 +620,9 @@ TEST_F(Exchange, ATableThatNeverEndsOrClaimsMoreThanItHoldsIsRefused)
         {"rows beyond the file", patched(6, QByteArray("\x03\x00\x00\x00", 4)), "3 lignes annoncées, 2 dans le fichier"},
         {"rows beyond the bound", patched(6, QByteArray("\x40\x42\x0f\x00", 4)), "au plus 1000 admises"},
         {"a block that leads to itself", patched(headerSize, QByteArray("\x01\x00", 2)), "sans fin"},
+        // pxlib walks the chain on opening even when the header announces no row.
+        {"no row announced, a block that leads to itself",
+         patched(6, QByteArray(4, '\0')).replace(headerSize, 2, QByteArray("\x01\x00", 2)), "sans fin"},
         {"a first block beyond the file", patched(0x0E, QByteArray("\x09\x00", 2)), "hors du fichier"},
         {"a block beyond the file", patched(0x0C, QByteArray("\x09\x00", 2)).left(headerSize), "hors du fichier"},
         {"enciphered", patched(0x25, QByteArray("\x01\x00\x00\x00", 4)), "est chiffrée"},
@@ -626,17 +636,38 @@ TEST_F(Exchange, ATableThatNeverEndsOrClaimsMoreThanItHoldsIsRefused)
         EXPECT_TRUE(why.contains(QString::fromUtf8(c.said))) << why.toStdString();
     }
 
-    // Through an import: the archive whose patient table never ends is refused, and so is an
-    // earlier-form archive whose patient "table" is an endless view.
-    const QString endless = outsideTables("endless");
-    QByteArray pat = norv::test::readFile(endless + "/TmpPat.DB");
-    const int patHeader = uchar(pat[2]) | (uchar(pat[3]) << 8);
-    pat.replace(patHeader, 2, QByteArray("\x01\x00", 2));
-    norv::test::writeFile(endless + "/TmpPat.DB", pat);
-    zipUp(env.path("endless.NRV"), endless);
+    // A whole table is read unless the import is stopped meanwhile.
+    {
+        QSqlDatabase target = QSqlDatabase::addDatabase("QSQLITE", "stopped-reading");
+        target.setDatabaseName(":memory:");
+        ASSERT_TRUE(target.open());
+        QString why;
+        EXPECT_FALSE(ReadParadoxTable(t + "/TmpPath.DB", target, "Stopped", 1000, &why, [] { return true; }));
+        EXPECT_EQ(why, "Importation annulée.");
+        EXPECT_TRUE(ReadParadoxTable(t + "/TmpPath.DB", target, "Read", 1000, &why, [] { return false; }));
+        target.close();
+    }
+    QSqlDatabase::removeDatabase("stopped-reading");
+
+    // Through an import: the archive whose patient table never ends is refused, with or without
+    // rows announced, and so is an earlier-form archive whose patient "table" is an endless view.
     ExamImport import(db);
-    EXPECT_FALSE(import.Import(env.path("endless.NRV"), true));
-    EXPECT_TRUE(import.Error.contains("TmpPat.DB abîmée")) << import.Error.toStdString();
+    for (const bool announced : {true, false}) {
+        const QString endless = outsideTables(announced ? "endless" : "endless-empty");
+        QByteArray pat = norv::test::readFile(endless + "/TmpPat.DB");
+        const int patHeader = uchar(pat[2]) | (uchar(pat[3]) << 8);
+        pat.replace(patHeader, 2, QByteArray("\x01\x00", 2));
+        if (!announced)
+            pat.replace(6, 4, QByteArray(4, '\0'));
+        norv::test::writeFile(endless + "/TmpPat.DB", pat);
+        zipUp(endless + ".NRV", endless);
+        for (const bool unattended : {false, true}) {
+            EXPECT_FALSE(import.Import(endless + ".NRV", unattended));
+            EXPECT_TRUE(import.Error.contains("TmpPat.DB abîmée")) << import.Error.toStdString();
+        }
+    }
+    for (const char* table : {"Patient", "Examen", "Mesure", "Data", "Docs"})
+        EXPECT_EQ(count(table), 0) << table;
 
     const QString view = env.path("view");
     QDir().mkpath(view);
@@ -675,6 +706,45 @@ TEST_F(Exchange, StoppingTheImportWizardLeavesNothing)
     EXPECT_EQ(env.boxes[0], "Echec à l'importation !\r\rImportation annulée.");
 }
 
+TEST_F(Exchange, ALinkFolderArchiveThatFailsIsSetAsideAndNeverReadAgain)
+{
+    // Unattended, the examinations go to this installation's patient the archive names.
+    insert("Patient", {{"PK_PAT", 7}, {"NOM", "MARTIN"}, {"PRENOM", "Élodie"}, {"POINTURE", "39"}, {"TAILLE", "170"}});
+    const QString link = env.path("link");
+    QDir().mkpath(link);
+    // A patient table that announces no row and whose block leads to itself: it once held the
+    // program for good, and again at each start since the archive stayed.
+    const QString bad = outsideTables("bad");
+    QByteArray pat = norv::test::readFile(bad + "/TmpPat.DB");
+    pat.replace(uchar(pat[2]) | (uchar(pat[3]) << 8), 2, QByteArray("\x01\x00", 2));
+    pat.replace(6, 4, QByteArray(4, '\0'));
+    norv::test::writeFile(bad + "/TmpPat.DB", pat);
+    zipUp(link + "/A.NRV", bad);
+    ASSERT_TRUE(QFile::copy(outsideArchive("good"), link + "/B.NRV"));
+
+    ExamImport import(db);
+    import.ImportFolder(link);
+    EXPECT_EQ(count("Examen"), 1);
+    EXPECT_TRUE(QDir(link).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(link + "/" + kAsideFolder).entryList(QDir::Files), QStringList{"A.NRV"});
+    ASSERT_EQ(env.boxes.size(), 1);
+    EXPECT_TRUE(env.boxes[0].contains("TmpPat.DB abîmée")) << env.boxes[0].toStdString();
+    EXPECT_TRUE(env.boxes[0].contains("L'archive A.NRV est gardée dans le dossier " +
+                                      QDir::toNativeSeparators(link + "/" + kAsideFolder)))
+        << env.boxes[0].toStdString();
+
+    // The next request, or the next start, does not read it again; another of the same name that
+    // fails is kept beside it.
+    env.boxes.clear();
+    import.ImportFolder(link);
+    EXPECT_TRUE(env.boxes.isEmpty());
+    zipUp(link + "/A.NRV", bad);
+    import.ImportFolder(link);
+    EXPECT_EQ(env.boxes.size(), 1);
+    EXPECT_EQ(QDir(link + "/" + kAsideFolder).entryList(QDir::Files, QDir::Name), (QStringList{"A.NRV", "A_1.NRV"}));
+    EXPECT_EQ(count("Examen"), 1);
+}
+
 TEST_F(Exchange, AnEncipheredTableIsRefusedAtOnceWithNothingStored)
 {
     // The shape that held the import for minutes: a table of 8 kB whose header says it is
@@ -697,7 +767,16 @@ TEST_F(Exchange, AnEncipheredTableIsRefusedAtOnceWithNothingStored)
     EXPECT_FALSE(QFileInfo::exists(AttachedDir + "radio.pdf"));
 }
 
-TEST_F(Exchange, TheLinkingIndexesReadBackByAnotherReaderMatchTheirTables)
+// The bytes a file's declared fields take.
+int declaredSize(const QJsonObject& table)
+{
+    int n = 0;
+    for (const QJsonValue& f : table.value("fields").toArray())
+        n += f.toArray()[1].toInt();
+    return n;
+}
+
+TEST_F(Exchange, EveryIndexReadBackByAnotherReaderAgreesWithItsTable)
 {
     const qint64 pat = insert("Patient", {{"NOM", "DURAND"}, {"PRENOM", "Anne"}, {"POINTURE", "38"}, {"TAILLE", "165"}});
     QList<int> exams;
@@ -715,6 +794,62 @@ TEST_F(Exchange, TheLinkingIndexesReadBackByAnotherReaderMatchTheirTables)
     ASSERT_TRUE(e.Export(archive, int(pat), exams, true)) << e.Error.toStdString();
     const QString out = env.path("unzipped");
     ASSERT_EQ(QProcess::execute("unzip", {"-q", "-P", ExchangePassword(), archive, "-d", out}), 0);
+
+    // Every table's primary index: its header declares the table's key, its records hold that key,
+    // then the block of the table that it starts, that block's row count and a spare short.
+    QStringList files;
+    for (const auto& [table, spec] : kTables)
+        files << out + "/" + table + ".DB" << out + "/" + table + ".PX";
+    const QJsonObject tables = readTables(files);
+    for (const auto& [table, spec] : kTables) {
+        SCOPED_TRACE(table.toStdString());
+        const QJsonObject db = tables.value(out + "/" + table + ".DB").toObject(),
+                          px = tables.value(out + "/" + table + ".PX").toObject();
+        ASSERT_FALSE(px.isEmpty());
+        EXPECT_EQ(db.value("recordSize").toInt(), declaredSize(db));
+        EXPECT_EQ(px.value("type").toInt(), pxfFileTypPrimIndex);
+        ASSERT_EQ(px.value("fields").toArray().size(), db.value("keys").toInt());
+        EXPECT_EQ(px.value("keys").toInt(), db.value("keys").toInt());
+        EXPECT_EQ(px.value("fields").toArray()[0], db.value("fields").toArray()[0]);
+        EXPECT_EQ(px.value("recordSize").toInt(), declaredSize(px) + 6);
+        std::vector<std::array<int, 4>> expected, entries;
+        for (const QJsonValue& b : db.value("blocks").toArray()) {
+            const QJsonArray rows = b.toArray()[1].toArray();
+            expected.push_back({rows[0].toArray()[0].toInt(), b.toArray()[0].toInt(), int(rows.size()), 0});
+        }
+        for (const QJsonValue& b : px.value("blocks").toArray())
+            for (const QJsonValue& row : b.toArray()[1].toArray())
+                entries.push_back({row.toArray()[0].toInt(), row.toArray()[1].toInt(), row.toArray()[2].toInt(),
+                                   row.toArray()[3].toInt()});
+        EXPECT_EQ(entries, expected);
+        EXPECT_EQ(px.value("records").toInt(), int(expected.size()));
+    }
+    // pxlib reads the rows of a table of several blocks through its primary index, which it takes
+    // only when the key is declared as the table declares it (in a process of its own: pxlib keeps
+    // some of the index's memory for good).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PX_boot();
+        pxdoc_t* table = PX_new();
+        pxdoc_t* index = PX_new();
+        if (PX_open_file(table, QFile::encodeName(out + "/TmpMes.DB").constData()) != 0)
+            std::_Exit(2);
+        if (PX_open_file(index, QFile::encodeName(out + "/TmpMes.PX").constData()) != 0)
+            std::_Exit(3);
+        if (PX_read_primary_index(index) != 0)
+            std::_Exit(4);
+        if (PX_add_primary_index(table, index) != 0)
+            std::_Exit(5);
+        int read = 0;
+        std::vector<char> record(size_t(PX_get_recordsize(table)));
+        for (int r = 0; r < PX_get_num_records(table); ++r)
+            read += PX_get_record(table, r, record.data()) != nullptr;
+        std::_Exit(read == 80 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
 
     struct Index {
         const char* table;
@@ -747,6 +882,18 @@ TEST_F(Exchange, TheLinkingIndexesReadBackByAnotherReaderMatchTheirTables)
         EXPECT_EQ(x.value("type").toInt(), pxfFileTypIncSecIndex);
         EXPECT_EQ(x.value("indexField").toInt(), index.field);
         EXPECT_EQ(x.value("keys").toInt(), 2);
+        // The indexed field as the table declares it, the key, and the hint: all in the record.
+        const QJsonArray xFields = x.value("fields").toArray();
+        ASSERT_EQ(xFields.size(), 3);
+        EXPECT_EQ(xFields[0], table.value("fields").toArray()[index.field - 1]);
+        EXPECT_EQ(xFields[1], table.value("fields").toArray()[0]);
+        EXPECT_EQ(xFields[2].toArray()[1].toInt(), 2);
+        EXPECT_EQ(x.value("recordSize").toInt(), declaredSize(x));
+        // Its index declares the two keys, followed in each record by block, count and spare.
+        EXPECT_EQ(y.value("fields").toArray(), QJsonArray({xFields[0], xFields[1]}));
+        EXPECT_EQ(y.value("keys").toInt(), 2);
+        EXPECT_EQ(y.value("indexField").toInt(), index.field);
+        EXPECT_EQ(y.value("recordSize").toInt(), declaredSize(y) + 6);
         for (const QJsonValue& b : y.value("blocks").toArray())
             for (const QJsonValue& row : b.toArray()[1].toArray())
                 yRows.push_back({row.toArray()[0].toInt(), row.toArray()[1].toInt(), row.toArray()[2].toInt(), row.toArray()[3].toInt()});

@@ -1,5 +1,5 @@
 // A coupled capture made on the simulated plate and platform, shown on the coupling view and printed:
-// the print's figures are the view's, and its measurement line reads as separate values.
+// the print's figures and footprint are the view's, and its measurement line reads as separate values.
 #include "appenv.h"
 #include "printedreport.h"
 #include "printmodule.h"
@@ -95,6 +95,14 @@ TEST(CouplingPrintOfASimulatedCapture, PrintsTheFiguresOfTheCouplingView)
         }
     }
     EXPECT_GT(compared, 1);
+    // The footprint printed is the coupling view's drawing of the slot, not a blank picture.
+    const QImage foot = report.item("ppCouFootImage").image;
+    ASSERT_FALSE(foot.isNull());
+    int coloured = 0;
+    for (int y = 0; y < foot.height(); y += 4)
+        for (int x = 0; x < foot.width(); x += 4)
+            coloured += foot.pixelColor(x, y).saturation() > 80 ? 1 : 0;
+    EXPECT_GT(coloured, 50);
     const QString text = norv::test::printed(report, "couplage-simulated");
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
