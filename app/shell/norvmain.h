@@ -60,6 +60,8 @@ class WindowMessageServer;
 struct PageEntry;
 
 class TfrmAnal12Zone;
+class TfmCalculs;
+class TAnalyseTools;
 
 class TfmNorvMain : public QMainWindow {
     Q_OBJECT
@@ -87,6 +89,8 @@ public:
     void RedrawActivePage();
     // The twelve-zone window, made after the frame, acts on the sequence analysis.
     void LendZoneWindow(TfrmAnal12Zone* zone);
+    // The calculation sheet, made after the frame, gets its button on the analysis page.
+    void LendCalculs(TfmCalculs* calculs);
     // Unit captions of the weight and height labels here and on the examination form.
     void SetUnitCaptions();
     // Closes every open print preview.
@@ -218,6 +222,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TAnalyseTools* anaTools_ = nullptr;
     enum class PlateDetection { Pending, Running, Done };
     PlateDetection plateDetection_ = PlateDetection::Done;
     void setPlateDetection(PlateDetection state)

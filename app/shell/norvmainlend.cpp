@@ -156,6 +156,7 @@ void TfmNorvMain::lendBetweenPages()
     // One posturology filter for the analysis page's buttons, the calculation sheet and the
     // graphs page's spectrum.
     auto* tools = new TAnalyseTools(*ana, ctx_, fmCalculs);
+    anaTools_ = tools;
     graph->Filter = [tools](int kind) { tools->SetPostFilter(kind); };
     tools->FilterChanged = [graph](int kind) { graph->FilterKind = kind; };
 
@@ -266,6 +267,12 @@ void TfmNorvMain::lendSequence()
 
 // The twelve-zone window, made after the frame: its buttons act on the sequence analysis, which
 // the graphs page lends it.
+void TfmNorvMain::LendCalculs(TfmCalculs* calculs)
+{
+    if (calculs && anaTools_ && !TS_Detail->B_Calcul)
+        anaTools_->ConnectCalculs(*calculs);
+}
+
 void TfmNorvMain::LendZoneWindow(TfrmAnal12Zone* zone)
 {
     if (!zone)

@@ -83,6 +83,7 @@ StartForms::StartForms()
     create(tfCnil);
     create(fmXLExp);
     create(fmCalculs);
+    fmNorvMain->LendCalculs(fmCalculs);
     create(fmInfosFFT);
     create(fmPicsFFT);
     create(fmChoixMes);

@@ -736,3 +736,35 @@ TEST_F(MainWindow, PictureOfTheAcquisitionPage)
     EXPECT_GT(drawing->width(), 100);
     EXPECT_EQ(at(fmNorvMain->TS_Mesure->TB_Acqui, QPoint(1, 1)), QColor(230, 230, 230).rgb());
 }
+
+TEST_F(MainWindow, AnalysisCommandsActOnlyOnALoadedSlot)
+{
+    start();
+    showWithTabs();
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    TComparaisonPage* comp = fmNorvMain->TS_Compare;
+    ASSERT_NE(ana->B_Calcul, nullptr);
+    const struct {
+        char kind;
+        bool loaded;
+        bool commands, timing;
+    } cases[] = {
+        {'S', false, false, false},
+        {'D', false, false, true},
+        {'S', true, true, false},
+        {'D', true, true, true},
+        {'C', true, true, true},
+    };
+    TMesures& m = *fmNorvMain->Mesures;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.loaded ? " loaded" : " empty"));
+        m.Slots[1].TypeMes = c.kind;
+        m.Slots[1].Handle = c.loaded ? 11 : 0;
+        m.Slots[1].NbImages = c.loaded ? 10 : 0;
+        ana->UpdateControls();
+        for (QToolButton* b : {ana->B_Ana_Print, ana->B_Ana_PrintDown, ana->B_Calcul})
+            EXPECT_EQ(b->isEnabled(), c.commands) << qPrintable(b->objectName());
+        EXPECT_EQ(!comp->P_Comp_Dyn->isHidden(), c.timing);
+    }
+    m.Slots[1].Handle = 0;
+}

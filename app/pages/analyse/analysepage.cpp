@@ -690,9 +690,9 @@ void TAnalysePage::ApplyControls(const AnalysisControls& c, char kind)
     B_Ana_Scan->setVisible(c.scan);
     B_Ana_Zoom->setVisible(c.zoom);
     P_Ana_Dravo->setVisible(c.dravo);
-    B_Ana_Del->setEnabled(c.commands);
-    B_Ana_Filtre1->setEnabled(c.commands);
-    B_Ana_Filtre2->setEnabled(c.commands);
+    for (QToolButton* b : {B_Ana_Del, B_Ana_Filtre1, B_Ana_Filtre2, B_Ana_Print, B_Ana_PrintDown, B_Calcul})
+        if (b)
+            b->setEnabled(c.commands);
     P_VisuPosturo->setVisible(c.visuPosturo);
     cbSensor->setEnabled(c.sensorEnabled);
     fmAnalyse->pbColor->setVisible(c.colourScale);

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QToolButton>
 #include <utility>
 
@@ -66,10 +67,10 @@ TAnalyseTools::TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* 
     });
     connect(ctx_.Notifier, &TNotifier::loadDone, this, [this] { page_.ResetZoom(); });
     if (calculs)
-        connectCalculs(*calculs);
+        ConnectCalculs(*calculs);
 }
 
-void TAnalyseTools::connectCalculs(TfmCalculs& calculs)
+void TAnalyseTools::ConnectCalculs(TfmCalculs& calculs)
 {
     calculs.SetModel(ctx_.Mesures);
     calculs.Database = ctx_.Data ? ctx_.Data->DB : QString();
@@ -83,8 +84,12 @@ void TAnalyseTools::connectCalculs(TfmCalculs& calculs)
     calc.applyFilter = [this](int kind) { SetPostFilter(kind); };
     calc.heightCaption = [] { return QStringLiteral("Taille"); };
     QToolButton* calcButton = page_.TB_Analyse->AddButton("B_Calcul", "Calc.", "Calculs");
-    connect(calcButton, &QToolButton::clicked, this, [this, &calculs] {
-        calculs.ShowModal();
+    page_.B_Calcul = calcButton;
+    calcButton->setEnabled(ctx_.Mesures && ctx_.Mesures->IsLoaded(ctx_.Mesures->CurSlot));
+    connect(calcButton, &QToolButton::clicked, this, [this, sheet = QPointer<TfmCalculs>(&calculs)] {
+        if (!sheet)
+            return;
+        sheet->ShowModal();
         emit ctx_.Notifier->redrawAsked();
     });
 }

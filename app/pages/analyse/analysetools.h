@@ -39,9 +39,10 @@ public:
     void B_FiltreClick(QToolButton* sender);
     // Told after each change, so that other windows keep the same filter.
     std::function<void(int kind)> FilterChanged;
+    // Gives the page the calculation sheet's button; once.
+    void ConnectCalculs(TfmCalculs& calculs);
 
 private:
-    void connectCalculs(TfmCalculs& calculs);
     TAnalysePage& page_;
     TContext& ctx_;
     int postFilter_ = 0;

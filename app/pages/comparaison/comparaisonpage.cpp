@@ -182,6 +182,8 @@ void TComparaisonPage::MesureShown(int view)
 void TComparaisonPage::ControlsChanged(const AnalysisControls& c)
 {
     P_Comp_Anime->setVisible(c.navigation);
+    if (c.applyTimeV)
+        P_Comp_Dyn->setVisible(c.timeDet);
     for (QToolButton* b : {B_Comp_Print, B_Comp_Prem_Img, B_Comp_Img_Prec, B_Comp_Img_Suiv, B_Comp_Last_Img, B_Comp_Anime})
         b->setEnabled(c.commands);
     P_PostComp->setVisible(c.postComp);
