@@ -1,5 +1,7 @@
 #include "radioboard.h"
 
+#include "subjectcue.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -75,7 +77,7 @@ SceneParams RadioBoard::sceneOf(const RadioBoardConfig& config, bool recording)
 
 RadioBoard::RadioBoard(const RadioBoardConfig& config)
     : k40_(config.boardType == kRadioBoardK40), config_(config), scene_(sceneOf(config, true)),
-      stance_(sceneOf(config, false))
+      stance_(sceneOf(config, false)), firstRun_(subjectCue().runs)
 {
     memory_[k40_ ? kMatrixAddressK40 : kMatrixAddress] = std::uint8_t(config.rows);
     memory_[(k40_ ? kMatrixAddressK40 : kMatrixAddress) + 1] = std::uint8_t(config.columns);
@@ -293,10 +295,14 @@ void RadioBoard::start(int frequency, bool deferred, int count, int flags, bool 
     count_ = count;
     framesDone_ = 0;
     startedAt_ = Clock::now();
-    // A coupled run (with the load cells) or a recording of more than a few seconds is a
-    // posturology one: the subject stands on both feet. Shorter ones record a step.
-    standing_ = !deferred || (flags & 1) != 0 || (frequency > 0 && count > kStepSeconds * frequency);
-    unloaded_ = config_.emptyTare && !deferred && (flags & 1) != 0;
+    // The subject does what the operator told: a deferred recording without the load cells is a
+    // step when he was told to walk one, with that foot, and a stance (posturology, whatever its
+    // length) when he was told to stand; one with the load cells is always a stance.
+    const SubjectCue cue = subjectCue();
+    const bool steps = deferred && (flags & 1) == 0 && cue.does == SubjectDoes::Steps;
+    standing_ = !steps;
+    unloaded_ = (config_.emptyTare && !deferred && (flags & 1) != 0)
+                || (deferred && (flags & 1) == 0 && cue.does == SubjectDoes::WaitsOff);
     if (deferred && (flags & 1)) {
         // A protocol runs eyes open, then closed: every second coupled recording sways wider.
         SceneParams p = stance_.params();
@@ -304,11 +310,10 @@ void RadioBoard::start(int frequency, bool deferred, int count, int flags, bool 
         stance_ = SceneGenerator(p);
     }
     if (deferred) {
-        // A dynamic measure records the left foot, then the right: the feet take turns, and the
-        // subject walks back across the plate for the next measure.
+        // The subject crosses the plate one way in a walking run, and back in the next.
         SceneParams p = scene_.params();
-        p.firstFoot = recordings_ % 2 ? Foot::Right : Foot::Left;
-        p.walksRight = (recordings_++ / 2) % 2 == 0 ? config_.scene.walksRight : !config_.scene.walksRight;
+        p.firstFoot = steps ? cue.foot : config_.scene.firstFoot;
+        p.walksRight = (cue.runs - firstRun_) % 2 == 0 ? config_.scene.walksRight : !config_.scene.walksRight;
         scene_ = SceneGenerator(p);
         recording_.clear();
         lostImages_ = 0;

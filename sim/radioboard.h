@@ -40,8 +40,9 @@ struct RadioBoardConfig {
     int firmware = 131;    // major x 100 + minor (1.31)
     int fpga = 0x0203;     // parameter word 4: high byte major, low byte minor
     bool framing = true;   // identification byte 7: frames carry only the loaded zone
-    // Recordings; its rows and columns follow the matrix. The board records from the operator's
-    // start: the subject's foot lands a little later.
+    // Recordings of a step; its rows and columns follow the matrix. The board records from the
+    // operator's start: the subject's foot lands a little later. The foot is the one the subject
+    // was told to step with (subjectcue.h), `firstFoot` when told nothing.
     SceneParams scene = [] {
         SceneParams p;
         p.landingSeconds = 0.1;
@@ -153,12 +154,12 @@ private:
     // The measure.
     bool measuring_ = false;
     bool deferred_ = false;
-    long long recordings_ = 0; // deferred recordings started
+    long long firstRun_ = 0;    // the subject's walking runs before this board: it crosses back each run
     long long coupledRuns_ = 0; // coupled (load-cell) recordings started
     static constexpr double kEyesClosedSway = 1.8;
     bool standing_ = true;     // the current measure shows the stance, not a step
-    bool unloaded_ = false;    // the current measure is the host's tare of the empty plate
-    static constexpr int kStepSeconds = 5;
+    bool unloaded_ = false;    // the current measure shows the empty plate (the host's tare, or the
+                               // subject waiting off the plate)
     bool streamWhileRecording_ = false;
     bool recordingDone_ = false;
     bool asleep_ = false;

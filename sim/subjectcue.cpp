@@ -15,9 +15,10 @@ SubjectCue gCue;
 void tellSubject(int what)
 {
     std::lock_guard lock(gLock);
-    if (what == 1 || what == 2) {
+    ++gCue.words;
+    if (what >= 1 && what <= 3) {
         gCue.does = SubjectDoes::Steps;
-        gCue.foot = what == 1 ? Foot::Left : Foot::Right;
+        gCue.foot = what == 1 ? Foot::Left : what == 2 ? Foot::Right : otherFoot(gCue.foot);
         ++gCue.step;
         gCue.since = std::chrono::steady_clock::now();
     } else if (what < 0) {

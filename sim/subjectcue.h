@@ -18,12 +18,23 @@ struct SubjectCue {
     Foot foot = Foot::Left;
     long long step = 0; // one more at each step asked
     long long runs = 0; // one more each time a walking run ends: the subject walks back
+    long long words = 0; // one more at each word
     std::chrono::steady_clock::time_point since{};
 };
 
-// `what`: 0 stand on the plate, -1 wait off it, 1 or 2 walk a step with the left or right foot.
+// `what`: 0 stand on the plate, -1 wait off it, 1 or 2 walk a step with the left or right foot, 3
+// walk on across it: a step with the other foot than the last one.
 void tellSubject(int what);
 SubjectCue subjectCue();
+
+// The subject told `what` for a scope (a host driving a board by hand), standing again after it.
+class SubjectTold {
+public:
+    explicit SubjectTold(int what) { tellSubject(what); }
+    ~SubjectTold() { tellSubject(0); }
+    SubjectTold(const SubjectTold&) = delete;
+    SubjectTold& operator=(const SubjectTold&) = delete;
+};
 
 // The step of `cue` on a plate of rows x columns at `seconds` after it was asked: the radio board's
 // step scene, landing a little after the word, one step only (the subject walks on past the

@@ -121,6 +121,12 @@ bool VhmBoardSim::answer(int pipe, const DriverRequest& r, std::span<std::uint8_
         offset_ = int(r.a >> 8) & 0xFF;
         return true;
     case RequestCode::InitAcquisition:
+        // Images scanned before the subject was last told something show him as he no longer is
+        // (standing, after a posturology run): they are dropped rather than read into the next run.
+        if (const long long words = subjectCue().words; words != words_) {
+            words_ = words;
+            pending_.clear();
+        }
         if (pending_.size() == kMaxPending)
             pending_.pop_front();
         pending_.push_back(nextImage());

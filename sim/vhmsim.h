@@ -44,6 +44,7 @@ private:
     long long step_ = 0;     // the step being walked, its scans so far and when the first was asked
     long long stepScans_ = 0;
     std::chrono::steady_clock::time_point stepStart_{};
+    long long words_ = 0;    // the subject's words heard when the waiting images were scanned
     int electrode_ = 0;
     int offset_ = 0;
     int threshold_ = 0;

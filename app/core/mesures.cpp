@@ -152,7 +152,9 @@ int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
 
     Slots[s].CurImage = kind == 'S' ? 1 : kind == 'C' ? StepImage(slot) : Slots[s].NbImages + 1;
     Slots[s].ViewMode = 1;
-    Slots[s].FootSide = kind == 'D' ? 1 : 0;
+    // The pair's first slot shows foot 1 wherever the measurement was asked in: the views take the
+    // odd slot of a pair for the left foot.
+    Slots[s].FootSide = kind == 'D' ? std::uint8_t(slot % 2 == 1 ? 1 : 2) : 0;
     Slots[s].PatName = row.patName;
     Slots[s].ExamDate = row.examDate;
     Slots[s].MesTime = row.mesTime;
@@ -179,7 +181,7 @@ int TMesures::LoadMesure(int slot, int id, const MesureRow& row)
         Slots[s].Cpei2 = lib.CalcCpei(id, 2);
         const int pair = PairSlot(slot);
         CopySlot(pair, slot);
-        Slots[size_t(pair)].FootSide = 2;
+        Slots[size_t(pair)].FootSide = std::uint8_t(3 - Slots[s].FootSide);
         emit slotOpened(pair);
     }
     recount();

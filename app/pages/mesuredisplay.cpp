@@ -39,8 +39,11 @@ void TMesureDisplay::Load(std::uint8_t count)
             for (int slot = 1; slot <= 4; ++slot)
                 m.UnloadSlot(slot);
         }
-        if (!mes.isEmpty())
-            m.LoadMesure(m.CurSlot, mes.asInteger("FK_Dat"), CurrentMesureRow());
+        // A dynamic measurement is shown from the first slot of its pair, both feet beside each other,
+        // whatever slot it was asked in.
+        if (!mes.isEmpty() && m.LoadMesure(m.CurSlot, mes.asInteger("FK_Dat"), CurrentMesureRow()) == TMesures::Loaded &&
+            m.Slots[size_t(m.CurSlot)].TypeMes == 'D' && m.CurSlot % 2 == 0)
+            m.SetCurSlot(m.CurSlot - 1);
     } else if (compare) {
         if (m.IsLoaded(m.CurSlot) && m.CurSlot < 4)
             m.SetCurSlot(m.CurSlot + 1);

@@ -29,9 +29,11 @@ winmsg::Param SendHost(std::uint32_t msg, winmsg::Param wParam, winmsg::Param lP
     return winmsg::sendMessage(gHostWnd, msg, wParam, lParam);
 }
 
-void NotifyAcquisitionEvent(HostMessage msg, bool videoTicked, winmsg::Param wParam, winmsg::Param lParam)
+void NotifyAcquisitionEvent(HostMessage msg, bool videoTicked, winmsg::Param wParam, winmsg::Param lParam, bool acted)
 {
-    if (videoTicked)
+    if (videoTicked && acted)
+        SendHost(msg, wParam, lParam);
+    else if (videoTicked)
         PostHost(msg, wParam, lParam);
     if (!gSettings.broadcast)
         return;

@@ -34,7 +34,9 @@ bool PostHost(std::uint32_t msg, winmsg::Param wParam = 0, winmsg::Param lParam 
 winmsg::Param SendHost(std::uint32_t msg, winmsg::Param wParam = 0, winmsg::Param lParam = 0);
 
 // An acquisition event (32537, 32538, 32544, 32545, 32548): posted to the host only when the
-// recording's video box was ticked, broadcast only when the settings ask for it.
-void NotifyAcquisitionEvent(HostMessage msg, bool videoTicked, winmsg::Param wParam = 0, winmsg::Param lParam = 0);
+// recording's video box was ticked, broadcast only when the settings ask for it. `acted`: sent
+// instead, so that the host has acted on it when this returns.
+void NotifyAcquisitionEvent(HostMessage msg, bool videoTicked, winmsg::Param wParam = 0, winmsg::Param lParam = 0,
+                            bool acted = false);
 
 } // namespace norv::lib

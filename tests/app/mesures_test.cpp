@@ -115,6 +115,17 @@ TEST_F(Mesures, ADynamicMeasurementFillsItsPairAndMovesTheOccupant)
     EXPECT_FALSE(full.IsLoaded(1));
     EXPECT_FALSE(full.IsLoaded(2));
     EXPECT_EQ(full.LoadedCount, 2);
+
+    // Asked into the second slot of a pair, it still shows foot 1 in the first: the occupant of
+    // that first slot moves out of the way.
+    TMesures second{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(second.LoadMesure(3, 13, row("S", 3)), 1);
+    ASSERT_EQ(second.LoadMesure(4, 14, row("D", 4)), 1);
+    EXPECT_EQ(second.Slots[1].PkMes, 3) << "slot 3 went to slot 1";
+    EXPECT_EQ(second.Slots[3].Handle, 14);
+    EXPECT_EQ(second.Slots[4].Handle, 14);
+    EXPECT_EQ(second.Slots[3].FootSide, 1);
+    EXPECT_EQ(second.Slots[4].FootSide, 2);
 }
 
 TEST_F(Mesures, AFailedLoadLeavesEverySlotAsItWas)

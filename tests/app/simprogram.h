@@ -26,6 +26,7 @@
 #include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <optional>

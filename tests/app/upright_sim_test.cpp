@@ -3,6 +3,7 @@
 // long as the subject's foot, the left and right feet mirror images) and the twelve-zone analysis
 // finds its zones; not straightened, it is stored as walked.
 #include "appenv.h"
+#include "footprints.h"
 #include "simprogram.h"
 
 #include "app/core/mesures.h"
@@ -13,15 +14,20 @@
 #include "app/pages/sequentielle/sequentiellepage.h"
 #include "app/shell/norvmain.h"
 #include "app/widgets/pagecontrol.h"
+#include "platform/ini/inifile.h"
+#include "platform/paint/paintbox.h"
 #include "platform/ui/msgbox.h"
 #include "sim/footmodel.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -29,62 +35,14 @@ using namespace norv::app;
 
 namespace {
 
+using norv::test::Print;
+using norv::test::PrintOf;
+
 void showPage(int page)
 {
     fmNorvMain->PC_PAGE->SetActivePage(page);
     fmNorvMain->PC_PAGEChange();
     QCoreApplication::processEvents();
-}
-
-// One stored foot: its maximum image, where its load sits at first contact and at toe-off, and the
-// rows and columns its print covers.
-struct Print {
-    std::vector<int> max;
-    double heelRow = 0, heelCol = 0, toeRow = 0, toeCol = 0;
-    int top = 0, bottom = -1, left = 0, right = -1;
-};
-
-bool centre(const std::uint8_t* image, int side, double& row, double& col)
-{
-    double sum = 0, sr = 0, sc = 0;
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c)
-            if (int v = image[r * side + c]; v > 10) {
-                sum += v;
-                sr += double(v) * r;
-                sc += double(v) * c;
-            }
-    if (sum == 0)
-        return false;
-    row = sr / sum;
-    col = sc / sum;
-    return true;
-}
-
-Print PrintOf(const std::uint8_t* images, int count, int side)
-{
-    Print p;
-    p.max.assign(std::size_t(side * side), 0);
-    bool first = true;
-    for (int k = 0; k < count; ++k) {
-        const std::uint8_t* image = images + std::size_t(k) * side * side;
-        double row = 0, col = 0;
-        if (!centre(image, side, row, col))
-            continue;
-        if (first)
-            p.heelRow = row, p.heelCol = col, first = false;
-        p.toeRow = row, p.toeCol = col;
-        for (int i = 0; i < side * side; ++i)
-            p.max[std::size_t(i)] = std::max<int>(p.max[std::size_t(i)], image[i]);
-    }
-    p.top = side, p.left = side;
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c)
-            if (p.max[std::size_t(r * side + c)] > 10) {
-                p.top = std::min(p.top, r), p.bottom = std::max(p.bottom, r);
-                p.left = std::min(p.left, c), p.right = std::max(p.right, c);
-            }
-    return p;
 }
 
 // How far two prints differ once their centres are laid on each other, the second one mirrored left
@@ -169,15 +127,10 @@ TEST_P(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayThe
                          (walksRight ? "walking right" : "walking left"));
             ASSERT_NO_FATAL_FAILURE(program.Record(fmType->B_Dyn)) << env.boxes.join('|').toStdString();
             const int recording = fmNorvMain->Mesures->Slots[1].Handle;
-            const int perFoot = NBNbImg(recording);
             const int cells = NBSize(recording);
             const int side = int(std::lround(std::sqrt(double(cells))));
-            ASSERT_EQ(side * side, cells);
-            std::vector<std::uint8_t> images(std::size_t(NBLoadData(recording, nullptr)) * std::size_t(cells));
-            ASSERT_GE(images.size(), std::size_t(2 * perFoot * cells));
-            NBLoadData(recording, images.data());
-            const Print feet[2] = {PrintOf(images.data(), perFoot, side),
-                                   PrintOf(images.data() + std::size_t(perFoot * cells), perFoot, side)};
+            const std::array<Print, 2> feet = norv::test::StoredFeet(recording);
+            ASSERT_FALSE(feet[0].max.empty());
             const norv::sim::Subject subject = norv::sim::Subject::fromSeed(1);
             const double length = std::min(0.72 * side * subject.lengthScale, 0.80 * side);
             for (int foot = 0; foot < 2; ++foot) {
@@ -212,4 +165,69 @@ TEST_P(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayThe
 // The radio board, the driver-based boards and the multiplexer: each walked the same way.
 INSTANTIATE_TEST_SUITE_P(Boards, UprightFeetOnTheSimulators,
                          ::testing::Values("BXEN15", "VHM48SNX", "VHM40PCB", "VHM64PCB", "SNX4848S"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+class FeetAfterOtherRuns : public ::testing::TestWithParam<const char*> {};
+
+// Slow (about 40 s a board): a dynamic measure, then each other kind of run followed by a dynamic
+// one. Whatever came before, the subject steps with the foot the operator asks for: "Pied gauche"
+// holds a left foot, upright with its big toe on the inner side (towards the plate's last column),
+// and "Pied droit" its mirror image.
+TEST_P(FeetAfterOtherRuns, TheLeftFootIsRecordedAsTheLeftFootWhateverRanBefore)
+{
+    const char* plate = GetParam();
+    norv::test::AppEnv env;
+    norv::test::SimulatedProgram program(env);
+    ASSERT_NO_FATAL_FAILURE(program.Start(plate, std::nullopt, [&env] {
+        norv::IniFile ini(env.path("NORVBOX.INI"));
+        ini.writeString("POSTURO", "Duration", "3");
+        ini.writeString("PlatePosturo", "Simulator", "1");
+        ini.writeString("PlatePosturo", "TypePlate", "2");
+    }));
+    ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
+    NBSetParamAcq(1, 1, 50);
+    AppSettings().set("AutoRotate", true);
+    norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
+    const auto record = [](QPushButton* kind) {
+        return [kind] { norv::test::SimulatedProgram::Record(kind); };
+    };
+    // A coupled run as a coupled program starts it, validated once its live picture runs.
+    const auto coupled = [] {
+        norv::paint::PaintBox live;
+        live.resize(240, 240);
+        NBInitDraw(live.handle(), 0, 0, 240, 240);
+        QTimer::singleShot(400, [] { NBValidate(); });
+        EXPECT_GT(NBCreateCouplage(3000, 20, "P1", "01", 1, 42, 175, 58.0f, 0), 0);
+    };
+    // A driver-based board records coupled runs only in the posturology edition's coupled mode.
+    const struct {
+        const char* before;
+        std::function<void()> run;
+        bool radioOnly = false;
+    } runs[] = {
+        {"first", {}},
+        {"after a posturology run", record(fmType->B_Posturo)},
+        {"after a coupled run", coupled, true},
+        {"after a static run", record(fmType->B_Stat)},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.before);
+        if (run.radioOnly && std::string(plate) != "BXEN15")
+            continue;
+        if (run.run) {
+            ASSERT_NO_FATAL_FAILURE(run.run()) << env.boxes.join('|').toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(program.Record(fmType->B_Dyn)) << env.boxes.join('|').toStdString();
+        const std::array<Print, 2> feet = norv::test::StoredFeet(fmNorvMain->Mesures->Slots[1].Handle);
+        ASSERT_FALSE(feet[0].max.empty());
+        for (int foot = 0; foot < 2; ++foot) {
+            SCOPED_TRACE(foot == 0 ? "left foot" : "right foot");
+            EXPECT_GT(feet[foot].heelRow, feet[foot].toeRow) << "upright";
+            EXPECT_EQ(feet[foot].hallux, foot == 0 ? 1 : -1) << "the big toe on the inner side";
+        }
+    }
+}
+
+// The radio board records each foot on the board; the driver-based board is read image by image.
+INSTANTIATE_TEST_SUITE_P(Boards, FeetAfterOtherRuns, ::testing::Values("BXEN15", "VHM48SNX"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -210,6 +210,8 @@ TEST(Bxen15Usb, LiveFramesWithLoadCells)
 
 TEST(Bxen15Usb, DeferredRecordingAndDownload)
 {
+    // The subject walks a left step across the plate, as the library tells him before a foot.
+    const sim::SubjectTold step(1);
     UsbPlate plate;
     ASSERT_EQ(plate.open(), 15);
     constexpr int kImages = 30;
@@ -358,6 +360,7 @@ TEST(Bxen15Usb, K40EndToEnd)
     EXPECT_FALSE(plate.board->measuring());
 
     // Deferred: the K40 streams its recording and ends it with FF FF FF.
+    const sim::SubjectTold step(1);
     constexpr int kImages = 20;
     ASSERT_EQ(plate.link->StartMeasure(100, 1, kImages, 2, 0), 1);
     EXPECT_TRUE(plate.link->Streaming);

@@ -87,6 +87,8 @@ TEST(Bxen15Wifi, LiveFramesEndToEnd)
 
 TEST(Bxen15Wifi, ARecordingStreamedWhileRecording)
 {
+    // The subject walks a left step across the plate, as the library tells him before a foot.
+    const sim::SubjectTold step(1);
     WifiPlate plate;
     ASSERT_EQ(plate.connect(), 2304);
     constexpr int kImages = 30;

@@ -2,6 +2,7 @@
 #include "library/link/k40start.h"
 #include "library/link/liveparser.h"
 #include "sim/radioboard.h"
+#include "sim/subjectcue.h"
 #include "support/testenv.h"
 
 #include <QElapsedTimer>
@@ -157,6 +158,7 @@ TEST(RadioBoard, LoadCellFramesCarryTheirHeader)
 TEST(RadioBoard, ADeferredRecordingAnnouncesItsEndAndIsDownloaded)
 {
     RadioBoard board;
+    const SubjectTold step(1); // a left step
     // 100 Hz, deferred, 20 images.
     send(board, b({0x0E, 0x00, 0x07, 0xA1, 0x20, 0, 1, 0, 20, 2, 0xFF}));
     EXPECT_EQ(takeAll(board), b({0x0E, 0x00, 0xFF}));
@@ -235,26 +237,67 @@ TEST(RadioBoard, FaultsOnDemand)
     EXPECT_TRUE(frames.contains(board.frameBytes(1, 100, false))) << "the next frames are whole";
 }
 
-// A short recording without the load cells is a step; a coupled or a long one is a posturology
-// run, where the subject stands on both feet.
-TEST(RadioBoard, ARecordingShowsAStepOrAStandingSubjectByItsKind)
+// A deferred recording shows what the operator told the subject, whatever its length and whatever
+// was recorded before: a step with the foot asked (the one recorded, image for image), a stance
+// for a posturology run of 3 s or 30 s and for any coupled run, the empty plate while he waits off.
+TEST(RadioBoard, ARecordingShowsWhatTheSubjectWasToldWhateverCameBefore)
 {
+    constexpr int kFrequency = 100;
+    enum Shows { Step, Stance, Empty };
     const struct {
-        int flags, count;
-        bool standing;
-    } cases[] = {{0, 20, false}, {1, 20, true}, {0, 1000, true}};
+        const char* name;
+        int told, flags, count;
+        Shows shows;
+        Foot foot;
+    } cases[] = {
+        {"left step", 1, 0, 100, Step, Foot::Left},
+        {"posturology 3 s", 0, 0, 3 * kFrequency, Stance, Foot::Left},
+        {"right step", 2, 0, 100, Step, Foot::Right},
+        {"posturology 30 s", 0, 0, 30 * kFrequency, Stance, Foot::Left},
+        {"coupled", 0, 1, 3 * kFrequency, Stance, Foot::Left},
+        {"waiting off the plate", -1, 0, 100, Empty, Foot::Left},
+        {"coupled, told to step", 1, 1, 100, Stance, Foot::Left},
+        {"left step after the others", 1, 0, 100, Step, Foot::Left},
+    };
+    RadioBoardConfig config = RadioBoardConfig::forType(15);
+    RadioBoard board(config);
+    const SubjectTold standingAfter(0);
     for (const auto& c : cases) {
-        RadioBoardConfig config = RadioBoardConfig::forType(15);
-        config.scene.kind = SceneKind::RollingStep;
-        RadioBoard board(config);
+        SCOPED_TRACE(c.name);
+        tellSubject(c.told);
         send(board, b({0x0E, 0x00, 0x07, 0xA1, 0x20, c.flags, 1, c.count >> 8, c.count & 0xFF, 2, 0xFF}));
         takeAll(board);
-        const QByteArray frame = board.frameBytes(20, 100, c.flags != 0);
+        const QByteArray frame = board.frameBytes(30, kFrequency, c.flags != 0);
         const int rows = std::uint8_t(frame[5]), columns = std::uint8_t(frame[6]);
-        if (c.standing)
-            EXPECT_GT(columns, 28) << "both feet, count " << c.count;
-        else
-            EXPECT_LT(rows, 20) << "one foot crossing the plate, count " << c.count;
+        if (c.shows == Empty) {
+            EXPECT_EQ(rows * columns, 0);
+        } else if (c.shows == Stance) {
+            EXPECT_GT(columns, 28) << "both feet";
+        } else {
+            // The step of that foot, crossing the plate one way or back, and not the other foot's.
+            const int r0 = std::uint8_t(frame[3]), c0 = std::uint8_t(frame[4]);
+            ASSERT_EQ(frame.size(), 8 + rows * columns);
+            const auto sameAs = [&](Foot foot, bool walksRight) {
+                SceneParams step = RadioBoard::sceneOf(config, true);
+                step.firstFoot = foot;
+                step.walksRight = walksRight;
+                std::vector<std::uint8_t> image(std::size_t(step.rows * step.columns));
+                SceneGenerator(step).renderFrame(30, kFrequency, image.data());
+                for (int r = 0; r < step.rows; ++r)
+                    for (int k = 0; k < step.columns; ++k) {
+                        const bool inside = r >= r0 && r < r0 + rows && k >= c0 && k < c0 + columns;
+                        const int sent = inside ? std::uint8_t(frame[7 + (r - r0) * columns + (k - c0)]) : 0;
+                        if (sent != image[std::size_t(r * step.columns + k)])
+                            return false;
+                    }
+                return true;
+            };
+            EXPECT_TRUE(sameAs(c.foot, true) || sameAs(c.foot, false));
+            EXPECT_FALSE(sameAs(otherFoot(c.foot), true) || sameAs(otherFoot(c.foot), false));
+            EXPECT_LT(rows, 20) << "one foot crossing the plate";
+        }
+        send(board, b({0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
+        takeAll(board);
     }
 }
 

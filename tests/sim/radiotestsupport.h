@@ -3,6 +3,7 @@
 // the simulated board is expected to send.
 #include "library/link/bxen15.h"
 #include "sim/ftdisim.h"
+#include "sim/subjectcue.h"
 #include "sim/wifiserver.h"
 
 #include <memory>

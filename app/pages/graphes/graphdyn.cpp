@@ -22,6 +22,18 @@ namespace {
 
 QColor legendColour(QWidget* legend) { return legend ? legend->palette().color(QPalette::Window) : QColor(); }
 
+// The first of images 1 .. last of a foot that has a centre of pressure (1 when none has): a plate
+// that records from the operator's start holds empty images before the foot lands.
+int FirstLoadedImage(int handle, int foot, int last)
+{
+    for (int j = 1; j <= last; ++j) {
+        float x = 0, y = 0;
+        if (Library().GetCgCoord(handle, j, foot, x, y) == 1)
+            return j;
+    }
+    return 1;
+}
+
 } // namespace
 
 void TfmGraph::BuildForcesGraph(int which, int kind)
@@ -139,14 +151,18 @@ void TfmGraph::BuildSpeedGraph(int which)
                 continue;
             const double duration = n / frequency;
             std::vector<double> v(std::size_t(n) + 1, 0.0);
+            // The step runs from its first image with a centre: images before the foot lands have
+            // none, and their 0 would pass for a leap of the centre.
+            const int first = FirstLoadedImage(handle, foot, n);
             float prevX = 0, unused = 0;
-            Library().GetCgCoord(handle, 1, foot, prevX, unused);
-            for (int j = 2; j <= n; ++j) {
+            Library().GetCgCoord(handle, first, foot, prevX, unused);
+            for (int j = first + 1; j <= n; ++j) {
                 float x = 0;
-                Library().GetCgCoord(handle, j, foot, x, unused);
+                if (Library().GetCgCoord(handle, j, foot, x, unused) != 1)
+                    continue;
                 v[std::size_t(j - 1)] = (prevX - x) / duration * 20;
                 prevX = x;
-                if (j >= 3) {
+                if (j >= first + 2) {
                     const double ya = s.points.last().y(), yb = s.points[s.points.size() - 2].y();
                     s.Add(abscissa(j, frequency, true), (3.4 * ya + std::fabs(v[std::size_t(j - 1)]) - yb) / 3.4);
                 }
@@ -173,12 +189,14 @@ void TfmGraph::BuildRotationGraph(int which)
             s.active = true;
             s.colour = colour;
             float x0 = 0, unused = 0;
-            Library().GetCgCoord(handle, 1, foot, x0, unused);
+            Library().GetCgCoord(handle, 1, foot, x0, unused); // loads the measurement for the next question
             const int n = Library().GetLastValidImgDyn(foot);
+            // Measured from the first contact; images without a centre have no point.
+            Library().GetCgCoord(handle, FirstLoadedImage(handle, foot, n), foot, x0, unused);
             for (int j = 1; j <= n; ++j) {
                 float x = 0;
-                Library().GetCgCoord(handle, j, foot, x, unused);
-                s.Add(abscissa(j, frequency, true), -(x - x0));
+                if (Library().GetCgCoord(handle, j, foot, x, unused) == 1)
+                    s.Add(abscissa(j, frequency, true), -(x - x0));
             }
         }
     }

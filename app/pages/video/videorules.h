@@ -31,9 +31,11 @@ struct SyncPoints {
     void Set(int foot, std::int64_t offset) { (foot == 2 ? right : left) = offset; }
 };
 
-// The film time of a foot's first contact. With the radio plate `time` is milliseconds since the
-// foot's recording started; with the others it is the shared monotonic clock in milliseconds,
-// handed over in 31 bits, and `startTick` the same clock when the capture started.
+// The film time of a foot's pressure image 1. With the radio plate `time` is milliseconds from the
+// start of the foot's recording, when the film starts, to the board's first image; with the others,
+// whose recording starts at the foot's first contact, it is the shared monotonic clock in
+// milliseconds at that contact, handed over in 31 bits, and `startTick` the same clock when the
+// capture started.
 std::int64_t SyncOffset(bool radioPlate, std::int64_t time, std::int64_t startTick);
 
 // The film time of pressure image `image` (1 = the offset itself); none beyond the film's end.

@@ -84,9 +84,16 @@ int NormalizeStep(TAcqui& a)
 {
     if (a.Results.size() < std::size_t(a.NbImages) + 2 || a.NbImages < 2)
         return 1;
-    const TResultPoint& early = a.Results[0].CoP;
-    int k = std::max(1, a.NbImages / 6);
-    while (k > 1 && !a.Results[std::size_t(k)].Valid)
+    // The step is measured from its first contact: a plate that records from the operator's start
+    // holds empty images before the foot lands, whose centre would decide the foot.
+    const auto loaded = [&a](int k) { return a.Results[std::size_t(k)].Valid && a.Results[std::size_t(k)].LoadSum > 0; };
+    const int half = a.NbImages / 2;
+    int first = 0;
+    while (first + 1 < half && !loaded(first))
+        ++first;
+    const TResultPoint& early = a.Results[std::size_t(first)].CoP;
+    int k = first + std::max(1, a.NbImages / 6);
+    while (k > first + 1 && (k >= half || !a.Results[std::size_t(k)].Valid))
         --k;
     const TResultPoint& later = a.Results[std::size_t(k)].CoP;
     const bool below = early.Row > later.Row;
@@ -144,6 +151,8 @@ int CreateStepDyn(bool first, float weight, std::uint8_t* foot, std::vector<Resu
     a.StoredImages.clear();
     a.StoredImagesId = -1;
     QByteArray scratch(qsizetype(a.NbImages + 2) * a.DimImage, '\0');
+    // The subject walks across the plate step after step: the foot is his, not the operator's.
+    TellSubject(SubjectHooks::kWalksOn);
     plate.TriggerScan();
     plate.DrainImages();
     plate.ReadTimeout = lib::gSettings.readTimeout;

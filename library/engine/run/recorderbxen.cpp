@@ -43,6 +43,9 @@ struct StepTimer {
     std::uint32_t byteCount = 0;  // as the board reported it
     std::int64_t startTick = 0;
     int downloadCounter = 0;
+    // Milliseconds from the start message, on which the host's film starts, to the board's first
+    // image: the film's time of pressure image 1.
+    std::int64_t firstImageMs = 0;
 };
 
 void OnUnloadTimer(StepTimer& s, TAcqui& a, link::TPlate& plate)
@@ -58,8 +61,11 @@ void OnUnloadTimer(StepTimer& s, TAcqui& a, link::TPlate& plate)
             s.byteCount = bytes;
             if (a.Frequence == 0)
                 a.Frequence = 100;
-            const auto impactMs = winmsg::Param(std::nearbyint(counter1 * 1000.0 / a.Frequence));
-            lib::NotifyAcquisitionEvent(lib::kMsgImpact, a.VideoSync, a.Foot, impactMs);
+            // The board's first counter is where the foot touched within the recording, which holds
+            // the images before it: the film is set by the recording's first image instead, and 0
+            // would say it is not set at all.
+            const auto firstImageMs = winmsg::Param(std::max<std::int64_t>(1, s.firstImageMs));
+            lib::NotifyAcquisitionEvent(lib::kMsgImpact, a.VideoSync, a.Foot, firstImageMs);
             return;
         }
     }
@@ -104,7 +110,11 @@ int AcqMonoDynBxen(TAcqui& a, link::TPlate& plate, int imageCount, std::uint8_t*
             else
                 progress::Show(progress::Maximum(), 0, QStringLiteral("0 sec"));
         }
-        lib::NotifyAcquisitionEvent(lib::kMsgStartRecording, a.VideoSync, foot);
+        // The host starts filming on the message: it is sent, once the host has heard what came
+        // before it (the last foot's stop), so that the film starts just before the board records.
+        if (a.VideoSync)
+            link::PumpPending();
+        lib::NotifyAcquisitionEvent(lib::kMsgStartRecording, a.VideoSync, foot, 0, true);
         const std::int64_t t0 = Tick();
         const int kind = dynamic ? 1 : 2;
         const bool withLoadCells = a.TypeAcq == kAcqCoupled;
@@ -119,6 +129,8 @@ int AcqMonoDynBxen(TAcqui& a, link::TPlate& plate, int imageCount, std::uint8_t*
         StepTimer s;
         s.tag = dynamic ? kTagDynamic : kTagSequence;
         s.startTick = t0;
+        // The board took its first image when the start reached it, halfway to its answer.
+        s.firstImageMs = (Tick() - t0) / 2;
         s.timer.setInterval(dynamic ? kDynamicPollMs : kSequencePollMs);
         QObject::connect(&s.timer, &QTimer::timeout, [&] { OnUnloadTimer(s, a, plate); });
         s.timer.start();

@@ -54,10 +54,12 @@ struct CoupledHooks {
 
 // What the operator tells the subject, for the simulated plates: the boards read image by image are
 // asked the same whatever is recorded, so their simulated subject learns here when to stand on the
-// plate, wait off it, or walk a step across it with a foot (1 left, 2 right).
+// plate, wait off it, walk a step across it with a foot (1 left, 2 right), or walk on (the next
+// step of a walk, whichever foot it falls to).
 struct SubjectHooks {
     static constexpr int kStands = 0;
     static constexpr int kWaitsOff = -1;
+    static constexpr int kWalksOn = 3;
     using TellFn = void (*)(int what);
     static inline constinit TellFn Tell = nullptr;
 };

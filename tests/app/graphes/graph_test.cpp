@@ -81,6 +81,10 @@ struct GraphLibrary : norv::test::FakeLibrary {
     }
     float GetDelaiImage(int) override { return delay; }
 
+    // The last image of a dynamic foot that holds load.
+    int lastValid = 0;
+    int GetLastValidImgDyn(int) override { return lastValid; }
+
     // Whole-plate centres of pressure by image; an image without one answers -2.
     QMap<int, QPointF> centres;
     int GetCgCoord(int, int image, int, float& x, float& y) override
@@ -272,6 +276,28 @@ TEST_F(Graphs, ForcesShareTheLargestForceOfTheMeasurementAndZeroForcesPlotZeros)
     EXPECT_EQ(form.ForceMax, 8.0f);
     EXPECT_EQ(form.Y.Line(1).points.last(), QPointF(4, 100));
     EXPECT_EQ(form.X.Line(1).points.last(), QPointF(4, 50));
+}
+
+// A foot recorded from before it landed: its speeds and rotations start at its first centre of
+// pressure, and the images without one have no point.
+TEST_F(Graphs, SpeedsAndRotationsOfAFootStartAtItsFirstContact)
+{
+    load(1, 'D', 21, 6);
+    form.DynHandles[1] = 21;
+    form.rbImg->setChecked(true);
+    lib.lastValid = 6;
+    lib.centres = {{3, QPointF(10, 5)}, {4, QPointF(12, 5)}, {5, QPointF(15, 5)}, {6, QPointF(16, 5)}};
+    form.BuildRotationGraph(255);
+    EXPECT_EQ(form.X.Line(1).points, (QList<QPointF>{{3, 0}, {4, -2}, {5, -5}, {6, -6}}));
+    form.BuildSpeedGraph(255);
+    // Two zeros, then from the contact's third image on: D = 6 / 50 s, v = dx / D x 20.
+    const QList<QPointF> speeds = form.X.Line(1).points;
+    ASSERT_EQ(speeds.size(), 4);
+    EXPECT_EQ(speeds[0], QPointF(0, 0));
+    EXPECT_EQ(speeds[1], QPointF(1, 0));
+    EXPECT_EQ(speeds[2].x(), 5);
+    EXPECT_NEAR(speeds[2].y(), 3 / 0.12 * 20 / 3.4, 1e-3);
+    EXPECT_EQ(speeds[3].x(), 6);
 }
 
 // A right click on the slot button of a dynamic or walkway measurement hides its curves and its

@@ -30,7 +30,9 @@
 #include "app/reports/videoreport.h"
 #include "app/shell/norvmain.h"
 #include "app/widgets/pagecontrol.h"
+#include "platform/ftdi/ftdi.h"
 #include "platform/video/filmreader.h"
+#include "sim/ftdisim.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -46,6 +48,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -316,9 +320,12 @@ TEST(VideoCapture, AFilmedStepOnTheRadioPlateCoversTheStepAndReplaysInStep)
     TAcqController& run = *page.Commands()->Acq;
     QObject::connect(&run, &TAcqController::finished, [&](int id, quint16) { result = id; });
     bool previewShown = false;
+    std::vector<std::int64_t> filmStarts; // each foot's film, on the monotonic clock
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
         previewShown = previewShown || (page.vwPreview->isVisible() && page.vwPreview->pixmap().width() > 0);
+        if (video.Capture->Recording() && (filmStarts.empty() || filmStarts.back() != video.Capture->CaptureStartTick))
+            filmStarts.push_back(video.Capture->CaptureStartTick);
         if (!fmType->isVisible())
             return;
         fmType->B_Dyn->click();
@@ -337,16 +344,29 @@ TEST(VideoCapture, AFilmedStepOnTheRadioPlateCoversTheStepAndReplaysInStep)
     ASSERT_TRUE(d.tMes.locate("FK_Dat", result));
     const int images = NBNbImg(result);
     const double msPerImage = 1000.0 / NBGetFreq(result);
+    // When the board took each foot's first image: its deferred starts.
+    const auto usb = std::dynamic_pointer_cast<norv::sim::SimFtdiBackend>(norv::ftdi::installedBackend());
+    ASSERT_TRUE(usb && usb->board(0));
+    std::vector<std::int64_t> boardStarts;
+    for (const auto& command : usb->board(0)->commands())
+        if (command.bytes.size() == 11 && std::uint8_t(command.bytes[0]) == 0x0E && command.bytes[6] != 0)
+            boardStarts.push_back(
+                std::chrono::duration_cast<std::chrono::milliseconds>(command.at.time_since_epoch()).count());
+    ASSERT_EQ(boardStarts.size(), 2u);
+    ASSERT_EQ(filmStarts.size(), 2u);
     const struct {
         const char* field;
         const char* media;
     } feet[] = {{"FLAG1", "VIDEO_LEFT"}, {"FLAG2", "VIDEO_RIGHT"}};
-    for (const auto& foot : feet) {
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto& foot = feet[k];
         SCOPED_TRACE(foot.media);
         const qint64 offset = d.tMes.value(foot.field).toLongLong();
         norv::video::FilmReader film;
         ASSERT_TRUE(film.open(MoviesDir + d.tMes.asString(foot.media))) << film.errorString().toStdString();
-        EXPECT_GT(offset, 0) << "the foot lands after its film began";
+        EXPECT_GT(offset, 0) << "the film runs before the board's first image";
+        // Image 1 beside the picture filmed when the board took it, within one of the film's pictures.
+        EXPECT_NEAR(double(offset / 10000), double(boardStarts[k] - filmStarts[k]), 40.0);
         EXPECT_LT(offset, film.duration());
         EXPECT_EQ(film.frameDuration(), 400000) << "the camera's 25 pictures a second";
         EXPECT_GE(film.duration(), offset + qint64((images - 1) * msPerImage * 10000)) << "the whole step";

@@ -7,6 +7,7 @@
 #include "library/link/transferprogress.h"
 #include "library/face/norvbox.h"
 #include "sim/scene.h"
+#include "sim/subjectcue.h"
 
 #include <algorithm>
 
@@ -169,6 +170,8 @@ TEST_F(RadioReads, TheDownloadFlagsFollowTheFirmwareAndTheCarrier)
 TEST_F(RadioReads, ADeferredRecordingIsReceivedWhole)
 {
     constexpr int kImages = 30;
+    // The subject walks a left step across the plate, as the library tells him before a foot.
+    const sim::SubjectTold step(1);
     for (const int type : {15, sim::kRadioBoardK40}) {
         auto board = usbPlate(type);
         const int cells = plate().CellCount;
@@ -232,6 +235,7 @@ TEST_F(RadioReads, ARecordingStreamedWhileRecordingOverWifi)
 TEST_F(RadioReads, ADownloadCutShortSaysHowManyImagesCame)
 {
     constexpr int kImages = 30;
+    const sim::SubjectTold step(1);
     test::LogCapture log;
     auto board = usbPlate();
     board->injectFault(sim::RadioFault::CutDownload);

@@ -3,6 +3,7 @@
 // measurements that the analysis page then shows. Pictures go to build/test/walk/ for a person to
 // look at.
 #include "appenv.h"
+#include "footprints.h"
 #include "picturemenucheck.h"
 #include "simprogram.h"
 
@@ -44,6 +45,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -163,15 +166,23 @@ TEST_F(OnTheSimulator, StepsAreFiledChosenAndStoredAsPairsOfDynamicMeasurements)
          }},
         {"three steps", [&] { return filed() >= 3; },
          [&] {
-             // The simulated patient may step with one foot only: the operator corrects a foot.
-             if (w->Rows.RightCount == 0 || w->Rows.LeftCount == 0) {
-                 const int from = w->Rows.LeftCount > 0 ? 1 : 2;
-                 w->PopTypePiedPopup(w->Rows.Tag(from, 1), QPoint());
-                 w->PopTypePied->close();
-                 EXPECT_EQ(w->itemPG->isEnabled(), from == 2);
-                 EXPECT_EQ(w->itemPD->isEnabled(), from == 1);
-                 w->itemPGClick();
-             }
+             // The patient walks on, a foot a step: each is filed in its own foot's row.
+             EXPECT_GE(w->Rows.LeftCount, 1);
+             EXPECT_GE(w->Rows.RightCount, 1);
+             EXPECT_LE(std::abs(w->Rows.LeftCount - w->Rows.RightCount), 1);
+             // The operator may still move a step to the other row, and back.
+             w->PopTypePiedPopup(w->Rows.Tag(1, 1), QPoint());
+             w->PopTypePied->close();
+             EXPECT_FALSE(w->itemPG->isEnabled());
+             EXPECT_TRUE(w->itemPD->isEnabled());
+             const int left = w->Rows.LeftCount;
+             w->itemPGClick();
+             EXPECT_EQ(w->Rows.LeftCount, left - 1);
+             w->PopTypePiedPopup(w->Rows.Tag(2, w->Rows.RightCount), QPoint());
+             w->PopTypePied->close();
+             EXPECT_TRUE(w->itemPG->isEnabled());
+             w->itemPGClick();
+             EXPECT_EQ(w->Rows.LeftCount, left);
          }},
         {"both feet", [&] { return w->Rows.BothFeet(); },
          [&] {
@@ -249,6 +260,18 @@ TEST_F(OnTheSimulator, StepsAreFiledChosenAndStoredAsPairsOfDynamicMeasurements)
     QCoreApplication::processEvents();
     EXPECT_TRUE(drawn(fmNorvMain->Mesures->AnaBox->grab().toImage()));
     fmNorvMain->grab().save(walkFolder() + "/multistep-analysis.png");
+    // Each stored pair holds a left step as the left foot and a right one as the right foot, both
+    // upright: a step filed in the wrong row would show its big toe on the outer side.
+    norv::db::Table& mes = d.tMes;
+    for (mes.first(); !mes.eof(); mes.next()) {
+        SCOPED_TRACE(mes.asInteger("FK_Dat"));
+        const std::array<norv::test::Print, 2> feet = norv::test::StoredFeet(mes.asInteger("FK_Dat"));
+        ASSERT_FALSE(feet[0].max.empty());
+        for (int foot = 0; foot < 2; ++foot) {
+            EXPECT_GT(feet[foot].heelRow, feet[foot].toeRow) << "upright, foot " << foot + 1;
+            EXPECT_EQ(feet[foot].hallux, foot == 0 ? 1 : -1) << "foot " << foot + 1;
+        }
+    }
 }
 
 TEST_F(OnTheSimulator, PassesOnTheWalkwayAreFiledAndTheKeptOnesStoredAsWalkwayMeasurements)

@@ -8,6 +8,7 @@
 #include "library/base/datamodule.h"
 #include "library/engine/run/acqstep.h"
 #include "platform/db/table.h"
+#include "sim/subjectcue.h"
 
 #include <QSqlQuery>
 
@@ -18,9 +19,22 @@ namespace {
 
 using StepRun = RunFixture;
 
+// The recorded step stands upright: its load runs from the heel up to the toes.
+bool Upright(const engine::TAcqui& a)
+{
+    const int w = a.Plate.NbCapX, h = a.Plate.NbCapY;
+    std::vector<norv::test::CentreOfPressure> path;
+    for (int k = 0; k < a.NbImages / 2; ++k)
+        if (const auto p = norv::test::CentreOf(a.Image(k), w, h); p.loaded)
+            path.push_back(p);
+    return path.size() >= 2 && path.front().row > path.back().row + h / 4;
+}
+
 } // namespace
 
-TEST(StepOrientation, TheEarlyImageTellsTheFootAndTheTurn)
+// The foot's first contact and a later image tell the foot and the turn, whether the recording
+// starts on contact or holds empty images before the foot lands, as a radio board's does.
+TEST(StepOrientation, TheFirstLoadedImageTellsTheFootAndTheTurn)
 {
     norv::test::ThresholdGuard threshold(10);
     const struct {
@@ -32,21 +46,24 @@ TEST(StepOrientation, TheEarlyImageTellsTheFootAndTheTurn)
         {6, 1, 1, 6, 1, 0},
         {1, 1, 6, 6, 2, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.foot * 10 + c.direction);
-        auto a = norv::test::MakeRecording(engine::kAcqDynamic, 8, 8, 12, 3);
-        norv::test::Set(*a, 0, c.earlyRow, c.earlyColumn, 200);
-        norv::test::Set(*a, 1, c.earlyRow, c.earlyColumn, 150);
-        norv::test::Set(*a, 2, c.laterRow, c.laterColumn, 200);
-        a->BuildMaxImages();
-        engine::CalcResults(*a);
-        auto want = norv::test::MakeRecording(engine::kAcqDynamic, 8, 8, 12, 3);
-        want->Images = a->Images;
-        want->RotateFoot(1, c.direction);
-        want->CenterRows(1);
-        want->CenterColumns(1);
-        EXPECT_EQ(engine::NormalizeStep(*a), c.foot);
-        EXPECT_EQ(a->Images, want->Images);
+    for (const int empty : {0, 3}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString("foot %1, turn %2, %3 empty images").arg(c.foot).arg(c.direction).arg(empty).toStdString());
+            auto a = norv::test::MakeRecording(engine::kAcqDynamic, 8, 8, 24, 3);
+            norv::test::Set(*a, empty, c.earlyRow, c.earlyColumn, 200);
+            norv::test::Set(*a, empty + 1, c.earlyRow, c.earlyColumn, 150);
+            for (int k = empty + 2; k <= empty + 4; ++k)
+                norv::test::Set(*a, k, c.laterRow, c.laterColumn, 200);
+            a->BuildMaxImages();
+            engine::CalcResults(*a);
+            auto want = norv::test::MakeRecording(engine::kAcqDynamic, 8, 8, 24, 3);
+            want->Images = a->Images;
+            want->RotateFoot(1, c.direction);
+            want->CenterRows(1);
+            want->CenterColumns(1);
+            EXPECT_EQ(engine::NormalizeStep(*a), c.foot);
+            EXPECT_EQ(a->Images, want->Images);
+        }
     }
     // Without results nothing is turned.
     auto bare = norv::test::MakeRecording(engine::kAcqDynamic, 8, 8, 12, 3);
@@ -62,20 +79,27 @@ TEST_F(StepRun, StepsAreRecordedOneByOneIntoTheStepTable)
     ASSERT_EQ(start(), 1) << qPrintable(link::gPlate->DetectMessage);
     NBSetParamAcq(1, 1, 50);
 
+    // The subject walks on across the plate, a foot a step: each step is found to be the foot he
+    // stepped with, though the board records before the foot lands, and stands upright.
     std::uint8_t foot = 0;
     norv::test::HostList first;
     const int id1 = NBCreateStepDyn(1, 70, &foot, &first.list, 1);
     ASSERT_GT(id1, 0);
-    EXPECT_TRUE(foot == 1 || foot == 2);
+    EXPECT_EQ(foot, sim::subjectCue().foot == sim::Foot::Left ? 1 : 2);
+    EXPECT_TRUE(Upright(*engine::gAcqui));
     EXPECT_EQ(first.list.count, 50);
     float surfaces = 0;
     for (int i = 0; i < first.list.count; ++i)
         surfaces += first[i].surface;
     EXPECT_GT(surfaces, 0);
     EXPECT_EQ(rows("TmpStep"), 1);
+    const std::uint8_t firstFoot = foot;
     norv::test::HostList second;
     const int id2 = NBCreateStepDyn(0, 70, &foot, &second.list, 1);
     ASSERT_GT(id2, id1);
+    EXPECT_EQ(foot, 3 - firstFoot) << "the other foot";
+    EXPECT_EQ(foot, sim::subjectCue().foot == sim::Foot::Left ? 1 : 2);
+    EXPECT_TRUE(Upright(*engine::gAcqui));
     EXPECT_EQ(rows("TmpStep"), 2);
 
     // A step leaves no run behind: an ordinary run starts, then a first step starts afresh.
