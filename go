@@ -10,7 +10,7 @@ PACKAGES=(g++ cmake ninja-build pkg-config ccache lld
   zlib1g-dev libftdi1-dev libusb-1.0-0-dev
   libqrencode-dev libsodium-dev zbar-tools libzip-dev libxlsxwriter-dev python3-openpyxl
   libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils
-  qt6-translations-l10n xdg-utils libcurl4-openssl-dev qtkeychain-qt6-dev python3-aiosmtpd openssl
+  qt6-translations-l10n fonts-liberation2 fonts-dejavu-core xdg-utils libcurl4-openssl-dev qtkeychain-qt6-dev python3-aiosmtpd openssl
   pxlib-dev pxlib1 zip unzip libsane-dev libsane1
   ffmpeg libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 

@@ -5,6 +5,7 @@
 #include "app/widgets/dialogplaces.h"
 #include "platform/os/filemodes.h"
 #include "platform/ui/dialoglanguage.h"
+#include "platform/ui/interfacefont.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Norv99");
     QApplication::setApplicationVersion("8.44");
     norv::ui::installDialogLanguage(QStringLiteral("fr"));
+    norv::ui::useInterfaceFont();
     norv::app::TDialogPlaces::Install();
     norv::app::InitDefine();
     return norv::app::RunProgram();

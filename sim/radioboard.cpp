@@ -420,13 +420,11 @@ void RadioBoard::advanceLocked(Clock::time_point now)
     long long due = (long long)(elapsed * frequency_) + 1; // the first image at the start
     if (deferred_ && count_ > 0)
         due = std::min<long long>(due, count_);
-    // A host that stopped reading for long loses the old images rather than getting them late.
+    // A host that stopped reading for long loses the old live images rather than getting them
+    // late; what the board records in its own memory it keeps whatever the host does.
     const long long oldest = due - (long long)kMaxCatchUpSeconds * frequency_;
-    if (framesDone_ < oldest) {
-        if (deferred_)
-            lostImages_ += int(oldest - framesDone_);
+    if (!deferred_ && framesDone_ < oldest)
         framesDone_ = oldest;
-    }
     const bool loadCells = flags_ & 1;
     for (; framesDone_ < due; ++framesDone_) {
         const QByteArray frame = frameBytes(framesDone_, frequency_, loadCells);
@@ -434,7 +432,7 @@ void RadioBoard::advanceLocked(Clock::time_point now)
             if (firstContact_ < 0 && loadedAt(framesDone_, frequency_))
                 firstContact_ = framesDone_;
             recording_.append(frame);
-            if (streamWhileRecording_)
+            if (streamWhileRecording_ && framesDone_ >= oldest)
                 sendFrame(frame);
         } else {
             sendFrame(frame);

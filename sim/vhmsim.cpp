@@ -92,12 +92,17 @@ std::vector<std::uint8_t> VhmBoardSim::nextImage()
     const SubjectCue cue = subjectCue();
     if (cue.does == SubjectDoes::Stands)
         return stanceImage(size_, seed_, scans_++);
+    // The step is timed by the board's scans, at its scanning rate, but never slower than the
+    // clock: a subject walks on in real time while a busy host reads fewer scans.
     if (cue.step != step_) {
         step_ = cue.step;
         stepScans_ = 0;
+        stepStart_ = std::chrono::steady_clock::now();
     }
+    const double byScans = double(stepScans_++) / kScansPerSecond;
+    const double byClock = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart_).count();
     std::vector<std::uint8_t> image(std::size_t(size_) * std::size_t(size_));
-    renderStep(cue, firstRun_, size_, size_, seed_, double(stepScans_++) / kScansPerSecond, image.data());
+    renderStep(cue, firstRun_, size_, size_, seed_, std::max(byScans, byClock), image.data());
     return image;
 }
 

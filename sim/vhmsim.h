@@ -4,6 +4,7 @@
 // the operator asked him to walk (subjectcue.h).
 #include "vhmsimbase.h"
 
+#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -40,8 +41,9 @@ private:
     std::uint32_t seed_;
     int scans_ = 0;
     long long firstRun_;     // the subject's runs before this board: its first walk goes right
-    long long step_ = 0;     // the step being walked, and its scans so far
+    long long step_ = 0;     // the step being walked, its scans so far and when the first was asked
     long long stepScans_ = 0;
+    std::chrono::steady_clock::time_point stepStart_{};
     long long words_ = 0;    // the subject's words heard when the waiting images were scanned
     int electrode_ = 0;
     int offset_ = 0;

@@ -6,6 +6,7 @@
 // and its leaks are checked when it ends, while loading the program, its libraries and the
 // sanitizers' tables is paid once per run instead of once per test.
 #include "support/forkrunner.h"
+#include "platform/ui/interfacefont.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ namespace {
 int runHere(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The texts measured are those the program draws.
+    norv::ui::useInterfaceFont();
     return RUN_ALL_TESTS();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/define.h"
 #include "app/core/formtexts.h"
+#include "platform/ui/interfacefont.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -33,14 +34,14 @@ int tagOf(const QWidget* w) { return w->property("Tag").toInt(); }
 void setFontName(QWidget* w)
 {
     QFont f = w->font();
-    f.setFamily(ThemeFontName);
+    f.setFamily(ui::interfaceFamily(ThemeFontName));
     w->setFont(f);
 }
 
 void setFontNameSize(QWidget* w, int size)
 {
     QFont f = w->font();
-    f.setFamily(ThemeFontName);
+    f.setFamily(ui::interfaceFamily(ThemeFontName));
     f.setPointSize(size);
     w->setFont(f);
 }
@@ -66,11 +67,11 @@ void styleChart(QChartView* view)
         for (QAbstractAxis* axis : chart->axes(side == Qt::AlignLeft ? Qt::Vertical : Qt::Horizontal))
             if (axis->alignment() == side) {
                 QFont f = axis->labelsFont();
-                f.setFamily(ThemeFontName);
+                f.setFamily(ui::interfaceFamily(ThemeFontName));
                 axis->setLabelsFont(f);
             }
     QFont title = chart->titleFont();
-    title.setFamily(ThemeFontName);
+    title.setFamily(ui::interfaceFamily(ThemeFontName));
     title.setPointSize(ThemeFontSize);
     chart->setTitleFont(title);
     chart->setTitleBrush(ThemeColor);

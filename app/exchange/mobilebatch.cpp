@@ -1,5 +1,7 @@
 #include "app/exchange/mobilebatch.h"
 
+#include "app/exchange/mobilekey.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -240,6 +242,14 @@ bool ParseMobileDateTime(const QString& text, QDate& date, QString& time)
 bool ParseMobileBatch(const QByteArray& bytes, const QString& secret, bool keyRequired, TMobileBatch& batch,
                       QString& error)
 {
+    if (keyRequired) {
+        // Before anything is built: a keyless flood costs a pass over its bytes, nothing more.
+        TMobileKeyCheck check(secret);
+        if (!check.Feed(bytes) || !check.Complete()) {
+            error = check.Error;
+            return false;
+        }
+    }
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (parse.error != QJsonParseError::NoError) {
@@ -251,6 +261,11 @@ bool ParseMobileBatch(const QByteArray& bytes, const QString& secret, bool keyRe
         return false;
     }
     const QJsonArray list = doc.array();
+    // It would empty the grids and bring nothing.
+    if (list.isEmpty()) {
+        error = "Les données reçues ne contiennent aucun patient : elles sont refusées.";
+        return false;
+    }
     // One patient without the key is enough to refuse all: the batch comes from one peer.
     for (const QJsonValue& pv : list) {
         const QJsonObject o = pv.toObject();

@@ -53,8 +53,9 @@ struct TMobileBatch {
 };
 
 // The batch of a JSON array of patients (pretty-printed or not). False with a French `error` when
-// the text is no such array, or when a patient carries a "SecretKey" other than `secret`, or, with
-// `keyRequired` (what comes over the network), when any patient carries none.
+// the text is no such array or an empty one, or when a patient carries a "SecretKey" other than
+// `secret`, or, with `keyRequired` (what comes over the network), when any patient carries none:
+// that is then told from the bytes before anything is built.
 bool ParseMobileBatch(const QByteArray& text, const QString& secret, bool keyRequired, TMobileBatch& batch,
                       QString& error);
 

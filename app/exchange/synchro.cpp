@@ -176,10 +176,8 @@ TfmSynchro::TfmSynchro(QString alias, QWidget* parent)
         port_ = ini.readString("Synchro", "Port", kDefaultPort).trimmed();
     }
 
-    connect(receiver_, &TMobileReceiver::received, this, [this](const QByteArray& bytes) {
-        waiting_ << Waiting{bytes, false};
-        parseNext();
-    });
+    receiver_->Key = secret_;
+    connect(receiver_, &TMobileReceiver::received, this, [this](const QByteArray& bytes) { enqueue(bytes, false); });
     connect(receiver_, &TMobileReceiver::refused, this, [this](const QString& why) { lStatus->setText(why); });
     connect(eSSID, &QLineEdit::textChanged, this, [this] { BuildQRCode(); });
     connect(eIP, &QLineEdit::editingFinished, this, [this] { listen(); });
@@ -252,7 +250,18 @@ void TfmSynchro::LoadSynchFile(const QString& name)
         ui::messageBox(QString("Lecture impossible : %1").arg(name), windowTitle(), ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
-    waiting_ << Waiting{file.readAll(), true};
+    enqueue(file.readAll(), true);
+}
+
+void TfmSynchro::enqueue(QByteArray bytes, bool fromFile)
+{
+    // One of each kind waits at most: the later batch of the phone, or the later file, replaces it,
+    // as the grids would show only the later one anyway.
+    const auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.fromFile == fromFile; });
+    if (same != waiting_.end())
+        same->bytes = std::move(bytes);
+    else
+        waiting_ << Waiting{std::move(bytes), fromFile};
     parseNext();
 }
 

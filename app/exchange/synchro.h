@@ -73,6 +73,7 @@ private:
         bool fromFile = false;
     };
     void listen();
+    void enqueue(QByteArray bytes, bool fromFile);
     void parseNext();
     void finishParse();
     bool take(Parsed parsed);
@@ -88,7 +89,7 @@ private:
     TMobileReceiver* receiver_;
     TMobileBatch batch_;
     QSet<QByteArray> taken_; // digests of the batches shown: each is read once
-    QList<Waiting> waiting_;
+    QList<Waiting> waiting_; // at most one batch of the phone and one file
     std::unique_ptr<QThread> parser_;
     std::shared_ptr<Parsed> parsed_;
     bool choosing_ = false;

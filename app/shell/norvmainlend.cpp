@@ -269,7 +269,7 @@ void TfmNorvMain::lendSequence()
 // the graphs page lends it.
 void TfmNorvMain::LendCalculs(TfmCalculs* calculs)
 {
-    if (calculs && anaTools_ && !TS_Detail->B_Calcul)
+    if (calculs && anaTools_)
         anaTools_->ConnectCalculs(*calculs);
 }
 

@@ -1,5 +1,7 @@
 #include "app/widgets/dialogplaces.h"
 
+#include "platform/ui/interfacefont.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -13,8 +15,6 @@ namespace norv::app {
 
 namespace {
 TDialogPlaces* gPlaces = nullptr;
-// The icon and three buttons of a window manager's title bar, and its margins.
-constexpr int kTitleBarButtons = 110;
 
 // Dialogs of our own forms carry a name; the toolkit's boxes centre themselves each time.
 bool kept(QObject* o)
@@ -47,14 +47,7 @@ void TDialogPlaces::Install()
 
 QPoint TDialogPlaces::Place(const QString& name) { return gPlaces ? gPlaces->places_.value(name) : QPoint(); }
 
-int TitleRoom(const QWidget* window)
-{
-    if (window->windowTitle().isEmpty())
-        return 0;
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarButtons;
-}
+int TitleRoom(const QWidget* window) { return ui::titleRoom(window); }
 
 void TDialogPlaces::shown(QWidget* dialog)
 {

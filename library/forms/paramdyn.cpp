@@ -4,6 +4,7 @@
 #include "paramkeys.h"
 #include "library/base/settings.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/interfacefont.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,6 +87,7 @@ void TfmParamDyn::RefreshTexts()
 void TfmParamDyn::translateTexts()
 {
     setWindowTitle(Tr(QStringLiteral("Paramètres d'acquisition")));
+    setMinimumWidth(ui::titleRoom(this));
     lblNbImg->setText(Tr(QStringLiteral("Nombre d'images")));
     lblDuree->setText(Tr(QStringLiteral("Durée")));
     lblFreq->setText(Tr(QStringLiteral("Fréquence")));

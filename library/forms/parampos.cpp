@@ -4,6 +4,7 @@
 #include "paramkeys.h"
 #include "library/base/settings.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/interfacefont.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,6 +19,7 @@ TfmParamPos::TfmParamPos(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(Tr(QStringLiteral("Paramètres d'acquisition")));
+    setMinimumWidth(ui::titleRoom(this));
     lblNbImage = new QLabel(Tr(QStringLiteral("Nombre d'images")), this);
     lblDuree = new QLabel(Tr(QStringLiteral("Durée")), this);
     lblSec = new QLabel(Tr(QStringLiteral("s")), this);

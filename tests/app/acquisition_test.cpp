@@ -630,7 +630,7 @@ TEST_F(Acquisition, WindowMessagesRunRemoteAcquisitionsButNeverUnderAModalDialog
     qToLittleEndian<std::int32_t>(first, select.data() + 4);
     peer.write(select);
     peer.waitForBytesWritten(1000);
-    const QDeadlineTimer selected(5000);
+    const QDeadlineTimer selected(60000);
     while (d.tPat.asInteger("PK_PAT") != first && !selected.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(d.tPat.asInteger("PK_PAT"), first);

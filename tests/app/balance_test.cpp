@@ -142,6 +142,11 @@ TEST(Balance, ContinuousAcquisitionStopsOnlyOnceTheReadInProgressIsOver)
         thread.StopPolling();
         stopped = true;
     });
+    // Released only once the stop is asked, or a busy machine may let a second read start first.
+    const QDeadlineTimer asked(10000);
+    while (thread.Polling() && !asked.hasExpired())
+        std::this_thread::yield();
+    EXPECT_FALSE(thread.Polling());
     {
         // The stop is held while the read goes on; released, the read ends first.
         std::unique_lock lock(plate.mutex);

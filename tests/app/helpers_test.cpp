@@ -168,7 +168,7 @@ TEST(Helpers, FormStyleByWidgetAndTag)
     EXPECT_EQ(title->font().pointSize(), 12);
     EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(63, 169, 243));
     EXPECT_EQ(plain->font().pointSize(), 10);
-    EXPECT_EQ(plain->font().family(), "Arial");
+    EXPECT_EQ(plain->font().family(), "Liberation Sans") << "drawn in Arial's stand-in on every machine";
     EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(77, 77, 77));
     EXPECT_EQ(panel->frameShape(), QFrame::NoFrame);
     EXPECT_FALSE(edit->hasFrame());

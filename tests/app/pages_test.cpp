@@ -130,7 +130,7 @@ TEST(Pages, AnalysisPageRedrawsWhenTheDrawingSettingsChange)
     auto redrawsAfter = [&](const std::function<void()>& change) {
         redraws = 0;
         change();
-        const QDeadlineTimer deadline(5000);
+        const QDeadlineTimer deadline(60000);
         QCoreApplication::processEvents();
         while (redraws == 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -1,6 +1,7 @@
 // Every caption fits its control: the main window's pages at the program's own size and at
-// 1280 x 800, and the dialogs the program makes at start, each laid out as it first shows. A text
-// wider (or taller) than the room its control gives it is listed with the room it has.
+// 1280 x 800, the dialogs the program makes at start and the library's own windows, each laid out as
+// it first shows. A text wider (or taller) than the room its control gives it is listed with the room
+// it has.
 #include "appenv.h"
 
 #include "app/core/define.h"
@@ -13,6 +14,13 @@
 #include "app/shell/startforms.h"
 #include "app/widgets/dialogplaces.h"
 #include "app/widgets/pagecontrol.h"
+#include "library/engine/mesure/mesureform.h"
+#include "library/forms/msgboxform.h"
+#include "library/forms/paramdyn.h"
+#include "library/forms/parampos.h"
+#include "library/forms/progressform.h"
+#include "library/forms/waitform.h"
+#include "library/posturo/postcomp.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -253,5 +261,43 @@ TEST_F(TextFit, EveryCaptionOfThePagesAndDialogsFitsItsControl)
     QFile list(norv::test::walkFolder() + "/textfit.txt");
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate))
         list.write(cut.join('\n').toUtf8() + '\n');
+    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << qPrintable(cut.join('\n'));
+}
+
+// The library's own windows, each laid out as it first shows, with the same font as the program's.
+TEST(TextFitLibrary, EveryCaptionOfTheLibrarysFormsFitsItsControl)
+{
+    norv::test::AppEnv env;
+    env.makeDatabase();
+    auto box = std::make_unique<norv::lib::TfmMsgBox>();
+    box->Prepare(QStringLiteral("Attention..."), QStringLiteral("L'acquisition est-elle correcte ?"), true);
+    auto tool = std::make_unique<norv::engine::TfmToolMes>();
+    std::vector<std::pair<QWidget*, QString>> forms = {
+        {box.get(), "TfmMsgBox"},
+        {new norv::lib::TfmParamDyn, "TfmParamDyn"},
+        {new norv::lib::TfmParamPos, "TfmParamPos"},
+        {new norv::lib::TfmProgress, "TfmProgress"},
+        {new norv::lib::TfmWait, "TfmWait"},
+        {new norv::posturo::TfmPostComp, "TfmPostComp"},
+        {tool.get(), "TfmToolMes"},
+    };
+    QStringList cut;
+    for (auto& [form, name] : forms) {
+        if (auto* dialog = qobject_cast<QDialog*>(form))
+            dialog->setModal(false);
+        form->show();
+        settle();
+        cut << misfits(form, name);
+        form->hide();
+    }
+    // The measuring tool also with its marks shown beside its buttons.
+    tool->show();
+    tool->btnMark->click();
+    settle();
+    cut << misfits(tool.get(), "TfmToolMes (marks)");
+    tool->grab().save(norv::test::walkFolder() + "/library-measuring-tool.png");
+    for (auto& [form, name] : forms)
+        if (form != box.get() && form != tool.get())
+            delete form;
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << qPrintable(cut.join('\n'));
 }

@@ -117,7 +117,7 @@ TEST_P(UprightFeetOnTheSimulators, AStraightenedStepStandsUprightWhicheverWayThe
     norv::test::SimulatedProgram program(env);
     ASSERT_NO_FATAL_FAILURE(program.Start(plate));
     ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
-    NBSetParamAcq(1, 1, 50);
+    NBSetParamAcq(1, 2, 50); // a second a foot: the whole step, walked in real time
     norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
     // The subject crosses the plate, then walks back: the first measure of each pair goes right.
     for (const bool straighten : {true, false}) {

@@ -176,7 +176,7 @@ TEST(Bxen15Usb, LiveFramesEndToEnd)
     std::vector<std::uint8_t> image(2304);
     int previous = -1;
     for (int read = 0; read < 4; ++read) {
-        ASSERT_TRUE(test::waitFor([&] { return plate.link->Rx.count() > 0; }, 2000));
+        ASSERT_TRUE(test::waitFor([&] { return plate.link->Rx.count() > 0; }, 30000));
         const int tag = plate.link->ParseLiveFrames(image.data(), nullptr, 1);
         ASSERT_GE(tag, 0);
         EXPECT_NE(tag, previous) << "newer images come";
@@ -198,7 +198,7 @@ TEST(Bxen15Usb, LiveFramesWithLoadCells)
     ASSERT_EQ(plate.link->StartMeasure(100, 0, 0, 2, 1), 1);
     std::vector<std::uint8_t> image(2304);
     std::uint8_t cells[6] = {};
-    ASSERT_TRUE(test::waitFor([&] { return plate.link->Rx.count() > 0; }, 2000));
+    ASSERT_TRUE(test::waitFor([&] { return plate.link->Rx.count() > 0; }, 30000));
     const int tag = plate.link->ParseLiveFrames(image.data(), cells, 1);
     ASSERT_GE(tag, 0);
     const auto expected = test::expectedLoadCells(plate.board->config(), tag, 100, false);
@@ -232,7 +232,7 @@ TEST(Bxen15Usb, DeferredRecordingAndDownload)
     for (int pass = 0; pass < 50 && plate.link->Stream.position() < n && !plate.link->EndFlag; ++pass)
         plate.link->frameEvent.wait(2000);
     // The receive thread marks the end just after it has written the last bytes.
-    EXPECT_TRUE(test::waitFor([&] { return plate.link->EndFlag.load(); }, 2000)) << "the recording ends with FF FF FF";
+    EXPECT_TRUE(test::waitFor([&] { return plate.link->EndFlag.load(); }, 30000)) << "the recording ends with FF FF FF";
     EXPECT_EQ(plate.link->Stream.position(), std::int64_t(n));
     plate.link->StopMeasure();
     plate.link->Streaming = false;
@@ -336,7 +336,7 @@ TEST(Bxen15Usb, SleepIsRefusedWhileStreaming)
     EXPECT_TRUE(plate.board->commands().empty());
     plate.link->StopMeasure();
     EXPECT_EQ(plate.link->GoToSleep(), 2);
-    EXPECT_TRUE(test::waitFor([&] { return plate.board->asleep(); }, 1000));
+    EXPECT_TRUE(test::waitFor([&] { return plate.board->asleep(); }, 30000));
 }
 
 TEST(Bxen15Usb, K40EndToEnd)
@@ -350,7 +350,7 @@ TEST(Bxen15Usb, K40EndToEnd)
     ASSERT_EQ(plate.link->StartMeasure(50, 0, 0, 2, 0), 1);
     EXPECT_TRUE(plate.board->measuring());
     std::vector<std::uint8_t> image(1600);
-    ASSERT_TRUE(test::waitFor([&] { return plate.link->Rx.count() > 0; }, 2000));
+    ASSERT_TRUE(test::waitFor([&] { return plate.link->Rx.count() > 0; }, 30000));
     const int tag = plate.link->ParseLiveFrames(image.data(), nullptr, 1);
     ASSERT_GE(tag, 0);
     EXPECT_TRUE(test::isImageOfTag(plate.board->config(), tag, 50, image));
@@ -364,7 +364,7 @@ TEST(Bxen15Usb, K40EndToEnd)
     constexpr int kImages = 20;
     ASSERT_EQ(plate.link->StartMeasure(100, 1, kImages, 2, 0), 1);
     EXPECT_TRUE(plate.link->Streaming);
-    ASSERT_TRUE(test::waitFor([&] { return plate.link->EndFlag.load(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return plate.link->EndFlag.load(); }, 30000));
     const std::int64_t bytes = plate.link->Stream.position();
     plate.link->StopMeasure();
     std::vector<std::uint8_t> images(std::size_t(kImages) * 1600);

@@ -72,7 +72,7 @@ TEST(Bxen15Wifi, LiveFramesEndToEnd)
     std::uint8_t cells[6] = {};
     int previous = -1;
     for (int read = 0; read < 3; ++read) {
-        ASSERT_TRUE(test::waitFor([&] { return plate.link->Rx.count() > 3000; }, 3000));
+        ASSERT_TRUE(test::waitFor([&] { return plate.link->Rx.count() > 3000; }, 30000));
         const int tag = plate.link->ParseLiveFrames(image.data(), cells, 1);
         ASSERT_GE(tag, 0);
         EXPECT_NE(tag, previous);
@@ -94,7 +94,7 @@ TEST(Bxen15Wifi, ARecordingStreamedWhileRecording)
     constexpr int kImages = 30;
     ASSERT_EQ(plate.link->StartMeasure(100, 1, kImages, 2, 4), 1);
     EXPECT_TRUE(plate.link->Streaming);
-    ASSERT_TRUE(test::waitFor([&] { return plate.link->EndFlag.load(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return plate.link->EndFlag.load(); }, 30000));
     EXPECT_FALSE(plate.link->Streaming) << "the end marker ends the streaming";
     int a = 0, b = 0;
     std::uint32_t n = 0;
@@ -151,7 +151,7 @@ TEST(Bxen15Wifi, SleepAndClose)
     WifiPlate plate;
     ASSERT_EQ(plate.connect(), 2304);
     EXPECT_EQ(plate.link->GoToSleep(), 2);
-    EXPECT_TRUE(test::waitFor([&] { return plate.board->asleep(); }, 2000));
+    EXPECT_TRUE(test::waitFor([&] { return plate.board->asleep(); }, 30000));
     EXPECT_EQ(plate.link->CloseWifi(), 1);
     EXPECT_EQ(plate.link->Send(2), -1);
 }

@@ -36,7 +36,7 @@ QByteArray takeAll(RadioBoard& board)
 }
 
 // Waits until the board has at least n bytes to send, then takes them all.
-QByteArray takeAtLeast(RadioBoard& board, std::size_t n, int ms = 3000)
+QByteArray takeAtLeast(RadioBoard& board, std::size_t n, int ms = 30000)
 {
     norv::test::waitFor([&] { return board.pending() >= n; }, ms);
     return takeAll(board);

@@ -187,6 +187,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     B_Derks->hide();
     B_Ana_Print = TB_Analyse->AddButton("B_Ana_Print", "Impr.", "Imprimer");
     B_Ana_PrintDown = TB_Analyse->AddButton("B_Ana_PrintDown", "\u25BE", "Autres impressions");
+    B_Calcul = TB_Analyse->AddButton("B_Calcul", "Calc.", "Calculs");
     B_Ana_PrintDown->setProperty("tag", 1);
 
     P_Export = new QWidget;
@@ -220,7 +221,7 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     track->addWidget(B_SpacioTemp);
     TB_Analyse->AddWidget(P_Ana_Track);
     P_Ana_Track->hide();
-    TB_Analyse->CloseUp({P_Ana_Dravo, P_VisuPosturo, btMos, B_3D_Det, B_Ana_But, B_Derks, B_Ana_Print, B_Ana_PrintDown, P_Export, P_Ana_Track});
+    TB_Analyse->CloseUp({P_Ana_Dravo, P_VisuPosturo, btMos, B_3D_Det, B_Ana_But, B_Derks, B_Ana_Print, B_Ana_PrintDown, B_Calcul, P_Export, P_Ana_Track});
     // A tool whose window is not part of the program yet never looks as if it would act.
     for (QToolButton* b : {btMos, B_Ana_But, B_Derks})
         b->setEnabled(false);

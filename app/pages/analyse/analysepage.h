@@ -136,7 +136,7 @@ public:
     // A coupled capture's panel: unloads the slot shown, or every slot with Ctrl held.
     QWidget* P_Ana_Dravo = nullptr;
     QToolButton* B_Ana_Del = nullptr;
-    QToolButton* B_Calcul = nullptr; // made with the calculations window
+    QToolButton* B_Calcul = nullptr; // acts once the calculations window is lent
     // The coupled captures' posturology filter: low-pass (Tag 1) or high-pass (Tag 2), or neither.
     QToolButton* B_Ana_Filtre1 = nullptr;
     QToolButton* B_Ana_Filtre2 = nullptr;

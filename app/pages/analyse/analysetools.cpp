@@ -72,6 +72,9 @@ TAnalyseTools::TAnalyseTools(TAnalysePage& page, TContext& context, TfmCalculs* 
 
 void TAnalyseTools::ConnectCalculs(TfmCalculs& calculs)
 {
+    if (calculsConnected_)
+        return;
+    calculsConnected_ = true;
     calculs.SetModel(ctx_.Mesures);
     calculs.Database = ctx_.Data ? ctx_.Data->DB : QString();
     CalculsHost& calc = calculs.Host;
@@ -83,8 +86,7 @@ void TAnalyseTools::ConnectCalculs(TfmCalculs& calculs)
     calc.filterKind = [this] { return postFilter_; };
     calc.applyFilter = [this](int kind) { SetPostFilter(kind); };
     calc.heightCaption = [] { return QStringLiteral("Taille"); };
-    QToolButton* calcButton = page_.TB_Analyse->AddButton("B_Calcul", "Calc.", "Calculs");
-    page_.B_Calcul = calcButton;
+    QToolButton* calcButton = page_.B_Calcul;
     calcButton->setEnabled(ctx_.Mesures && ctx_.Mesures->IsLoaded(ctx_.Mesures->CurSlot));
     connect(calcButton, &QToolButton::clicked, this, [this, sheet = QPointer<TfmCalculs>(&calculs)] {
         if (!sheet)

@@ -46,6 +46,7 @@ private:
     TAnalysePage& page_;
     TContext& ctx_;
     int postFilter_ = 0;
+    bool calculsConnected_ = false;
     bool seqTab_ = false; // the sequence page shows
 };
 

@@ -5,10 +5,13 @@
 #include "library/engine/draw/palette.h"
 #include "platform/paint/drawtarget.h"
 #include "platform/paint/paintbox.h"
+#include "platform/ui/interfacefont.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <tuple>
+#include <utility>
 
 namespace norv::engine {
 
@@ -111,59 +116,84 @@ TfmToolMes::TfmToolMes() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint 
 {
     setObjectName("fmToolMes");
     setWindowTitle(lib::Tr("Mesures"));
-    setFont(QFont(QStringLiteral("MS Sans Serif")));
+    setFont(norv::ui::interfaceFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(230, 230, 230));
     setPalette(pal);
 
-    auto button = [this](const char* text, int x, int y, int w = 72) {
+    // Sized by the font: a caption never decides on its own how wide its button may be.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setSpacing(4);
+    auto button = [this](const char* name, const char* text) {
         auto* b = new QPushButton(lib::Tr(QString::fromUtf8(text)), this);
-        b->setGeometry(x, y, w, 24);
+        b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    btnLength = button("Longueur", 6, 6);
-    BtnAngle = button("Angle", 84, 6);
-    BtnArea = button("Surface", 6, 34);
-    btnComment = button("Commentaire", 84, 34);
-    btnPressure = button("Pression", 6, 62);
-    btnZone = button("Zone", 84, 62);
-    btnCancel = button("Annuler", 6, 90);
-    btnMark = button(">>>", 84, 90);
+    auto label = [this](const char* text) { return new QLabel(lib::Tr(QString::fromUtf8(text)), this); };
+    btnLength = button("btnLength", "Longueur");
+    BtnAngle = button("BtnAngle", "Angle");
+    BtnArea = button("BtnArea", "Surface");
+    btnComment = button("btnComment", "Commentaire");
+    btnPressure = button("btnPressure", "Pression");
+    btnZone = button("btnZone", "Zone");
+    btnCancel = button("btnCancel", "Annuler");
+    btnMark = button("btnMark", ">>>");
     rbLeft = new QRadioButton(this);
-    rbLeft->setGeometry(20, 120, 20, 20);
     rbRight = new QRadioButton(this);
-    rbRight->setGeometry(100, 120, 20, 20);
     rbRight->setChecked(true);
     Image1 = new SideImage(this, true, rbLeft);
-    Image1->setGeometry(42, 115, 32, 30);
+    Image1->setFixedSize(32, 30);
     Image2 = new SideImage(this, false, rbRight);
-    Image2->setGeometry(122, 115, 32, 30);
-    (new QLabel(lib::Tr("Coord."), this))->setGeometry(6, 146, 60, 16);
+    Image2->setFixedSize(32, 30);
     edCoor = new QLabel(this);
-    edCoor->setGeometry(6, 162, 150, 20);
     edCoor->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     edCoor->setAlignment(Qt::AlignCenter);
-    (new QLabel(lib::Tr("Commentaire"), this))->setGeometry(6, 186, 150, 16);
+    edCoor->setMinimumHeight(edCoor->fontMetrics().height() + 6);
     cbComment = new QComboBox(this);
     cbComment->setEditable(true);
-    cbComment->setGeometry(6, 202, 150, 22);
-    (new QLabel(lib::Tr("Résultats"), this))->setGeometry(6, 228, 150, 16);
     mRes = new QPlainTextEdit(this);
     mRes->setReadOnly(true);
     mRes->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mRes->setGeometry(6, 244, 150, 70);
-    (new QLabel(lib::Tr("Mémoire"), this))->setGeometry(6, 318, 150, 16);
+    mRes->setFixedHeight(mRes->fontMetrics().lineSpacing() * 4 + 10);
     cbResults = new QComboBox(this);
     cbResults->setMaxVisibleItems(10);
-    cbResults->setGeometry(6, 334, 150, 22);
     cbResults->installEventFilter(this);
-    btnClear = button("&Effacer", 6, 362);
-    btnClearAll = button("Effacer &tout", 84, 362);
+    btnClear = button("btnClear", "&Effacer");
+    btnClearAll = button("btnClearAll", "Effacer &tout");
     lvMark = new QListWidget(this);
     lvMark->setViewMode(QListView::IconMode);
     lvMark->setIconSize(QSize(32, 32));
-    lvMark->setGeometry(167, 6, 150, 396);
+    lvMark->setFixedWidth(150);
+    lvMark->hide();
+
+    int row = 0;
+    for (auto [a, b] : {std::pair{btnLength, BtnAngle}, {BtnArea, btnComment}, {btnPressure, btnZone}, {btnCancel, btnMark}}) {
+        grid->addWidget(a, row, 0);
+        grid->addWidget(b, row++, 1);
+    }
+    for (auto [radio, image, column] : {std::tuple{rbLeft, Image1, 0}, {rbRight, Image2, 1}}) {
+        auto* side = new QHBoxLayout;
+        side->addStretch();
+        side->addWidget(radio);
+        side->addWidget(image);
+        side->addStretch();
+        grid->addLayout(side, row, column);
+    }
+    ++row;
+    for (auto [caption, field] : {std::pair<const char*, QWidget*>{"Coord.", edCoor},
+                                  {"Commentaire", cbComment},
+                                  {"Résultats", mRes},
+                                  {"Mémoire", cbResults}}) {
+        grid->addWidget(label(caption), row++, 0, 1, 2);
+        grid->addWidget(field, row++, 0, 1, 2);
+    }
+    grid->addWidget(btnClear, row, 0);
+    grid->addWidget(btnClearAll, row++, 1);
+    grid->setRowStretch(row, 1);
+    grid->addWidget(lvMark, 0, 2, row + 1, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnLength, &QPushButton::clicked, this, [this] { Tool.Start(kMesureLength); });
     connect(BtnAngle, &QPushButton::clicked, this, [this] { Tool.Start(kMesureAngle); });
@@ -175,9 +205,9 @@ TfmToolMes::TfmToolMes() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint 
     connect(btnClear, &QPushButton::clicked, this, [this] { Tool.DeleteSelected(); });
     connect(btnClearAll, &QPushButton::clicked, this, [this] { Tool.DeleteAll(); });
     connect(btnMark, &QPushButton::clicked, this, [this] {
-        const bool hidden = width() <= lvMark->x() + 5;
-        setFixedWidth(hidden ? lvMark->x() + lvMark->width() + 10 : BtnAngle->x() + BtnAngle->width() + 10);
-        btnMark->setText(hidden ? QStringLiteral("<<<") : QStringLiteral(">>>"));
+        const bool show = lvMark->isHidden();
+        lvMark->setVisible(show);
+        btnMark->setText(show ? QStringLiteral("<<<") : QStringLiteral(">>>"));
     });
     connect(rbRight, &QRadioButton::toggled, this, [this](bool on) { Tool.RightSide = on; });
     connect(cbComment, &QComboBox::currentTextChanged, this, [this](const QString& t) { Tool.Comment = t; });
@@ -196,7 +226,6 @@ TfmToolMes::TfmToolMes() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint 
         return QSize(m.horizontalAdvance(text), m.height());
     };
     LoadIcons();
-    setFixedSize(BtnAngle->x() + BtnAngle->width() + 10, 408);
     ShowState();
 }
 

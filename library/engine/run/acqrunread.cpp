@@ -100,12 +100,13 @@ void ReadDynamic(TAcqui& a, link::TPlate& plate, int imageCount, int durationMs)
                 AskFoot(foot);
             if (lib::gCancel)
                 break;
-            TellSubject(foot);
+            if (onBoard)
+                TellSubject(foot);
             std::uint8_t* start = a.Image(foot == 1 ? 0 : half);
             plate.TriggerScan();
             plate.ReadTimeout = lib::gSettings.readTimeout;
             r = onBoard ? AcqMonoDynBxen(a, plate, half, start, a.ConfirmPrompts != 0, false)
-                        : AcqMonoDyn(a, plate, durationMs / 2, start, a.ConfirmPrompts != 0, true);
+                        : AcqMonoDyn(a, plate, durationMs / 2, start, a.ConfirmPrompts != 0, true, true);
             if (r == kFootDone || r < 0 || lib::gCancel)
                 break;
         }

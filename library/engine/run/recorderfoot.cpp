@@ -47,7 +47,7 @@ void PauseBetweenReads(int ms)
 } // namespace
 
 int AcqMonoDyn(TAcqui& a, link::TPlate& plate, int durationMs, std::uint8_t* destination, bool confirm,
-               bool showProgress)
+               bool showProgress, bool cueFoot)
 {
     const int n = a.NbImages / 2;
     const int cells = plate.CellCount;
@@ -74,6 +74,10 @@ int AcqMonoDyn(TAcqui& a, link::TPlate& plate, int durationMs, std::uint8_t* des
         const bool paced = plate.PacedByReads();
         const std::uint8_t threshold = plate.UsesNoiseThreshold() ? lib::gNoiseThreshold : 0;
         std::uint8_t* first = buffer.data();
+        // The word to step is given once everything is ready to watch for the foot: a subject does
+        // not wait for a slow computer.
+        if (cueFoot)
+            TellSubject(foot);
         if (paced)
             plate.ReadImage(first, 1);
 

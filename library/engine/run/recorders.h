@@ -30,9 +30,10 @@ constexpr int kMaxFailedReads = 8;
 constexpr int kDeferredDynamicLimitMs = 30000;
 constexpr int kDeferredSequenceMarginMs = 15000;
 
-// One foot of NbImages / 2 images into `destination`, read image by image for `durationMs`.
+// One foot of NbImages / 2 images into `destination`, read image by image for `durationMs`. With
+// `cueFoot` the subject is told to step with `a.Foot` once the plate is watched for it.
 int AcqMonoDyn(TAcqui& a, link::TPlate& plate, int durationMs, std::uint8_t* destination, bool confirm,
-               bool progress);
+               bool progress, bool cueFoot = false);
 // One foot, or a sequence (kinds 2 and 4), of `imageCount` images recorded in the board and
 // downloaded into `destination`; kind 4 also downloads 6 load-cell bytes per image to `loadCells`.
 // A board that refuses the start gives its code.

@@ -280,7 +280,7 @@ TEST_F(Page, ToolPanelFitsTheDesignWidth)
         b->hide();
     page.P_Ana_Track->show();
     EXPECT_LE(end(), kDesignWidth - 8);
-    EXPECT_EQ(page.P_Ana_Track->x(), page.B_Ana_PrintDown->geometry().right() + 1 + 2) << "closed up";
+    EXPECT_EQ(page.P_Ana_Track->x(), page.B_Calcul->geometry().right() + 1 + 2) << "closed up";
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The mobile app's batch read value by value, and the recordings built from its captures in the
 // library's layout: image counts and order, coupled series, compression, and what is refused.
 #include "app/exchange/mobilebatch.h"
+#include "app/exchange/mobilekey.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -284,7 +285,7 @@ TEST(MobileBatch, OnlyAListOfPatientsCarryingNoOtherKeyIsRead)
         {"an empty key", "[{\"LastName\": \"A\", \"SecretKey\": \"\"}]", false},
         {"a patient that is no object", "[{\"LastName\": \"A\", \"SecretKey\": \"k\"}, 3]", false},
         {"the key on both", "[{\"LastName\": \"A\", \"SecretKey\": \"k\"}, {\"LastName\": \"B\", \"SecretKey\": \"k\"}]", true},
-        {"an empty list", "[]", true},
+        {"an empty list", "[]", false},
     };
     for (const auto& c : network) {
         TMobileBatch n;
@@ -293,6 +294,9 @@ TEST(MobileBatch, OnlyAListOfPatientsCarryingNoOtherKeyIsRead)
         EXPECT_EQ(error.isEmpty(), c.read) << c.why;
     }
     EXPECT_FALSE(ParseMobileBatch("[{\"LastName\": \"A\", \"SecretKey\": \"\"}]", "", true, b, error)) << "no key of ours";
+    // An empty list would empty the grids, even from a file.
+    EXPECT_FALSE(ParseMobileBatch(" [ ] ", "k", false, b, error));
+    EXPECT_TRUE(error.contains("aucun patient")) << error.toStdString();
     // The same batch in another layout is the same batch.
     TMobileBatch compact, indented;
     ASSERT_TRUE(ParseMobileBatch("[{\"LastName\":\"A\",\"SecretKey\":\"k\"}]", "k", true, compact, error));
@@ -303,6 +307,55 @@ TEST(MobileBatch, OnlyAListOfPatientsCarryingNoOtherKeyIsRead)
     // Indented over several lines, as some versions of the app send it: the whole text is read.
     EXPECT_TRUE(ParseMobileBatch("[\n  {\n    \"LastName\": \"A\"\n  },\n  {\n    \"LastName\": \"B\"\n  }\n]\n", "k", false, b, error));
     EXPECT_EQ(b.Patients.size(), 2);
+}
+
+// Fed a byte at a time: '|' marks the byte at which the text shows it is not the phone's.
+TEST(MobileKeyCheck, TheVerdictComesAtTheFirstByteThatShowsTheTextIsNotThePhones)
+{
+    const struct {
+        const char* why;
+        QByteArray text;
+        bool complete; // every byte fed and the text whole
+    } cases[] = {
+        {"no list", "|{\"SecretKey\":\"k\"}", false},
+        {"an empty list", " [ \n|]", false},
+        {"a patient closed without the key, before the next is read", "[{\"LastName\":\"A\",\"Measures\":[{\"Note\":\"}\"}]|},{\"SecretKey\":\"k\"}]", false},
+        {"another key, before the rest", "[{\"SecretKey\":\"kk|\",\"Measures\":[[1,2]]}]", false},
+        {"a key that is a number", "[{\"SecretKey\":|1}]", false},
+        {"the key in a measurement only", "[{\"Measures\":[{\"SecretKey\":\"k\"}]|}]", false},
+        {"the key inside a text", "[{\"Note\":\"\\\"SecretKey\\\":\\\"k\\\"\"|}]", false},
+        {"the key's name inside a value", "[{\"Note\":\"SecretKey\",\"x\":\"k\"|}]", false},
+        {"a patient that is no object", "[{\"SecretKey\":\"k\"},|3]", false},
+        {"a text after the list", "[{\"SecretKey\":\"k\"}] |x", false},
+        {"cut short", "[{\"SecretKey\":\"k\"}", false},
+        {"nothing", "", false},
+        {"the key last, after braces and brackets in texts", "[{\"Note\":\"{[\\\"\",\"Measures\":[[1,2],{\"a\":\"]}\"}],\"SecretKey\":\"k\"}]", true},
+        {"indented, two patients", "[\n  {\n    \"SecretKey\" : \"k\",\n    \"LastName\": \"A\"\n  },\n  {\"SecretKey\":\"k\"}\n]\n", true},
+    };
+    for (const auto& c : cases) {
+        const qsizetype at = c.text.indexOf('|');
+        QByteArray text = c.text;
+        text.remove(at < 0 ? text.size() : at, at < 0 ? 0 : 1);
+        TMobileKeyCheck check("k");
+        qsizetype refusedAt = -1;
+        for (qsizetype i = 0; i < text.size() && refusedAt < 0; ++i)
+            if (!check.Feed(text.mid(i, 1)))
+                refusedAt = i;
+        EXPECT_EQ(refusedAt, at) << c.why << ": " << check.Error.toStdString();
+        EXPECT_EQ(check.Complete(), c.complete) << c.why;
+        EXPECT_EQ(check.Error.isEmpty(), c.complete) << c.why;
+        // Whole, it says the same; and the batch reader refuses what it refuses.
+        TMobileKeyCheck whole("k");
+        EXPECT_EQ(whole.Feed(text) && whole.Complete(), c.complete) << c.why;
+        TMobileBatch b;
+        QString error;
+        if (!c.complete) {
+            EXPECT_FALSE(ParseMobileBatch(text, "k", true, b, error)) << c.why;
+        }
+    }
+    // No key of the session, nothing passes.
+    TMobileKeyCheck none("");
+    EXPECT_FALSE(none.Feed("[{\"SecretKey\":\"\"}]"));
 }
 
 TEST(MobileBatch, DatesAndNumbersReadTheSameUnderAnyLocale)

@@ -17,6 +17,7 @@
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -243,7 +244,7 @@ TEST_F(MobileImport, ACoupledCaptureStoresItsSeriesAndRecentresOnlyStaticAndPost
     EXPECT_EQ(SelectRow(db, "SELECT Type FROM Mesure WHERE Heure = '10:00:01'")->value(0).toString(), "P");
 }
 
-TEST(MobileReceiver, ConnectionsAreKeptWholeSideBySideUnderOneCap)
+TEST(MobileReceiver, ConnectionsAreKeptWholeSideBySideEachUnderItsOwnShare)
 {
     TMobileReceiver receiver(nullptr, 4000);
     ASSERT_TRUE(receiver.Listen(QHostAddress::LocalHost, 0)) << receiver.Error.toStdString();
@@ -265,20 +266,28 @@ TEST(MobileReceiver, ConnectionsAreKeptWholeSideBySideUnderOneCap)
     ASSERT_TRUE(waitFor([&] { return got.size() == 2; }));
     EXPECT_EQ(got[1], "[{\"LastName\": \"A\"}]");
 
-    // In many small writes, appended in order.
+    // In many small writes, appended in order, beside a connection that holds nearly its share.
+    QTcpSocket holder;
+    holder.connectToHost(QHostAddress::LocalHost, receiver.Port());
+    ASSERT_TRUE(holder.waitForConnected(5000));
+    holder.write(QByteArray(3900, 'h'));
+    ASSERT_TRUE(holder.waitForBytesWritten(5000));
     const QByteArray text = QByteArray(3000, 'x');
     norv::sim::MobilePhone chunked;
     chunked.send("127.0.0.1", receiver.Port(), text, 7);
-    ASSERT_TRUE(waitFor([&] { return got.size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 3; })) << refused.join('|').toStdString();
     EXPECT_EQ(got[2], text);
 
-    // Past the cap the connection is dropped and nothing handed on.
+    // Past its share a connection is dropped and nothing of it handed on; the holder stays.
     EXPECT_TRUE(refused.isEmpty()) << refused.join('|').toStdString();
     norv::sim::MobilePhone flood;
     flood.send("127.0.0.1", receiver.Port(), QByteArray(20000, 'y'), 1000);
     ASSERT_TRUE(waitFor([&] { return !refused.isEmpty(); }));
     EXPECT_TRUE(refused[0].contains("dépassent")) << refused[0].toStdString();
     EXPECT_EQ(got.size(), 3);
+    holder.disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return got.size() == 4; }));
+    EXPECT_EQ(got[3], QByteArray(3900, 'h'));
 
     receiver.Close();
     EXPECT_FALSE(receiver.Listening());
@@ -446,6 +455,180 @@ TEST_F(SynchroWindow, ABatchFromTheSimulatedPhoneIsImportedAndItsRecordingsOpen)
         m.UnloadSlot(1);
     }
     EXPECT_EQ(kinds, "SDPC");
+}
+
+namespace {
+
+// The process's resident memory in KiB, from its status: "VmRSS" now, "VmHWM" its peak.
+qint64 residentKiB(const char* field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field)) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Another host on the network: its text (a head, `fill` bytes of "1,", a tail) written as fast as
+// the receiver takes it, a megabyte in flight at most, then closed, or held open and silent, or
+// followed by a byte now and then.
+struct Peer : QObject {
+    QTcpSocket socket;
+    QByteArray head, tail;
+    qint64 fill = 0;
+    bool hold = false;
+    int dripMs = 0;
+    qint64 filled = 0;
+    bool written = false, ended = false;
+    QTimer drip;
+
+    void start(quint16 port)
+    {
+        connect(&socket, &QTcpSocket::connected, this, [this] {
+            socket.write(head);
+            pump();
+        });
+        connect(&socket, &QTcpSocket::bytesWritten, this, [this] { pump(); });
+        connect(&socket, &QTcpSocket::disconnected, this, [this] { ended = true; });
+        connect(&socket, &QTcpSocket::errorOccurred, this, [this] { ended = true; });
+        connect(&drip, &QTimer::timeout, this, [this] { socket.write("["); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    void pump()
+    {
+        static const QByteArray chunk = QByteArray("1,").repeated(128 << 10);
+        while (!written && socket.bytesToWrite() < (1 << 20)) {
+            if (filled < fill) {
+                const qint64 n = std::min<qint64>(chunk.size(), fill - filled);
+                socket.write(chunk.constData(), n);
+                filled += n;
+                continue;
+            }
+            socket.write(tail);
+            written = true;
+            if (dripMs > 0)
+                drip.start(dripMs);
+            else if (!hold)
+                socket.disconnectFromHost();
+        }
+    }
+    bool flushed() const { return written && socket.bytesToWrite() == 0; }
+};
+
+} // namespace
+
+TEST_F(SynchroWindow, PeersWithoutTheKeyChangeNothingAndThePhoneGetsThroughInBoundedMemory)
+{
+    // A key seen in an earlier session.
+    QString earlierKey = TfmSynchro("ZRDATA").SecretKey();
+    auto w = std::make_unique<TfmSynchro>("ZRDATA");
+    w->show();
+    const quint16 port = w->ListeningPort();
+    ASSERT_NE(port, 0) << w->lStatus->text().toStdString();
+    auto* receiver = w->findChild<TMobileReceiver*>();
+    ASSERT_TRUE(receiver);
+    int handedOn = 0;
+    QStringList refused;
+    QObject::connect(receiver, &TMobileReceiver::received, [&] { ++handedOn; });
+    QObject::connect(receiver, &TMobileReceiver::refused, [&](const QString& why) { refused << why; });
+
+    // The grid shows a batch already; every state it takes afterwards is noted.
+    ASSERT_TRUE(w->LoadSynchText(batch({patient("AVANT", "Ana", {})})));
+    QStringList shown;
+    auto note = [&] {
+        QStringList rows;
+        for (int r = 0; r < w->sgMobile->rowCount(); ++r)
+            rows << (w->sgMobile->item(r, 0) ? w->sgMobile->item(r, 0)->text() : QString());
+        if (shown.isEmpty() || shown.last() != rows.join(','))
+            shown << rows.join(',');
+    };
+    note();
+    QObject::connect(w->sgMobile->model(), &QAbstractItemModel::rowsRemoved, note);
+    QObject::connect(w->sgMobile->model(), &QAbstractItemModel::rowsInserted, note);
+    QObject::connect(w->sgMobile->model(), &QAbstractItemModel::dataChanged, note);
+
+    norv::sim::PhoneBatchOptions other;
+    other.lastName = "INTRUS";
+    other.secret = NewMobileSecret();
+    const QByteArray otherKey = norv::sim::mobileBatch(other);
+    other.secret = earlierKey;
+    const QByteArray replay = norv::sim::mobileBatch(other);
+    const QByteArray flood = "[{\"LastName\":\"FLOT\",\"Measures\":[";
+    const qint64 cap = kMobileBatchLimit;
+    struct Hostile {
+        const char* why;
+        QByteArray head;
+        qint64 fill;
+        QByteArray tail;
+        int count = 1;
+        bool hold = false;
+        int dripMs = 0;
+    };
+    const Hostile silent{"a silent peer at the cap", flood, cap - 1024 - flood.size(), "", 1, true};
+    const Hostile trickler{"a peer trickling bytes", "[", 0, "", 1, false, 50};
+    const Hostile others[] = {
+        {"an empty batch without the key", "[]", 0, ""},
+        {"a batch with another key", otherKey, 0, ""},
+        {"a replay with the key of an earlier session and other content", replay, 0, ""},
+        {"another key first, then a large batch", "[{\"SecretKey\":\"" + other.secret.toUtf8() + "\",\"Measures\":[", 24 << 20, "1]}]"},
+        {"ten large batches without the key", flood, 24 << 20, "1]}]", 10},
+    };
+    std::vector<std::unique_ptr<Peer>> peers;
+    auto launch = [&](const Hostile& h) {
+        for (int i = 0; i < h.count; ++i) {
+            auto p = std::make_unique<Peer>();
+            p->setObjectName(h.why);
+            p->head = h.head, p->fill = h.fill, p->tail = h.tail, p->hold = h.hold, p->dripMs = h.dripMs;
+            p->start(port);
+            peers.push_back(std::move(p));
+        }
+    };
+
+    const qint64 before = residentKiB("VmRSS");
+    QFile clear("/proc/self/clear_refs");
+    const bool peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    qint64 sampled = before;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { sampled = std::max(sampled, residentKiB("VmRSS")); });
+    sampler.start(10);
+
+    // The silent one has brought nearly a whole batch when the others and the phone come.
+    launch(silent);
+    launch(trickler);
+    Peer& holder = *peers.front();
+    ASSERT_TRUE(waitFor([&] { return holder.flushed() || holder.ended; }, 120000));
+    for (const Hostile& h : others)
+        launch(h);
+    norv::sim::PhoneBatchOptions o;
+    o.secret = w->SecretKey();
+    norv::sim::MobilePhone phone;
+    bool sent = false, delivered = false;
+    QObject::connect(&phone, &norv::sim::MobilePhone::finished, [&](bool ok) { sent = true, delivered = ok; });
+    phone.send("127.0.0.1", port, norv::sim::mobileBatch(o), 4096);
+
+    ASSERT_TRUE(waitFor([&] { return sent && w->sgMobile->rowCount() == 1 && w->sgMobile->item(0, 0)->text() == "MOBILE"; },
+                        180000))
+        << w->lStatus->text().toStdString() << " | " << refused.join('|').toStdString();
+    EXPECT_TRUE(delivered);
+    // Every peer that closes is refused; the silent one and the trickler are held, then let go.
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(peers.begin() + 2, peers.end(), [](const auto& p) { return p->ended; }) && !w->Reading();
+    }, 180000));
+    sampler.stop();
+    const qint64 peak = peakReset ? residentKiB("VmHWM") : std::max(sampled, residentKiB("VmRSS"));
+
+    EXPECT_EQ(handedOn, 1) << refused.join('|').toStdString();
+    EXPECT_EQ(shown, QStringList({"AVANT", "MOBILE"}));
+    EXPECT_EQ(w->sgOrdi->rowCount(), 1);
+    for (const char* why : {"aucun patient", "pas la clé"})
+        EXPECT_TRUE(refused.filter(why).size() > 0) << why << ": " << refused.join('|').toStdString();
+    // A few batches' shares at most, whatever came: not the gigabytes the peers sent.
+    constexpr qint64 kBoundKiB = 1 << 20;
+    EXPECT_LT(peak - before, kBoundKiB) << "before " << before << " KiB, peak " << peak << " KiB";
+    peers.clear();
 }
 
 TEST_F(MobileImport, PairingByHandKeepsTheChosenKeyAndMakesANewPatientOnlyWhenComplete)

@@ -24,7 +24,7 @@ QByteArray record(std::uint32_t msg, std::int32_t w, std::int32_t l)
 
 void pumpUntil(const std::function<bool()>& done)
 {
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(60000);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }

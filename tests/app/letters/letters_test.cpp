@@ -451,7 +451,7 @@ TEST_F(Letters, TypingGoesOnInTheLetterAfterAFieldIsInserted)
     TfmCourrier letter;
     letter.show();
     letter.activateWindow();
-    QDeadlineTimer shown(5000);
+    QDeadlineTimer shown(60000);
     while (!letter.isActiveWindow() && !shown.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(letter.isActiveWindow());

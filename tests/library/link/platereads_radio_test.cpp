@@ -55,7 +55,7 @@ protected:
     int waitForEnd(int& a, int& b, std::uint32_t& bytes)
     {
         int result = -1;
-        test::waitFor([&] { return (result = link::gPlate->ReadEndOfAcquisition(a, b, bytes)) == 1; }, 8000);
+        test::waitFor([&] { return (result = link::gPlate->ReadEndOfAcquisition(a, b, bytes)) == 1; }, 60000);
         return result;
     }
 

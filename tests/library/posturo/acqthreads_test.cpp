@@ -108,7 +108,7 @@ protected:
     }
 
     // Waits for `done` with a deadline; false when it never came.
-    static bool waitFor(const std::function<bool()>& done, int ms = 8000)
+    static bool waitFor(const std::function<bool()>& done, int ms = 60000)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!done()) {

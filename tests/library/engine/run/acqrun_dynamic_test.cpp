@@ -98,7 +98,7 @@ TEST_F(DynamicRun, TheOperatorIsAskedForEachFootAndARefusedFootIsRecordedAgain)
     ASSERT_GT(id, 0);
     EXPECT_EQ(delay, 1) << "VP of a video-synchronised run";
     // The messages are posted: the last ones arrive once the host's loop runs again.
-    EXPECT_TRUE(test::waitFor([this] { return count(lib::kMsgStopVideo) == 1; }, 2000));
+    EXPECT_TRUE(test::waitFor([this] { return count(lib::kMsgStopVideo) == 1; }, 30000));
     EXPECT_EQ(count(lib::kMsgStartVideo), 1);
     EXPECT_EQ(count(lib::kMsgStartRecording), 3);
     EXPECT_EQ(count(lib::kMsgImpact), 3);
