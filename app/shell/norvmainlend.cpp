@@ -273,6 +273,15 @@ void TfmNorvMain::LendCalculs(TfmCalculs* calculs)
         anaTools_->ConnectCalculs(*calculs);
 }
 
+void TfmNorvMain::LendIsoWindow(TF_Iso* iso)
+{
+    if (!iso)
+        return;
+    iso->Attach(Mesures.get());
+    iso->OnClosed = [this] { RedrawActivePage(); };
+    iso->Home = this;
+}
+
 void TfmNorvMain::LendZoneWindow(TfrmAnal12Zone* zone)
 {
     if (!zone)

@@ -30,10 +30,11 @@ std::array<QColor, 3> IsoColours(bool print)
     return c;
 }
 
-QPoint IsoPlace(const QRect& owner, const QRect& screen, const QSize& frame)
+QPoint IsoPlace(const QRect& owner, const QRect& screen, const QSize& frame, Qt::Edge edge)
 {
-    // Low at the window's left edge, clear of its menus, tabs and tool panels.
-    QPoint p(owner.left(), owner.bottom() + 1 - frame.height());
+    // Low in the window, clear of its menus, tabs and tool panels.
+    QPoint p(edge == Qt::RightEdge ? owner.right() + 1 - frame.width() : owner.left(),
+             owner.bottom() + 1 - frame.height());
     p.setX(std::clamp(p.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width())));
     p.setY(std::clamp(p.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height())));
     return p;
@@ -115,15 +116,17 @@ void TF_Iso::showEvent(QShowEvent* event)
 void TF_Iso::place()
 {
     // A modal window showing iso views (the medio-lateral one) is the one served while it is open.
+    // Its pictures are at its left: there the iso window goes to the right, over the graphs' end.
     QWidget* owner = QApplication::activeModalWidget();
-    if (!owner || owner == this)
+    const bool modal = owner && owner != this;
+    if (!modal)
         owner = Home;
     QScreen* screen = owner ? owner->screen() : this->screen();
     if (!screen)
         return;
     const QRect ownerRect = owner ? owner->frameGeometry() : screen->availableGeometry();
     const QSize frame = frameGeometry().size().expandedTo(sizeHint());
-    move(IsoPlace(ownerRect, screen->availableGeometry(), frame));
+    move(IsoPlace(ownerRect, screen->availableGeometry(), frame, modal ? Qt::RightEdge : Qt::LeftEdge));
 }
 
 void TF_Iso::editChanged(int edit)

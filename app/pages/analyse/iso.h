@@ -20,8 +20,8 @@ class TMesures;
 // The colours of the three iso zones, on screen or in print, as the drawing uses them.
 std::array<QColor, 3> IsoColours(bool print);
 
-// Where the window goes: at the lower left of the window it serves, within the screen.
-QPoint IsoPlace(const QRect& owner, const QRect& screen, const QSize& frame);
+// Where the window goes: at the lower corner of the window it serves on that edge, within the screen.
+QPoint IsoPlace(const QRect& owner, const QRect& screen, const QSize& frame, Qt::Edge edge = Qt::LeftEdge);
 
 class TF_Iso : public QWidget {
 public:

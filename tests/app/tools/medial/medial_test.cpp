@@ -546,6 +546,11 @@ TEST_F(Medial, TheIsoWindowShownFromItTakesInputAndRepaintsItsPictures)
             return false;
         }
     } blocks;
+    // The window starts from the default levels, whatever an earlier test left.
+    const std::array<std::uint8_t, 3> kept{IsoPc1, IsoPc2, IsoPc3};
+    IsoPc1 = 75;
+    IsoPc2 = 50;
+    IsoPc3 = 0;
     TF_Iso iso;
     iso.Attach(&m);
     iso.installEventFilter(&blocks);
@@ -571,6 +576,7 @@ TEST_F(Medial, TheIsoWindowShownFromItTakesInputAndRepaintsItsPictures)
         lateral.reject();
     });
     lateral.ShowModal(QString());
+    std::tie(IsoPc1, IsoPc2, IsoPc3) = std::tuple(kept[0], kept[1], kept[2]);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(blocks.blocked) << "the modal window let the iso window take input";
     EXPECT_TRUE(repainted);
