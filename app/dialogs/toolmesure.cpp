@@ -213,7 +213,11 @@ void TfmToolMesure::Attach(QWidget* host, bool scanContext)
     host_ = host;
     if (!host)
         return;
+    // The host's own views (the film over the video page) cover it: they track the mouse too, so
+    // that the moves they leave unhandled reach the host.
     host->setMouseTracking(true);
+    for (QWidget* view : host->findChildren<QWidget*>())
+        view->setMouseTracking(true);
     host->installEventFilter(this);
     layer_ = new TToolLayer(host, *this);
 }
@@ -228,6 +232,8 @@ bool TfmToolMesure::eventFilter(QObject* watched, QEvent* event)
             layer_->setGeometry(host_->rect());
         break;
     case QEvent::ChildAdded:
+        if (auto* view = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            view->setMouseTracking(true);
         if (layer_)
             layer_->raise();
         break;

@@ -12,6 +12,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <zip.h>
+#include <zlib.h>
+
+#include <functional>
 
 namespace norv::app {
 
@@ -48,6 +51,67 @@ QList<FieldDef> fields(const char* spec)
 
 const QStringList kStored = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh", "arj", "taz",
                              "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar"};
+
+// Pressure images deflate nearly as small at this level as at the highest, several times faster.
+constexpr int kDeflateLevel = 3;
+
+// Whether bytes whose samples these are gain enough from deflating to pay for it: the recordings'
+// tables mostly hold recordings the library has compressed already, as pictures and films are.
+bool WorthDeflating(const QList<QByteArrayView>& samples)
+{
+    uLong sampled = 0, packed = 0;
+    QByteArray out;
+    for (QByteArrayView s : samples) {
+        uLongf size = compressBound(uLong(s.size()));
+        out.resize(qsizetype(size));
+        if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(s.data()),
+                      uLong(s.size()), 1) != Z_OK)
+            return true;
+        sampled += uLong(s.size());
+        packed += size;
+    }
+    return packed < sampled - sampled / 8;
+}
+
+// Samples spread over the whole of the bytes: where they start, or nothing when the bytes are few
+// enough to be their own sample.
+constexpr qint64 kSampleBytes = 16 * 1024;
+constexpr int kSamples = 16;
+
+QList<qint64> SampleStarts(qint64 size)
+{
+    QList<qint64> out;
+    if (size > kSampleBytes * kSamples)
+        for (int i = 0; i < kSamples; ++i)
+            out << i * ((size - kSampleBytes) / (kSamples - 1));
+    return out;
+}
+
+bool BytesWorthDeflating(QByteArrayView bytes)
+{
+    QList<QByteArrayView> samples;
+    for (const qint64 at : SampleStarts(bytes.size()))
+        samples << bytes.sliced(qsizetype(at), qsizetype(kSampleBytes));
+    return WorthDeflating(samples.isEmpty() ? QList<QByteArrayView>{bytes} : samples);
+}
+
+bool FileWorthDeflating(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // the archive reports the file it cannot read
+    QList<QByteArray> read;
+    const QList<qint64> starts = SampleStarts(f.size());
+    if (starts.isEmpty())
+        read << f.readAll();
+    for (const qint64 at : starts)
+        if (f.seek(at))
+            read << f.read(kSampleBytes);
+    QList<QByteArrayView> samples;
+    for (const QByteArray& b : read)
+        samples << b;
+    return WorthDeflating(samples);
+}
 
 QString zipError(zip_t* z)
 {
@@ -182,7 +246,7 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
     }
     const QByteArray password = ExchangePassword().toUtf8();
     int added = 0;
-    const auto add = [&](zip_source_t* source, const QString& name) {
+    const auto add = [&](zip_source_t* source, const QString& name, const std::function<bool()>& worthDeflating) {
         if (!source)
             return;
         const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
@@ -190,17 +254,20 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
             zip_source_free(source); // a second file of the same name stays out
             return;
         }
-        const bool store = kStored.contains(QFileInfo(name).suffix().toLower());
-        zip_set_file_compression(z, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 9);
+        const bool store = kStored.contains(QFileInfo(name).suffix().toLower()) || !worthDeflating();
+        zip_set_file_compression(z, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 store ? 0 : kDeflateLevel);
         zip_file_set_encryption(z, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, password.constData());
         ++added;
     };
     for (const ParadoxFile& f : made)
-        add(zip_source_buffer(z, f.bytes.constData(), zip_uint64_t(f.bytes.size()), 0), f.name);
+        add(zip_source_buffer(z, f.bytes.constData(), zip_uint64_t(f.bytes.size()), 0), f.name,
+            [&f] { return BytesWorthDeflating(f.bytes); });
     for (const QString& file : files) {
         const QFileInfo info(file);
         if (info.isFile())
-            add(zip_source_file(z, QFile::encodeName(file).constData(), 0, 0), info.fileName());
+            add(zip_source_file(z, QFile::encodeName(file).constData(), 0, 0), info.fileName(),
+                [&file] { return FileWorthDeflating(file); });
     }
     if (zip_close(z) != 0) {
         fail(error, state.stopped ? QString("Exportation annulée.") : zipError(z));

@@ -19,10 +19,11 @@ inline constinit LoadFromTableFn LoadFromTable = nullptr;
 // An operation of the step table (TmpStep.db) on `acqui`; negative on failure.
 using EditStepFn = int (*)(TAcqui& acqui, int operation, std::int32_t id1, std::int32_t id2);
 inline constinit EditStepFn EditStep = nullptr;
-// The zone rule of the dynamic foot `foot` by the results of image `index`: zone 0, 1 or 2 of a
-// point (sensor column and row). Asked once per drawing, since the rule reads the foot's whole path.
-using ZoneRule = std::function<int(double column, double row)>;
-using ZonesOfFn = ZoneRule (*)(const TAcqui& acqui, int index, int foot);
+// The zone rule of the dynamic foot `foot` by the results of image `index`: zone 0, 1 or 2 of the
+// point (column / scale, row / scale) in sensor columns and rows. Asked once per drawing and used
+// only during it.
+using ZoneRule = std::function<int(int column, int row)>;
+using ZonesOfFn = ZoneRule (*)(const TAcqui& acqui, int index, int foot, int scale);
 inline constinit ZonesOfFn ZonesOf = nullptr;
 // Centre of pressure of image `index` in sensor columns and rows (0, 0 when it has none); false
 // when the image has no load.

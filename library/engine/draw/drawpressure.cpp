@@ -312,14 +312,13 @@ bool DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int 
     }
     // The zones come from the per-image results; without them only the underlay shows.
     if (drawlinks::ZonesOf) {
-        const drawlinks::ZoneRule zoneOf = drawlinks::ZonesOf(a, index, a.Foot);
+        const drawlinks::ZoneRule zoneOf = drawlinks::ZonesOf(a, index, a.Foot, std::max(q, 1));
         const bool full = lib::gCellFullSize != 0;
-        const double perSensor = std::max(q, 1);
         for (int r = 0; r < H; ++r)
             for (int c = 0; c < W; ++c) {
                 if (image[std::size_t(r) * W + c] < threshold)
                     continue;
-                const int z = std::clamp(zoneOf(c / perSensor, r / perSensor), 0, 2);
+                const int z = std::clamp(zoneOf(c, r), 0, 2);
                 buf.zoneStamps.Draw(t, buf.xs[std::size_t(c)], buf.ys[std::size_t(r)], full ? kFullCell : z, brush[z],
                                     pen[z]);
             }

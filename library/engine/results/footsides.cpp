@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace norv::engine {
 
@@ -78,6 +79,24 @@ int FootSides::SideOfCell(int column, int row)
     return SideOfIndex(std::size_t(row) * std::size_t(width_) + std::size_t(column));
 }
 
+int FootSides::SideOfPoint(int column, int row, int scale)
+{
+    if (scale <= 1)
+        return SideOfCell(column, row);
+    const double x = column / double(scale), y = row / double(scale);
+    const int W = width_ * scale, H = height_ * scale;
+    if (column < 0 || row < 0 || column >= W || row >= H)
+        return SideOf(x, y);
+    if (scale != scale_) {
+        scale_ = scale;
+        points_.assign(std::size_t(W) * std::size_t(H), 0);
+    }
+    std::int8_t& side = points_[std::size_t(row) * std::size_t(W) + std::size_t(column)];
+    if (side == 0)
+        side = std::int8_t(SideOf(x, y));
+    return side;
+}
+
 int FootSides::FindSide(std::size_t cell)
 {
     if (width_ == 0 || cell >= std::size_t(width_) * std::size_t(height_))
@@ -108,6 +127,22 @@ bool FootSides::Follows(const TAcqui& a, int foot) const
         ++j;
     }
     return j == path_.size();
+}
+
+FootSides& KeptSides(const TAcqui& a, int foot)
+{
+    // Two measurements of two feet each are what one window shows at most.
+    constexpr std::size_t kKept = 4;
+    thread_local std::vector<std::unique_ptr<FootSides>> kept; // the most recently used last
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if ((*it)->Follows(a, foot)) {
+            std::rotate(it, it + 1, kept.end());
+            return *kept.back();
+        }
+    if (kept.size() == kKept)
+        kept.erase(kept.begin());
+    kept.push_back(std::make_unique<FootSides>(a, foot));
+    return *kept.back();
 }
 
 } // namespace norv::engine

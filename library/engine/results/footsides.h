@@ -18,6 +18,9 @@ public:
     int SideOf(double column, double row) const;
     // The same for a whole cell, found once and kept.
     int SideOfCell(int column, int row);
+    // The same for the point (column / scale, row / scale) of a drawing's finer grid, found once per
+    // point and kept for the last scale asked; scale 1 or less is a cell.
+    int SideOfPoint(int column, int row, int scale);
     // The same by the cell's index in an image (row by row).
     int SideOfIndex(std::size_t cell)
     {
@@ -59,6 +62,13 @@ private:
     float fallback_; // the first image's column, for a cell no point is near
     std::vector<Point> path_;
     std::vector<std::int8_t> cells_; // one per cell of the plate, 0 until found
+    int scale_ = 0;                  // of `points_`
+    std::vector<std::int8_t> points_; // one per point of the finer grid, 0 until found
 };
+
+// The sides of the foot `foot` of `acqui`, kept between calls for as long as the foot keeps its path.
+// A few recordings' feet are kept at once, so that views drawing several recordings in turn, and
+// the figures beside them, find theirs again.
+FootSides& KeptSides(const TAcqui& acqui, int foot);
 
 } // namespace norv::engine

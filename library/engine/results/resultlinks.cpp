@@ -9,11 +9,13 @@ namespace norv::engine {
 
 void RebuildResults(TAcqui& a) { CalcResults(a); }
 
-std::function<int(double column, double row)> ZonesOfImage(const TAcqui& a, int index, int foot)
+std::function<int(int column, int row)> ZonesOfImage(const TAcqui& a, int index, int foot, int scale)
 {
     if (a.TypeAcq != kAcqDynamic || index < 0 || std::size_t(index) >= a.Results.size())
-        return [](double, double) { return 0; };
-    return [sides = FootSides(a, foot)](double column, double row) { return sides.SideOf(column, row); };
+        return [](int, int) { return 0; };
+    // The side depends on the foot's path only: every image and every repaint finds it kept.
+    FootSides* sides = &KeptSides(a, foot);
+    return [sides, scale](int column, int row) { return sides->SideOfPoint(column, row, scale); };
 }
 
 bool CoPOfImage(const TAcqui& a, int index, double* column, double* row)

@@ -139,16 +139,6 @@ int RegionResults(int foot, int firstRow, int firstColumn, int rows, int columns
 
 namespace {
 
-// The loaded recording's feet's sides, kept between queries for as long as each foot keeps its path.
-FootSides& SidesOf(const TAcqui& a, int foot)
-{
-    thread_local std::optional<FootSides> kept[2];
-    std::optional<FootSides>& slot = kept[foot == 1 ? 0 : 1];
-    if (!slot || !slot->Follows(a, foot))
-        slot.emplace(a, foot);
-    return *slot;
-}
-
 int CheckZoneRows(const TAcqui& a, int firstRow, int rows)
 {
     if (a.TypeAcq != kAcqDynamic)
@@ -170,7 +160,7 @@ int MedialResults(std::int32_t id, int image, int foot, int firstRow, int rows, 
         return -5;
     if (const int code = CheckZoneRows(a, firstRow, rows); code < 0)
         return code;
-    MedialFigures(a, SidesOf(a, foot), firstRow, rows).Of(k, zone1, zone2);
+    MedialFigures(a, KeptSides(a, foot), firstRow, rows).Of(k, zone1, zone2);
     return 1;
 }
 
@@ -189,7 +179,7 @@ int MedialSeries(std::int32_t id, int foot, int firstRow, int rows, int count, s
         return code;
     zone1.resize(std::size_t(count));
     zone2.resize(std::size_t(count));
-    MedialFigures figures(a, SidesOf(a, foot), firstRow, rows);
+    MedialFigures figures(a, KeptSides(a, foot), firstRow, rows);
     const int images = std::min(a.StreamImageCount(), int(a.Results.size()));
     for (int n = 1; n <= count; ++n) {
         const int k = MapFootImage(a, n, foot) - 1;

@@ -1,6 +1,7 @@
 #include "acqrunview.h"
 
 #include "library/engine/recording/acqui.h"
+#include "library/engine/draw/drawlinks.h"
 #include "library/engine/draw/drawview.h"
 #include "library/engine/draw/palette.h"
 #include "library/base/globals.h"
@@ -25,7 +26,7 @@ void DrawRunImage(TAcqui& a, int index, int labelStyle)
 {
     if (lib::gDrawWnd < 0 || !a.Image(index))
         return;
-    DrawView(a, lib::gDrawWnd, index, 1, labelStyle, gDrawRect, nullptr);
+    DrawView(a, lib::gDrawWnd, index, 1, labelStyle, gDrawRect, drawlinks::ToolMarks ? drawlinks::ToolMarks() : nullptr);
 }
 
 } // namespace norv::engine

@@ -12,7 +12,8 @@ class TAcqui;
 // Fills the rectangle of the window (or registered context) with colour 0 of the colour table;
 // nothing when the handle names no drawing target.
 void ClearView(std::int32_t window, const TDrawRect& rect);
-// Draws image `index` (0-based) of the recording into the registered target.
+// Draws image `index` (0-based) of the recording into the registered target, with the measuring
+// tool's marks.
 void DrawRunImage(TAcqui& a, int index, int labelStyle);
 
 } // namespace norv::engine

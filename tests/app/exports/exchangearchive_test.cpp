@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -124,6 +125,44 @@ TEST_F(Archives, ExaminationTravelsAndComesBackOnce)
     QString name = "a.pdf";
     EXPECT_EQ(import.CopyDocFile(2, name), 1);
     EXPECT_EQ(name, "a_1.pdf");
+}
+
+TEST_F(Archives, CompressedRecordingsAndFilmsAreStoredTheRestDeflatedAndAllReadBackWhole)
+{
+    // A large recording the library compressed (bytes that do not deflate), and a film whose
+    // extension says nothing of that.
+    QByteArray packed(600 * 1024, '\0');
+    quint32 x = 7;
+    for (char& c : packed)
+        c = char((x = x * 1103515245 + 12345) >> 16);
+    QSqlQuery(live).exec("UPDATE Data SET Data = x'" + packed.toHex() + "'");
+    norv::test::writeFile(MoviesDir + "media3.avi", packed.left(300 * 1024));
+    const QString archive = exportTo(env.path("out"));
+
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(z, nullptr);
+    QMap<QString, int> methods;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(z, zip_uint64_t(i), 0, &st), 0);
+        methods[QString::fromUtf8(st.name)] = st.comp_method;
+    }
+    zip_discard(z);
+    EXPECT_EQ(methods.value("TmpData.MB", -1), ZIP_CM_STORE);
+    EXPECT_EQ(methods.value("media3.avi", -1), ZIP_CM_STORE);
+    EXPECT_EQ(methods.value("TmpPat.DB", -1), ZIP_CM_DEFLATE);
+    EXPECT_EQ(methods.value("TmpData.DB", -1), ZIP_CM_DEFLATE);
+
+    QSqlQuery(live).exec("DELETE FROM Patient");
+    QSqlQuery(live).exec("DELETE FROM Examen");
+    ExamImport import(db);
+    ASSERT_TRUE(import.Import(archive, false)) << import.Error.toStdString();
+    const auto mes = SelectRow(live, "SELECT d.Data, m.VIDEO_LEFT FROM Mesure m JOIN Data d ON m.FK_Dat = d.ID_Acq "
+                                     "ORDER BY m.PK_Mes DESC");
+    ASSERT_TRUE(mes);
+    EXPECT_EQ(mes->value(0).toByteArray(), packed);
+    EXPECT_EQ(norv::test::readFile(MoviesDir + mes->value(1).toString()), packed.left(300 * 1024));
 }
 
 TEST_F(Archives, FolderImportIsUnattendedAndSkipsEmptyFiles)

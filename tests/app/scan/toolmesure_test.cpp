@@ -206,6 +206,34 @@ TEST_F(Tools, WithoutIconsOfThePracticeOurMarksAreOffered)
     EXPECT_EQ(tools->PointsLeft, 1) << "a mark is placed with one click";
 }
 
+TEST_F(Tools, OverAFilmCoveringItsHostTheMovesShowTheCoordinatesThatAMarkKeeps)
+{
+    // The video page's film view fills the host the tool is attached to; a second view comes later.
+    auto* film = new QWidget(host.get());
+    film->setObjectName("film");
+    film->setGeometry(host->rect());
+    tools->Attach(host.get(), false);
+    auto* picture = new QWidget(host.get());
+    picture->setObjectName("picture");
+    picture->setGeometry(host->rect());
+    int x = 120;
+    for (QWidget* view : {film, picture}) {
+        tools->StartMark(0);
+        const QPointF at(x, 80);
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        const QString coord = QString("(%1/80)").arg(x);
+        EXPECT_EQ(tools->edCoor->text(), coord) << view->objectName().toStdString();
+        QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &press);
+        EXPECT_EQ(tools->PointsLeft, 0);
+        EXPECT_EQ(labels().last(), "CROIX/" + coord);
+        tools->edCoor->clear();
+        x += 30;
+    }
+}
+
 TEST_F(Tools, TheLayerDrawsTheFinishedToolsOverTheHost)
 {
     host->setAutoFillBackground(true);

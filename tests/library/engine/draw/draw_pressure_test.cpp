@@ -188,8 +188,8 @@ TEST_F(Pressure, ZoneViewColoursEachSideOfTheGaitLine)
     QImage picture = Render(*a, 0, 7, 80, 80);
     EXPECT_EQ(picture.pixel(20, 40), Colour(0));
 
-    drawlinks::ZonesOf = [](const TAcqui&, int, int) -> drawlinks::ZoneRule {
-        return [](double column, double) { return column < 4 ? 1 : 2; };
+    drawlinks::ZonesOf = [](const TAcqui&, int, int, int scale) -> drawlinks::ZoneRule {
+        return [scale](int column, int) { return column < 4 * scale ? 1 : 2; };
     };
     a->Foot = 1;
     for (int q : {0, 2, 8}) {

@@ -319,8 +319,8 @@ TEST_F(PictureOutput, LateralMedialPictureSplitsTheLeftFootByItsOwnSide)
     Fill(*dyn, 1, 200);
     gStored[6] = dyn.get();
     // The left foot's lateral half is its left one, the right foot's its right one.
-    drawlinks::ZonesOf = [](const TAcqui&, int, int foot) -> drawlinks::ZoneRule {
-        return [foot](double column, double) { return (foot == 1) == (column < 2) ? 1 : 2; };
+    drawlinks::ZonesOf = [](const TAcqui&, int, int foot, int scale) -> drawlinks::ZoneRule {
+        return [foot, scale](int column, int) { return (foot == 1) == (column < 2 * scale) ? 1 : 2; };
     };
     const NBRect rect{0, 0, 80, 80};
     QImage context(80, 80, QImage::Format_RGB32);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -277,6 +278,27 @@ TEST_F(MesureTool, TheMarksListIgnoresTypedLettersButFollowsTheArrows)
     EXPECT_EQ(form.Tool.Selected, 1);
     press(Qt::Key_Up, {});
     EXPECT_EQ(form.Tool.Selected, 0);
+}
+
+TEST_F(MesureTool, WithoutIconFilesOurMarksAreListedAndOneCanBePlaced)
+{
+    paint::PaintBox box;
+    box.resize(600, 500);
+    TfmToolMes form;
+    form.MesureInit(box.handle(), 0);
+    form.Tool.SetMesureArea(100, 50, 500, 450);
+    ASSERT_GT(form.lvMark->count(), 0) << "the list of marks is empty without icon files";
+    QListWidgetItem* item = form.lvMark->item(0);
+    EXPECT_FALSE(item->icon().isNull());
+    EXPECT_EQ(item->text(), "CROIX");
+    emit form.lvMark->itemClicked(item);
+    ASSERT_EQ(form.Tool.PointsLeft, 1);
+    form.Tool.Move(300, 250);
+    EXPECT_EQ(form.Tool.Set(300, 250), 0);
+    ASSERT_EQ(form.Tool.Marks.Count(), 1);
+    EXPECT_EQ(form.Tool.Marks.Item(0).Kind, kMesureMark);
+    EXPECT_FALSE(form.Tool.Marks.Item(0).Icon.isNull());
+    EXPECT_EQ(form.cbResults->itemText(0), "CROIX/(5.0/5.0)");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "library/base/config.h"
 #include "library/engine/results/footsides.h"
+#include "library/engine/results/resultlinks.h"
 #include "library/engine/results/sidesums.h"
 #include "library/face/norvbox.h"
 
@@ -208,6 +209,48 @@ TEST_F(ResultsZones, SideSumsTakeEveryLoadedCellOnItsSideWhateverTheLanes)
                     }
                 }
     }
+}
+
+TEST_F(ResultsZones, DrawingZonesKeptPerFootMatchTheNearestPathPoint)
+{
+    // Two recordings drawn in turn at the drawing's finer grids, then one whose path moves: each
+    // point's kept zone is the side of the path point nearest to it.
+    auto curved = [](int images, double shift) {
+        auto a = MakePrintRecording(kAcqDynamic, 12, 10, images);
+        for (int k = 0; k < images; ++k) {
+            const int step = k % (images / 2);
+            const double cx = (k < images / 2 ? 3 : 8) + shift + 1.5 * std::sin(step * 0.7);
+            const int cy = 1 + step * 8 / (images / 2);
+            for (int r = std::max(0, cy - 1); r <= cy + 1; ++r)
+                for (int c = 0; c < 12; ++c)
+                    if (std::abs(c - cx) < 2)
+                        norv::test::Set(*a, k, r, c, std::uint8_t(60 + r * 9 + c));
+        }
+        a->BuildMaxImages();
+        CalcResults(*a);
+        return a;
+    };
+    auto first = curved(24, 0), second = curved(30, 0.6);
+    for (int round = 0; round < 2; ++round)
+        for (const int scale : {1, 2, 4, 1})
+            for (auto* a : {first.get(), second.get()})
+                for (int foot : {1, 2}) {
+                    SCOPED_TRACE(testing::Message() << "scale " << scale << " foot " << foot << " images " << a->NbImages);
+                    const FootSides reference(*a, foot);
+                    const auto zoneOf = ZonesOfImage(*a, 3, foot, scale);
+                    for (int r = 0; r < 10 * scale; ++r)
+                        for (int c = 0; c < 12 * scale; ++c)
+                            ASSERT_EQ(zoneOf(c, r), reference.SideOf(c / double(scale), r / double(scale))) << c << "," << r;
+                }
+    for (int k = 0; k < 12; ++k)
+        for (int c = 0; c < 12; ++c)
+            norv::test::Set(*first, k, 5, c, c < 6 ? 0 : 200);
+    CalcResults(*first);
+    const FootSides moved(*first, 1);
+    const auto zoneOf = ZonesOfImage(*first, 0, 1, 2);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 24; ++c)
+            ASSERT_EQ(zoneOf(c, r), moved.SideOf(c / 2.0, r / 2.0)) << c << "," << r;
 }
 
 TEST_F(ResultsZones, MedialSeriesOfEightThousandImagesMatchesTheImageByImageFigures)
