@@ -16,6 +16,8 @@
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/acquisition/drawingarea.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/graphespage.h"
 #include "app/pages/analyse/iso.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/examen/examen.h"
@@ -388,6 +390,32 @@ TEST_F(MainWindow, IsoWindowOnTheAnalysisAndComparisonPagesInIsoMode)
     fmNorvMain->Mesures->Slots[1].ViewMode = 1;
     choose(TfmNorvMain::PageDetail);
     EXPECT_FALSE(F_Iso->isVisible());
+}
+
+// The graphs page's filter pair and the analysis page's are one filter: a press on either page
+// shows on both, one at a time or none.
+TEST_F(MainWindow, TheGraphsFiltersShareTheAnalysisPagesState)
+{
+    start();
+    showWithTabs();
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    TGraphesPage* graphs = fmNorvMain->TS_Graph;
+    const std::array<QToolButton*, 4> all{ana->B_Ana_Filtre1, ana->B_Ana_Filtre2, graphs->B_Graph_Filtre1,
+                                          graphs->B_Graph_Filtre2};
+    const struct {
+        QToolButton* pressed;
+        int kind;
+    } steps[] = {{graphs->B_Graph_Filtre1, 1}, {ana->B_Ana_Filtre2, 2}, {graphs->B_Graph_Filtre2, 0},
+                 {ana->B_Ana_Filtre1, 1}, {graphs->B_Graph_Filtre1, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.pressed->objectName().toStdString());
+        // Enabled as with a loaded capture: with none, showing the filtered slots disables them.
+        step.pressed->setEnabled(true);
+        step.pressed->click();
+        EXPECT_EQ(graphs->fmGraph->FilterKind, step.kind);
+        for (QToolButton* b : all)
+            EXPECT_EQ(b->isChecked(), b->property("Tag").toInt() == step.kind) << qPrintable(b->objectName());
+    }
 }
 
 TEST_F(MainWindow, FirstShowingEnablesByAcquisitionState)
