@@ -29,6 +29,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -41,6 +42,7 @@ constexpr int kTotalRow = kCriteria; // rows 0..5 the criteria, 6 the totals
 constexpr int kFirstWidth = 200;
 constexpr int kColumnWidth = 120;
 constexpr int kRowHeight = 48;
+constexpr int kHelpWidth = 26; // the "?" panel beside a criterion's name
 
 // A score is a whole number from -2 to +2; a lone "-" may stand while it is typed.
 class ScoreDelegate : public QStyledItemDelegate {
@@ -52,6 +54,17 @@ public:
         if (edit)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-2]?"), edit));
         return edit;
+    }
+    // A criterion's name leaves room for its "?" panel at the cell's right.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem room(option);
+        if (index.column() == 0 && index.row() < kCriteria) {
+            if (const QVariant face = index.data(Qt::BackgroundRole); face.canConvert<QBrush>())
+                painter->fillRect(option.rect, face.value<QBrush>());
+            room.rect.setRight(room.rect.right() - kHelpWidth);
+        }
+        QStyledItemDelegate::paint(painter, room, index);
     }
 };
 
@@ -86,6 +99,8 @@ QTableWidgetItem* fixed(const QString& text)
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return item;
 }
+
+const QString kIllustrationHint = QStringLiteral("Cliquer pour voir l'illustration du critère");
 
 QString cellText(const QTableWidget* grid, int row, int column)
 {
@@ -163,8 +178,23 @@ TfmFPI::TfmFPI(db::Table& assessments, int patientKey, QWidget* parent)
     const QString plans[kCriteria] = {Msg(64746), Msg(64747) + " / " + Msg(64746), Msg(64747),
                                       Msg(64746), Msg(64748),                     Msg(64746)};
     for (int n = 0; n < kCriteria; ++n) {
-        sgRes->setItem(n, 0, fixed(Msg(factors[n])));
+        QTableWidgetItem* name = fixed(Msg(factors[n]));
+        name->setToolTip(kIllustrationHint);
+        sgRes->setItem(n, 0, name);
         sgRes->setItem(n, 1, fixed(plans[n]));
+        // The "?" panel of the criterion, laid over its name's cell, shows its illustration too.
+        auto* cell = new QWidget(sgRes);
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 3, 0);
+        row->addStretch();
+        auto* help = new QToolButton(cell);
+        help->setObjectName(QString("Panel%1").arg(n + 1));
+        help->setText("?");
+        help->setToolTip(kIllustrationHint);
+        help->setFixedSize(kHelpWidth - 4, kHelpWidth - 4);
+        row->addWidget(help);
+        connect(help, &QToolButton::clicked, this, [this, n] { ShowIllustration(n + 1); });
+        sgRes->setCellWidget(n, 0, cell);
     }
     sgRes->setItem(kTotalRow, 0, fixed(Msg(64930)));
     sgRes->setItem(kTotalRow, 1, fixed(QString()));

@@ -314,9 +314,14 @@ TEST_F(RecordPrints, FootPostureIndexDatesAreReadOrRefusedAndItsCriteriaIllustra
         emit calendar->clicked(QDate(2025, 1, 2));
         EXPECT_EQ(w.eDate[2]->text(), QDate(2025, 1, 2).toString(ShortDateFormat));
 
+        // Each criterion's "?" panel shows its illustration under the criterion's name.
         for (int n = 1; n <= 6; ++n) {
-            w.ShowIllustration(n);
+            w.P_Img->hide();
+            auto* help = w.sgRes->findChild<QToolButton*>(QString("Panel%1").arg(n));
+            ASSERT_NE(help, nullptr) << n;
+            help->click();
             EXPECT_FALSE(w.P_Img->isHidden()) << n;
+            EXPECT_EQ(w.lTitre->text(), w.sgRes->item(n - 1, 0)->text().trimmed()) << n;
             EXPECT_TRUE(norv::test::drawn(w.ImFPI->pixmap().toImage())) << n;
         }
     };
