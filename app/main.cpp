@@ -1,10 +1,12 @@
 // Norv99: the practitioner's program.
+#include "app/core/define.h"
 #include "app/core/defineinit.h"
 #include "app/data/seed.h"
 #include "app/shell/startup.h"
 #include "app/widgets/dialogplaces.h"
 #include "platform/os/filemodes.h"
 #include "platform/ui/dialoglanguage.h"
+#include "platform/ui/hinttiming.h"
 #include "platform/ui/interfacefont.h"
 
 #include <QApplication>
@@ -36,5 +38,7 @@ int main(int argc, char** argv)
     norv::ui::useInterfaceFont();
     norv::app::TDialogPlaces::Install();
     norv::app::InitDefine();
+    // The program's windows keep a hint as long as the settings' "TempsEtiquette" says.
+    const norv::ui::HintTiming hints({}, norv::app::HintHidePause);
     return norv::app::RunProgram();
 }

@@ -2,6 +2,7 @@
 // The library's data module: every table it opens on the host's database alias, and its dictionary.
 #include "dictionary.h"
 #include "platform/db/table.h"
+#include "platform/ui/hinttiming.h"
 
 #include <memory>
 
@@ -19,6 +20,8 @@ public:
     db::Table tTmpStep{{}, "TmpStep.db"};
     db::Table tNorm{{}, "Norme.db"};
     Dictionary IvMainDico;
+    // The hints of the library's windows: 10 s on screen.
+    ui::HintTiming Hints{QStringLiteral("NorvBox"), 10000};
 
     // Sets the database of the table and opens it; throws std::runtime_error with the reason.
     static void OpenOn(db::Table& table, const QString& database);

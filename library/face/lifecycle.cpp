@@ -71,6 +71,16 @@ int InitPosturoPlatform(int result)
     return answer == 2 ? 2 : -6;
 }
 
+// The library's windows keep their hints by the library's timing, not the host's.
+void AdoptLibraryWindows()
+{
+    if (!gMain)
+        return;
+    for (QWidget* window : std::initializer_list<QWidget*>{gMsgBox.get(), gParamDyn.get(), gParamPos.get(),
+                                                           gProgress.get(), engine::gToolMes.get()})
+        gMain->Hints.Adopt(window);
+}
+
 // The load steps run as an ELF constructor, with the library's own initialisation. The unload
 // steps run as an ELF destructor, which comes before the destructors of the library's static
 // objects (the objects it frees among them), whatever order the linker gave their files.
@@ -172,7 +182,6 @@ int Init(int window, const QString& alias, int options)
         // A missing settings file is noticed before the processor check writes one.
         if (LocateSettingsFile())
             CheckProcessor();
-        // The library's hints: 100 ms delay, 10 s display.
         LogLine("Create Main");
         gMain = std::make_unique<TfmMain>();
         // The alias names the folder of every table of the library.
@@ -256,6 +265,7 @@ int Init(int window, const QString& alias, int options)
         QThread::msleep(1);
         LogLine("create form : Progress");
         gProgress = std::make_unique<TfmProgress>();
+        AdoptLibraryWindows();
         gInitAllowed = 0;
         gHostWnd = window;
         if (result == 0)
@@ -288,6 +298,7 @@ int DetectPlate()
             gParamDyn = std::make_unique<TfmParamDyn>();
         if (gUseParamPos)
             gParamPos = std::make_unique<TfmParamPos>();
+        AdoptLibraryWindows();
     } catch (const std::exception& e) {
         ui::messageBox(QString("NBDetectPlate : ") + QString::fromUtf8(e.what()), "NorvBox", ui::Buttons::Ok,
                        ui::Icon::Error);

@@ -101,6 +101,13 @@ TfmParamPos::TfmParamPos(QWidget* parent)
         bMoins->show();
         EditScan->setReadOnly(true);
     }
+    // What cannot be typed looks so: the factor stepped by "+" and "-" was taken for a field.
+    for (QLineEdit* edit : {EditFreq, EditNbImage, EditScan})
+        if (edit->isReadOnly()) {
+            QPalette grey = edit->palette();
+            grey.setColor(QPalette::Base, grey.color(QPalette::Window));
+            edit->setPalette(grey);
+        }
     lMaxImg->setHidden(!layout.showMaxImages);
     CalcNbImages();
 }

@@ -125,7 +125,8 @@ TraceStatistics CalcTraceStatistics(const std::vector<TracePoint>& points, doubl
     v[14] = float(points[0].y);
     v[15] = float(std::fabs((xmax - xmin) * (ymax - ymin)) * areaScale);
     v[16] = float(valid > 0 ? std::numbers::pi * squares / valid * areaScale : 0);
-    v[17] = float(engine::EnvelopeArea(cx, cy) * 100 * areaScale);
+    // The trace is in millimetres already, like the rectangle's: no centimetre conversion here.
+    v[17] = float(engine::EnvelopeArea(cx, cy) * areaScale);
     v[18] = float(xmax);
     v[19] = float(ymax);
     v[20] = float(xmin);

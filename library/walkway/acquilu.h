@@ -57,6 +57,9 @@ public:
     // the 64- or 128-column model of the catalogue when `plates` has it. Columns past the board
     // read as 0.
     int ReduceTo(int width, db::Table* plates);
+    // The plate becomes the 64- or 128-column model of the catalogue (the board's rows, `width`
+    // columns when the catalogue lacks it); the image size follows.
+    void UseNarrowModel(int width, db::Table* plates);
     // Appends the walk to the scratch step table; the new row's identifier, or -1.
     std::int32_t SaveToTmpStep(db::Table& steps);
     // The results of ID_Acq as a stored row or as a scratch step; any other identity recomputes.

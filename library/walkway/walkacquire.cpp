@@ -193,6 +193,12 @@ int TAcquiLU::ReduceTo(int width, db::Table* plates)
                 out[(std::size_t(k) * kBoardRows + r) * width + c] = image[r * w + start + c];
     }
     Images = std::move(reduced);
+    UseNarrowModel(width, plates);
+    return 1;
+}
+
+void TAcquiLU::UseNarrowModel(int width, db::Table* plates)
+{
     // A catalogue without that model keeps the walkway's own, narrowed.
     Plate.CellCount = std::uint16_t(width * kBoardRows);
     const int row = width == 128 ? kOrnel128Row : kOrnel64Row;
@@ -202,7 +208,6 @@ int TAcquiLU::ReduceTo(int width, db::Table* plates)
     }
     Plate.CellCount = std::uint16_t(Plate.NbCapX * Plate.NbCapY);
     DimImage = Plate.CellCount;
-    return 1;
 }
 
 std::int32_t TAcquiLU::SaveToTmpStep(db::Table& steps)

@@ -6,6 +6,7 @@
 #include "library/base/datamodule.h"
 #include "library/base/globals.h"
 #include "library/base/liblog.h"
+#include "library/base/platetypes.h"
 #include "library/base/settings.h"
 #include "library/engine/draw/bitmaputils.h"
 #include "library/engine/draw/drawbuffers.h"
@@ -570,7 +571,13 @@ int DrawWalkLU(std::int32_t stepId, int view, int output)
     TAcquiLU& walk = *gAcquiLU;
     if (link::gPlate && walk.Plate.NbCapX == 0)
         walk.Plate.Assign(*link::gPlate);
-    if (!lib::gMain || LoadWalkStep(walk, stepId, lib::gMain->tTmpStep) < 0)
+    if (!lib::gMain)
+        return -1;
+    // Under its former name the walkway's passes were narrowed to the 128-column model when taken:
+    // they are read with that model's geometry.
+    if (lib::gSettings.walkwayFormerName && walk.Plate.PlateType == link::kTypeLumbra)
+        walk.UseNarrowModel(128, &lib::gMain->TPla);
+    if (LoadWalkStep(walk, stepId, lib::gMain->tTmpStep) < 0)
         return -1;
     walk.LuResults.ResultId = -1;
     walk.Calculate();

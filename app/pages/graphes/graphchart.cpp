@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QImageWriter>
 #include <QLineSeries>
@@ -17,6 +18,36 @@
 namespace norv::app {
 
 namespace {
+
+// Which points of a series carry their value: one in `step` of those that can (a bar is drawn as
+// foot, top, foot, and only its top can), so that the labels stay apart by their width.
+struct LabelPlan {
+    bool bars = false;
+    int step = 1;
+    bool Labelled(qsizetype point) const
+    {
+        if (bars)
+            return point % 3 == 1 && (point / 3) % step == 0;
+        return point % step == 0;
+    }
+};
+
+LabelPlan PlanLabels(const QLineSeries& series, bool bars, double plotWidth)
+{
+    LabelPlan plan{bars, 1};
+    const QList<QPointF> points = series.points();
+    const qsizetype labelled = bars ? points.size() / 3 : points.size();
+    if (labelled <= 1 || plotWidth <= 0)
+        return plan;
+    const QFontMetricsF metrics(series.pointLabelsFont());
+    double widest = 0;
+    for (const QPointF& p : points)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(p.y())));
+    const double room = widest + metrics.averageCharWidth() * 2;
+    plan.step = std::max(1, int(std::ceil(double(labelled) * room / plotWidth)));
+    return plan;
+}
+
 } // namespace
 
 TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(new QChart, parent), Tag(tag)
@@ -51,6 +82,7 @@ TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(new QChart, pare
         s->attachAxis(left_);
         s->attachAxis(bottom_);
         s->setVisible(false);
+        s->setPointLabelsFormat(QStringLiteral("@yPoint")); // the value, as in depth
     }
     trend_ = new QLineSeries;
     c->addSeries(trend_);
@@ -59,6 +91,11 @@ TGraphChart::TGraphChart(int tag, QWidget* parent) : QChartView(new QChart, pare
     trend_->setVisible(false);
     SetPenWidth(penWidth_);
     SetPrintColours(false);
+    // The labels kept apart depend on the plot's width.
+    connect(c, &QChart::plotAreaChanged, this, [this] {
+        if (labels_)
+            applyLabels();
+    });
 }
 
 void TGraphChart::useBottomAxis(bool logarithmic)
@@ -138,6 +175,7 @@ void TGraphChart::Show(const TChartData& data)
         s->setVisible(d.active);
     }
     applySeriesPens();
+    applyLabels();
     trend_->replace(data.trend.points);
     QPen trendPen(data.trend.colour.isValid() ? data.trend.colour : QColor(Qt::black));
     trendPen.setWidth(penWidth_);
@@ -211,12 +249,11 @@ void TGraphChart::drawDepth(QPainter& painter)
             continue;
         TDepthCurve curve;
         curve.colour = shown_.series[std::size_t(i)].colour;
-        const bool bars = i >= kBarSeries;
+        const LabelPlan plan = PlanLabels(*series_[std::size_t(i)], i >= kBarSeries, PlotArea().width());
         for (const QPointF& value : series_[std::size_t(i)]->points()) {
             curve.line << ScenePoint(value, i);
-            // A bar is drawn as foot, top, foot: only its top carries the label.
             if (labels_)
-                curve.labels << (bars && (curve.line.size() - 1) % 3 != 1 ? QString() : QString::number(value.y()));
+                curve.labels << (plan.Labelled(curve.line.size() - 1) ? QString::number(value.y()) : QString());
         }
         curves.push_back(std::move(curve));
     }
@@ -253,8 +290,19 @@ void TGraphChart::SetLabels(bool visible)
 void TGraphChart::applyLabels()
 {
     // In depth the labels are drawn on the ribbons' front edge, not where the flat curve lies.
-    for (int i = 0; i < kMinRef; ++i)
-        series_[std::size_t(i)]->setPointLabelsVisible(labels_ && !view3D_);
+    const bool flat = labels_ && !view3D_;
+    for (int i = 0; i < kMinRef; ++i) {
+        QLineSeries& s = *series_[std::size_t(i)];
+        QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> hidden;
+        if (flat) {
+            const LabelPlan plan = PlanLabels(s, i >= kBarSeries, chart()->plotArea().width());
+            for (int p = 0; p < s.count(); ++p)
+                if (!plan.Labelled(p))
+                    hidden[p][QXYSeries::PointConfiguration::LabelVisibility] = false;
+        }
+        s.setPointsConfiguration(hidden);
+        s.setPointLabelsVisible(flat);
+    }
     viewport()->update();
 }
 

@@ -629,6 +629,35 @@ TEST_F(Graphs, InDepthTheLabelsFollowTheRibbons)
     EXPECT_TRUE(form.grX->Series(0)->pointLabelsVisible());
 }
 
+// A long curve labels only so many of its points that the labels stay apart; a short one all.
+TEST_F(Graphs, LabelsOfALongCurveStayApart)
+{
+    const auto labelled = [](const QLineSeries& s) {
+        int n = 0;
+        for (int p = 0; p < s.count(); ++p)
+            n += s.pointConfiguration(p).value(QXYSeries::PointConfiguration::LabelVisibility, true).toBool();
+        return n;
+    };
+    load(1, 'P', 21, 5, 10);
+    showBlueStabilograms();
+    form.cbLib->click();
+    ASSERT_TRUE(form.cbLib->isChecked());
+    const QLineSeries& curve = *form.grX->Series(0);
+    ASSERT_GT(curve.count(), 1);
+    EXPECT_EQ(labelled(curve), curve.count());
+
+    load(1, 'P', 21, 400, 50);
+    for (int image = 1; image <= 400; ++image)
+        lib.centres[image] = QPointF(100 + 30 * std::sin(image / 13.0), 50 + image % 7);
+    form.Rebuild();
+    QCoreApplication::processEvents();
+    ASSERT_GE(curve.count(), 399);
+    const int shown = labelled(curve);
+    EXPECT_GT(shown, 2);
+    EXPECT_LE(shown * 20, form.grX->chart()->plotArea().width()) << shown << " labels";
+    form.grX->grab().save(norv::test::walkFolder() + "/graph-labels.png");
+}
+
 TEST_F(Graphs, The3DBoxDrawsTheCurvesInDepthOnScreenAndInPrintButNotTheSectorFigure)
 {
     load(1, 'P', 21, 5, 10);

@@ -151,6 +151,8 @@ TEST_F(Forms, PosturologyDialogFollowsItsRules)
         EXPECT_TRUE(dlg.bPlus->isVisibleTo(&dlg));
         EXPECT_TRUE(dlg.bMoins->isVisibleTo(&dlg));
         EXPECT_TRUE(dlg.EditScan->isReadOnly());
+        EXPECT_NE(dlg.EditScan->palette().color(QPalette::Base), dlg.EditDuree->palette().color(QPalette::Base))
+            << "the stepped factor does not look typeable";
         EXPECT_FALSE(dlg.lMaxImg->isVisibleTo(&dlg));
         EXPECT_EQ(dlg.EditFreq->text(), "40");
         dlg.EditScan->setText("4");

@@ -266,6 +266,9 @@ TEST(PosturoTrace, ACircleTraceHasItsLengthRangesAndAreas)
     EXPECT_NEAR(s.values[1], kPi * radius * radius, 1e-2);    // range ellipse
     EXPECT_NEAR(s.values[15], 4 * radius * radius, 1e-2);     // rectangle
     EXPECT_NEAR(s.values[16], kPi * radius * radius, 1e-2);   // mean squared distance
+    // The envelope, 120 triangles from the centre, lies inside the circle and so the rectangle.
+    EXPECT_NEAR(s.values[17], 60 * radius * radius * std::sin(2 * kPi / 120), 1);
+    EXPECT_LT(s.values[17], s.values[15]);
     EXPECT_NEAR(s.values[11], 0, 1e-4);
     EXPECT_NEAR(s.values[5], s.values[22], 0);
     EXPECT_NEAR(s.values[5], radius * std::sqrt(n / 2.0 / (n - 1)), 1e-4);

@@ -350,6 +350,27 @@ TEST_F(WalkRun, AStoredWalkIsDrawnIntoFilesAndItsPhaseDiagram)
     EXPECT_FALSE(QFile::exists(system));
 }
 
+// A walkway configured under its former name keeps passes narrowed to the 128-column model, which
+// a later session draws with that model's geometry.
+TEST_F(WalkRun, APassOfTheFormerWalkwayNameIsDrawnWithTheNarrowModel)
+{
+    auto board = std::make_shared<sim::WalkwayBoardSim>(3, 2);
+    driverboard::installBackend(board);
+    writeSettings("[PLATE]\nInterface=USB\nNAME=ORNEL100\n");
+    ASSERT_EQ(init(), 1) << qPrintable(link::gPlate->DetectMessage);
+    ASSERT_TRUE(lib::gSettings.walkwayFormerName);
+    NBSetParamAcq(5, 2, 100);
+    HostList first, second;
+    const int step = createWalk(first, second);
+    ASSERT_GT(step, 0);
+    walkway::gAcquiLU.reset(); // as in a later session
+    NBInitDraw(1, 0, 0, 400, 400);
+    EXPECT_EQ(NBDrawWalkLU(step, 0, 1, 1), 0);
+    ASSERT_TRUE(walkway::gAcquiLU);
+    EXPECT_EQ(walkway::gAcquiLU->Plate.NbCapX, 128);
+    EXPECT_EQ(walkway::gAcquiLU->DimImage, walkway::gAcquiLU->Plate.NbCapX * walkway::gAcquiLU->Plate.NbCapY);
+}
+
 TEST(WalkPictures, NamedFilesStayInTheProgramFolder)
 {
     const QString name = walkway::NamedPictureFile("/prog/", "../../etc/x", "a/b c", true);
