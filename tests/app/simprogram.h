@@ -20,6 +20,8 @@
 #include "library/face/lifecycle.h"
 #include "library/link/plate.h"
 #include "norvbox.h"
+#include "platform/db/table.h"
+#include "platform/ini/inifile.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -76,6 +78,37 @@ public:
         app::fmNorvMain->resize(1280, 900);
         showMainWindow();
         ASSERT_TRUE(app::AcqEnabled) << env_.boxes.join('|').toStdString();
+    }
+
+    // Start with a simulated posturology platform beside the plate, for coupled runs.
+    void StartCoupled()
+    {
+        Start("BXEN15", std::nullopt, [this] {
+            IniFile ini(env_.path("NORVBOX.INI"));
+            ini.writeString("PlatePosturo", "Simulator", "1");
+            ini.writeString("PlatePosturo", "TypePlate", "2");
+        });
+    }
+
+    // Records a coupled run of 8 s at 20 Hz, validated as the operator would, and loads it into
+    // `slot` as LEROY's measurement of `mesTime`. Call it under ASSERT_NO_FATAL_FAILURE.
+    void RecordCouplingInto(int slot, const char* mesTime)
+    {
+        QTimer::singleShot(400, [] { NBValidate(); });
+        const int id = NBCreateCouplage(8000, 20, "P1", "01", 1, 42, 175, 70.0f, 0);
+        ASSERT_GT(id, 0) << env_.boxes.join('|').toStdString();
+        db::Table data(env_.path("DATA"), "Data");
+        ASSERT_TRUE(data.open() && data.locate("ID_Acq", id));
+        app::MesureRow row;
+        row.type = "C";
+        row.vp = data.asInteger("VP");
+        row.situation = "01";
+        row.patName = "LEROY";
+        row.examDate = QDate::currentDate().toString("dd/MM/yyyy");
+        row.mesTime = mesTime;
+        row.completeHeight = [] { return true; };
+        ASSERT_EQ(app::fmNorvMain->Mesures->LoadMesure(slot, id, row), app::TMesures::Loaded)
+            << env_.boxes.join('|').toStdString();
     }
 
     // A patient and an examination of today, both of 58 kg.

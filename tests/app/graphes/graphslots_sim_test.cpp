@@ -14,13 +14,10 @@
 #include "app/shell/norvmain.h"
 #include "app/widgets/pagecontrol.h"
 #include "norvbox.h"
-#include "platform/db/table.h"
 #include "platform/paint/paintbox.h"
-#include "platform/ini/inifile.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -42,32 +39,15 @@ TEST(CoupledSlotsOnTheGraphsPage, AreTheCouplingViewsAndAHiddenOneIsNeitherDrawn
 {
     norv::test::AppEnv env;
     norv::test::SimulatedProgram program(env);
-    ASSERT_NO_FATAL_FAILURE(program.Start("BXEN15", std::nullopt, [&] {
-        norv::IniFile ini(env.path("NORVBOX.INI"));
-        ini.writeString("PlatePosturo", "Simulator", "1");
-        ini.writeString("PlatePosturo", "TypePlate", "2");
-    }));
+    ASSERT_NO_FATAL_FAILURE(program.StartCoupled());
     ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
     TMesures& m = *fmNorvMain->Mesures;
     // The runs draw their live picture as the acquisition page's would.
     norv::paint::PaintBox live;
     live.resize(240, 240);
     NBInitDraw(live.handle(), 0, 0, 240, 240);
-    for (int slot : {1, 2}) {
-        QTimer::singleShot(400, [] { NBValidate(); });
-        const int id = NBCreateCouplage(8000, 20, "P1", "01", 1, 42, 175, 70.0f, 0);
-        ASSERT_GT(id, 0) << env.boxes.join('|').toStdString();
-        norv::db::Table data(env.path("DATA"), "Data");
-        ASSERT_TRUE(data.open() && data.locate("ID_Acq", id));
-        MesureRow row;
-        row.type = "C";
-        row.vp = data.asInteger("VP");
-        row.situation = "01";
-        row.patName = "LEROY";
-        row.mesTime = slot == 1 ? "10:00:00" : "10:05:00";
-        row.completeHeight = [] { return true; };
-        ASSERT_EQ(m.LoadMesure(slot, id, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
-    }
+    for (int slot : {1, 2})
+        ASSERT_NO_FATAL_FAILURE(program.RecordCouplingInto(slot, slot == 1 ? "10:00:00" : "10:05:00"));
     m.SetCurSlot(1);
     fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageGraph);
     fmNorvMain->PC_PAGEChange();

@@ -13,13 +13,11 @@
 #include "app/shell/norvmain.h"
 #include "app/widgets/pagecontrol.h"
 #include "norvbox.h"
-#include "platform/db/table.h"
-#include "platform/ini/inifile.h"
 #include "platform/paint/paintbox.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QLineEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace norv::app;
@@ -37,31 +35,14 @@ TEST(CouplingPrintOfASimulatedCapture, PrintsTheFiguresOfTheCouplingView)
     // The module exists before the forms, which lend it the coupling view's figures and drawing.
     norv::test::ScopedPrintModule print(nullptr);
     norv::test::SimulatedProgram program(env);
-    ASSERT_NO_FATAL_FAILURE(program.Start("BXEN15", std::nullopt, [&] {
-        norv::IniFile ini(env.path("NORVBOX.INI"));
-        ini.writeString("PlatePosturo", "Simulator", "1");
-        ini.writeString("PlatePosturo", "TypePlate", "2");
-    }));
+    ASSERT_NO_FATAL_FAILURE(program.StartCoupled());
     ASSERT_NO_FATAL_FAILURE(program.AddPatientAndExamination());
     TMesures& m = *fmNorvMain->Mesures;
     print.module.Mesures = &m;
     norv::paint::PaintBox live;
     live.resize(240, 240);
     NBInitDraw(live.handle(), 0, 0, 240, 240);
-    QTimer::singleShot(400, [] { NBValidate(); });
-    const int id = NBCreateCouplage(8000, 20, "P1", "01", 1, 42, 175, 70.0f, 0);
-    ASSERT_GT(id, 0) << env.boxes.join('|').toStdString();
-    norv::db::Table data(env.path("DATA"), "Data");
-    ASSERT_TRUE(data.open() && data.locate("ID_Acq", id));
-    MesureRow row;
-    row.type = "C";
-    row.vp = data.asInteger("VP");
-    row.situation = "01";
-    row.patName = "LEROY";
-    row.examDate = "17/12/2026";
-    row.mesTime = "10:00:00";
-    row.completeHeight = [] { return true; };
-    ASSERT_EQ(m.LoadMesure(1, id, row), TMesures::Loaded) << env.boxes.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(program.RecordCouplingInto(1, "10:00:00"));
     m.SetCurSlot(1);
     fmNorvMain->PC_PAGE->SetActivePage(TfmNorvMain::PageDetail);
     fmNorvMain->PC_PAGEChange();
@@ -106,5 +87,5 @@ TEST(CouplingPrintOfASimulatedCapture, PrintsTheFiguresOfTheCouplingView)
     const QString text = norv::test::printed(report, "couplage-simulated");
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
-    EXPECT_TRUE(text.contains("17/12/2026 Heure")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDate::currentDate().toString("dd/MM/yyyy") + " Heure")) << text.toStdString();
 }
