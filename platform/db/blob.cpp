@@ -152,4 +152,18 @@ qint64 insertBlobRow(const QSqlDatabase& db, const QString& table, const QList<s
     return rowid;
 }
 
+WriteStamp writeStamp(const QSqlDatabase& db)
+{
+    sqlite3* h = Handle(db);
+    if (!h)
+        return {};
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &statement, nullptr) != SQLITE_OK)
+        return {};
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(statement, sqlite3_finalize);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        return {};
+    return {qint64(sqlite3_total_changes64(h)), qint64(sqlite3_column_int64(statement, 0))};
+}
+
 } // namespace norv::db

@@ -47,4 +47,14 @@ bool blobEquals(const QSqlDatabase& db, const QString& table, const QString& col
 qint64 insertBlobRow(const QSqlDatabase& db, const QString& table, const QList<std::pair<QString, QVariant>>& values,
                      const QString& blobColumn, std::initializer_list<QByteArrayView> pieces, QString* error = nullptr);
 
+// Where a database's writes stand: rows changed through this connection and the version others
+// have written. Equal stamps mean nothing was written in between; invalid off SQLite.
+struct WriteStamp {
+    qint64 own = -1;
+    qint64 others = -1;
+    bool valid() const { return own >= 0 && others >= 0; }
+    bool operator==(const WriteStamp&) const = default;
+};
+WriteStamp writeStamp(const QSqlDatabase& db);
+
 } // namespace norv::db

@@ -8,6 +8,7 @@
 // the maximum images of the kind (MaxImageCount). Image numbers here are 0-based.
 #include "results.h"
 #include "library/link/plate.h"
+#include "platform/db/blob.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -95,6 +96,23 @@ public:
     std::int32_t MsPerImage2 = 0;
     std::uint8_t Compensated = 0;
     float DriftY = 0;
+    // The stored row of a dynamic recording as its last load read it, while nothing has written to
+    // the database since: a reload of it (undoing changes made in memory) then reads nothing. The
+    // stream is copied only before a transform first changes the images, and only when they are
+    // still those the load gave (by their hash).
+    struct KeptRow {
+        std::int32_t Id = -1;
+        int Images = 0;
+        int Dim = 0;
+        int Frequence = 0;
+        double Poids = 0;
+        std::array<std::int32_t, 8> Marks{};
+        std::shared_ptr<const link::TPlate> Plate;
+        std::uint64_t Hash = 0;      // of the images as loaded
+        QByteArray Stream;           // the room of the copy, kept from one load to the next
+        bool StreamKept = false;     // Stream holds the images as loaded
+        db::WriteStamp Data, Plates; // of the two tables' databases, as the load left them
+    } Kept;
     std::uint8_t ConfirmPrompts = 0;
 
     // Sample layout of the posturology series: values before the platform pair, pairs per sample,

@@ -16,6 +16,9 @@ class TAcqui;
 
 // TAcqui::LoadFromTable on the data module's tables; -1 when they are not open.
 std::int32_t LoadRecording(TAcqui& acqui, std::int32_t id);
+// Before a transform changes the images of the recording loaded last: keeps them for a reload
+// that needs no read, when they are still as the load gave them.
+void KeepLoadedImages(TAcqui& acqui);
 
 // LoadRecording into gAcqui; its images (maximum images excluded) are copied to `destination`
 // when it is not null and the load succeeded.

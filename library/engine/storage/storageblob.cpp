@@ -152,4 +152,27 @@ InflateResult Inflate(const ZippedSource& zipped, qsizetype limit, QByteArray* o
     return InflateResult::Ok;
 }
 
+std::uint64_t HashBytes(const QByteArray& bytes)
+{
+    // Four independent lanes, so that the multiplies overlap and the read sets the pace.
+    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    std::uint64_t lane[4] = {1, 2, 3, 4};
+    const char* p = bytes.constData();
+    const std::size_t n = std::size_t(bytes.size());
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * kPrime;
+            lane[k] ^= lane[k] >> 29;
+        }
+    std::uint64_t h = n;
+    for (; i < n; ++i)
+        h = (h ^ std::uint8_t(p[i])) * kPrime;
+    for (const std::uint64_t l : lane)
+        h = (h ^ l) * kPrime;
+    return h ^ (h >> 31);
+}
+
 } // namespace norv::engine

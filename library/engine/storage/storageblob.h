@@ -17,6 +17,8 @@ bool StoresZipped(int nbImages, int dimImage);
 // Bytes of the stream of a kind: the images, then its maximum images; a static or single-frame
 // recording holds at least one image, a platform-only one none.
 qsizetype StreamBytes(std::uint8_t kind, int nbImages, int dimImage);
+// A 64-bit hash of the bytes, in one quick read of them: tells a stream from one that changed.
+std::uint64_t HashBytes(const QByteArray& bytes);
 
 // One zlib stream of the bytes at zlib's default level.
 QByteArray Deflate(const QByteArray& bytes);

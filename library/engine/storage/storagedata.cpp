@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -77,12 +78,90 @@ struct LoadFailure {
     std::int32_t code;
 };
 
+// What a load reads of a row besides its stream.
+struct RowFields {
+    int kind = 0;
+    int nb = 0;
+    int dim = 0;
+    double poids = 0;
+    int frequence = 0;
+    int vp = 0;
+    std::array<std::int32_t, 8> marks{};
+};
+
+std::int32_t Install(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate, QByteArray stream,
+                     db::Table& data, db::Table* steps);
+
+// `to` := a copy of `from` of its own, in the room `to` has when it holds it alone.
+void CopyInto(QByteArray& to, const QByteArray& from)
+{
+    if (!to.isDetached())
+        to = QByteArray();
+    to.resize(from.size());
+    if (!from.isEmpty())
+        std::memcpy(to.data(), from.constData(), std::size_t(from.size()));
+}
+
+// The kept row of `id` in place of a read, when nothing can have changed it since it was read.
+bool InstallKept(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates, db::Table* steps)
+{
+    const TAcqui::KeptRow& k = a.Kept;
+    if (k.Id < 0 || k.Id != id || !k.Plate || !k.StreamKept)
+        return false;
+    const db::WriteStamp d = db::writeStamp(data.database());
+    if (!d.valid() || d != k.Data || db::writeStamp(plates.database()) != k.Plates)
+        return false;
+    RowFields row;
+    row.kind = kAcqDynamic;
+    row.nb = k.Images;
+    row.dim = k.Dim;
+    row.poids = k.Poids;
+    row.frequence = k.Frequence;
+    row.marks = k.Marks;
+    // A copy of its own, so that changing the images later copies nothing.
+    QByteArray stream = std::exchange(a.SpareImages, QByteArray());
+    CopyInto(stream, k.Stream);
+    const std::shared_ptr<const link::TPlate> plate = k.Plate;
+    Install(a, id, row, *plate, std::move(stream), data, steps);
+    return true;
+}
+
+// Keeps what the load of a dynamic recording read, for a later reload of it: its images only by
+// their hash until a transform is about to change them.
+void Keep(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate, db::Table& data,
+          db::Table& plates)
+{
+    QByteArray room = std::move(a.Kept.Stream);
+    a.Kept = {};
+    a.Kept.Stream = std::move(room);
+    if (row.kind != kAcqDynamic)
+        return;
+    auto copy = std::make_shared<link::TPlate>();
+    copy->Assign(plate);
+    TAcqui::KeptRow& k = a.Kept;
+    k.Id = id;
+    k.Images = row.nb;
+    k.Dim = row.dim;
+    k.Frequence = row.frequence;
+    k.Poids = row.poids;
+    k.Marks = row.marks;
+    k.Plate = std::move(copy);
+    k.Hash = HashBytes(a.Images);
+    k.Data = db::writeStamp(data.database());
+    k.Plates = db::writeStamp(plates.database());
+}
+
 // The load proper; throws LoadFailure with the code, or anything on unreadable data (-3).
 std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates, db::Table* posturo,
                   db::Table* steps)
 {
     if (!data.isOpen())
         throw LoadFailure{-1};
+    if (InstallKept(a, id, data, plates, steps)) {
+        a.Kept.Data = db::writeStamp(data.database()); // the scratch feet may have been written again
+        a.Kept.Plates = db::writeStamp(plates.database());
+        return a.NbImages;
+    }
     // A refresh reads the current row again; when it is the recording already (a reload), a
     // locate would only read its blob once more.
     const bool there = data.refresh() && data.state() == db::Table::State::Browse && !data.isEmpty() &&
@@ -90,17 +169,18 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     if (!there && !data.locate("ID_Acq", id))
         throw LoadFailure{-1};
 
-    const int kind = data.asInteger("TypeAcq");
-    const int nb = data.asInteger("NbImages");
-    const int dim = data.asInteger("DimImage");
-    const double poids = data.asFloat("Poids");
-    const int frequence = data.asInteger("Frequence");
+    RowFields row;
+    row.kind = data.asInteger("TypeAcq");
+    row.nb = data.asInteger("NbImages");
+    row.dim = data.asInteger("DimImage");
+    row.poids = data.asFloat("Poids");
+    row.frequence = data.asInteger("Frequence");
     const int plateId = data.asInteger("ID_Pla");
-    const int vp = data.asInteger("VP");
+    row.vp = data.asInteger("VP");
     const bool zipped = data.asInteger("zipped") == 1;
-    std::array<std::int32_t, 8> marks{};
     for (int i = 0; i < 8; ++i)
-        marks[i] = data.asInteger(kMarkerFields[i]);
+        row.marks[i] = data.asInteger(kMarkerFields[i]);
+    const int kind = row.kind, nb = row.nb, dim = row.dim, vp = row.vp;
     // A zipped stream is inflated from where the database keeps it, a block at a time: read whole
     // first, a long recording's blob would be copied twice into fresh memory.
     db::BlobReader stored = zipped ? data.blobReader("Data") : db::BlobReader();
@@ -142,7 +222,19 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     if (kind == kAcqCoupled && (!posturo || a.LoadPosturo(vp, *posturo, 0xFF) < 0))
         throw LoadFailure{-5};
 
-    // The row is sound: it replaces the recording in memory at once.
+    const std::int32_t result = Install(a, id, row, plate, std::move(stream), data, steps);
+    Keep(a, id, row, plate, data, plates);
+    return result;
+}
+
+// The row is sound: it replaces the recording in memory at once.
+std::int32_t Install(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate, QByteArray stream,
+                     db::Table& data, db::Table* steps)
+{
+    const int kind = row.kind, nb = row.nb, dim = row.dim, vp = row.vp;
+    const double poids = row.poids;
+    const int frequence = row.frequence;
+    const std::array<std::int32_t, 8>& marks = row.marks;
     a.TypeAcq = std::uint8_t(kind);
     a.DimImage = std::uint16_t(dim);
     a.NbImages = std::uint16_t(nb);
@@ -363,6 +455,16 @@ std::int32_t TAcqui::DecompressData()
         return -1;
     Images = std::move(out);
     return std::int32_t(Images.size());
+}
+
+void KeepLoadedImages(TAcqui& a)
+{
+    TAcqui::KeptRow& k = a.Kept;
+    if (k.StreamKept || k.Id < 0 || k.Id != a.ID_Acq || a.StepRow != 0 || a.TypeAcq != kAcqDynamic ||
+        a.Images.size() != StreamBytes(kAcqDynamic, k.Images, k.Dim) || HashBytes(a.Images) != k.Hash)
+        return;
+    CopyInto(k.Stream, a.Images);
+    k.StreamKept = true;
 }
 
 } // namespace norv::engine

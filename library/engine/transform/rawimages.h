@@ -2,12 +2,15 @@
 // Runs a transform of the current recording on its raw images when it is compensated.
 #include "transforms.h"
 
+#include "library/engine/storage/storage.h"
+
 namespace norv::engine {
 
 // 1 after the transform, or the reload's failure as `emptyBlob` or `emptyInflated`.
 template <class F>
 int OnRawImages(TAcqui& a, int emptyBlob, int emptyInflated, F&& transform)
 {
+    KeepLoadedImages(a);
     switch (TakeRawImages(a)) {
     case RawReload::EmptyBlob:
         return emptyBlob;

@@ -7,6 +7,8 @@
 #include "library/base/settings.h"
 #include "library/face/norvbox.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -199,6 +201,53 @@ TEST_F(StorageData, AReloadReadsItsRowAgainAfterAnotherWriterChangedIt)
     EXPECT_EQ(acqui().Images, other);
     SetColumn(id, "NbImages", 89);
     EXPECT_EQ(NBLoadData(id, nullptr), -3); // the stream no longer fits the row's count
+}
+
+// A reload undoes the changes made in memory from the row as it was read, until anything writes to
+// the database: a change of the row by this program or by another one is read again.
+TEST_F(StorageData, AReloadUndoesChangesInMemoryAndReadsTheRowOnceItIsWritten)
+{
+    auto a = Recording(kAcqDynamic, kPlate48, 48, 90);
+    const std::int32_t id = a->SaveToTable(data());
+    ASSERT_EQ(NBLoadData(id, nullptr), 90);
+    const std::vector<TResults> loaded = acqui().Results;
+    const std::int32_t marker = acqui().I2;
+    ASSERT_EQ(NBManageGlobalFoot(1), 1);
+    ASSERT_NE(acqui().Images, a->Images);
+    acqui().Poids = 3;
+    acqui().I2 = 77;
+    ASSERT_EQ(NBManageGlobalFoot(0), 1);
+    EXPECT_EQ(acqui().Images, a->Images);
+    EXPECT_EQ(acqui().Poids, 71.5);
+    EXPECT_EQ(acqui().I2, marker);
+    ASSERT_EQ(acqui().Results.size(), loaded.size());
+    for (std::size_t k = 0; k < loaded.size(); k += 13)
+        EXPECT_EQ(acqui().Results[k].LoadSum, loaded[k].LoadSum) << k;
+
+    ASSERT_EQ(NBManageGlobalFoot(1), 1);
+    QByteArray ours = a->Images;
+    ours[5] = char(ours[5] ^ 0x21);
+    SetColumn(id, "Data", Deflate(ours));
+    ASSERT_EQ(NBManageGlobalFoot(0), 1);
+    EXPECT_EQ(acqui().Images, ours);
+
+    ASSERT_EQ(NBManageGlobalFoot(1), 1);
+    QByteArray theirs = a->Images;
+    theirs[9] = char(theirs[9] ^ 0x42);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another-program");
+        other.setDatabaseName(data().database().databaseName());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        q.prepare("UPDATE Data SET Data = ? WHERE ID_Acq = ?");
+        q.addBindValue(Deflate(theirs));
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec());
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("another-program");
+    ASSERT_EQ(NBManageGlobalFoot(0), 1);
+    EXPECT_EQ(acqui().Images, theirs);
 }
 
 // A load inflates into the images the load before replaced when they are of its size; never into
