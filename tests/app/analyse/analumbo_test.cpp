@@ -5,12 +5,14 @@
 #include "appenv.h"
 
 #include "app/core/applog.h"
+#include "app/core/define.h"
 #include "support/testenv.h"
 
 #include "app/core/mesures.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/lumborules.h"
 
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -230,11 +232,14 @@ TEST_F(Lumbo, AFailingLibraryLeavesWhatItCouldBuild)
     EXPECT_TRUE(view.sb[1]->isEnabled());
 
     // A speed and cadence answer without its values is logged.
+    const QString savedDir = AppDir;
+    AppDir = QFileInfo(env.path("_appli.log")).absolutePath() + "/";
     ResetLog();
     walk.cadenceAnswer = 0;
     view.UpdateStepButtons();
     EXPECT_TRUE(norv::test::readFile(LogPath()).contains("Display Cadence Error"));
     QFile::remove(LogPath());
+    AppDir = savedDir;
 
     // Not a walk: nothing asked.
     const int asked = walk.summaries;

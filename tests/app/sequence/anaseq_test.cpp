@@ -11,6 +11,7 @@
 #include "app/tools/zones/dyn2zones.h"
 #include "app/widgets/paintbox.h"
 
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -199,7 +200,7 @@ TEST_F(Sequence, TwelveZonesOfADynamicFootWithoutRewritingTheRecording)
         return n;
     };
     const QString savedDir = AppDir;
-    AppDir = env.path("pepites/..") + "/";
+    AppDir = QFileInfo(env.path("pepites")).absolutePath() + "/";
     const QRgb ours = qRgb(0xe8, 0xe8, 0xe8), practice = qRgb(10, 200, 30);
     w.ImageClick(6);
     const int cell = (w.pbChiffre->width() / 3) * (w.pbChiffre->height() / 4);
