@@ -4,6 +4,7 @@
 #include "appenv.h"
 
 #include "app/core/context.h"
+#include "app/core/define.h"
 #include "app/core/mesures.h"
 #include "app/core/notifier.h"
 #include "app/core/pageindex.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace norv::app;
 
@@ -122,16 +124,22 @@ TEST_F(Commands, ThePrintPopupOffersTheReportsOfTheKindShown)
     const struct {
         char kind;
         int tag;
-        bool specific, specificEnabled, real;
+        bool twice; // both feet shown
+        bool specific, specificEnabled, real, realEnabled, synthEnabled;
     } cases[] = {
-        {'D', 1, true, true, true},
-        {'S', 1, true, true, true}, // the referral report
-        {'T', 1, false, false, true},
-        {'D', 2, false, false, false}, // a hidden action is never enabled
+        // Both feet: their synthesis, no real size; one foot: real size, no synthesis.
+        {'D', 1, true, true, true, true, false, true},
+        {'D', 1, false, true, true, true, true, false},
+        {'S', 1, true, true, true, true, true, false}, // the referral report
+        {'T', 1, true, false, false, true, true, false},
+        {'D', 2, false, false, false, false, false, false}, // a hidden action is never enabled
     };
+    const bool timeV = std::exchange(TimeV, true); // the synthesis is offered
     for (const auto& k : cases) {
-        SCOPED_TRACE(std::string(1, k.kind) + " tag " + std::to_string(k.tag));
+        SCOPED_TRACE(std::string(1, k.kind) + " tag " + std::to_string(k.tag) + (k.twice ? " both feet" : ""));
         load(1, k.kind);
+        load(2, k.kind);
+        (k.twice ? page.B_Twice : page.B_LeftFoot)->setChecked(true);
         QToolButton sender;
         sender.setProperty("tag", k.tag);
         c->B_Ana_PrintDownClick(&sender);
@@ -139,10 +147,12 @@ TEST_F(Commands, ThePrintPopupOffersTheReportsOfTheKindShown)
         EXPECT_EQ(c->popPrintSpecific->isVisible(), k.specific);
         EXPECT_EQ(c->popPrintSpecific->isEnabled(), k.specificEnabled);
         EXPECT_EQ(c->popPrintReal->isVisible(), k.real);
-        EXPECT_EQ(c->popPrintReal->isEnabled(), k.real);
+        EXPECT_EQ(c->popPrintReal->isEnabled(), k.realEnabled);
+        EXPECT_EQ(c->popPrintSynthDyn->isEnabled(), k.synthEnabled);
         EXPECT_FALSE(c->popPrintAttach->isEnabled()) << "no report module";
         c->PopPrint->hide();
     }
+    TimeV = timeV;
     // "Impression taille réelle" frames the current measurement at its real size.
     QToolButton printDown;
     printDown.setProperty("tag", 1);
