@@ -204,7 +204,7 @@ public:
     virtual int PostComp(const QString& title1, const QString& title2, int recording1, int recording2);
     // The walkway view and the walk's conversion. The first foot and the step count of a walk (below
     // 1 on failure); the records of a result selector for a step (NBResultLU, six singles each);
-    // speed and cadence x 100; the phase strip drawn into a window; two steps of different feet
+    // speed and cadence x 100 (0 when the answer lacks them); the phase strip drawn into a window; two steps of different feet
     // stored as a dynamic recording (its identifier, negative on failure).
     virtual int ResultLUItems(int recording, int selector, int step, std::vector<std::array<float, 6>>& records);
     virtual int SpeedCadenceLU(int recording, int& speed100, int& cadence100);

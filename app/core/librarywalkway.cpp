@@ -23,8 +23,10 @@ int LibraryApi::SpeedCadenceLU(int recording, int& speed100, int& cadence100)
 {
     HostList l;
     const int result = NBResultLU(recording, -4, 0, &l.list);
-    if (result < 1 || l.list.count < 2)
-        return result < 1 ? result : -1;
+    if (result < 1)
+        return result;
+    if (l.list.count < 2)
+        return 0; // an answer without both values
     std::int32_t cells[2] = {};
     for (int i = 0; i < 2; ++i)
         std::memcpy(&cells[i], l.list.items[i], sizeof(std::int32_t));

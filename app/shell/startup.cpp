@@ -11,7 +11,6 @@
 #include "app/dialogs/login.h"
 #include "app/dialogs/options.h"
 #include "app/reports/print.h"
-#include "app/reports/print2.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/singleinstance.h"
 #include "app/shell/startforms.h"
@@ -76,8 +75,6 @@ int RunProgram(const StartupOptions& options)
 
     Held<TF_Print> print(F_Print);
     print.make();
-    Held<TF_Print2> print2(F_Print2);
-    print2.make();
 
     Held<TF_Data> data(F_Data);
     Held<TfmLogin> login(fmLogin);

@@ -182,7 +182,7 @@ int TAcqCouplage::Stop()
     if (!platform)
         return plateFailed ? -3 : -4;
     const bool cancelled = Cancelled();
-    if (Frequency == 5 && !cancelled)
+    if (Frequency == 5 || cancelled)
         Pause(800);
     Pause(8);
     platform->ReadChunk();

@@ -158,7 +158,10 @@ void DrawDetails(TAcquiLU& walk, engine::TViewState& view, QImage& target, int i
             p.setPen(textPen);
             p.drawLine(c.x(), c.y() - 10, c.x(), c.y() + 10);
             p.drawLine(c.x() - 10, c.y(), c.x() + 10, c.y());
+            // Filled with the canvas's own brush, white: the point stands out from the trace.
+            p.setBrush(Qt::white);
             p.drawEllipse(QRect(QPoint(c.x() - 5, c.y() - 5), QPoint(c.x() + 5, c.y() + 5)));
+            p.setBrush(Qt::NoBrush);
         }
         p.setPen(QPen(QColor(255, 0, 0), 2));
         for (int s = 0; s < r.StepCount; ++s) {
@@ -238,7 +241,7 @@ void DrawDetails(TAcquiLU& walk, engine::TViewState& view, QImage& target, int i
             p.drawLine(Round(c1 * cw), Round(r1 * ch), Round(c2 * cw), Round(r2 * ch));
             p.drawLine(Round(c1 * cw), h / 2, Round(c2 * cw), h / 2);
             p.drawText(Round((c1 + 4) * cw), h / 2 - 18 + p.fontMetrics().ascent(),
-                       QStringLiteral("Angle : %1°").arg(double(angle), 3, 'f', 1));
+                       lib::Tr(QStringLiteral("Angle")) + QString::asprintf(" : %3.1f°", double(angle)));
         }
     }
 }

@@ -269,9 +269,11 @@ void TfmAnaLumbo::UpdateStepButtons()
         }
     }
     int speed = 0, cadence = 0;
-    if (lib.SpeedCadenceLU(handle(), speed, cadence) > 0) {
+    if (const int answer = lib.SpeedCadenceLU(handle(), speed, cadence); answer > 0) {
         edVitesse->setText(LumboNumber("%003.1f", speed / 100.0));
         edCadence->setText(LumboNumber("%003.1f", cadence / 100.0));
+    } else if (answer == 0) {
+        WriteLog("Display Cadence Error");
     }
     pZoom->hide();
     tbZoom->setValue(tbZoom->minimum());

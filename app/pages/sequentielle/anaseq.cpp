@@ -8,6 +8,7 @@
 #include "app/core/units.h"
 #include "app/dialogs/toolprint.h"
 #include "app/reports/print.h"
+#include "app/widgets/ourpictures.h"
 #include "app/reports/seqreports.h"
 #include "app/widgets/chartpicture.h"
 #include "app/widgets/paintbox.h"
@@ -538,12 +539,9 @@ void TfmAnaSeq::paintLegend(QPainter& painter)
             painter.setPen(Qt::white);
             painter.drawText(cell.topLeft() + QPoint(z < 10 ? 5 : 1, 5 + painter.fontMetrics().ascent()),
                              QString::number(z));
-            if (!ZoneVisible[std::size_t(z)]) {
-                painter.fillRect(cell, QColor(255, 255, 255, 170));
-                painter.setPen(QPen(Qt::black, 1));
-                painter.drawLine(cell.topLeft(), cell.bottomRight());
-                painter.drawLine(cell.topRight(), cell.bottomLeft());
-            }
+            // A hidden zone shows the practice's picture for it, or ours.
+            if (!ZoneVisible[std::size_t(z)])
+                painter.drawImage(cell, PictureFileOrOurs(AppDir + "pepites/0.bmp", "zone_hidden", cell.size()));
         }
 }
 

@@ -99,6 +99,7 @@ TfmDyn2Zones::TfmDyn2Zones(TMesures& mesures, QWidget* parent) : QDialog(parent)
     B_Prem_Img = TagButton(bar, row, "B_Prem_Img", "Première image", 1);
     B_Img_Prec = TagButton(bar, row, "B_Img_Prec", "Image précédente", 2);
     B_Anime = TagButton(bar, row, "B_Anime", "Animer", 0);
+    ShowPlaying(false);
     B_Img_Suiv = TagButton(bar, row, "B_Img_Suiv", "Image suivante", 3);
     B_Last_Img = TagButton(bar, row, "B_Last_Img", "Image globale", 4);
     tbSpeed = new QSlider(Qt::Horizontal, bar);
@@ -328,14 +329,19 @@ void TfmDyn2Zones::ImageClick(int tag)
 
 void TfmDyn2Zones::AnimeClick()
 {
-    if (Timer->isActive()) {
+    if (Timer->isActive())
         Timer->stop();
-        B_Anime->setText("Animer");
-    } else {
+    else
         Timer->start();
-        B_Anime->setText("Pause");
-    }
+    ShowPlaying(Timer->isActive());
     ShowValues();
+}
+
+void TfmDyn2Zones::ShowPlaying(bool playing)
+{
+    // The glyph and hint of the main window's pause button while it runs, of its play button else.
+    B_Anime->setText(playing ? QStringLiteral("\u23F8") : QStringLiteral("\u25B6"));
+    B_Anime->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Animer"));
 }
 
 void TfmDyn2Zones::TimerTick()
@@ -403,7 +409,7 @@ Dyn2ZonesFacts TfmDyn2Zones::Facts(const HeaderFacts& header)
 void TfmDyn2Zones::PrintClick()
 {
     Timer->stop();
-    B_Anime->setText("Animer");
+    ShowPlaying(false);
     PrintFromButton(
         btPrint, "ppDyn2Zones",
         [this](Report& report) { FillDyn2Zones(report, Facts(F_Print ? F_Print->CurrentHeader() : HeaderFacts{})); },

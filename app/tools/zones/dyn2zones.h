@@ -83,6 +83,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowPlaying(bool playing);
     void paintFoot(TPaintBox* box, QPainter& painter);
     void repaintBoxes();
     void restoreSlots();

@@ -9,6 +9,7 @@
 #include "library/base/liblog.h"
 #include "library/base/settings.h"
 #include "library/engine/recording/acqui.h"
+#include "library/engine/recording/textutils.h"
 #include "library/base/platetypes.h"
 
 #include <algorithm>
@@ -336,8 +337,8 @@ void ImageLabel(OverlayFrame& f, int marker)
     }
     if (lib::gShowImageCount)
         label += QStringLiteral("/") + QString::number(n);
-    if (marker > 0)
-        label += QStringLiteral(" - T") + QString::number(marker);
+    if (const QString name = MarkerName(marker); !name.isEmpty())
+        label += QStringLiteral(" - ") + name;
     c.Text(1, 1, label);
 }
 

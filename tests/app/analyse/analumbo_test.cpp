@@ -4,10 +4,16 @@
 // leaves shown.
 #include "appenv.h"
 
+#include "app/core/applog.h"
+#include "app/core/define.h"
+#include "support/testenv.h"
+
 #include "app/core/mesures.h"
 #include "app/pages/analyse/analumbo.h"
 #include "app/pages/analyse/lumborules.h"
 
+#include <QFileInfo>
+#include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QSlider>
@@ -50,11 +56,12 @@ struct WalkLibrary : norv::test::FakeLibrary {
         records.push_back({float(100 + step), float(300 + step), float(200 + step), 0, 0, 0});
         return 1;
     }
+    int cadenceAnswer = 1;
     int SpeedCadenceLU(int, int& speed, int& cadence) override
     {
         speed = 123;
         cadence = 10450;
-        return 1;
+        return cadenceAnswer;
     }
 };
 
@@ -223,6 +230,16 @@ TEST_F(Lumbo, AFailingLibraryLeavesWhatItCouldBuild)
     EXPECT_EQ(view.ChartHandle, -1);
     EXPECT_FALSE(view.sb[2]->isEnabled());
     EXPECT_TRUE(view.sb[1]->isEnabled());
+
+    // A speed and cadence answer without its values is logged.
+    const QString savedDir = AppDir;
+    AppDir = QFileInfo(env.path("_appli.log")).absolutePath() + "/";
+    ResetLog();
+    walk.cadenceAnswer = 0;
+    view.UpdateStepButtons();
+    EXPECT_TRUE(norv::test::readFile(LogPath()).contains("Display Cadence Error"));
+    QFile::remove(LogPath());
+    AppDir = savedDir;
 
     // Not a walk: nothing asked.
     const int asked = walk.summaries;

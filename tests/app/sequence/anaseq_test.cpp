@@ -3,6 +3,7 @@
 // and never on a cancel, a static measurement, and the fore/rear split.
 #include "appenv.h"
 
+#include "app/core/define.h"
 #include "app/core/mesures.h"
 #include "app/pages/sequentielle/anaseq.h"
 #include "app/reports/reportset.h"
@@ -10,14 +11,17 @@
 #include "app/tools/zones/dyn2zones.h"
 #include "app/widgets/paintbox.h"
 
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QValueAxis>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -185,6 +189,30 @@ TEST_F(Sequence, TwelveZonesOfADynamicFootWithoutRewritingTheRecording)
     EXPECT_EQ(w.ResGrid->item(6, 2)->text(), "12");
     w.ImageClick(6);
     EXPECT_TRUE(w.chForce->ZoneShown(6));
+
+    // A hidden zone shows the practice's picture in the legend, ours without one.
+    const auto pixelsOf = [&](QRgb colour) {
+        const QImage legend = w.pbChiffre->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < legend.height(); ++y)
+            for (int x = 0; x < legend.width(); ++x)
+                n += legend.pixel(x, y) == colour;
+        return n;
+    };
+    const QString savedDir = AppDir;
+    AppDir = QFileInfo(env.path("pepites")).absolutePath() + "/";
+    const QRgb ours = qRgb(0xe8, 0xe8, 0xe8), practice = qRgb(10, 200, 30);
+    w.ImageClick(6);
+    const int cell = (w.pbChiffre->width() / 3) * (w.pbChiffre->height() / 4);
+    EXPECT_GT(pixelsOf(ours), cell / 3);
+    QDir().mkpath(env.path("pepites"));
+    QImage own(8, 8, QImage::Format_RGB32);
+    own.fill(practice);
+    ASSERT_TRUE(own.save(env.path("pepites/0.bmp")));
+    EXPECT_GT(pixelsOf(practice), cell / 2);
+    w.ImageClick(6);
+    EXPECT_EQ(pixelsOf(practice), 0);
+    AppDir = savedDir;
 
     // A zone the library refuses leaves the grid empty.
     library.missingZone = 4;
@@ -357,6 +385,13 @@ TEST_F(Sequence, TheAnimationWrapsAndClosingGivesTheSlotsBack)
         EXPECT_EQ(w.Timer->interval(), 991);
         w.tbSpeed->setValue(-10);
         EXPECT_EQ(w.Timer->interval(), 1011);
+        // The play button is the glyph of a play button, of a pause button while it plays.
+        EXPECT_EQ(w.B_Anime->text(), QString("\u25B6"));
+        w.AnimeClick();
+        EXPECT_EQ(w.B_Anime->text(), QString("\u23F8"));
+        EXPECT_EQ(w.B_Anime->toolTip(), "Pause");
+        w.AnimeClick();
+        EXPECT_EQ(w.B_Anime->toolTip(), "Animer");
         m.Slots[1].CurImage = 4;
         w.TimerTick();
         EXPECT_EQ(m.Slots[1].CurImage, 1);
