@@ -1,6 +1,7 @@
 #include "app/core/terminate.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace norv::app {
 
@@ -11,7 +12,10 @@ bool gTerminated = false;
 void RequestTerminate()
 {
     gTerminated = true;
-    QCoreApplication::exit(0); // ends a running loop; before the loop the flag does it
+    // Ends a running loop; before the loop the flag does it. An exit asked with no loop running
+    // would stay pending and end at once every modal window opened afterwards.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 bool TerminateRequested() { return gTerminated; }

@@ -12,6 +12,7 @@
 #include "app/data/datamodule.h"
 #include "app/core/mesures.h"
 #include "app/core/context.h"
+#include "app/core/notifier.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox.h"
 
@@ -128,6 +129,18 @@ void TfmOptions::applyUserFilter()
         return;
     F_Data->tPat.setFilter("FK_USE=" + QString::number(edUser->text().toInt()));
     F_Data->tPat.setFiltered(AppSettings().flag("cbUserFilter"));
+}
+
+void TfmOptions::userFilterClicked()
+{
+    if (!F_Data)
+        return;
+    const int examination = F_Data->tExa.asInteger("PK_Exa");
+    applyUserFilter();
+    // Another patient's examination is current once the filter moved the patient table: its
+    // measurement is the one shown.
+    if (F_Data->tExa.asInteger("PK_Exa") != examination && context_ && context_->Notifier)
+        emit context_->Notifier->loadCurrentMesureAsked(1);
 }
 
 void TfmOptions::done(int result)

@@ -90,6 +90,8 @@ private:
     QWidget* buildColours();
     QWidget* buildCommunication();
     void applyUserFilter();
+    // The filter box clicked: the filter, then the measurement of the examination that became current.
+    void userFilterClicked();
     void fillStatistics();
 
     void scanPorts();

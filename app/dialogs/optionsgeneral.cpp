@@ -165,7 +165,7 @@ QWidget* TfmOptions::buildDatabase()
     edUser->hide();
     form->addRow(edUser);
     connect(Check(form, "cbUserFilter", "Filtrer les données par utilisateur"), &QCheckBox::clicked, this,
-            [this] { applyUserFilter(); });
+            [this] { userFilterClicked(); });
 
     QString folder = AppSettings().text("SaveDir");
     // The original's default lived beside the program: "c:\kav-tor\data.sav".

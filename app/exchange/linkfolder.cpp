@@ -157,19 +157,38 @@ bool ReadLinkFolder(const QString& folder, TCouplingTarget& target)
     return exchange || couplage;
 }
 
-bool ReadLinkFolder(const QString& folder, const TMesures* held)
+namespace {
+// The program's patient table; a patient of a measurement loaded in `held` is kept.
+TCouplingTarget programTarget(const TMesures* held)
 {
-    if (!F_Data)
-        return false;
     TCouplingTarget target{F_Data->tPat, Language, {}, AppDir + "couplage_audit.log", {}};
     if (held)
         target.inUse = [held](int key) {
             return std::any_of(held->Slots.begin() + 1, held->Slots.end(),
                                [key](const TMesures::TSlot& s) { return s.PkPat == key; });
         };
+    return target;
+}
+} // namespace
+
+bool ReadLinkFolder(const QString& folder, const TMesures* held)
+{
+    if (!F_Data)
+        return false;
+    TCouplingTarget target = programTarget(held);
     return ReadLinkFolder(folder, target);
 }
 
 bool ReadExchangeFile(const QString& path, TCouplingTarget& target) { return applyExchange(path, target, true); }
+
+bool ReadExchangeFile(const QString& path, const TMesures* held)
+{
+    if (!F_Data)
+        return false;
+    TCouplingTarget target = programTarget(held);
+    return ReadExchangeFile(path, target);
+}
+
+QString PharmacyExchangePath() { return QDir::tempPath() + "/from_pelvano.txt"; }
 
 } // namespace norv::app

@@ -23,6 +23,10 @@ bool ReadLinkFolder(const QString& folder, const TMesures* held);
 
 // One file in the "EXCHANGE.TXT" format, left empty after use; true when a command was read.
 bool ReadExchangeFile(const QString& path, TCouplingTarget& target);
+// The same on the program's patient table; a patient of a measurement loaded in `held` is kept.
+bool ReadExchangeFile(const QString& path, const TMesures* held);
+// The exchange file the pharmacy's program leaves in the temporary folder; read at each search.
+QString PharmacyExchangePath();
 
 // The file where the records of a file that were not read are kept (beside the file).
 QString RejectedPath(const QString& path);

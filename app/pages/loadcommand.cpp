@@ -1,11 +1,15 @@
 #include "app/pages/loadcommand.h"
 
 #include "app/core/context.h"
+#include "app/core/define.h"
 #include "app/core/mesures.h"
 #include "app/core/notifier.h"
 #include "app/core/pageindex.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/load.h"
+#include "app/exchange/linkfolder.h"
+
+#include <QFileInfo>
 
 namespace norv::app {
 
@@ -21,6 +25,9 @@ void TLoadCommand::B_LoadClick()
     if (!Dialog || !ctx_.Data || !ctx_.Mesures)
         return;
     TMesures& m = *ctx_.Mesures;
+    // The pharmacy's program hands its patients over through a file that each search reads first.
+    if (BrandId == kBrandPharmacy && QFileInfo::exists(PharmacyExchangePath()))
+        ReadExchangeFile(PharmacyExchangePath(), &m);
     Dialog->Model = &m;
     Dialog->CurrentPage = [&m] { return int(m.CurView); };
     Dialog->DeleteRecord = [&notifier](int tag) { emit notifier.recordDeleteAsked(tag); };

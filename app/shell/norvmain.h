@@ -60,6 +60,7 @@ class WindowMessageServer;
 struct PageEntry;
 
 class TfrmAnal12Zone;
+class TF_Iso;
 class TfmCalculs;
 class TAnalyseTools;
 
@@ -87,6 +88,8 @@ public:
 
     // Repaints the tool panel of the active page.
     void RedrawActivePage();
+    // The iso window, made after the frame, edits the levels of the loaded measurements.
+    void LendIsoWindow(TF_Iso* iso);
     // The twelve-zone window, made after the frame, acts on the sequence analysis.
     void LendZoneWindow(TfrmAnal12Zone* zone);
     // The calculation sheet, made after the frame, gets its button on the analysis page.

@@ -158,7 +158,14 @@ void TfmNorvMain::lendBetweenPages()
     auto* tools = new TAnalyseTools(*ana, ctx_, fmCalculs);
     anaTools_ = tools;
     graph->Filter = [tools](int kind) { tools->SetPostFilter(kind); };
-    tools->FilterChanged = [graph](int kind) { graph->FilterKind = kind; };
+    // The graphs page's filter buttons act as the analysis page's and show the same state.
+    for (QToolButton* b : {TS_Graph->B_Graph_Filtre1, TS_Graph->B_Graph_Filtre2})
+        connect(b, &QToolButton::clicked, tools, [tools, b] { tools->B_FiltreClick(b); });
+    tools->FilterChanged = [graph, page = TS_Graph](int kind) {
+        graph->FilterKind = kind;
+        page->B_Graph_Filtre1->setChecked(kind == 1);
+        page->B_Graph_Filtre2->setChecked(kind == 2);
+    };
 
     // The spreadsheet export reads the coupling view's shown slots and the walkway view's tables;
     // the main window's entry opens it as the graphs page's does.
@@ -271,6 +278,15 @@ void TfmNorvMain::LendCalculs(TfmCalculs* calculs)
 {
     if (calculs && anaTools_)
         anaTools_->ConnectCalculs(*calculs);
+}
+
+void TfmNorvMain::LendIsoWindow(TF_Iso* iso)
+{
+    if (!iso)
+        return;
+    iso->Attach(Mesures.get());
+    iso->OnClosed = [this] { RedrawActivePage(); };
+    iso->Home = this;
 }
 
 void TfmNorvMain::LendZoneWindow(TfrmAnal12Zone* zone)

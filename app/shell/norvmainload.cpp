@@ -35,10 +35,6 @@ void TfmNorvMain::connectMesures()
 
     TAnalysePage* ana = TS_Detail;
     ana->Attach(&m);
-    if (F_Iso) {
-        F_Iso->Attach(&m);
-        F_Iso->OnClosed = [this] { RedrawActivePage(); };
-    }
     ana->FollowSettings(m);
     TS_Graph->Follow(m);
 

@@ -67,6 +67,7 @@ StartForms::StartForms()
         fmNorvMain->LoadCommand->Dialog = fmLoad;
     step();
     create(F_Iso);
+    fmNorvMain->LendIsoWindow(F_Iso);
     create(fmOptions, &fmNorvMain->Context());
     step();
     create(frmAnal12Zone);

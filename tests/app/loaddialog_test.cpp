@@ -1,6 +1,7 @@
 // The load dialog on a small practice database: what a close chooses and when it refuses, and
 // stored recordings opened through it and drawn by the library; the acquisition page's list.
 #include "appenv.h"
+#include "support/testenv.h"
 
 #include "app/core/define.h"
 #include "app/core/mesures.h"
@@ -8,6 +9,7 @@
 #include "app/core/theme.h"
 #include "app/data/datamodule.h"
 #include "app/dialogs/load.h"
+#include "app/exchange/linkfolder.h"
 #include "app/models/tablemodel.h"
 #include "app/pages/accueil/accueil.h"
 #include "app/pages/accueil/accueilpage.h"
@@ -17,6 +19,8 @@
 #include "app/pages/analyse/analysepage.h"
 #include "app/pages/patient/patientpage.h"
 #include "app/pages/loadcommand.h"
+#include "app/pages/video/video.h"
+#include "app/pages/video/videopage.h"
 #include "app/shell/norvmain.h"
 #include "app/shell/startforms.h"
 #include "app/widgets/pagecontrol.h"
@@ -30,6 +34,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -380,6 +386,68 @@ TEST_F(LoadDialog, TheAcquisitionPageListsTheExaminationsMeasurementsAndLoadsOnA
 }
 
 } // namespace
+
+// A search from the video page loads the measurement in place; the page then looks for that
+// measurement's films, so that the previous one's do not stay on screen.
+TEST_F(LoadDialog, ASearchFromTheVideoPageTakesTheNewMeasurementsFilms)
+{
+    addMesure(1, "S", 0, 1, Prints(1));
+    const int second = addMesure(1, "S", 0, 1, Prints(1));
+    env.write("NORVBOX.INI", "[PLATE]\nInterface=USB\nNAME=BXEN15\n");
+    ASSERT_TRUE(norv::db::Aliases().add("ZRDATA", folder));
+    norv::lib::SetProgramFolder(env.path(""));
+    const int init = NBInit(0, 77, "ZRDATA", 0);
+    ASSERT_TRUE(init >= 0 || init == -5) << init;
+    libraryStarted = true;
+    StoredLibrary library;
+    const ScopedLibrary scoped(library);
+    start();
+    TfmNorvMain& w = *fmNorvMain;
+    w.ShowAllTabs();
+    w.PC_PAGE->SetActivePage(TfmNorvMain::PageVideo);
+    w.PC_PAGEChange();
+    QTimer* lookup = w.TS_Video->fmVideo->tmVideo;
+    ASSERT_TRUE(waitFor([lookup] { return !lookup->isActive(); }));
+    TfmLoad::Driver = [second](TfmLoad& d) {
+        d.ExamenClicked(0);
+        d.MesureClicked(d.mesures->RowOfKey(second));
+        d.done(QDialog::Accepted);
+    };
+    w.LoadCommand->B_LoadClick();
+    TfmLoad::Driver = nullptr;
+    EXPECT_EQ(model().Slots[1].PkMes, second);
+    EXPECT_EQ(model().CurView, TfmNorvMain::PageVideo);
+    EXPECT_TRUE(lookup->isActive()) << "the page looks for the films of the measurement loaded";
+}
+
+// Brand 44: the pharmacy's program leaves its patients in an exchange file that each search reads
+// before the dialog opens, leaving the file empty; other brands leave it alone.
+TEST_F(LoadDialog, TheExchangeFileOfBrand44IsReadAtEachSearch)
+{
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(env.path("")));
+    start();
+    const QString file = PharmacyExchangePath();
+    ASSERT_TRUE(file.startsWith(env.path("")));
+    const QByteArray records = "A\r\nPharma\r\nLucie\r\n01/01/1970\r\n2\r\n60\r\n165\r\n#\r\n";
+    const auto patients = [] {
+        norv::db::Query q(F_Data->DB);
+        q.setSql("SELECT COUNT(*) FROM Patient WHERE NOM = 'PHARMA'");
+        return q.open() ? q.value(0).toInt() : -1;
+    };
+    TfmLoad::Driver = [](TfmLoad& d) { d.done(2); };
+    for (const int brand : {0, 44}) {
+        SCOPED_TRACE(brand);
+        BrandId = std::uint8_t(brand);
+        norv::test::writeFile(file, records);
+        fmNorvMain->LoadCommand->B_LoadClick();
+        EXPECT_EQ(patients(), brand == 44 ? 1 : 0);
+        EXPECT_EQ(QFileInfo(file).size(), brand == 44 ? 0 : records.size());
+    }
+    TfmLoad::Driver = nullptr;
+    BrandId = 0;
+    qputenv("TMPDIR", tmp);
+}
 
 TEST_F(LoadDialog, OneWheelNotchMovesAListOneRow)
 {

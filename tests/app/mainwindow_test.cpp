@@ -16,6 +16,8 @@
 #include "app/pages/acquisition/acquisitionpage.h"
 #include "app/pages/acquisition/drawingarea.h"
 #include "app/pages/analyse/analysepage.h"
+#include "app/pages/graphes/graph.h"
+#include "app/pages/graphes/graphespage.h"
 #include "app/pages/analyse/iso.h"
 #include "app/pages/comparaison/comparaisonpage.h"
 #include "app/pages/examen/examen.h"
@@ -44,6 +46,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -373,6 +376,13 @@ TEST_F(MainWindow, IsoWindowOnTheAnalysisAndComparisonPagesInIsoMode)
     fmNorvMain->Mesures->Slots[1].ViewMode = 2;
     choose(TfmNorvMain::PageDetail);
     EXPECT_TRUE(F_Iso->isVisible());
+    // Within the window's screen, off the menus, the tabs and the page's buttons.
+    const auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const QRect iso = F_Iso->frameGeometry();
+    EXPECT_TRUE(fmNorvMain->screen()->availableGeometry().contains(iso));
+    for (QWidget* w : {fmNorvMain->menuWidget(), static_cast<QWidget*>(fmNorvMain->PC_PAGE->TabBar()),
+                       static_cast<QWidget*>(fmNorvMain->TS_Detail->TB_Analyse)})
+        EXPECT_FALSE(global(w).intersects(iso)) << qPrintable(w->objectName());
     choose(TfmNorvMain::PageMesure);
     EXPECT_FALSE(F_Iso->isVisible());
     choose(TfmNorvMain::PageCompare);
@@ -380,6 +390,32 @@ TEST_F(MainWindow, IsoWindowOnTheAnalysisAndComparisonPagesInIsoMode)
     fmNorvMain->Mesures->Slots[1].ViewMode = 1;
     choose(TfmNorvMain::PageDetail);
     EXPECT_FALSE(F_Iso->isVisible());
+}
+
+// The graphs page's filter pair and the analysis page's are one filter: a press on either page
+// shows on both, one at a time or none.
+TEST_F(MainWindow, TheGraphsFiltersShareTheAnalysisPagesState)
+{
+    start();
+    showWithTabs();
+    TAnalysePage* ana = fmNorvMain->TS_Detail;
+    TGraphesPage* graphs = fmNorvMain->TS_Graph;
+    const std::array<QToolButton*, 4> all{ana->B_Ana_Filtre1, ana->B_Ana_Filtre2, graphs->B_Graph_Filtre1,
+                                          graphs->B_Graph_Filtre2};
+    const struct {
+        QToolButton* pressed;
+        int kind;
+    } steps[] = {{graphs->B_Graph_Filtre1, 1}, {ana->B_Ana_Filtre2, 2}, {graphs->B_Graph_Filtre2, 0},
+                 {ana->B_Ana_Filtre1, 1}, {graphs->B_Graph_Filtre1, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.pressed->objectName().toStdString());
+        // Enabled as with a loaded capture: with none, showing the filtered slots disables them.
+        step.pressed->setEnabled(true);
+        step.pressed->click();
+        EXPECT_EQ(graphs->fmGraph->FilterKind, step.kind);
+        for (QToolButton* b : all)
+            EXPECT_EQ(b->isChecked(), b->property("Tag").toInt() == step.kind) << qPrintable(b->objectName());
+    }
 }
 
 TEST_F(MainWindow, FirstShowingEnablesByAcquisitionState)
@@ -735,6 +771,17 @@ TEST_F(MainWindow, PictureOfTheAcquisitionPage)
     EXPECT_EQ(at(drawing, drawing->rect().center()), drawing->palette().color(QPalette::Base).rgb());
     EXPECT_GT(drawing->width(), 100);
     EXPECT_EQ(at(fmNorvMain->TS_Mesure->TB_Acqui, QPoint(1, 1)), QColor(230, 230, 230).rgb());
+
+    // The drawing's square stays within the window, at the design size as maximised.
+    const auto drawingInside = [] {
+        QWidget* d = fmNorvMain->TS_Mesure->pDessin1;
+        const QRect r(d->mapTo(fmNorvMain, QPoint(0, 0)), d->size());
+        return d->width() > 100 && d->width() == d->height() && fmNorvMain->rect().contains(r);
+    };
+    EXPECT_TRUE(drawingInside()) << "1132 x 768";
+    fmNorvMain->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawingInside()) << "maximised";
 }
 
 TEST_F(MainWindow, AnalysisCommandsActOnlyOnALoadedSlot)

@@ -2,7 +2,10 @@
 // colours, and the communication rules.
 #include "appenv.h"
 
+#include "app/core/context.h"
 #include "app/core/define.h"
+#include "app/core/notifier.h"
+#include "app/data/datamodule.h"
 #include "app/core/messages.h"
 #include "app/core/settings.h"
 #include "app/dialogs/cnil.h"
@@ -10,6 +13,7 @@
 #include "app/dialogs/optionscolours.h"
 #include "app/dialogs/optionscomm.h"
 #include "app/dialogs/optionsstimu.h"
+#include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "app/dialogs/selectprint.h"
 #include "app/dialogs/selectzoom.h"
@@ -288,4 +292,51 @@ TEST(StimulationNamesEdit, EveryChangeMakesANewRow)
     ASSERT_TRUE(names.cancel(nullptr));
     EXPECT_EQ(table.recordCount(), rows + 1);
     EXPECT_FALSE(names.editing());
+}
+
+// Filtering by user moves the patient table off another user's patient: the examination that
+// becomes current has its measurement shown; a filter that leaves the examination reloads nothing.
+TEST(UserFilter, SwitchingItReloadsTheMeasurementWhenTheExaminationChanged)
+{
+    test::AppEnv env;
+    env.write("qoral.ini", "[Options]\n");
+    env.makeDatabase();
+    env.initDefine();
+    const QString folder = env.path("DATA");
+    {
+        db::Table pat(folder, "Patient"), exa(folder, "Examen");
+        ASSERT_TRUE(pat.open() && exa.open());
+        for (int user : {1, 2}) {
+            ASSERT_TRUE(pat.append() && pat.setValue("NOM", QString("USER%1").arg(user)) &&
+                        pat.setValue("FK_USE", user) && pat.post());
+            ASSERT_TRUE(exa.append() && exa.setValue("FK_Pat", pat.asInteger("PK_PAT")) && exa.post());
+        }
+    }
+    db::closeConnection(folder);
+    TF_Data data;
+    F_Data = &data;
+    TNotifier notifier;
+    TContext ctx;
+    ctx.Notifier = &notifier;
+    QList<int> reloads;
+    QObject::connect(&notifier, &TNotifier::loadCurrentMesureAsked, [&](int count) { reloads << count; });
+    {
+        TfmOptions options(&ctx);
+        auto* box = qobject_cast<QCheckBox*>(options.control("cbUserFilter"));
+        ASSERT_NE(box, nullptr);
+        auto* user = qobject_cast<QLineEdit*>(options.control("edUser"));
+        user->setText("1");
+        ASSERT_TRUE(data.tPat.locate("FK_USE", 2));
+        box->click(); // on for user 1: the patient of user 2 goes
+        EXPECT_EQ(data.tPat.asInteger("FK_USE"), 1);
+        EXPECT_EQ(reloads, QList<int>{1});
+        box->click(); // off
+        ASSERT_TRUE(data.tPat.locate("FK_USE", 1));
+        reloads.clear();
+        box->click(); // on again: the patient of user 1 stays
+        EXPECT_EQ(data.tPat.asInteger("FK_USE"), 1);
+        EXPECT_TRUE(reloads.isEmpty());
+        box->click();
+    }
+    F_Data = nullptr;
 }

@@ -158,10 +158,18 @@ void TAcquisitionPage::RefreshMesures()
         dbgMesures->selectRow(row);
 }
 
+int TAcquisitionPage::pageTopInWindow() const
+{
+    // The window's height counts from the window's top: so must the drawing's.
+    QWidget* frame = window();
+    return frame != pDessin1->parentWidget() ? pDessin1->parentWidget()->mapTo(frame, QPoint(0, 0)).y() : 0;
+}
+
 void TAcquisitionPage::Relayout(DrawingAreaInput in, int windowWidth)
 {
     in.acqInfosWidth = P_AcqInfos->width();
     in.top = pDessin1->y();
+    in.window.rheight() -= pageTopInWindow();
     const QRect area = DrawingArea(in);
     pDessin1->setGeometry(area.x(), area.y(), std::max(0, area.width()), std::max(0, area.height()));
     // Sized here, once the page's style has set its font.
@@ -176,6 +184,7 @@ void TAcquisitionPage::Zoom(DrawingAreaInput in, int zone)
 {
     in.acqInfosWidth = P_AcqInfos->width();
     in.top = pDessin1->y();
+    in.window.rheight() -= pageTopInWindow();
     const QRect area = ZoomedDrawingArea(in, zone);
     if (!area.isEmpty())
         pDessin1->setGeometry(area);

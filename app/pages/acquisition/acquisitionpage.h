@@ -100,6 +100,8 @@ protected:
     void ContextAttached() override;
 
 private:
+    // How far below the window's top the drawing's parent starts.
+    int pageTopInWindow() const;
     std::unique_ptr<TAcquisitionCommands> commands_;
 };
 

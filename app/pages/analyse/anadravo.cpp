@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -789,14 +790,18 @@ void TfmAnaDravo::pbDessin2MouseUp(QWidget* sender)
     if (!model_)
         return;
     bool animating = false;
+    const auto [from, to] = Gesture.Rectangle();
     const TDravoGesture::End end = Gesture.Release(sender->width(), Zoom, animating);
     if (end == TDravoGesture::End::None)
         return;
     if (Host.setAnimation)
         Host.setAnimation(animating);
     if (end == TDravoGesture::End::ExportPicture) {
-        if (Host.saveRealSize)
-            Host.saveRealSize(sender);
+        if (Host.saveRealSize) {
+            const QRect selection(QPoint(std::min(from.first, to.first), std::min(from.second, to.second)),
+                                  QSize(std::abs(to.first - from.first), std::abs(to.second - from.second)));
+            Host.saveRealSize(sender, selection);
+        }
         sender->update();
         return;
     }

@@ -30,7 +30,8 @@ struct DravoHost {
     std::function<void(bool)> setAnimation;
     std::function<bool()> exportDown;          // the analysis page's export button
     std::function<void()> savePendingImage;
-    std::function<void(QWidget* sender)> saveRealSize;
+    // The picture at real size, cut to the rectangle dragged over the sender.
+    std::function<void(QWidget* sender, const QRect& selection)> saveRealSize;
     std::function<bool()> zoneWindowVisible;   // the 12-zone analysis window
     std::function<bool()> leftFootDown, rightFootDown;
     std::function<bool()> closing;

@@ -4,6 +4,7 @@
 #include "app/core/context.h"
 #include "app/core/define.h"
 #include "app/core/display.h"
+#include "app/core/displayswitches.h"
 #include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/mesures.h"
@@ -32,6 +33,7 @@
 #include "app/reports/referreport.h"
 #include "app/reports/reportrender.h"
 #include "app/widgets/toolpanel.h"
+#include "platform/ini/inifile.h"
 #include "platform/ui/msgbox.h"
 #include "platform/video/aviwriter.h"
 
@@ -41,6 +43,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -244,9 +247,11 @@ void TAnalyseCommands::B_Ana_PrintDownClick(QToolButton* sender)
     popPrintSpecific->setVisible(tag == 1 && kind != 'T');
     popPrintSpecific->setEnabled(m.IsLoaded(m.CurSlot));
     popPrintSynthDyn->setVisible(tag == 1 && kind == 'D' && TimeV);
-    popPrintSynthDyn->setEnabled(m.IsLoaded(m.CurSlot) && m.IsLoaded(TMesures::PairSlot(m.CurSlot)));
+    // Both feet shown: the synthesis of the two, and no real size (its framing takes one picture).
+    const bool bothFeet = kind == 'D' && page_.B_Twice->isChecked();
+    popPrintSynthDyn->setEnabled(bothFeet && m.IsLoaded(m.CurSlot) && m.IsLoaded(TMesures::PairSlot(m.CurSlot)));
     popPrintReal->setVisible(tag == 1);
-    popPrintReal->setEnabled(tag == 1 && m.IsLoaded(m.CurSlot));
+    popPrintReal->setEnabled(tag == 1 && m.IsLoaded(m.CurSlot) && !bothFeet);
     PrintPopupTag = tag;
     popPrintAttach->setEnabled(tag == kVideoPrintTag ? bool(VideoReport) && m.IsLoaded(m.CurSlot)
                                                      : F_Print && F_Print->CanAttach(attachChoiceOf(m, PrintPopupTag, page_)));
@@ -298,6 +303,10 @@ void TAnalyseCommands::PopCopieMesClick()
 void TAnalyseCommands::popSaveMesClick()
 {
     const int foot = PictureFoot();
+    if (foot >= 0 && BrandId == 8) {
+        saveForBrandProgram(foot);
+        return;
+    }
     const QString name = foot < 0 ? QString() : choosePicture();
     if (name.isEmpty())
         return;
@@ -318,7 +327,34 @@ void TAnalyseCommands::popAttachedClick()
                    registered ? ui::Icon::Information : ui::Icon::Error);
 }
 
-void TAnalyseCommands::popRealSizeClick()
+// The outside program of brand 8 takes the picture without a dialog: a static print as a file of
+// fixed name in the working folder, a walk as both feet in the files the library names after the
+// keys it is given.
+void TAnalyseCommands::saveForBrandProgram(int foot)
+{
+    TMesures& m = *ctx_.Mesures;
+    const auto s = size_t(m.CurSlot);
+    const TMesures::TSlot& slot = m.Slots[s];
+    if (slot.TypeMes == 'S') {
+        const QString name = QDir::current().filePath("_STATIC" + ImgExt);
+        QString error;
+        tellSaved(SavePicture(Library().Picture(slot.Handle, slot.CurImage, foot, slot.ViewMode, 400, 400), name, &error),
+                  error);
+    } else if (slot.TypeMes == 'T') {
+        IniFile ini(LibrarySettingsPath());
+        ini.writeString("Main", "PatId", QString::number(slot.PkPat));
+        ini.writeString("Main", "MesId", QString::number(slot.PkMes));
+        LibraryApi& lib = Library();
+        lib.Config(kSwitchOverlays, 0);
+        for (int step : {0, 1})
+            lib.DrawLUFoot(slot.Handle, slot.NbImages + 1, step, 1, 3);
+        lib.Config(kSwitchOverlays, 1);
+    }
+}
+
+void TAnalyseCommands::popRealSizeClick() { SaveRealSize(); }
+
+void TAnalyseCommands::SaveRealSize(const QRect& selection, const QSize& drawing)
 {
     const int foot = PictureFoot();
     const QString name = foot < 0 ? QString() : choosePicture();
@@ -328,10 +364,14 @@ void TAnalyseCommands::popRealSizeClick()
     const auto s = size_t(m.CurSlot);
     const int plateType = Library().GetPlateMeasure();
     const QSize size = RealSize(int(std::uint32_t(Library().GetConfiguration(57)) >> 16), plateType);
-    const QImage picture =
+    QImage picture =
         Library().Picture(m.Slots[s].Handle, m.Slots[s].CurImage, foot, m.Slots[s].ViewMode, size.width(), size.height());
+    if (!drawing.isEmpty() && !picture.isNull()) {
+        const QRect kept = RealSizeCrop(selection, drawing, picture.size());
+        picture = kept.isEmpty() ? QImage() : picture.copy(kept);
+    }
     QString error;
-    tellSaved(SavePicture(picture, name, &error), error);
+    tellSaved(!picture.isNull() && SavePicture(picture, name, &error), error);
 }
 
 void TAnalyseCommands::SaveMesureImageToDocs()

@@ -40,6 +40,9 @@ public:
     void popSaveMesClick();
     void popAttachedClick();
     void popRealSizeClick();
+    // The picture at real size, cut to the rectangle dragged over a drawing of that size when one
+    // is given (the export gesture).
+    void SaveRealSize(const QRect& selection = {}, const QSize& drawing = {});
     // The current picture for an outside program, and the interpretation export (with the
     // configured layout of the slot's kind).
     void btSave2FileClick();
@@ -82,6 +85,7 @@ public:
     int PrintPopupTag = 0; // the tag of the button that opened the print popup
 
 private:
+    void saveForBrandProgram(int foot);
     void saveMeasuredImage();
     int animationInterval() const;
     void timerAnimeTimer();

@@ -113,6 +113,9 @@ void TAnalysePage::wireViews()
     host.animating = [animation] { return animation->isActive(); };
     host.setAnimation = [this](bool on) { commands_->SetAnimation(on); };
     host.exportDown = [this] { return b_export->isChecked(); };
+    host.saveRealSize = [this](QWidget* sender, const QRect& selection) {
+        commands_->SaveRealSize(selection, sender->size());
+    };
     host.leftFootDown = [this] { return B_LeftFoot->isChecked(); };
     host.rightFootDown = [this] { return B_RightFoot->isChecked(); };
     host.closing = view->Frame.closing;

@@ -7,12 +7,16 @@
 #include "app/core/theme.h"
 #include "platform/ini/inifile.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 namespace norv::app {
@@ -26,8 +30,19 @@ std::array<QColor, 3> IsoColours(bool print)
     return c;
 }
 
-TF_Iso::TF_Iso(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint |
-                                                      Qt::WindowCloseButtonHint)
+QPoint IsoPlace(const QRect& owner, const QRect& screen, const QSize& frame, Qt::Edge edge)
+{
+    // Low in the window, clear of its menus, tabs and tool panels.
+    QPoint p(edge == Qt::RightEdge ? owner.right() + 1 - frame.width() : owner.left(),
+             owner.bottom() + 1 - frame.height());
+    p.setX(std::clamp(p.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width())));
+    p.setY(std::clamp(p.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+    return p;
+}
+
+TF_Iso::TF_Iso(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName("F_Iso");
     setWindowTitle("Isopressions");
@@ -66,7 +81,6 @@ TF_Iso::TF_Iso(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
     levels_.level = {IsoPc1, IsoPc2, IsoPc3};
     showLevels();
     loaded_ = true;
-    move(0, y());
     ApplyFormStyle(this);
 }
 
@@ -95,7 +109,24 @@ void TF_Iso::showEvent(QShowEvent* event)
     showLevels();
     modified_ = false;
     loaded_ = true;
+    place();
     QWidget::showEvent(event);
+}
+
+void TF_Iso::place()
+{
+    // A modal window showing iso views (the medio-lateral one) is the one served while it is open.
+    // Its pictures are at its left: there the iso window goes to the right, over the graphs' end.
+    QWidget* owner = QApplication::activeModalWidget();
+    const bool modal = owner && owner != this;
+    if (!modal)
+        owner = Home;
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect ownerRect = owner ? owner->frameGeometry() : screen->availableGeometry();
+    const QSize frame = frameGeometry().size().expandedTo(sizeHint());
+    move(IsoPlace(ownerRect, screen->availableGeometry(), frame, modal ? Qt::RightEdge : Qt::LeftEdge));
 }
 
 void TF_Iso::editChanged(int edit)
@@ -121,7 +152,11 @@ void TF_Iso::apply()
     if (mesures_) {
         for (int slot = 1; slot <= 4; ++slot)
             mesures_->SetIsoLevels(slot, IsoPc1, IsoPc2, IsoPc3);
-        mesures_->Redraw(mesures_->CurView);
+        // The medio-lateral window, modal while open, draws the levels in its own pictures.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+            modal->update();
+        else
+            mesures_->Redraw(mesures_->CurView);
     }
     modified_ = true;
 }

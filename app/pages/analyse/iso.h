@@ -5,6 +5,7 @@
 #include "app/pages/analyse/isolevels.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -19,6 +20,9 @@ class TMesures;
 // The colours of the three iso zones, on screen or in print, as the drawing uses them.
 std::array<QColor, 3> IsoColours(bool print);
 
+// Where the window goes: at the lower corner of the window it serves on that edge, within the screen.
+QPoint IsoPlace(const QRect& owner, const QRect& screen, const QSize& frame, Qt::Edge edge = Qt::LeftEdge);
+
 class TF_Iso : public QWidget {
 public:
     explicit TF_Iso(QWidget* parent = nullptr);
@@ -29,6 +33,8 @@ public:
     std::array<QLineEdit*, 3> eIso{};
     // Runs after the window closed (the main window repaints its page).
     std::function<void()> OnClosed;
+    // The window it stands in when no modal window is open.
+    QPointer<QWidget> Home;
     QPushButton* btnDefault = nullptr;
     const IsoLevels& Levels() const { return levels_; }
     bool Modified() const { return modified_; }
@@ -41,6 +47,7 @@ private:
     void editChanged(int edit);
     void btnDefaultClick();
     void apply();
+    void place();
     void showLevels();
     void store();
 

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <tuple>
 
 namespace norv::app {
 
@@ -58,6 +59,21 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
     fmGraph->B_FFT->setToolTip("Calculs FFT");
     fmGraph->B_Pics->setToolTip("Pics FFT");
     fmGraph->cbTab->setToolTip("Tableaux d'énergie");
+    // The posturology filter, shared with the analysis page's pair.
+    for (auto [button, name, text, hint, tag] :
+         {std::tuple{&B_Graph_Filtre1, "B_Graph_Filtre1", "PB", "Filtre Passe Bas < 0.4 Hz", 1},
+          {&B_Graph_Filtre2, "B_Graph_Filtre2", "PH", "Filtre Passe Haut > 0.4 Hz", 2}}) {
+        auto* b = new QToolButton(dravo);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setProperty("Tag", tag);
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setEnabled(false);
+        row->addWidget(b);
+        *button = b;
+    }
     connect(fmGraph->B_FFT, &QToolButton::clicked, fmGraph, &TfmGraph::ShowFftInfos);
     connect(fmGraph->B_Pics, &QToolButton::clicked, fmGraph, &TfmGraph::ShowFftPeaks);
     connect(fmGraph->cbTab, &QCheckBox::clicked, fmGraph, &TfmGraph::ShowFftGrids);
@@ -167,6 +183,8 @@ void TGraphesPage::ControlsChanged(const AnalysisControls& c)
     B_AnaZone->setVisible(c.graphDyn && c.anaZone);
     B_Synthese->setVisible(c.graphDyn);
     B_AnaLat->setVisible(c.anaLat);
+    for (QToolButton* b : {B_Graph_Filtre1, B_Graph_Filtre2})
+        b->setEnabled(c.commands);
 }
 
 } // namespace norv::app

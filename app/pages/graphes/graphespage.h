@@ -30,6 +30,9 @@ public:
     QToolButton* B_Synthese = nullptr;
     QToolButton* B_AnaLat = nullptr;
     QToolButton* B_Graph_Print = nullptr;
+    // The posturology filter of coupled captures: low-pass (Tag 1), high-pass (Tag 2).
+    QToolButton* B_Graph_Filtre1 = nullptr;
+    QToolButton* B_Graph_Filtre2 = nullptr;
     // The outside posturology program, for coupled recordings at 40 Hz.
     QToolButton* B_Graph_Kelv = nullptr;
     TfmGraph* fmGraph = nullptr;

@@ -89,6 +89,11 @@ void TVideoPage::ContextAttached()
     fmVideo->Attach(ctx);
     ctx.VideoCapture = fmVideo->Capture->DeviceUsable;
     connect(ctx.Notifier, &TNotifier::recordedVideosToStore, fmVideo, &TfmVideo::StoreAcquisitionVideos);
+    // A search from this page loads another measurement in place: its own films replace the shown one.
+    connect(ctx.Notifier, &TNotifier::loadDone, this, [this] {
+        if (Ctx().Mesures && Ctx().Mesures->CurView == PageVideo)
+            fmVideo->tmVideo->start();
+    });
     connect(fmVideo->tmVideo, &QTimer::timeout, this, [this] {
         if (Ctx().Mesures && Ctx().Mesures->CurView == PageVideo)
             fmVideo->LoadMeasureMedia();

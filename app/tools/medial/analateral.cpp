@@ -237,6 +237,8 @@ int TfmAnaLateral::ShowModal(const QString& caption)
 {
     if (!caption.isEmpty())
         setWindowTitle(caption);
+    // Blocks the window behind only: the iso window it shows keeps taking input.
+    setWindowModality(Qt::WindowModal);
     return exec();
 }
 

@@ -315,6 +315,45 @@ TEST_F(Recorded, PicturesOfTheMeasurement)
     EXPECT_EQ(env.boxes.last(), "Echec... ");
 }
 
+// Brand 20's "Export 1:1": a rectangle dragged over the drawing while the button is down saves that
+// part of the picture at real size (3.78 pixels a millimetre of plate) to the file chosen.
+TEST_F(Recorded, TheExportGestureWritesTheDraggedPartAtRealSize)
+{
+    env.write("qoral.ini", "[Main]\nOneShot=0\n[Edition]\nBrand=20\n");
+    start();
+    open(record("S"));
+    TAnalysePage* page = fmNorvMain->TS_Detail;
+    ASSERT_TRUE(page->b_export->isVisible());
+    page->b_export->click();
+    ASSERT_TRUE(page->b_export->isChecked());
+    const QString chosen = env.path("reel.bmp");
+    QTimer::singleShot(0, [chosen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    TPaintBox* drawing = page->fmAnalyse->pbDessin2;
+    ASSERT_GT(drawing->width(), 120);
+    const QRect dragged(QPoint(10, 20), QPoint(110, 100));
+    const auto send = [drawing](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, drawing->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(drawing, &e);
+    };
+    send(QEvent::MouseButtonPress, dragged.topLeft());
+    send(QEvent::MouseMove, dragged.bottomRight());
+    send(QEvent::MouseButtonRelease, dragged.bottomRight());
+    BrandId = 0;
+
+    const QImage saved(chosen);
+    ASSERT_FALSE(saved.isNull()) << "the export gesture saves a picture";
+    const QSize real = RealSize(int(std::uint32_t(NBGetConfiguration(57)) >> 16), NBGetPlateMeasure());
+    EXPECT_GT(real.width(), drawing->width()) << "a plate is drawn larger at real size than on screen";
+    const QRect kept = RealSizeCrop(QRect(10, 20, 100, 80), drawing->size(), real);
+    EXPECT_EQ(saved.size(), kept.size());
+}
+
 TEST_F(Recorded, LineBoxesOfTheBarFollowTheKindAndToolsWithoutTheirWindowStayDisabled)
 {
     start();

@@ -18,6 +18,7 @@
 #include "app/reports/reportrender.h"
 #include "app/reports/reportset.h"
 #include "app/reports/zonereport.h"
+#include "app/pages/analyse/iso.h"
 #include "app/tools/medial/analateral.h"
 #include "app/tools/medial/medialchart.h"
 #include "app/widgets/radiogroup.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QChart>
 #include <QLineEdit>
@@ -529,4 +531,54 @@ TEST_F(Medial, TheGraphsPageOpensItForItsTwoMeasurementsAndPutsTheSwitchesBack)
               (QList<QPair<int, int>>{qMakePair(9, 0), qMakePair(27, 1)}));
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(m.Slots[std::size_t(s)].ViewMode, 1) << s;
+}
+
+// Shown from the modal window, the iso window takes its levels and they repaint the modal window's
+// pictures.
+TEST_F(Medial, TheIsoWindowShownFromItTakesInputAndRepaintsItsPictures)
+{
+    struct Blocks : QObject {
+        bool blocked = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::WindowBlocked)
+                blocked = true;
+            return false;
+        }
+    } blocks;
+    // The window starts from the default levels, whatever an earlier test left.
+    const std::array<std::uint8_t, 3> kept{IsoPc1, IsoPc2, IsoPc3};
+    IsoPc1 = 75;
+    IsoPc2 = 50;
+    IsoPc3 = 0;
+    TF_Iso iso;
+    iso.Attach(&m);
+    iso.installEventFilter(&blocks);
+    int drawn = 0;
+    host.drawSlot = [&drawn](QPainter&, const QRect&, int) { ++drawn; };
+    host.showIso = [&iso](bool on) { iso.setVisible(on); };
+    QWidget home;
+    home.show();
+    TfmAnaLateral lateral(m, host, &home);
+    bool shown = false, repainted = false;
+    int level = 0;
+    QTimer::singleShot(0, &lateral, [&] {
+        lateral.sbtIso->click();
+        shown = iso.isVisible();
+        QCoreApplication::processEvents();
+        const int before = drawn;
+        iso.eIso[1]->setText("40");
+        for (QDeadlineTimer limit(20000); !repainted && !limit.hasExpired();) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            repainted = drawn > before;
+        }
+        level = m.Slots[3].IsoLevel2;
+        lateral.reject();
+    });
+    lateral.ShowModal(QString());
+    std::tie(IsoPc1, IsoPc2, IsoPc3) = std::tuple(kept[0], kept[1], kept[2]);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(blocks.blocked) << "the modal window let the iso window take input";
+    EXPECT_TRUE(repainted);
+    EXPECT_EQ(level, 40) << "every slot takes the level";
 }
