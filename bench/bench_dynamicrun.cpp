@@ -78,14 +78,14 @@ Counts RecordOnce(Rig& r)
     return c;
 }
 
-// The board types and their highest rate: 48 x 48 at 300 Hz, 64 x 64 at 200 Hz.
+// The board types, both at 300 Hz: 48 x 48 and 64 x 64.
 Rig& rig(int boardType)
 {
     static Rig* current = nullptr;
     static int currentType = 0;
     if (!current || currentType != boardType) {
         delete current;
-        current = new Rig(boardType, boardType == 21 ? 200 : 300);
+        current = new Rig(boardType, 300);
         currentType = boardType;
     }
     return *current;

@@ -1,12 +1,15 @@
-// Exchange archives of 100 patients, each with one examination of three recordings: written, then
-// read into another practice, beside copying the archives' bytes from one folder to another.
+// Exchange archives of 20 patients, each with one examination of three dynamic recordings of 1,000
+// images of 64 x 64 as the library stores them (deflated): written, then read into a practice that
+// holds none of them, beside copying the archives' bytes from one folder to another.
 #include "app/core/define.h"
 #include "app/exports/examexport.h"
 #include "app/exports/examimport.h"
 #include "platform/db/database.h"
 #include "platform/ui/msgbox.h"
+#include "library/engine/storage/storageblob.h"
 #include "patients.h"
 #include "ratios.h"
+#include "walkpractice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,18 +22,20 @@ namespace {
 
 using namespace norv;
 
-constexpr int kPatients = 100;
+constexpr int kPatients = 20;
 constexpr int kRecordings = 3;
-// A dynamic recording of 2,000 images as the library stores it, compressed.
-constexpr int kRecordingBytes = 400 * 1024;
+constexpr int kImages = 1000;
 
-QByteArray recording(int seed)
+// The recordings' blobs: walks of their own, deflated by the library as it stores them.
+const std::vector<QByteArray>& recordings()
 {
-    QByteArray b(kRecordingBytes, '\0');
-    quint32 x = quint32(seed) * 2654435761u + 1;
-    for (char& c : b)
-        c = char((x = x * 1103515245 + 12345) >> 16);
-    return b;
+    static const std::vector<QByteArray> blobs = [] {
+        std::vector<QByteArray> out;
+        for (int r = 0; r < kRecordings; ++r)
+            out.push_back(engine::Deflate(bench::Walk(kImages, unsigned(r + 1))->Images));
+        return out;
+    }();
+    return blobs;
 }
 
 struct Practices {
@@ -62,14 +67,19 @@ struct Practices {
             const int exa = q.lastInsertId().toInt();
             exams.push_back({p, exa});
             for (int r = 0; r < kRecordings; ++r) {
-                q.prepare("insert into Data (TypeAcq, NbImages, Frequence, DimImage, Data, Zipped) values (2, 2000, 100, 48, ?, 1)");
-                q.addBindValue(recording(p * kRecordings + r));
+                q.prepare("insert into Data (TypeAcq, NbImages, Frequence, DimImage, ID_Pla, Data, Zipped) "
+                          "values (2, ?, 200, ?, ?, ?, 1)");
+                q.addBindValue(kImages);
+                q.addBindValue(bench::kWalkSide * bench::kWalkSide);
+                q.addBindValue(bench::kWalkPlate);
+                q.addBindValue(recordings()[std::size_t(r)]);
                 q.exec();
                 const int data = q.lastInsertId().toInt();
-                q.prepare("insert into Mesure (FK_Exa, FK_Dat, Type, Heure, NbImage, Frequence) values (?, ?, 'D', ?, 2000, 100)");
+                q.prepare("insert into Mesure (FK_Exa, FK_Dat, Type, Heure, NbImage, Frequence) values (?, ?, 'D', ?, ?, 200)");
                 q.addBindValue(exa);
                 q.addBindValue(data);
                 q.addBindValue(QString("10:0%1:00").arg(r));
+                q.addBindValue(kImages);
                 q.exec();
             }
         }
@@ -90,7 +100,7 @@ struct Practices {
     void emptyTarget() const
     {
         QSqlDatabase d = db::connectionForFolder(target);
-        for (const char* table : {"Examen", "Mesure", "Data"})
+        for (const char* table : {"Patient", "Examen", "Mesure", "Data"})
             QSqlQuery(d).exec(QString("delete from %1").arg(table));
     }
 };
@@ -153,8 +163,6 @@ int main(int argc, char** argv)
     using norv::bench::Ratio;
     return norv::bench::RunWithRatios(
         argc, argv,
-        {{"BM_ExportArchives/real_time", "BM_CopyArchiveBytes/real_time", Ratio::Cost, 0, true},
-         {"BM_ImportArchives/real_time", "BM_CopyArchiveBytes/real_time", Ratio::Cost, 0, true},
-         {"BM_ExportArchives/real_time", "", Ratio::Millis, 10000, true},
-         {"BM_ImportArchives/real_time", "", Ratio::Millis, 10000, true}});
+        {{"BM_ExportArchives/real_time", "BM_CopyArchiveBytes/real_time", Ratio::Cost, 3, true},
+         {"BM_ImportArchives/real_time", "BM_CopyArchiveBytes/real_time", Ratio::Cost, 3, true}});
 }

@@ -1,6 +1,7 @@
 // Storing and reloading a dynamic recording (500 to 8,000 images of 48 x 48 or 64 x 64 with sensor
-// noise, deflated), beside zlib alone on the same bytes, so that the database's share of the time
-// shows; and the reload a user meets, beside zlib inflating the same blob: another recording than
+// noise, deflated), beside the library's deflate and inflate alone on the same bytes, so that the
+// database's share of the time shows; and the reload a user meets, beside the library's own
+// inflate of the same blob (the fastest a caller has): another recording than
 // the last, so that the scratch table of the feet is rewritten, with the library's hooks as it
 // installs them (per-image results on).
 #include "library/engine/recording/acqui.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -197,17 +197,13 @@ void BM_ReloadDynamicRecording(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * s.walk->Images.size());
 }
 
-// Inflates `zipped` back to the walk's images with zlib's own one-call inflate (its checksum
-// included), not the library's, into `back`, which is sized once and reused as the library reuses
-// its own stream; false (and the benchmark stopped) when it fails.
+// Inflates `zipped` back to the walk's images with the library's own inflate, the fastest a caller
+// has, into `back`, which is reused as the library reuses its own stream; false (and the benchmark
+// stopped) when it fails.
 bool InflateBack(benchmark::State& state, const QByteArray& zipped, const engine::TAcqui& walk, QByteArray& back)
 {
-    if (back.size() != walk.Images.size())
-        back.resize(walk.Images.size());
-    uLongf size = uLongf(back.size());
-    if (uncompress(reinterpret_cast<Bytef*>(back.data()), &size, reinterpret_cast<const Bytef*>(zipped.constData()),
-                   uLong(zipped.size())) != Z_OK ||
-        qsizetype(size) != walk.Images.size()) {
+    if (engine::Inflate(zipped, walk.Images.size(), &back) != engine::InflateResult::Ok ||
+        back.size() != walk.Images.size()) {
         state.SkipWithError("inflate failed");
         return false;
     }
@@ -215,7 +211,7 @@ bool InflateBack(benchmark::State& state, const QByteArray& zipped, const engine
     return true;
 }
 
-// zlib alone: the same two blobs inflated in memory, one after the other.
+// The inflate alone: the same two blobs inflated in memory, one after the other.
 void BM_InflateAlone(benchmark::State& state)
 {
     const auto walk = Walk(int(state.range(0)), int(state.range(1)));
@@ -231,7 +227,7 @@ void BM_InflateAlone(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * walk->Images.size());
 }
 
-// zlib alone: the same bytes deflated and inflated in memory.
+// The library's deflate and inflate alone on the same bytes, in memory.
 void BM_ZlibAloneOnTheSameBytes(benchmark::State& state)
 {
     const auto walk = Walk(int(state.range(0)), int(state.range(1)));

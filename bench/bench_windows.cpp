@@ -1,9 +1,11 @@
 // Opening each analysis window of a dynamic recording (sequence, mosaic, synthesis, medio-lateral,
-// maxima, fore/rear) at 2,000 and 8,000 images of 48 x 48, up to its first paint, each in turns with
-// its own pass: the library work over the recording that the window cannot do without (its figures
-// and the drawings it shows), done once. What a window spends beyond that is its own; the ratio at
-// both sizes shows a window that grows faster than its recording. The medio-lateral figures are
-// timed alone as well, without the window's charts, against one results pass.
+// maxima, fore/rear) at 2,000 and 8,000 images of 64 x 64 whose feet roll along curved paths, up to
+// its first paint, each in turns with its own pass: the library work over the recording that the
+// window cannot do without (its figures and the drawings it shows), done once. What a window
+// spends beyond that is its own; the ratio at both sizes shows a window that grows faster than its
+// recording. The medio-lateral window, its drawings included, is held to one results pass as
+// well, and so are its figures alone; a repaint after a drag on its charts is held to one frame.
+// Closing the twelve-zone window gives the recording back as stored, against one results pass.
 #include "app/core/displayswitches.h"
 #include "app/core/library.h"
 #include "app/core/mesuredraw.h"
@@ -300,6 +302,43 @@ void BM_MedioLateral(benchmark::State& state)
     }
 }
 
+// A drag on the medio-lateral window's chart to another image, and the repaint that follows it:
+// both feet's footprints drawn at that image, their indices and the charts.
+void BM_MedioLateralRepaint(benchmark::State& state)
+{
+    Loaded l(state);
+    app::AnaLateralHost host;
+    host.handles = {0, l.id, 0};
+    host.shown = {false, true, false};
+    app::TfmAnaLateral w(l.m, host);
+    Show(w);
+    const int images = l.m.Slots[1].NbImages;
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 7;
+        w.ChartDown(double(images / 8 * (step + 1) / 2 + step + 1));
+        w.ChartUp();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Closing the twelve-zone window: the recording given back as stored, both feet uncentred.
+void BM_SequenceClose(benchmark::State& state)
+{
+    Loaded l(state);
+    app::TfmAnaSeq w;
+    w.Attach(&l.m);
+    Show(w);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.ActivateAnalysis(true);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w.ActivateAnalysis(false);
+        QCoreApplication::processEvents();
+    }
+}
+
 // Both feet's medio-lateral figures at every image, as the library gives them.
 void BM_MedioLateralPass(benchmark::State& state)
 {
@@ -360,6 +399,7 @@ int main(int argc, char** argv)
         Run run;
         const char* pass;
         Run passRun;
+        double goal = 2.0; // times the pass at most
     };
     const Window windows[] = {
         {"BM_Sequence", BM_Sequence, "BM_SequencePass", BM_SequencePass},
@@ -367,6 +407,8 @@ int main(int argc, char** argv)
         {"BM_Synthesis", BM_Synthesis, "BM_SynthesisPass", BM_SynthesisPass},
         {"BM_MedioLateral", BM_MedioLateral, "BM_MedioLateralPass", BM_MedioLateralPass},
         {"BM_MedioLateralFigures", BM_MedioLateralFigures, "BM_ResultsPass", BM_ResultsPass},
+        {"BM_MedioLateral", BM_MedioLateral, "BM_ResultsPass", BM_ResultsPass, 4.0},
+        {"BM_SequenceClose", BM_SequenceClose, "BM_ResultsPass", BM_ResultsPass, 2.0},
         {"BM_Maxima", BM_Maxima, "BM_MaximaPass", BM_MaximaPass},
         {"BM_ForeRear", BM_ForeRear, "BM_ForeRearPass", BM_ForeRearPass}};
     std::vector<Ratio> ratios;
@@ -376,8 +418,14 @@ int main(int argc, char** argv)
                 b->ArgName("images")->Arg(images)->Unit(benchmark::kMillisecond);
             });
             const std::string size = "/images:" + std::to_string(images);
-            ratios.push_back({w.name + size, w.pass + size, Ratio::Cost, 2.0});
+            ratios.push_back({w.name + size, w.pass + size, Ratio::Cost, w.goal});
         }
+    // One frame of a display refreshed 60 times a second.
+    benchmark::RegisterBenchmark("BM_MedioLateralRepaint", BM_MedioLateralRepaint)
+        ->ArgName("images")
+        ->Arg(kSizes[1])
+        ->Unit(benchmark::kMillisecond);
+    ratios.push_back({"BM_MedioLateralRepaint/images:" + std::to_string(kSizes[1]), "", Ratio::Millis, 16.0});
     const int result = norv::bench::RunWithRatios(argc, argv, ratios);
     practiceSlot().reset();
     return result;

@@ -1,6 +1,6 @@
 #pragma once
-// A seeded practice holding stored dynamic recordings of two feet rolling over the 48 x 48 plate,
-// loaded through the library as the program loads them.
+// A seeded practice holding stored dynamic recordings of two feet rolling over the 64 x 64 plate
+// along curved paths, as feet roll, loaded through the library as the program loads them.
 #include "app/data/seed.h"
 #include "library/engine/recording/acqui.h"
 #include "library/face/lifecycle.h"
@@ -19,10 +19,11 @@
 
 namespace norv::bench {
 
-constexpr int kWalkPlate = 15; // the catalogue's 48 x 48 plate
-constexpr int kWalkSide = 48;
+constexpr int kWalkPlate = 15; // the catalogue's plate that reads 48 x 48 or 64 x 64 by cell count
+constexpr int kWalkSide = 64;
 
-// Two feet of half the images each, over a few units of noise on every cell.
+// Two feet of half the images each, over a few units of noise on every cell. Each foot's load runs
+// from heel to toe along an arc, so that its centre of pressure draws a curve, not a line.
 inline std::unique_ptr<engine::TAcqui> Walk(int images, unsigned seed)
 {
     auto owned = std::make_unique<engine::TAcqui>();
@@ -36,16 +37,22 @@ inline std::unique_ptr<engine::TAcqui> Walk(int images, unsigned seed)
     a.Poids = 70;
     a.SizeImageStream();
     std::mt19937 noise(seed);
+    constexpr double kPi = 3.14159265358979;
     for (int k = 0; k < images; ++k) {
         std::uint8_t* img = a.Image(k);
         const double phase = double(k % (images / 2)) / (images / 2);
-        const double cx = k < images / 2 ? 15 : 33;
+        const bool left = k < images / 2;
+        const double cx = left ? 20 : 44;
+        // The loaded spot's row from heel to toe, its column bowed outwards half way.
+        const double spotRow = 58 - 52 * phase;
+        const double spotColumn = cx + (left ? -1 : 1) * 6 * std::sin(kPi * phase);
         for (int r = 0; r < kWalkSide; ++r)
             for (int c = 0; c < kWalkSide; ++c) {
-                const double dx = (c - cx) / 7.5, dy = (r - 24) / 21.0;
+                const double dx = (c - cx) / 10.0, dy = (r - 32) / 29.0;
                 const double inside = 1 - dx * dx - dy * dy;
                 const int grain = int(noise() % 6);
-                const double load = std::exp(-std::pow((r - (44 - 40 * phase)) / 6.0, 2));
+                const double sr = (r - spotRow) / 7.0, sc = (c - spotColumn) / 6.0;
+                const double load = std::exp(-sr * sr - sc * sc);
                 img[r * kWalkSide + c] =
                     std::uint8_t(inside <= 0 ? grain : std::min(255.0, 40 + 200 * load * inside + grain));
             }
