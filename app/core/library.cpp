@@ -126,6 +126,7 @@ ScopedLibrary::ScopedLibrary(LibraryApi& library) : previous_(gCurrent) { gCurre
 ScopedLibrary::~ScopedLibrary() { gCurrent = previous_; }
 
 int LibraryApi::LoadData(int recording) { return NBLoadData(recording, nullptr); }
+int LibraryApi::PrepareLoad() { return NBPrepareLoad(); }
 int LibraryApi::NbImg(int recording) { return NBNbImg(recording); }
 int LibraryApi::GetTime(int recording, int image) { return NBGetTime(recording, image); }
 int LibraryApi::GetFreq(int recording) { return NBGetFreq(recording); }

@@ -64,6 +64,7 @@ public:
 
     // Stored recordings: the image count on success, a negative code when it cannot be loaded.
     virtual int LoadData(int recording);
+    virtual int PrepareLoad();
     virtual int NbImg(int recording);
     virtual int GetTime(int recording, int image);
     virtual int GetFreq(int recording);

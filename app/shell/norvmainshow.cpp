@@ -7,6 +7,7 @@
 #include "app/core/applog.h"
 #include "app/core/define.h"
 #include "app/core/folders.h"
+#include "app/core/library.h"
 #include "app/core/messages.h"
 #include "app/core/notifier.h"
 #include "app/core/theme.h"
@@ -125,6 +126,13 @@ void TfmNorvMain::FormShow()
     enablePlateControls(false);
     if (plateDetection_ == PlateDetection::Pending)
         QTimer::singleShot(0, this, &TfmNorvMain::DetectPlate);
+    // The library makes room for a recording while the detection waits on the plate (it serves
+    // the window meanwhile) or else right after: the first measurement opened then writes no
+    // fresh memory.
+    QTimer::singleShot(0, this, [this] {
+        if (!ctx_.Closing && Mesures->LoadedCount == 0)
+            Library().PrepareLoad();
+    });
 
     PopExportClip->setEnabled(ExcelAvailable);
     pop10zones->setVisible(DixOK);

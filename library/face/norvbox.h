@@ -90,6 +90,10 @@ NB_EXPORT int32_t NBStopAcquiCG(void);
  * day) split into its two 32-bit halves, low half first. */
 NB_EXPORT int32_t NBLoadData(int32_t id, uint8_t* destination);
 NB_EXPORT int32_t NBDelete(int32_t id);
+/* Makes room in memory, while the host waits for its user, for loading the largest dynamic
+ * recording stored, so that the first load after a start costs what a later one does: 1 when room
+ * was made, 0 when none was needed (a recording is loaded, none is stored), -1 on failure. */
+NB_EXPORT int32_t NBPrepareLoad(void);
 NB_EXPORT int32_t NBSaveModif(void);
 NB_EXPORT void NBSetDateAcqui(uint32_t low, uint32_t high);
 

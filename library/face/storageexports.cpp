@@ -19,6 +19,15 @@ int32_t NBLoadData(int32_t id, uint8_t* destination)
     }
 }
 
+int32_t NBPrepareLoad(void)
+{
+    try {
+        return engine::PrepareLoadRoom() > 0 ? 1 : 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
 int32_t NBDelete(int32_t id)
 {
     try {

@@ -20,6 +20,14 @@ std::int32_t LoadRecording(TAcqui& acqui, std::int32_t id);
 // that needs no read, when they are still as the load gave them.
 void KeepLoadedImages(TAcqui& acqui);
 
+// Room for loading the largest dynamic recording of `data` (at most `cap` bytes of images) into
+// memory the process already has: spare images, and free pages in the scratch step table. The
+// first load after a start would otherwise write every page of both fresh, each page a fault.
+// Nothing when a recording is loaded. The bytes of room made.
+qsizetype PrepareLoadRoom(TAcqui& acqui, db::Table& data, db::Table* steps, qsizetype cap);
+// PrepareLoadRoom for gAcqui on the data module's tables.
+qsizetype PrepareLoadRoom();
+
 // LoadRecording into gAcqui; its images (maximum images excluded) are copied to `destination`
 // when it is not null and the load succeeded.
 std::int32_t LoadCurrentRecording(std::int32_t id, std::uint8_t* destination);

@@ -1,12 +1,15 @@
 // The storage of the current recording on the data module's tables.
 #include "storage.h"
 
+#include "storageblob.h"
 #include "storagewrite.h"
 #include "library/base/datamodule.h"
 #include "library/base/globals.h"
 #include "library/engine/recording/acqui.h"
 #include "platform/db/table.h"
 
+#include <QSqlQuery>
+#include <QVariant>
 #include <algorithm>
 #include <cstring>
 
@@ -25,6 +28,46 @@ std::int32_t LoadRecording(TAcqui& acqui, std::int32_t id)
     }
     auto& m = *lib::gMain;
     return acqui.LoadFromTable(id, m.TAcq, m.TPla, OpenOrNull(m.TPosturo), OpenOrNull(m.tTmpStep));
+}
+
+qsizetype PrepareLoadRoom(TAcqui& acqui, db::Table& data, db::Table* steps, qsizetype cap)
+{
+    if (acqui.Valid || !data.isOpen())
+        return 0;
+    QSqlQuery largest(data.database());
+    largest.prepare(QString("SELECT MAX(NbImages), MAX(DimImage) FROM \"%1\" WHERE TypeAcq = ?").arg(data.tableName()));
+    largest.addBindValue(int(kAcqDynamic));
+    if (!largest.exec() || !largest.next())
+        return 0;
+    const qsizetype bytes =
+        std::min(cap, StreamBytes(kAcqDynamic, largest.value(0).toInt(), largest.value(1).toInt()));
+    if (bytes <= 0)
+        return 0;
+    // The images are inflated into the spare ones when they have the room (and not far more).
+    if (acqui.SpareImages.capacity() <= bytes)
+        acqui.SpareImages = QByteArray(bytes + 1, '\0');
+    // The feet written at a load take the pages a deleted row of their size freed.
+    if (steps && steps->isOpen()) {
+        QSqlQuery q(steps->database());
+        q.prepare(QString("INSERT INTO \"%1\" (Pied, NbImages, Data) VALUES (0, 0, zeroblob(?))").arg(steps->tableName()));
+        q.addBindValue(bytes);
+        if (q.exec()) {
+            const QVariant row = q.lastInsertId();
+            q.prepare(QString("DELETE FROM \"%1\" WHERE rowid = ?").arg(steps->tableName()));
+            q.addBindValue(row);
+            q.exec();
+        }
+    }
+    return bytes;
+}
+
+qsizetype PrepareLoadRoom()
+{
+    if (!gAcqui || !lib::gMain)
+        return 0;
+    auto& m = *lib::gMain;
+    // A recording of 64 MiB or more is rare enough to pay for its own room.
+    return PrepareLoadRoom(*gAcqui, m.TAcq, OpenOrNull(m.tTmpStep), qsizetype(64) << 20);
 }
 
 std::int32_t EditLibraryStep(TAcqui& acqui, int operation, std::int32_t id1, std::int32_t id2)

@@ -2,6 +2,8 @@
 // and the operations that edit, load, join and store them.
 #include "engine/storage/storagetestutil.h"
 
+#include "library/engine/storage/storage.h"
+#include "library/engine/storage/storageblob.h"
 #include "library/face/norvbox.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,28 @@ TEST_F(StorageSteps, ALoadedDynamicRecordingFillsTheScratchTableWithItsTwoFeet)
             EXPECT_EQ(Image(r.data, 3), Image(a->Images, images + foot - 1)); // the foot's maximum image
         }
     }
+}
+
+// The room made while the program waits for its user: the first load inflates into it and finds
+// the scratch table as it was; once a recording is loaded, no room is made.
+TEST_F(StorageSteps, RoomMadeBeforeTheFirstLoadIsTakenByItAndLeavesNoRow)
+{
+    constexpr int kImages = 4000; // stored deflated
+    auto a = Recording(kAcqDynamic, kPlate8, 8, kImages);
+    const std::int32_t id = a->SaveToTable(data());
+    auto small = Recording(kAcqDynamic, kPlate8, 8, 10);
+    small->SaveToTable(data());
+    ASSERT_EQ(PrepareLoadRoom(), StreamBytes(kAcqDynamic, kImages, kDim));
+    EXPECT_TRUE(Rows(steps()).empty());
+    const char* room = acqui().SpareImages.constData();
+
+    ASSERT_EQ(NBLoadData(id, nullptr), kImages);
+    EXPECT_EQ(acqui().Images.constData(), room);
+    EXPECT_EQ(acqui().Images, a->Images);
+    const auto rows = Rows(steps());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].data, a->Images.mid(kImages / 2 * kDim, kImages / 2 * kDim) + Image(a->Images, kImages + 1));
+    EXPECT_EQ(NBPrepareLoad(), 0);
 }
 
 TEST_F(StorageSteps, AScratchTableThatRefusesTheNewFeetKeepsTheOldOnes)
