@@ -2,19 +2,25 @@
 
 #include "app/core/define.h"
 #include "app/exports/paradox.h"
-#include "app/exports/replacingzip.h"
+#include "app/exports/encryptedzip.h"
+#include "app/exports/replacingfile.h"
 #include "platform/ini/inifile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <zip.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <ctime>
 #include <functional>
+#include <memory>
+#include <sys/stat.h>
 
 namespace norv::app {
 
@@ -113,11 +119,6 @@ bool FileWorthDeflating(const QString& path)
     return WorthDeflating(samples);
 }
 
-QString zipError(zip_t* z)
-{
-    return QString::fromUtf8(zip_strerror(z));
-}
-
 bool fail(QString* error, const QString& text)
 {
     if (error)
@@ -210,71 +211,87 @@ ArchiveLimits ArchiveLimits::FromSettings()
     return l;
 }
 
-namespace {
-
-struct ZipState {
-    const ArchiveProgress* progress;
-    bool stopped = false;
-};
-
-void onZipProgress(zip_t*, double done, void* data)
-{
-    auto* state = static_cast<ZipState*>(data);
-    if (*state->progress && !(*state->progress)(qint64(done * 1000), 1000))
-        state->stopped = true;
-}
-
-int onZipCancel(zip_t*, void* data) { return static_cast<ZipState*>(data)->stopped ? 1 : 0; }
-
-} // namespace
-
 int WriteExchangeArchive(const QString& path, const QStringList& files, QString* error, const ArchiveProgress& progress,
                          const ParadoxFiles& made)
 {
-    zip_error_t opened;
-    zip_error_init(&opened);
-    zip_t* z = OpenReplacingZip(path, &opened);
-    zip_error_fini(&opened);
-    if (!z) {
+    ReplacingFile out(path);
+    if (!out.isOpen()) {
         fail(error, QString("Archive impossible à créer : %1").arg(path));
         return -1;
     }
-    ZipState state{&progress};
-    if (progress) {
-        zip_register_progress_callback_with_state(z, 0.01, onZipProgress, nullptr, &state);
-        zip_register_cancel_callback_with_state(z, onZipCancel, nullptr, &state);
-    }
-    const QByteArray password = ExchangePassword().toUtf8();
-    int added = 0;
-    const auto add = [&](zip_source_t* source, const QString& name, const std::function<bool()>& worthDeflating) {
-        if (!source)
-            return;
-        const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source); // a second file of the same name stays out
-            return;
-        }
-        const bool store = kStored.contains(QFileInfo(name).suffix().toLower()) || !worthDeflating();
-        zip_set_file_compression(z, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 store ? 0 : kDeflateLevel);
-        zip_file_set_encryption(z, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, password.constData());
-        ++added;
+    EncryptedZipWriter zip(out, ExchangePassword().toUtf8());
+    struct Source {
+        QString name;
+        const QByteArray* bytes = nullptr; // or the file
+        QString file;
+        qint64 size = 0;
     };
+    QList<Source> sources;
+    QSet<QString> names;
     for (const ParadoxFile& f : made)
-        add(zip_source_buffer(z, f.bytes.constData(), zip_uint64_t(f.bytes.size()), 0), f.name,
-            [&f] { return BytesWorthDeflating(f.bytes); });
+        if (!names.contains(f.name)) { // a second file of the same name stays out
+            names << f.name;
+            sources.push_back({f.name, &f.bytes, {}, f.bytes.size()});
+        }
     for (const QString& file : files) {
         const QFileInfo info(file);
-        if (info.isFile())
-            add(zip_source_file(z, QFile::encodeName(file).constData(), 0, 0), info.fileName(),
-                [&file] { return FileWorthDeflating(file); });
+        if (info.isFile() && !names.contains(info.fileName())) {
+            names << info.fileName();
+            sources.push_back({info.fileName(), nullptr, file, info.size()});
+        }
     }
-    if (zip_close(z) != 0) {
-        fail(error, state.stopped ? QString("Exportation annulée.") : zipError(z));
-        zip_discard(z);
+    if (sources.isEmpty())
+        return 0; // no archive without entries: an earlier one stays
+    // The progress in thousandths of the bytes to write, told at each hundredth and at the end.
+    qint64 total = 0, before = 0, told = -1;
+    for (const Source& s : sources)
+        total += s.size;
+    bool stopped = false;
+    const auto tell = [&](qint64 done) {
+        const qint64 now = total > 0 ? (before + done) * 1000 / total : 1000;
+        if (progress && (now >= told + 10 || (now == 1000 && told < 1000))) {
+            told = now;
+            stopped = !progress(now, 1000);
+        }
+        return !stopped;
+    };
+    const std::time_t now = std::time(nullptr);
+    for (const Source& s : sources) {
+        EncryptedZipWriter::Entry entry{s.name.toUtf8(), s.size, 0, now, std::nullopt};
+        bool added = false;
+        if (s.bytes) {
+            entry.level = kStored.contains(QFileInfo(s.name).suffix().toLower()) || !BytesWorthDeflating(*s.bytes)
+                              ? 0 : kDeflateLevel;
+            added = tell(0) && zip.add(entry, [&](char* buffer, qint64 at, qint64 length) {
+                std::memcpy(buffer, s.bytes->constData() + at, std::size_t(length));
+                return length;
+            }, tell);
+        } else {
+            QFile in(s.file);
+            struct stat st{};
+            if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || ::fstat(in.handle(), &st) != 0) {
+                fail(error, QString("Fichier illisible : %1").arg(s.file));
+                return -1;
+            }
+            entry.modified = st.st_mtime;
+            entry.unixMode = quint32(st.st_mode);
+            entry.level = kStored.contains(QFileInfo(s.name).suffix().toLower()) || !FileWorthDeflating(s.file)
+                              ? 0 : kDeflateLevel;
+            added = tell(0) && zip.add(entry, [&](char* buffer, qint64 at, qint64 length) {
+                return in.seek(at) ? in.read(buffer, length) : -1;
+            }, tell);
+        }
+        if (!added) {
+            fail(error, stopped ? QString("Exportation annulée.") : zip.error);
+            return -1;
+        }
+        before += s.size;
+    }
+    if (!zip.finish() || !tell(0) || !out.commit()) {
+        fail(error, stopped ? QString("Exportation annulée.") : zip.error.isEmpty() ? QString("Écriture de l'archive impossible : %1").arg(path) : zip.error);
         return -1;
     }
-    return added;
+    return int(sources.size());
 }
 
 bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringList& extracted, QString* error,
@@ -303,7 +320,8 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
             names.clear();
         }
     } cleaner{folder, extracted, done};
-    zip_set_default_password(z, ExchangePassword().toUtf8().constData());
+    const QByteArray password = ExchangePassword().toUtf8();
+    zip_set_default_password(z, password.constData());
     QDir().mkpath(folder);
     const zip_int64_t count = zip_get_num_entries(z, 0);
     if (count > limits.entries)
@@ -329,6 +347,8 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
             return fail(error, QString("L'archive dépasse la taille totale admise (%1 Mo).").arg(limits.totalBytes >> 20));
     }
     qint64 written = 0;
+    constexpr qint64 kBuffer = 1 << 20;
+    const auto buffer = std::make_unique<char[]>(std::size_t(kBuffer));
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
@@ -343,17 +363,15 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
         zip_stat_init(&st);
         zip_stat_index(z, zip_uint64_t(i), 0, &st);
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
-        zip_file_t* in = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (!in)
+        EncryptedZipEntry in(z, zip_uint64_t(i), password);
+        if (!in.isOpen())
             return fail(error, QString("Entrée illisible : %1").arg(name));
         // The folder is private and thrown away after the import: no need to sync each file.
         QFile out(QDir(folder).filePath(name));
         bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        char buffer[65536];
-        zip_int64_t n = 0;
-        qint64 mine = 0;
+        qint64 n = 0, mine = 0;
         QString refused;
-        while (ok && (n = zip_fread(in, buffer, sizeof buffer)) > 0) {
+        while (ok && (n = in.read(buffer.get(), kBuffer)) > 0) {
             // The data may say more than the directory did.
             mine += n;
             written += n;
@@ -361,13 +379,12 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
                 refused = QString("Le fichier %1 de l'archive dépasse la taille annoncée ou admise.").arg(name);
                 break;
             }
-            ok = out.write(buffer, n) == n;
+            ok = out.write(buffer.get(), n) == n;
             if (ok && progress && !progress(written, announced)) {
                 refused = QString("Importation annulée.");
                 break;
             }
         }
-        zip_fclose(in);
         ok = ok && n >= 0 && out.flush();
         out.close();
         if (!refused.isEmpty() || !ok)

@@ -1,6 +1,7 @@
 #include "app/exports/memoryfile.h"
 
 #include <cstring>
+#include <utility>
 
 namespace norv::app {
 
@@ -10,7 +11,7 @@ MemoryFile::MemoryFile()
     fp_ = fopencookie(this, "w+", cookie_io_functions_t{&MemoryFile::read, &MemoryFile::write, &MemoryFile::seek, nullptr});
 }
 
-MemoryFile::MemoryFile(std::vector<char> bytes) : data_(std::move(bytes))
+MemoryFile::MemoryFile(QByteArray bytes) : data_(std::move(bytes))
 {
     fp_ = fopencookie(this, "r", cookie_io_functions_t{&MemoryFile::read, nullptr, &MemoryFile::seek, nullptr});
 }
@@ -21,7 +22,7 @@ MemoryFile::~MemoryFile()
         std::fclose(fp_);
 }
 
-const std::vector<char>& MemoryFile::bytes()
+const QByteArray& MemoryFile::bytes()
 {
     if (fp_)
         std::fflush(fp_);
@@ -30,14 +31,16 @@ const std::vector<char>& MemoryFile::bytes()
 
 QByteArray MemoryFile::take()
 {
-    const std::vector<char>& b = bytes();
-    return QByteArray(b.data(), qsizetype(b.size()));
+    bytes();
+    pos_ = 0;
+    return std::exchange(data_, QByteArray());
 }
 
 ssize_t MemoryFile::read(void* cookie, char* buffer, size_t size)
 {
     auto* m = static_cast<MemoryFile*>(cookie);
-    const size_t n = m->pos_ >= m->data_.size() ? 0 : std::min(size, m->data_.size() - m->pos_);
+    const size_t length = size_t(m->data_.size());
+    const size_t n = m->pos_ >= length ? 0 : std::min(size, length - m->pos_);
     std::memcpy(buffer, m->data_.data() + m->pos_, n);
     m->pos_ += n;
     return ssize_t(n);
@@ -46,10 +49,15 @@ ssize_t MemoryFile::read(void* cookie, char* buffer, size_t size)
 ssize_t MemoryFile::write(void* cookie, const char* buffer, size_t size)
 {
     auto* m = static_cast<MemoryFile*>(cookie);
-    if (m->pos_ + size > m->data_.size()) {
-        if (m->pos_ + size > m->data_.capacity())
-            m->data_.reserve(std::max(m->pos_ + size, 2 * m->data_.capacity()));
-        m->data_.resize(m->pos_ + size);
+    const size_t length = size_t(m->data_.size());
+    if (m->pos_ + size > length) {
+        // Grown by doubling, in place where the allocator can (a large buffer is remapped, not
+        // copied); past the end, a gap reads as zeros, as in a file.
+        if (m->pos_ + size > size_t(m->data_.capacity()))
+            m->data_.reserve(qsizetype(std::max(m->pos_ + size, 2 * size_t(m->data_.capacity()))));
+        m->data_.resize(qsizetype(m->pos_ + size));
+        if (m->pos_ > length)
+            std::memset(m->data_.data() + length, 0, m->pos_ - length);
     }
     std::memcpy(m->data_.data() + m->pos_, buffer, size);
     m->pos_ += size;

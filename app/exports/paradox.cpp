@@ -172,8 +172,10 @@ bool putValue(pxdoc_t* d, const pxfield_t& f, char* at, const QVariant& v)
     case pxfTimestamp: break;
     case pxfMemoBLOb:
     case pxfBLOb: {
-        QByteArray bytes = f.px_ftype == pxfMemoBLOb ? encode(v.toString()) : v.toByteArray();
-        if (!bytes.isEmpty() && PX_put_data_blob(d, at, f.px_flen, bytes.data(), int(bytes.size())) < 0)
+        // pxlib only reads the value: a recording's bytes are not copied for it.
+        const QByteArray bytes = f.px_ftype == pxfMemoBLOb ? encode(v.toString()) : v.toByteArray();
+        if (!bytes.isEmpty() &&
+            PX_put_data_blob(d, at, f.px_flen, const_cast<char*>(bytes.constData()), int(bytes.size())) < 0)
             return false;
         break;
     }
@@ -345,9 +347,10 @@ struct RowAt {
     int block;
 };
 
-std::vector<RowAt> rowsOf(const std::vector<char>& file)
+std::vector<RowAt> rowsOf(const QByteArray& bytes)
 {
     std::vector<RowAt> rows;
+    const QByteArrayView file(bytes);
     if (file.size() < 0x58)
         return rows;
     const auto* h = reinterpret_cast<const uchar*>(file.data());
@@ -356,12 +359,12 @@ std::vector<RowAt> rowsOf(const std::vector<char>& file)
     for (int block = u32(h + 6) ? u16(h + 0x0E) : 0; block != 0 && !seen.contains(block);) {
         seen.insert(block);
         const size_t at = headerSize + size_t(block - 1) * blockSize;
-        if (at + 6 > file.size())
+        if (at + 6 > size_t(file.size()))
             break;
         const auto* b = h + at;
         const int added = s16(b + 4);
         for (size_t r = 0; added >= 0 && r <= size_t(added) / recordSize; ++r)
-            if (at + 6 + (r + 1) * recordSize <= file.size())
+            if (at + 6 + (r + 1) * recordSize <= size_t(file.size()))
                 rows.push_back({at + 6 + r * recordSize, block});
         block = u16(b);
     }
@@ -381,7 +384,7 @@ void setKeyCount(FILE* file, int keys)
 // hexadecimal) of the field's value, the primary key and the block holding the row, in the order of
 // those keys, and its ".Ynn" index as a primary index is made. Other installations open the
 // scratch tables through these indexes.
-bool WriteSecondaryIndex(const std::vector<char>& dbFile, const db::FieldDef& field, int number, const db::FieldDef& key,
+bool WriteSecondaryIndex(const QByteArray& dbFile, const db::FieldDef& field, int number, const db::FieldDef& key,
                          const QList<int>& lengths, const QString& table, ParadoxFiles& out, QString* error)
 {
     int fieldAt = 0;
@@ -510,6 +513,16 @@ bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles
     if (hasBlob && PX_set_blob_fp(table.doc, blobFile.stream()) < 0)
         return fail(error, QString("Table %1 impossible à créer : %2").arg(def.name, table.errors.text));
     table.blobStream = hasBlob;
+    if (hasBlob) {
+        // The blob file takes its room at once: the recordings it carries are large.
+        QStringList lengths;
+        for (const db::FieldDef& f : def.fields)
+            if (f.type == db::FieldType::Blob || f.type == db::FieldType::Memo)
+                lengths << QString("COALESCE(SUM(LENGTH(%1)), 0)").arg(quoted(f.name));
+        QSqlQuery sizes(source);
+        if (sizes.exec(QString("SELECT COUNT(*), %1 FROM %2").arg(lengths.join(" + "), quoted(def.name))) && sizes.next())
+            blobFile.reserve(qsizetype(sizes.value(1).toLongLong() + (sizes.value(0).toLongLong() * lengths.size() + 1) * 4096));
+    }
 
     QSqlQuery q(source);
     q.setForwardOnly(true);
@@ -549,7 +562,7 @@ bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles
         setKeyCount(indexFile.stream(), 1);
     }
     table.close();
-    const std::vector<char> rows = dbFile.bytes();
+    const QByteArray rows = dbFile.bytes();
     out.push_back({def.name + ".DB", dbFile.take()});
     out.push_back({def.name + ".PX", indexFile.take()});
     if (hasBlob)

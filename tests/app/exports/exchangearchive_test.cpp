@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +164,81 @@ TEST_F(Archives, CompressedRecordingsAndFilmsAreStoredTheRestDeflatedAndAllReadB
     ASSERT_TRUE(mes);
     EXPECT_EQ(mes->value(0).toByteArray(), packed);
     EXPECT_EQ(norv::test::readFile(MoviesDir + mes->value(1).toString()), packed.left(300 * 1024));
+}
+
+// The archive is a plain zip file under the password: libzip's own decryption reads every entry
+// back, stored or deflated, empty, from memory or from a file, under any name; and its reader here
+// refuses damaged data and another password.
+TEST_F(Archives, AnyZipReaderDecryptsTheEntriesWithThePassword)
+{
+    QByteArray noise(300 * 1024, '\0');
+    quint32 x = 11;
+    for (char& c : noise)
+        c = char((x = x * 1103515245 + 12345) >> 16);
+    const ParadoxFiles made{{"Bruit.MB", noise}, {"Texte.DB", QByteArray("ligne de table\n").repeated(20000)},
+                            {"Vide.PX", {}}, {"Été.DB", "accentué"}, {"Bruit.MB", "a second of that name"}};
+    const QString film = env.path("films/pas.avi");
+    norv::test::writeFile(film, noise.left(5000));
+    QFile(film).setPermissions(QFile::ReadOwner | QFile::ReadGroup);
+    const QString archive = env.path("out/x.NRV");
+    QDir().mkpath(env.path("out"));
+    QString error;
+    ASSERT_EQ(WriteExchangeArchive(archive, {film, env.path("missing.avi")}, &error, {}, made), 5) << error.toStdString();
+
+    const QMap<QString, QByteArray> expected{{"Bruit.MB", noise}, {"Texte.DB", made[1].bytes}, {"Vide.PX", {}},
+                                             {"Été.DB", "accentué"}, {"pas.avi", noise.left(5000)}};
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(z, nullptr) << err;
+    zip_set_default_password(z, ExchangePassword().toUtf8().constData());
+    ASSERT_EQ(zip_get_num_entries(z, 0), expected.size());
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(z, zip_uint64_t(i), 0, &st), 0);
+        const QString name = QString::fromUtf8(st.name);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(expected.contains(name));
+        EXPECT_EQ(st.encryption_method, ZIP_EM_TRAD_PKWARE);
+        EXPECT_EQ(st.comp_method, name == "Texte.DB" ? ZIP_CM_DEFLATE : ZIP_CM_STORE);
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        ASSERT_NE(f, nullptr) << zip_strerror(z);
+        QByteArray read(qsizetype(st.size) + 1, '\0');
+        EXPECT_EQ(zip_fread(f, read.data(), zip_uint64_t(read.size())), zip_int64_t(st.size));
+        zip_fclose(f);
+        EXPECT_EQ(read.left(qsizetype(st.size)), expected[name]);
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        ASSERT_EQ(zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &system, &attributes), 0);
+        if (name == "pas.avi")
+            EXPECT_EQ(attributes >> 16, 0100440u);
+    }
+    zip_discard(z);
+
+    QStringList names;
+    ASSERT_TRUE(ExtractExchangeArchive(archive, env.path("read"), names));
+    EXPECT_EQ(names.size(), expected.size());
+    for (const QString& name : names)
+        EXPECT_EQ(norv::test::readFile(env.path("read/" + name)), expected[name]) << name.toStdString();
+
+    // A byte changed inside the stored noise, or inside the deflated text (found after the name in
+    // its local header).
+    const QByteArray whole = norv::test::readFile(archive);
+    for (const auto& [entry, into] : {std::pair{"Bruit.MB", 2000}, std::pair{"Texte.DB", 200}}) {
+        SCOPED_TRACE(entry);
+        QByteArray damaged = whole;
+        const qsizetype at = whole.indexOf(entry) + qsizetype(std::strlen(entry)) + into;
+        damaged[at] = char(damaged[at] ^ 0x20);
+        norv::test::writeFile(env.path("damaged.NRV"), damaged);
+        names.clear();
+        error.clear();
+        EXPECT_FALSE(ExtractExchangeArchive(env.path("damaged.NRV"), env.path("damaged"), names, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(QDir(env.path("damaged")).isEmpty());
+    }
+    // Another installation's password.
+    norv::test::writeFile(env.path("qoral.ini"), "[Main]\nOneShot=0\n[Echange]\nMotDePasse=autre\n");
+    EXPECT_FALSE(ExtractExchangeArchive(archive, env.path("other"), names, &error));
+    EXPECT_TRUE(error.startsWith("Entrée illisible")) << error.toStdString();
 }
 
 TEST_F(Archives, FolderImportIsUnattendedAndSkipsEmptyFiles)
