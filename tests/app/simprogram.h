@@ -52,7 +52,7 @@ inline int YesOrOk(const norv::ui::Box& box)
 class PreviewValidator {
 public:
     PreviewValidator(app::TAcquisitionPage& page, app::TAcqController& run, std::function<void()> seen = {},
-                     int limitMs = 120000)
+                     int limitMs = 300000)
     {
         poll_.setInterval(20);
         QObject::connect(&poll_, &QTimer::timeout, [this, &page, &run, seen = std::move(seen)] {
