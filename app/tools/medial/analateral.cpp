@@ -26,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -246,13 +245,10 @@ void TfmAnaLateral::fillSeries(int m, int foot)
 {
     TMedialChart* chart = foot == 1 ? chLeft : chRight;
     const QColor colour = host_.colours[std::size_t(m)].isValid() ? host_.colours[std::size_t(m)] : QColor(Qt::red);
-    for (int q = 0; q < 4; ++q) {
-        QLineSeries* s = chart->Series(m, q);
-        s->replace(Model.Curves[std::size_t(m)][std::size_t(foot)][std::size_t(q)]);
-        QPen pen(colour);
-        pen.setWidth(std::max(1, host_.penWidth));
-        s->setPen(pen);
-    }
+    QPen pen(colour);
+    pen.setWidth(std::max(1, host_.penWidth));
+    for (int q = 0; q < 4; ++q)
+        chart->SetCurve(m, q, Model.Curves[std::size_t(m)][std::size_t(foot)][std::size_t(q)], pen);
 }
 
 void TfmAnaLateral::UpdateCharts()
@@ -263,7 +259,7 @@ void TfmAnaLateral::UpdateCharts()
     for (TMedialChart* c : {chLeft, chRight})
         for (int m : {1, 2})
             for (int q = 0; q < 4; ++q)
-                c->Series(m, q)->setVisible(q == Model.Quantity && Model.Shown(m));
+                c->ShowCurve(m, q, q == Model.Quantity && Model.Shown(m));
     // Both charts on one scale, so that the feet compare.
     const auto [low, high] = Model.ValueRange();
     const double last = Model.LastImage();

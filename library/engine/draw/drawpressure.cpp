@@ -12,6 +12,7 @@
 #include "library/engine/draw/viewstate.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace norv::engine {
 
@@ -134,7 +135,8 @@ void PrepareGlobalImages(TAcqui& a)
     const bool grid = GridOf(a, &nx, &ny);
     std::vector<std::uint8_t> work[2];
     for (int k = 0; k < 2; ++k) {
-        const std::uint8_t* maxImage = grid ? a.Image(a.NbImages + k) : nullptr;
+        // Read only: images shared with a kept copy stay shared.
+        const std::uint8_t* maxImage = grid ? std::as_const(a).Image(a.NbImages + k) : nullptr;
         if (!maxImage) {
             view.GlobalImage[k].clear();
             view.GlobalSource[k].clear();
@@ -266,7 +268,7 @@ bool DrawZones(TAcqui& a, QImage& target, int index, const TDrawRect& rect, int 
     if (lib::gMaxUnderlay) {
         const std::uint8_t* u = source;
         if (a.TypeAcq == kAcqDynamic)
-            u = a.Image(index > (a.NbImages - 1) / 2 ? a.NbImages + 1 : a.NbImages);
+            u = std::as_const(a).Image(index > (a.NbImages - 1) / 2 ? a.NbImages + 1 : a.NbImages);
         if (u)
             under = Upsample(u, nx, ny, passes, buf.underlay);
     }

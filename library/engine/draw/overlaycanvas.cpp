@@ -36,6 +36,7 @@ void OverlayCanvas::SetPen(QRgb colour, int width, Qt::PenStyle style)
     pen_ = QPen(QColor(colour), width, style, Qt::FlatCap, Qt::MiterJoin);
     // A width-1 pen covers exactly the pixels of the line, like the cosmetic pens of a context.
     pen_.setCosmetic(width <= 1);
+    ForgetLines();
 }
 
 void OverlayCanvas::SetBold(bool bold)
@@ -75,17 +76,45 @@ bool OverlayCanvas::Clip(double& x1, double& y1, double& x2, double& y2) const
 
 void OverlayCanvas::LineTo(int x, int y)
 {
-    Record({OverlayOp::Line, posX_, posY_, x, y, PenColour(), {}, false, pen_.width()});
-    double x1 = posX_, y1 = posY_, x2 = x, y2 = y;
+    if (journal_)
+        Record({OverlayOp::Line, posX_, posY_, x, y, PenColour(), {}, false, pen_.width()});
+    const QLine asked(posX_, posY_, x, y);
     posX_ = x, posY_ = y;
+    if (Repeated(asked))
+        return;
+    double x1 = asked.x1(), y1 = asked.y1(), x2 = x, y2 = y;
     if (!Clip(x1, y1, x2, y2))
         return;
     painter_.setPen(pen_);
     painter_.drawLine(QPointF(std::round(x1), std::round(y1)), QPointF(std::round(x2), std::round(y2)));
 }
 
+bool OverlayCanvas::Repeated(const QLine& line)
+{
+    constexpr std::size_t kSize = 4096, kProbes = 8;
+    const auto fits = [](int v) { return v >= -32768 && v <= 32767; };
+    if (!fits(line.x1()) || !fits(line.y1()) || !fits(line.x2()) || !fits(line.y2()))
+        return false;
+    const auto half = [](int v) { return std::uint64_t(std::uint16_t(v)); };
+    const std::uint64_t ends = half(line.x1()) | half(line.y1()) << 16 | half(line.x2()) << 32 | half(line.y2()) << 48;
+    if (shown_.empty())
+        shown_.resize(kSize);
+    const std::size_t at = std::size_t((ends * 0x9E3779B97F4A7C15ull) >> 52);
+    for (std::size_t k = 0; k < kProbes; ++k) {
+        Shown& s = shown_[(at + k) % kSize];
+        if (s.generation != generation_) {
+            s = {ends, generation_};
+            return false;
+        }
+        if (s.ends == ends)
+            return true;
+    }
+    return false;
+}
+
 void OverlayCanvas::SetPixel(int x, int y, QRgb colour)
 {
+    ForgetLines();
     Record({OverlayOp::Pixel, x, y, x, y, colour, {}});
     if (x >= 0 && y >= 0 && x < w_ && y < h_) {
         painter_.setPen(QPen(QColor(colour), 1));
@@ -101,6 +130,7 @@ QSize OverlayCanvas::TextSize(const QString& text) const
 
 void OverlayCanvas::Text(int x, int y, const QString& text)
 {
+    ForgetLines();
     Record({OverlayOp::Text, x, y, x, y, textColour_, text, rightAligned_});
     const QSize size = TextSize(text);
     const int left = rightAligned_ ? x - size.width() : x;
@@ -114,6 +144,7 @@ void OverlayCanvas::Text(int x, int y, const QString& text)
 
 void OverlayCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
+    ForgetLines();
     Record({OverlayOp::Rect, x1, y1, x2, y2, PenColour(), {}});
     const QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1))
                         .intersected(QRect(-2, -2, w_ + 4, h_ + 4));
@@ -129,6 +160,7 @@ void OverlayCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void OverlayCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
+    ForgetLines();
     Record({OverlayOp::Ellipse, x1, y1, x2, y2, PenColour(), {}});
     const QRect r(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
     // A shape far outside the picture is not drawn at all.
@@ -142,6 +174,7 @@ void OverlayCanvas::Ellipse(int x1, int y1, int x2, int y2)
 
 void OverlayCanvas::Frame(int x1, int y1, int x2, int y2, QRgb colour)
 {
+    ForgetLines();
     Record({OverlayOp::Rect, x1, y1, x2, y2, colour, {}});
     if (x2 - x1 < 1 || y2 - y1 < 1)
         return;
@@ -152,6 +185,7 @@ void OverlayCanvas::Frame(int x1, int y1, int x2, int y2, QRgb colour)
 
 void OverlayCanvas::Icon(OverlayIcon icon, int x, int y, QRgb colour)
 {
+    ForgetLines();
     Record({OverlayOp::Icon, x, y, x, y, colour, icon == OverlayIcon::CoP ? QStringLiteral("CoP") : QStringLiteral("Max")});
     if (x >= w_ || y >= h_ || x + 11 < 0 || y + 11 < 0)
         return;
@@ -171,6 +205,7 @@ void OverlayCanvas::Icon(OverlayIcon icon, int x, int y, QRgb colour)
 
 void OverlayCanvas::Picture(const QIcon& icon, int x, int y)
 {
+    ForgetLines();
     Record({OverlayOp::Icon, x, y, x + 32, y + 32, 0, QStringLiteral("Mark")});
     if (!icon.isNull() && x < w_ && y < h_ && x + 32 > 0 && y + 32 > 0)
         icon.paint(&painter_, QRect(x, y, 32, 32));

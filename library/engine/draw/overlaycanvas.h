@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace norv::engine {
@@ -64,6 +65,10 @@ public:
 private:
     void Record(OverlayOp op) const;
     bool Clip(double& x1, double& y1, double& x2, double& y2) const;
+    // After a new pen or anything painted but a line, every line is painted again.
+    void ForgetLines() { ++generation_; }
+    // Whether the line was asked for already since then; remembers it if not.
+    bool Repeated(const QLine& line);
 
     QPainter painter_;
     int w_, h_;
@@ -76,6 +81,17 @@ private:
     bool opaque_ = false;
     bool rightAligned_ = false;
     int posX_ = 0, posY_ = 0;
+    // The lines asked for while neither the pen changed nor anything else was painted: an opaque
+    // pen without antialiasing colours the same pixels whatever the order, so such a line is not
+    // painted again. A trace of thousands of images repeats its few hundred segments over and
+    // over (images whose points fall on the same pixels, with their ticks). A table of the lines'
+    // ends by hash, entries of an older generation free; one that finds no room paints.
+    struct Shown {
+        std::uint64_t ends = 0;
+        std::uint32_t generation = 0;
+    };
+    std::vector<Shown> shown_;
+    std::uint32_t generation_ = 1;
 };
 
 } // namespace norv::engine

@@ -97,9 +97,9 @@ public:
     std::uint8_t Compensated = 0;
     float DriftY = 0;
     // The stored row of a dynamic recording as its last load read it, while nothing has written to
-    // the database since: a reload of it (undoing changes made in memory) then reads nothing. The
-    // stream is copied only before a transform first changes the images, and only when they are
-    // still those the load gave (by their hash).
+    // the database since: a reload of it (undoing changes made in memory) then reads nothing and
+    // shares the kept stream with the images. The stream is copied only before a transform first
+    // changes the images, and only when they are still those the load gave (by their hash).
     struct KeptRow {
         std::int32_t Id = -1;
         int Images = 0;
@@ -112,6 +112,7 @@ public:
         QByteArray Stream;           // the room of the copy, kept from one load to the next
         bool StreamKept = false;     // Stream holds the images as loaded
         db::WriteStamp Data, Plates; // of the two tables' databases, as the load left them
+        db::WriteStamp Steps;        // of the scratch table's, once the load wrote its feet there
     } Kept;
     std::uint8_t ConfirmPrompts = 0;
 

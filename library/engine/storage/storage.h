@@ -19,6 +19,9 @@ std::int32_t LoadRecording(TAcqui& acqui, std::int32_t id);
 // Before a transform changes the images of the recording loaded last: keeps them for a reload
 // that needs no read, when they are still as the load gave them.
 void KeepLoadedImages(TAcqui& acqui);
+// Gives the images a copy of their own before they are changed in place, when they share it (with
+// the kept row after a reload), in the room the last load left rather than fresh memory.
+void OwnImages(TAcqui& acqui);
 
 // LoadRecording into gAcqui; its images (maximum images excluded) are copied to `destination`
 // when it is not null and the load succeeded.

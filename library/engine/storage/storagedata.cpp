@@ -90,7 +90,13 @@ struct RowFields {
 };
 
 std::int32_t Install(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate, QByteArray stream,
-                     db::Table& data, db::Table* steps);
+                     db::Table& data, db::Table* steps, bool feetWritten = false);
+
+// The stamp of the scratch table's database, or none without an open table.
+db::WriteStamp StepsStamp(db::Table* steps)
+{
+    return steps && steps->isOpen() ? db::writeStamp(steps->database()) : db::WriteStamp{};
+}
 
 // `to` := a copy of `from` of its own, in the room `to` has when it holds it alone.
 void CopyInto(QByteArray& to, const QByteArray& from)
@@ -118,18 +124,18 @@ bool InstallKept(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates,
     row.poids = k.Poids;
     row.frequence = k.Frequence;
     row.marks = k.Marks;
-    // A copy of its own, so that changing the images later copies nothing.
-    QByteArray stream = std::exchange(a.SpareImages, QByteArray());
-    CopyInto(stream, k.Stream);
+    // The kept images themselves: they are copied only once something is about to change them.
+    // The scratch table holds their feet still when nothing has written to it since.
+    const db::WriteStamp s = StepsStamp(steps);
+    const bool feetThere = s.valid() && s == k.Steps;
     const std::shared_ptr<const link::TPlate> plate = k.Plate;
-    Install(a, id, row, *plate, std::move(stream), data, steps);
+    Install(a, id, row, *plate, k.Stream, data, steps, feetThere);
     return true;
 }
 
 // Keeps what the load of a dynamic recording read, for a later reload of it: its images only by
 // their hash until a transform is about to change them.
-void Keep(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate, db::Table& data,
-          db::Table& plates)
+void Keep(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate)
 {
     QByteArray room = std::move(a.Kept.Stream);
     a.Kept = {};
@@ -147,8 +153,14 @@ void Keep(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& 
     k.Marks = row.marks;
     k.Plate = std::move(copy);
     k.Hash = HashBytes(a.Images);
+}
+
+// The databases' stamps once a load has written what it writes.
+void Restamp(TAcqui::KeptRow& k, db::Table& data, db::Table& plates, db::Table* steps)
+{
     k.Data = db::writeStamp(data.database());
     k.Plates = db::writeStamp(plates.database());
+    k.Steps = StepsStamp(steps);
 }
 
 // The load proper; throws LoadFailure with the code, or anything on unreadable data (-3).
@@ -158,8 +170,7 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     if (!data.isOpen())
         throw LoadFailure{-1};
     if (InstallKept(a, id, data, plates, steps)) {
-        a.Kept.Data = db::writeStamp(data.database()); // the scratch feet may have been written again
-        a.Kept.Plates = db::writeStamp(plates.database());
+        Restamp(a.Kept, data, plates, steps); // the scratch feet may have been written again
         return a.NbImages;
     }
     // A refresh reads the current row again; when it is the recording already (a reload), a
@@ -223,13 +234,14 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
         throw LoadFailure{-5};
 
     const std::int32_t result = Install(a, id, row, plate, std::move(stream), data, steps);
-    Keep(a, id, row, plate, data, plates);
+    Keep(a, id, row, plate);
+    Restamp(a.Kept, data, plates, steps);
     return result;
 }
 
 // The row is sound: it replaces the recording in memory at once.
 std::int32_t Install(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate, QByteArray stream,
-                     db::Table& data, db::Table* steps)
+                     db::Table& data, db::Table* steps, bool feetWritten)
 {
     const int kind = row.kind, nb = row.nb, dim = row.dim, vp = row.vp;
     const double poids = row.poids;
@@ -270,7 +282,7 @@ std::int32_t Install(TAcqui& a, std::int32_t id, const RowFields& row, const lin
     if (kind == kAcqDynamic) {
         if (StorageHooks::PrepareGlobalImages)
             StorageHooks::PrepareGlobalImages(a);
-        if (steps && steps->isOpen() && !WriteLoadedFeet(a, *steps)) {
+        if (!feetWritten && steps && steps->isOpen() && !WriteLoadedFeet(a, *steps)) {
             LogStorageError("LoadFromTable : TmpStep", *steps);
             throw LoadFailure{-3};
         }
@@ -465,6 +477,16 @@ void KeepLoadedImages(TAcqui& a)
         return;
     CopyInto(k.Stream, a.Images);
     k.StreamKept = true;
+}
+
+void OwnImages(TAcqui& a)
+{
+    if (a.Images.isDetached())
+        return;
+    // Into the room the last load left, not fresh memory.
+    QByteArray own = std::exchange(a.SpareImages, QByteArray());
+    CopyInto(own, a.Images);
+    a.Images.swap(own);
 }
 
 } // namespace norv::engine

@@ -19,6 +19,7 @@ int OnRawImages(TAcqui& a, int emptyBlob, int emptyInflated, F&& transform)
     case RawReload::Ok:
         break;
     }
+    OwnImages(a);
     transform();
     KeepRawImages(a);
     return 1;

@@ -30,7 +30,6 @@
 #include <QDir>
 #include <QChart>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QToolButton>
 #include <QProcess>
 #include <QStandardPaths>
@@ -236,8 +235,8 @@ TEST_F(Medial, OpensAtTheMaximumImageWithBothMeasurementsIndices)
     w.rgGraphDynClick();
     EXPECT_EQ(w.eR2->text(), "5.000");
     EXPECT_EQ(w.eL2->text(), "2.500");
-    EXPECT_TRUE(w.chLeft->Series(2, kMedialMax)->isVisible());
-    EXPECT_FALSE(w.chLeft->Series(2, kMedialForce)->isVisible());
+    EXPECT_TRUE(w.chLeft->CurveShown(2, kMedialMax));
+    EXPECT_FALSE(w.chLeft->CurveShown(2, kMedialForce));
 }
 
 TEST_F(Medial, AZeroMedialHalfShowsAZeroIndex)

@@ -223,6 +223,11 @@ TEST_F(StorageData, AReloadUndoesChangesInMemoryAndReadsTheRowOnceItIsWritten)
     ASSERT_EQ(acqui().Results.size(), loaded.size());
     for (std::size_t k = 0; k < loaded.size(); k += 13)
         EXPECT_EQ(acqui().Results[k].LoadSum, loaded[k].LoadSum) << k;
+    // Changed again and undone again: the change of the reloaded images left the kept ones alone.
+    ASSERT_EQ(NBManageGlobalFoot(1), 1);
+    ASSERT_NE(acqui().Images, a->Images);
+    ASSERT_EQ(NBManageGlobalFoot(0), 1);
+    EXPECT_EQ(acqui().Images, a->Images);
 
     ASSERT_EQ(NBManageGlobalFoot(1), 1);
     QByteArray ours = a->Images;
