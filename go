@@ -85,6 +85,13 @@ report_times() { # started built ended ctest-log tests-log
   if [ -n "$again" ]; then
     echo "go: passed only on the second run:"
     sed 's/^/  /' <<<"$again"
+    # What their first run said, so that a flaky test can be looked into without running it again.
+    [ -f "$5" ] && awk '/^\[ RUN      \] / { n = 0 } { kept[n++ % 40] = $0 }
+      /^norv: .* failed: run once more$/ {
+        print "go: first run of " $2 ":"
+        for (i = (n > 40 ? n - 40 : 0); i < n; ++i) print "    " kept[i % 40]
+        n = 0
+      }' "$5"
   fi
 }
 

@@ -1,5 +1,7 @@
 #include "app/widgets/ourpictures.h"
 
+#include "platform/paint/svgicon.h"
+
 #include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -25,24 +27,7 @@ QImage OurPicture(const QString& name, QSize size)
     return picture;
 }
 
-QIcon OurIcon(const QString& name)
-{
-    // Drawn here rather than by an icon plug-in, which a system may lack; transparent around.
-    QSvgRenderer svg(resource(name));
-    QIcon icon;
-    if (!svg.isValid())
-        return icon;
-    for (int side : {16, 32, 64}) {
-        QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        svg.render(&painter);
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(picture));
-    }
-    return icon;
-}
+QIcon OurIcon(const QString& name) { return paint::svgIcon(resource(name)); }
 
 QImage PictureFileOrOurs(const QString& file, const QString& name, QSize size)
 {

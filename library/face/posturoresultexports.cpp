@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,15 @@ void Put(NBBuffer* b, const std::vector<T>& values)
         std::memcpy(b->data, values.data(), values.size() * sizeof(T));
 }
 
+// The first values that fit in the buffer.
+void PutFirst(NBBuffer* b, const std::vector<float>& values)
+{
+    if (!b || !b->data || b->size <= 0 || values.empty())
+        return;
+    const std::size_t n = std::min(values.size(), std::size_t(b->size) / sizeof(float));
+    std::memcpy(b->data, values.data(), n * sizeof(float));
+}
+
 std::vector<float> Floats(const std::vector<double>& v)
 {
     return std::vector<float>(v.begin(), v.end());
@@ -92,11 +102,12 @@ int32_t FillGraph(TResultPosturo& r, int graph, NBBuffer* s1, NBBuffer* s2)
     case 5: f1 = CrossCorrelation(s.x, s.y); break;
     default: return 1;
     }
-    if (!Fits<float>(s1, f1.size()) || !Fits<float>(s2, f2.size()) || !Fits<std::uint16_t>(s1, h1.size())
-        || !Fits<std::uint16_t>(s2, h2.size()))
+    if (!Fits<std::uint16_t>(s1, h1.size()) || !Fits<std::uint16_t>(s2, h2.size()))
         return kBufferTooSmall;
-    Put(s1, f1);
-    Put(s2, f2);
+    // A curve gets as many values as its caller made room for: a coupled capture's count comes
+    // from its foot images and can fall a sample or two short of the platform's series.
+    PutFirst(s1, f1);
+    PutFirst(s2, f2);
     Put(s1, h1);
     Put(s2, h2);
     return 1;

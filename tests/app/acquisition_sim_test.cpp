@@ -100,10 +100,9 @@ TEST(AcquisitionOnTheSimulator, AStanceAndAStepFromTheButtonsToTheAnalysisPage)
         });
         bool livePictured = false;
         // The live picture shows while the plate runs; the operator validates the stance.
-        QTimer::singleShot(600, &page, [&] {
+        norv::test::PreviewValidator validator(page, run, [&] {
             fmNorvMain->grab().save(walkFolder() + QString("/acq-%1-live.png").arg(r.name));
             livePictured = page.pbLive->isVisible();
-            page.B_Mes_Ok->click();
         });
         page.B_Mes_New->click();
         const QDeadlineTimer deadline(60000);

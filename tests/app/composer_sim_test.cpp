@@ -62,7 +62,7 @@ TEST(ComposerOnTheSimulator, StaticAndDynamicPagesComposedSavedReopenedAndPrinte
         fmNorvMain->PC_PAGEChange();
         QPushButton* kind = r.kind;
         QTimer::singleShot(0, kind, [kind] { kind->click(); });
-        QTimer::singleShot(600, &page, [&] { page.B_Mes_Ok->click(); });
+        norv::test::PreviewValidator validator(page, run);
         page.B_Mes_New->click();
         const QDeadlineTimer deadline(60000);
         while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())

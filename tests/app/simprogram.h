@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -42,6 +43,44 @@ inline int YesOrOk(const norv::ui::Box& box)
     return box.buttons == norv::ui::Buttons::YesNo || box.buttons == norv::ui::Buttons::YesNoCancel ? int(norv::ui::Yes)
                                                                                                       : int(norv::ui::Ok);
 }
+
+// The operator at the acquisition page, who validates the live preview once the run is under way
+// and "Valider" can be pressed, after looking at it for a moment (a fixed delay can fire before the
+// plate runs on a busy machine: the click is lost and the stance waits for good). `seen` runs once,
+// just before the click. A run still going after `limitMs` is cancelled, so that a lost step fails
+// the test rather than hanging it.
+class PreviewValidator {
+public:
+    PreviewValidator(app::TAcquisitionPage& page, app::TAcqController& run, std::function<void()> seen = {},
+                     int limitMs = 300000)
+    {
+        poll_.setInterval(20);
+        QObject::connect(&poll_, &QTimer::timeout, [this, &page, &run, seen = std::move(seen)] {
+            if (!run.Running() || !page.B_Mes_Ok->isEnabled()) {
+                shown_.invalidate();
+                return;
+            }
+            if (!shown_.isValid())
+                shown_.start();
+            if (shown_.elapsed() < kLookMs)
+                return;
+            poll_.stop();
+            if (seen)
+                seen();
+            page.B_Mes_Ok->click();
+        });
+        poll_.start();
+        limit_.setSingleShot(true);
+        QObject::connect(&limit_, &QTimer::timeout, [&run] { run.Cancel(); });
+        limit_.start(limitMs);
+    }
+
+private:
+    static constexpr int kLookMs = 600;
+    QTimer poll_;
+    QTimer limit_;
+    QElapsedTimer shown_;
+};
 
 class SimulatedProgram {
 public:
@@ -136,11 +175,11 @@ public:
                 return;
             chooser.stop();
             kind->click();
-            QTimer::singleShot(600, &page, [&page] { page.B_Mes_Ok->click(); });
         });
         chooser.start(20);
-        page.B_Mes_New->click();
         app::TAcqController& run = *page.Commands()->Acq;
+        PreviewValidator validator(page, run);
+        page.B_Mes_New->click();
         const QDeadlineTimer deadline(60000);
         while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -14,6 +17,9 @@ TEST(DialogLanguage, TheToolkitsButtonsSpeakFrenchAndAnUnknownLanguageLeavesThem
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
     EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Enregistrer"));
+    // The file chooser's type column, which the toolkit's own catalogue leaves in English.
+    QFileIconProvider icons;
+    EXPECT_EQ(icons.type(QFileInfo(QDir::tempPath())), QStringLiteral("Dossier"));
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
+#else
+#include <execinfo.h>
 #endif
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +71,19 @@ int secondsAllowed()
     return v > 0 ? v : 600;
 }
 
+// Asked of a test that overran its time: where its main thread stands, to find what it waits for.
+void printWhereItHangs(int)
+{
+    static const char kHead[] = "norv: the main thread stands here:\n";
+    (void)!write(STDOUT_FILENO, kHead, sizeof kHead - 1);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_print_stack_trace();
+#else
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDOUT_FILENO);
+#endif
+}
+
 Outcome runChild(const std::string& name, const std::function<int(const std::string&)>& runOne)
 {
     std::fflush(stdout);
@@ -82,6 +99,7 @@ Outcome runChild(const std::string& name, const std::function<int(const std::str
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(1);
+        std::signal(SIGUSR2, printWhereItHangs);
         int code = runOne(name);
         const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
         if (code == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
@@ -109,6 +127,9 @@ Outcome runChild(const std::string& name, const std::function<int(const std::str
         }
         if (std::chrono::steady_clock::now() - started > allowed) {
             std::printf("norv: %s still running after %d s: stopped\n", name.c_str(), secondsAllowed());
+            std::fflush(stdout);
+            syscall(SYS_tgkill, pid, pid, SIGUSR2);
+            std::this_thread::sleep_for(std::chrono::seconds(3));
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             return Outcome::Failed;

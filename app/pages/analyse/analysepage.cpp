@@ -13,6 +13,7 @@
 #include "app/pages/analyse/analyse.h"
 #include "app/core/analysiscontrols.h"
 #include "app/pages/analyse/iso.h"
+#include "app/widgets/filterpair.h"
 #include "app/widgets/notememo.h"
 #include "app/widgets/paintbox.h"
 #include "app/widgets/toolpanel.h"
@@ -141,20 +142,9 @@ TAnalysePage::TAnalysePage(double scale, QWidget* parent) : TPage("TS_Detail", "
     B_Ana_Del->setToolTip("Effacer la mesure active");
     B_Ana_Del->setAutoRaise(true);
     dravoRow->addWidget(B_Ana_Del);
-    for (auto [button, name, text, hint, tag] :
-         {std::tuple{&B_Ana_Filtre1, "B_Ana_Filtre1", "PB", "Filtre Passe Bas < 0.4 Hz", 1},
-          {&B_Ana_Filtre2, "B_Ana_Filtre2", "PH", "Filtre Passe Haut > 0.4 Hz", 2}}) {
-        auto* b = new QToolButton(P_Ana_Dravo);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolTip(hint);
-        b->setProperty("Tag", tag);
-        b->setCheckable(true);
-        b->setAutoRaise(true);
-        b->setEnabled(false);
-        dravoRow->addWidget(b);
-        *button = b;
-    }
+    const auto filters = FilterPair(P_Ana_Dravo, dravoRow, "B_Ana_Filtre");
+    B_Ana_Filtre1 = filters[0];
+    B_Ana_Filtre2 = filters[1];
     P_Ana_Dravo->hide();
     TB_Analyse->AddWidget(P_Ana_Dravo);
     P_VisuPosturo = new QWidget;

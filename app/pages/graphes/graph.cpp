@@ -210,6 +210,7 @@ TfmGraph::TfmGraph(QWidget* parent) : QWidget(parent)
     }
     readSettings();
     cb3DClick();
+    cbLibClick();
     cbRefClick();
     ApplyPenWidth();
     Library().SetParamFFT(cbType->currentIndex(), cbFenetre->currentIndex());

@@ -5,6 +5,7 @@
 #include "app/core/mesures.h"
 #include "app/pages/graphes/graph.h"
 #include "app/pages/graphes/graphescommands.h"
+#include "app/widgets/filterpair.h"
 #include "app/widgets/toolpanel.h"
 
 #include <QButtonGroup>
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QToolButton>
-#include <tuple>
 
 namespace norv::app {
 
@@ -60,20 +60,9 @@ TGraphesPage::TGraphesPage(double scale, QWidget* parent) : TPage("TS_Graph", "G
     fmGraph->B_Pics->setToolTip("Pics FFT");
     fmGraph->cbTab->setToolTip("Tableaux d'énergie");
     // The posturology filter, shared with the analysis page's pair.
-    for (auto [button, name, text, hint, tag] :
-         {std::tuple{&B_Graph_Filtre1, "B_Graph_Filtre1", "PB", "Filtre Passe Bas < 0.4 Hz", 1},
-          {&B_Graph_Filtre2, "B_Graph_Filtre2", "PH", "Filtre Passe Haut > 0.4 Hz", 2}}) {
-        auto* b = new QToolButton(dravo);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolTip(hint);
-        b->setProperty("Tag", tag);
-        b->setCheckable(true);
-        b->setAutoRaise(true);
-        b->setEnabled(false);
-        row->addWidget(b);
-        *button = b;
-    }
+    const auto filters = FilterPair(dravo, row, "B_Graph_Filtre");
+    B_Graph_Filtre1 = filters[0];
+    B_Graph_Filtre2 = filters[1];
     connect(fmGraph->B_FFT, &QToolButton::clicked, fmGraph, &TfmGraph::ShowFftInfos);
     connect(fmGraph->B_Pics, &QToolButton::clicked, fmGraph, &TfmGraph::ShowFftPeaks);
     connect(fmGraph->cbTab, &QCheckBox::clicked, fmGraph, &TfmGraph::ShowFftGrids);

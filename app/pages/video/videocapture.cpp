@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +19,15 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace norv::app {
 
 namespace {
 // The capture program's first picture: a camera may take a few seconds to open.
 constexpr int kFirstPictureMs = 8000;
+// The live picture at most at a film's rate.
+constexpr int kPreviewGapMs = 40;
 
 QString inAppDir(const char* name) { return os::join(AppDir, name); }
 } // namespace
@@ -186,10 +190,36 @@ void TVideoCapture::onFrame(const QByteArray& jpeg, qint64 tick)
         writeUntil(tick, jpeg);
     }
     if (Previewing) {
-        QImage picture;
-        if (picture.loadFromData(jpeg, "JPG"))
-            emit preview(picture);
+        // Only the newest picture is decoded, and the decoding takes at most about half of this
+        // thread: a camera that sends faster than a busy computer decodes would otherwise hold
+        // the thread that reads the plate.
+        previewPicture_ = jpeg;
+        if (!previewQueued_) {
+            previewQueued_ = true;
+            QTimer::singleShot(0, this, &TVideoCapture::showPreview);
+        }
     }
+}
+
+void TVideoCapture::showPreview()
+{
+    const QByteArray jpeg = std::exchange(previewPicture_, QByteArray());
+    if (!Previewing || jpeg.isEmpty()) {
+        previewQueued_ = false;
+        return;
+    }
+    QElapsedTimer cost;
+    cost.start();
+    QImage picture;
+    if (picture.loadFromData(jpeg, "JPG"))
+        emit preview(picture);
+    QTimer::singleShot(std::max<qint64>(kPreviewGapMs, cost.elapsed()), this, [this] {
+        previewQueued_ = false;
+        if (!previewPicture_.isEmpty()) {
+            previewQueued_ = true;
+            showPreview();
+        }
+    });
 }
 
 void TVideoCapture::writeUntil(qint64 tick, const QByteArray& jpeg)

@@ -90,6 +90,8 @@ private:
     void writeUntil(qint64 tick, const QByteArray& jpeg);
     bool waitForPicture(int timeoutMs);
     void say(const QString& text);
+    // Decodes and shows the newest picture come in since the last one shown.
+    void showPreview();
 
     video::CaptureSource* source_ = nullptr;
     video::AviWriter writer_;
@@ -99,6 +101,8 @@ private:
     bool pictureSeen_ = false;
     int framesWritten_ = 0;
     QByteArray lastPicture_;
+    QByteArray previewPicture_;
+    bool previewQueued_ = false;
     QString lastError_;
 };
 

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -79,6 +81,23 @@ QTableWidget* MakeGrid(const char* name, int columns, int rows, int columnWidth,
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setFixedSize(columns * columnWidth + 2 * g->frameWidth(), rows * rowHeight + 2 * g->frameWidth());
     return g;
+}
+
+void FitColumnsToText(QTableWidget* grid)
+{
+    const QFontMetrics metrics(grid->font());
+    // The cell's own margins on both sides, as the view draws them.
+    const int padding = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 4;
+    const int standard = grid->horizontalHeader()->defaultSectionSize();
+    int total = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        int width = standard;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            width = std::max(width, metrics.horizontalAdvance(Cell(grid, r, c)) + padding);
+        grid->setColumnWidth(c, width);
+        total += width;
+    }
+    grid->setFixedWidth(total + 2 * grid->frameWidth());
 }
 
 QString Cell(const QTableWidget* grid, int row, int column)

@@ -39,6 +39,8 @@ QWidget* TitlePanel(QWidget* parent, QToolButton** print);
 QTableWidget* MakeGrid(const char* name, int columns, int rows, int columnWidth, int rowHeight, QWidget* parent);
 QString Cell(const QTableWidget* grid, int row, int column);
 void SetCell(QTableWidget* grid, int row, int column, const QString& text);
+// Widens the columns whose texts do not fit them, with the grid's font, and sizes the grid to them.
+void FitColumnsToText(QTableWidget* grid);
 // Every cell of the grid emptied.
 void ClearGrid(QTableWidget* grid);
 

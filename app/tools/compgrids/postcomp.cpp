@@ -176,6 +176,10 @@ void TfmPostComp::Fill()
         P_Comp4->hide();
         P_Quotient->hide();
     }
+    for (QTableWidget* g : grille)
+        FitColumnsToText(g);
+    for (QTableWidget* q : sgQuotient)
+        FitColumnsToText(q);
     adjustSize();
 }
 

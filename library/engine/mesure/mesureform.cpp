@@ -5,6 +5,7 @@
 #include "library/engine/draw/palette.h"
 #include "platform/paint/drawtarget.h"
 #include "platform/paint/paintbox.h"
+#include "platform/paint/svgicon.h"
 #include "platform/ui/interfacefont.h"
 
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSvgRenderer>
 #include <tuple>
 #include <utility>
 
@@ -59,23 +59,6 @@ protected:
 private:
     QRadioButton* target_;
 };
-
-// One of our SVG marks, drawn here rather than by an icon plug-in, which a system may lack.
-QIcon MarkIcon(const QString& resource)
-{
-    QSvgRenderer svg(resource);
-    QIcon icon;
-    for (int side : {16, 32, 64}) {
-        QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        svg.render(&painter);
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(picture));
-    }
-    return icon;
-}
 
 } // namespace
 
@@ -267,7 +250,7 @@ void TfmToolMes::LoadIcons()
     // Without icons of the practice's own, ours ("mark_<order>_<name>").
     if (lvMark->count() == 0)
         for (const QString& file : QDir(QStringLiteral(":/marks")).entryList({QStringLiteral("mark_*.svg")}, QDir::Files, QDir::Name))
-            lvMark->addItem(new QListWidgetItem(MarkIcon(QStringLiteral(":/marks/") + file),
+            lvMark->addItem(new QListWidgetItem(paint::svgIcon(QStringLiteral(":/marks/") + file),
                                                 file.chopped(4).section(QLatin1Char('_'), 2).toUpper()));
 }
 

@@ -70,7 +70,12 @@ int AcqMonoDyn(TAcqui& a, link::TPlate& plate, int durationMs, std::uint8_t* des
             ShowNoMemory();
             return kRecorderNoMemory;
         }
-        lib::NotifyAcquisitionEvent(lib::kMsgStartRecording, a.VideoSync, foot);
+        // The host has its camera running and filming before the subject is told to step: a
+        // camera that opens slowly (a busy computer) would otherwise open during the step, with
+        // the plate left unread meanwhile.
+        if (a.VideoSync)
+            link::PumpPending();
+        lib::NotifyAcquisitionEvent(lib::kMsgStartRecording, a.VideoSync, foot, 0, true);
         const bool paced = plate.PacedByReads();
         const std::uint8_t threshold = plate.UsesNoiseThreshold() ? lib::gNoiseThreshold : 0;
         std::uint8_t* first = buffer.data();

@@ -15,7 +15,10 @@
 #include <QTableWidget>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace norv::app;
 
@@ -129,6 +132,28 @@ TEST_F(Grids, PosturologyClipboardTextOfTwoMeasurements)
     QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     QApplication::sendEvent(&w, &ctrlC);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+}
+
+// Captions with their units are wider than the grids' standard columns: the columns widen to them.
+TEST_F(Grids, EveryPosturologyCaptionAndValueFitsItsColumn)
+{
+    for (int s = 1; s <= 4; ++s)
+        load(s, s == 1 ? 'C' : 'P');
+    TfmPostComp w(m, host);
+    w.Fill();
+    std::vector<QTableWidget*> grids(w.grille.begin(), w.grille.end());
+    grids.insert(grids.end(), w.sgQuotient.begin(), w.sgQuotient.end());
+    for (const QTableWidget* g : grids) {
+        const QFontMetrics fm(g->font());
+        int total = 0;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            total += g->columnWidth(c);
+            for (int r = 0; r < g->rowCount(); ++r)
+                EXPECT_LT(fm.horizontalAdvance(cell(g, r, c)), g->columnWidth(c))
+                    << g->objectName().toStdString() << " " << cell(g, r, c).toStdString();
+        }
+        EXPECT_GE(g->width(), total) << g->objectName().toStdString() << ": the grid shows all its columns";
+    }
 }
 
 TEST_F(Grids, CoupledFirstAndPosturologySecondEachUnderItsOwnHeaders)

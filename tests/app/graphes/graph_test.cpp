@@ -3,6 +3,7 @@
 // saving and printing.
 #include "appenv.h"
 
+#include "app/core/define.h"
 #include "app/core/mesures.h"
 #include "app/core/settings.h"
 #include "app/pages/graphes/graph.h"
@@ -22,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace norv::app;
 
@@ -627,6 +630,25 @@ TEST_F(Graphs, InDepthTheLabelsFollowTheRibbons)
     EXPECT_NE(form.grX->Picture(), bare) << "the labels are drawn over the depth";
     form.cb3D->click();
     EXPECT_TRUE(form.grX->Series(0)->pointLabelsVisible());
+}
+
+// The labels ticked when the program last ended are drawn from the start, not only once the box
+// is clicked again.
+TEST_F(Graphs, LabelsTickedInTheSettingsAreDrawnFromTheStart)
+{
+    env.write("qoral.ini", "[Graphes]\nLib=1\n");
+    struct Back {
+        QString dir, name;
+        ~Back()
+        {
+            norv::app::AppDir = dir;
+            norv::app::IniName = name;
+        }
+    } back{std::exchange(norv::app::AppDir, env.path("")), std::exchange(norv::app::IniName, QStringLiteral("qoral.ini"))};
+    TfmGraph restored;
+    ASSERT_TRUE(restored.cbLib->isChecked());
+    EXPECT_TRUE(restored.grX->Series(0)->pointLabelsVisible());
+    EXPECT_TRUE(restored.grY->Series(0)->pointLabelsVisible());
 }
 
 // A long curve labels only so many of its points that the labels stay apart; a short one all.

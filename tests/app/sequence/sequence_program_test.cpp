@@ -66,7 +66,7 @@ TEST(SequenceInTheProgram, TwelveZoneWindowAndRotationOfADynamicStep)
     norv::ui::ScopedAnswerer answerer(norv::test::YesOrOk);
     TAcqController& run = *page.Commands()->Acq;
     QTimer::singleShot(0, fmType->B_Dyn, [] { fmType->B_Dyn->click(); });
-    QTimer::singleShot(600, &page, [&] { page.B_Mes_Ok->click(); });
+    norv::test::PreviewValidator validator(page, run);
     page.B_Mes_New->click();
     const QDeadlineTimer deadline(60000);
     while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())

@@ -154,9 +154,9 @@ TEST(VideoCapture, ADynamicRecordingFilmedStoredReplayedInStepAndPrinted)
             return;
         chooser.stop();
         fmType->B_Dyn->click();
-        QTimer::singleShot(600, &page, [&] { page.B_Mes_Ok->click(); });
     });
     chooser.start(20);
+    norv::test::PreviewValidator validator(page, run);
     page.B_Mes_New->click();
     const QDeadlineTimer deadline(90000);
     while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())
@@ -329,9 +329,9 @@ TEST(VideoCapture, AFilmedStepOnTheRadioPlateCoversTheStepAndReplaysInStep)
         if (!fmType->isVisible())
             return;
         fmType->B_Dyn->click();
-        QTimer::singleShot(600, &page, [&] { page.B_Mes_Ok->click(); });
     });
     chooser.start(20);
+    norv::test::PreviewValidator validator(page, run);
     page.B_Mes_New->click();
     const QDeadlineTimer deadline(90000);
     while ((run.Running() || page.B_Pause->isEnabled()) && !deadline.hasExpired())

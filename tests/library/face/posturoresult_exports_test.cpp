@@ -106,10 +106,19 @@ TEST_F(PosturoResultExports, GraphsFillTheCallersBuffersWhenTheyHoldThem)
     EXPECT_EQ(x[7], 3.0f);
     EXPECT_EQ(y[7], -3.0f);
 
-    std::vector<float> small(n - 1, -1);
-    NBBuffer tooSmall{small.data(), int32_t((n - 1) * 4)};
-    EXPECT_EQ(NBGraphPost(id, 0, 0, &tooSmall, &s2), -3);
-    EXPECT_EQ(small[0], -1.0f) << "nothing written";
+    // A coupled capture counts its samples from its foot images, which can fall short of its
+    // platform series: its curves are what fits, not nothing.
+    std::vector<float> small(n), smallY(n);
+    NBBuffer shortX{small.data(), int32_t((n - 2) * 4)}, shortY{smallY.data(), int32_t((n - 2) * 4)};
+    small[n - 2] = smallY[n - 2] = -1;
+    ASSERT_EQ(NBGraphPost(id, 0, 0, &shortX, &shortY), 1);
+    EXPECT_EQ(small[n - 3], float((n - 3) % 4));
+    EXPECT_EQ(smallY[n - 3], -3.0f);
+    EXPECT_EQ(small[n - 2], -1.0f) << "nothing past the room given";
+    EXPECT_EQ(smallY[n - 2], -1.0f);
+    std::vector<std::uint16_t> shortHistogram(960);
+    NBBuffer h{shortHistogram.data(), 960 * 2};
+    EXPECT_EQ(NBGraphPost(id, 1, 0, &h, &h), -3) << "a histogram has its 961 bins or none";
     EXPECT_EQ(NBGraphPost(id, 9, 0, nullptr, nullptr), 1) << "an unknown graph fills nothing";
 
     std::vector<std::uint16_t> hx(961), hy(961);
