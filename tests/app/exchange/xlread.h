@@ -37,6 +37,9 @@ struct ReadBook {
     bool isNumber(const QString& sheet, const QString& ref) const { return at(sheet, ref).isDouble(); }
 };
 
+// The test runner stops a test after 600 s: the independent reader and writer get most of it.
+constexpr int kReaderWaitMs = 500'000;
+
 inline ReadBook readWorkbook(const QString& path)
 {
     static const char* script = R"(
@@ -60,8 +63,11 @@ print(json.dumps(out))
     ReadBook book;
     QProcess p;
     p.start(python(), {QStringLiteral("-c"), QString::fromUtf8(script), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        book.error = QString::fromUtf8(p.readAllStandardError());
+    // A workbook of every image's matrix takes openpyxl minutes on a loaded machine: the reader is
+    // waited for as long as the test itself may run.
+    if (!p.waitForFinished(kReaderWaitMs) || p.exitCode() != 0) {
+        book.error = p.state() == QProcess::NotRunning ? QString::fromUtf8(p.readAllStandardError())
+                                                       : QStringLiteral("the reader is still running");
         return book;
     }
     const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
@@ -81,7 +87,7 @@ inline bool makeWorkbook(const QString& path, const QString& code)
                            QStringLiteral("\nbook.save(sys.argv[1])\n");
     QProcess p;
     p.start(python(), {QStringLiteral("-c"), script, path});
-    return p.waitForFinished(60000) && p.exitCode() == 0;
+    return p.waitForFinished(kReaderWaitMs) && p.exitCode() == 0;
 }
 
 } // namespace norv::test
