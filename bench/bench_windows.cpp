@@ -11,6 +11,7 @@
 #include "app/core/mesuredraw.h"
 #include "app/core/mesures.h"
 #include "app/core/seqrules.h"
+#include "app/core/theme.h"
 #include "app/models/medialmodel.h"
 #include "app/pages/sequentielle/anaseq.h"
 #include "app/tools/maxima/detectmax.h"
@@ -81,12 +82,21 @@ struct Loaded {
     }
 };
 
+// What the program's event loop does between two gestures: the posted events handled, and the
+// objects that asked to be deleted (Qt's charts retire their items that way) deleted, or they pile
+// up, from one window to the next, in memory and in every later event's search.
+void Settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 template <typename Window>
 void Show(Window& w)
 {
     w.resize(1200, 800);
     w.show();
-    QCoreApplication::processEvents();
+    Settle();
 }
 
 // A slot's `image` of `foot` in `view` drawn into a box of `side` pixels, as a window draws it.
@@ -264,7 +274,7 @@ void BM_Sequence(benchmark::State& state)
         w.Attach(&l.m);
         Show(w);
         w.ActivateAnalysis(true);
-        QCoreApplication::processEvents();
+        Settle();
     }
 }
 
@@ -318,7 +328,7 @@ void BM_MedioLateralRepaint(benchmark::State& state)
         step = (step + 1) % 7;
         w.ChartDown(double(images / 8 * (step + 1) / 2 + step + 1));
         w.ChartUp();
-        QCoreApplication::processEvents();
+        Settle();
     }
 }
 
@@ -332,10 +342,10 @@ void BM_SequenceClose(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         w.ActivateAnalysis(true);
-        QCoreApplication::processEvents();
+        Settle();
         state.ResumeTiming();
         w.ActivateAnalysis(false);
-        QCoreApplication::processEvents();
+        Settle();
     }
 }
 
@@ -371,7 +381,7 @@ void BM_Maxima(benchmark::State& state)
         app::TfmDetectMax w(l.m);
         Show(w);
         w.CalculateNow();
-        QCoreApplication::processEvents();
+        Settle();
     }
 }
 
@@ -391,6 +401,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    app::InitTheme(); // the fonts and colours the program's splash sets, as the windows meet them
     practice(); // made once, outside the timings
     using norv::bench::Ratio;
     using Run = void (*)(benchmark::State&);
