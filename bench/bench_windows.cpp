@@ -425,10 +425,16 @@ int main(int argc, char** argv)
     std::vector<Ratio> ratios;
     for (const Window& w : windows)
         for (int images : kSizes) {
+            // Each timed closing follows an untimed opening dozens of times longer: a count of its
+            // own keeps the run to minutes.
+            const int iterations = w.run == BM_SequenceClose ? 40 : 0;
             norv::bench::InTurns(w.pass, w.passRun, w.name, w.run, [&](auto* b) {
                 b->ArgName("images")->Arg(images)->Unit(benchmark::kMillisecond);
+                if (iterations)
+                    b->Iterations(iterations);
             });
-            const std::string size = "/images:" + std::to_string(images);
+            const std::string size = "/images:" + std::to_string(images) +
+                                     (iterations ? "/iterations:" + std::to_string(iterations) : std::string());
             ratios.push_back({w.name + size, w.pass + size, Ratio::Cost, w.goal});
         }
     // One frame of a display refreshed 60 times a second.
