@@ -71,22 +71,19 @@ void TDragChart::drawForeground(QPainter* painter, const QRectF& rect)
 
 void TDragChart::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton && Pressed)
-        Pressed(ValueAt(e->position().toPoint()));
+    Follow(*e, [&] { return ValueAt(e->position().toPoint()); });
     QChartView::mousePressEvent(e);
 }
 
 void TDragChart::mouseMoveEvent(QMouseEvent* e)
 {
-    if ((e->buttons() & Qt::LeftButton) && Moved)
-        Moved(ValueAt(e->position().toPoint()));
+    Follow(*e, [&] { return ValueAt(e->position().toPoint()); });
     QChartView::mouseMoveEvent(e);
 }
 
 void TDragChart::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton && Released)
-        Released();
+    Follow(*e, [&] { return ValueAt(e->position().toPoint()); });
     QChartView::mouseReleaseEvent(e);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A chart whose window draws its own overlays over it (at screen and in its printed picture) and
 // follows the left button pressed, dragged and released over its bottom axis.
+#include "app/widgets/chartdrag.h"
+
 #include <QChartView>
 #include <functional>
 
@@ -9,7 +11,7 @@ class QValueAxis;
 
 namespace norv::app {
 
-class TDragChart : public QChartView {
+class TDragChart : public QChartView, public TChartDrag {
     Q_OBJECT
 public:
     // A chart without legend, with a bottom and a left value axis.
@@ -24,9 +26,6 @@ public:
     QImage Picture(QSize size);
 
     std::function<void(QPainter&)> AfterDraw;
-    // Left button pressed, moved while held, released: the bottom-axis value.
-    std::function<void(double)> Pressed, Moved;
-    std::function<void()> Released;
 
 protected:
     // A series on both axes; the first one added maps view places to values.

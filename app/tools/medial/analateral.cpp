@@ -375,8 +375,8 @@ void TfmAnaLateral::applyDrag()
     Model.ShowIndices(1, Model.ImageIndex);
     Model.ShowIndices(2, Model.ImageIndex);
     ShowIndexTexts();
-    chLeft->viewport()->update();
-    chRight->viewport()->update();
+    chLeft->update();
+    chRight->update();
 }
 
 void TfmAnaLateral::paintBox(TPaintBox* box, QPainter& painter)

@@ -1,18 +1,12 @@
 #include "app/tools/medial/medialchart.h"
 
-#include <QChart>
 #include <QPainter>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
 namespace norv::app {
 
-TMedialChart::TMedialChart(const QString& name, QWidget* parent) : TDragChart(name, parent)
-{
-    x_->setLabelFormat("%d");
-    addSeries(name + QStringLiteral("_axes")); // no points: it maps places to values
-}
+TMedialChart::TMedialChart(const QString& name, QWidget* parent) : TPlotChart(name, parent) {}
 
 void TMedialChart::SetCurve(int measure, int quantity, const QList<QPointF>& points, const QPen& pen)
 {
@@ -20,7 +14,7 @@ void TMedialChart::SetCurve(int measure, int quantity, const QList<QPointF>& poi
     c.points = points;
     c.pen = pen;
     if (c.shown)
-        viewport()->update();
+        update();
 }
 
 void TMedialChart::ShowCurve(int measure, int quantity, bool shown)
@@ -29,10 +23,8 @@ void TMedialChart::ShowCurve(int measure, int quantity, bool shown)
     if (c.shown == shown)
         return;
     c.shown = shown;
-    viewport()->update();
+    update();
 }
-
-void TMedialChart::SetTitle(const QString& title) { chart()->setTitle(title); }
 
 void TMedialChart::SetRanges(double xMax, double yMin, double yMax)
 {
@@ -44,45 +36,62 @@ void TMedialChart::SetRanges(double xMax, double yMin, double yMax)
             if (step * 8 < last)
                 step = f * scale;
     const int ticks = int(std::ceil(last / step));
-    x_->setRange(0, ticks * step);
-    x_->setTickCount(ticks + 1);
-    y_->setRange(yMin, yMax > yMin ? yMax : yMin + 1);
+    TPlotChart::SetRanges(0, ticks * step, ticks + 1, yMin, yMax, true);
 }
 
-void TMedialChart::drawOver(QPainter& p)
+QList<QPointF> ColumnExtremes(const QList<QPointF>& placed)
 {
-    // As a line series paints itself: in the plot area's own coordinates, clipped to it, one
-    // segment at a time with the view's antialiasing.
+    QList<QPointF> out;
+    out.reserve(std::min<qsizetype>(placed.size(), 4096));
+    qsizetype i = 0;
+    while (i < placed.size()) {
+        const double column = std::floor(placed[i].x());
+        qsizetype end = i + 1, low = i, high = i;
+        for (; end < placed.size() && std::floor(placed[end].x()) == column; ++end) {
+            if (placed[end].y() < placed[low].y())
+                low = end;
+            if (placed[end].y() > placed[high].y())
+                high = end;
+        }
+        std::array<qsizetype, 4> kept{i, std::min(low, high), std::max(low, high), end - 1};
+        qsizetype last = -1;
+        for (qsizetype k : kept)
+            if (k != last) {
+                out.append(placed[k]);
+                last = k;
+            }
+        i = end;
+    }
+    return out;
+}
+
+void TMedialChart::drawPlot(QPainter& p)
+{
     const QRectF area = PlotArea();
-    const double minX = x_->min(), maxX = x_->max(), minY = y_->min(), maxY = y_->max();
-    if (area.isEmpty() || !(maxX > minX) || !(maxY > minY))
+    if (area.isEmpty())
         return;
-    const double dx = area.width() / (maxX - minX), dy = area.height() / (maxY - minY);
-    const double height = area.height();
-    // Half a pixel more where the plot area's edges fall between pixels, so that a line along an
-    // edge shows, but never beyond the plot area's own pixels.
-    const QPointF at = chart()->plotArea().topLeft();
-    const double x1 = at.x() - int(at.x()), y1 = at.y() - int(at.y());
-    const double x2 = (area.width() + 0.5) - int(area.width() + 0.5);
-    const double y2 = (area.height() + 0.5) - int(area.height() + 0.5);
-    p.save();
-    p.translate(area.topLeft());
-    p.setClipRect(QRectF(QPointF(0, 0), area.size()).adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2)));
+    const double minX = MinX(), minY = MinY();
+    const double dx = area.width() / (MaxX() - minX), dy = area.height() / (MaxY() - minY);
+    // A line along an edge of the plot area shows whole.
+    p.setClipRect(area.adjusted(-1, -1, 1, 1));
     p.setBrush(Qt::NoBrush);
+    QList<QPointF> placed;
+    QList<QLineF> segments;
     for (const auto& measure : curves_)
         for (const Curve& c : measure) {
             if (!c.shown || c.points.size() < 2)
                 continue;
+            placed.resize(c.points.size());
+            for (qsizetype i = 0; i < c.points.size(); ++i)
+                placed[i] = QPointF(area.left() + (c.points[i].x() - minX) * dx, area.bottom() - (c.points[i].y() - minY) * dy);
+            // Thousands of images share a few hundred columns: what is stroked is the same line.
+            const QList<QPointF> line = ColumnExtremes(placed);
             p.setPen(c.pen);
-            const auto at = [&](const QPointF& v) { return QPointF((v.x() - minX) * dx, (v.y() - minY) * -dy + height); };
-            QPointF from = at(c.points.first());
-            for (qsizetype i = 1; i < c.points.size(); ++i) {
-                const QPointF to = at(c.points[i]);
-                p.drawLine(from, to);
-                from = to;
-            }
+            segments.resize(line.size() - 1);
+            for (qsizetype i = 1; i < line.size(); ++i)
+                segments[i - 1] = QLineF(line[i - 1], line[i]);
+            p.drawLines(segments.constData(), int(segments.size()));
         }
-    p.restore();
 }
 
 } // namespace norv::app

@@ -2,7 +2,7 @@
 // One chart of the medio-lateral analysis: per measurement (1, 2) and quantity (0 to 3) a curve of
 // lateral minus medial, only the shown quantity's drawn; the window's overlays drawn over it and
 // the left button's press, moves and release over its bottom axis.
-#include "app/widgets/dragchart.h"
+#include "app/widgets/plotchart.h"
 
 #include <QList>
 #include <QPen>
@@ -11,7 +11,7 @@
 
 namespace norv::app {
 
-class TMedialChart : public TDragChart {
+class TMedialChart : public TPlotChart {
     Q_OBJECT
 public:
     TMedialChart(const QString& name, QWidget* parent = nullptr);
@@ -20,14 +20,11 @@ public:
     void SetCurve(int measure, int quantity, const QList<QPointF>& points, const QPen& pen);
     void ShowCurve(int measure, int quantity, bool shown);
     bool CurveShown(int measure, int quantity) const { return curves_[std::size_t(measure)][std::size_t(quantity)].shown; }
-    void SetTitle(const QString& title);
+    // Images from 0 to `xMax` in whole ticks, values from `yMin` to `yMax`.
     void SetRanges(double xMax, double yMin, double yMax);
 
 protected:
-    // The curves are painted here rather than as series of the chart: a series of thousands of
-    // points is stroked whole for its outline at every change of size or range, most of the
-    // window's opening, while what is painted is the same.
-    void drawOver(QPainter& painter) override;
+    void drawPlot(QPainter& painter) override;
 
 private:
     struct Curve {
@@ -37,5 +34,9 @@ private:
     };
     std::array<std::array<Curve, 4>, 3> curves_{};
 };
+
+// The points of a curve, already placed in pixels, that draw the same line: of each run of points
+// within one pixel column only the first, the lowest, the highest and the last, in their order.
+QList<QPointF> ColumnExtremes(const QList<QPointF>& placed);
 
 } // namespace norv::app

@@ -24,11 +24,12 @@
 #include "app/widgets/radiogroup.h"
 
 #include <QCheckBox>
+#include <QPen>
+#include <cmath>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QChart>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QProcess>
@@ -188,6 +189,55 @@ TEST(MedialRules, IndicesImagesAndFields)
     EXPECT_EQ(MedialWalkField(kMedialMax), 1);
 }
 
+// Of each run of points within one pixel column the line keeps the first, the lowest, the highest
+// and the last, in their order, so that it strokes as the whole curve would.
+TEST(MedialRules, ACurveKeepsEachColumnsEndsAndExtremesInOrder)
+{
+    using Points = QList<QPointF>;
+    const struct {
+        Points placed, kept;
+    } cases[] = {
+        {{}, {}},
+        {{{0.5, 3}}, {{0.5, 3}}},
+        {{{0.1, 5}, {1.2, 6}, {2.3, 7}}, {{0.1, 5}, {1.2, 6}, {2.3, 7}}},
+        // high before low: the order of the curve, not of the values
+        {{{3.0, 5}, {3.2, 9}, {3.4, 1}, {3.6, 4}, {3.9, 6}, {4.1, 2}}, {{3.0, 5}, {3.2, 9}, {3.4, 1}, {3.9, 6}, {4.1, 2}}},
+        // the first and the last are the extremes: nothing twice
+        {{{7.0, 1}, {7.5, 5}, {7.9, 9}}, {{7.0, 1}, {7.9, 9}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ColumnExtremes(c.placed), c.kept) << c.placed.size();
+}
+
+// The chart places a value where it draws it, and a press there reads that value back.
+TEST(MedialRules, TheChartDrawsItsCurveWhereItPlacesItsValues)
+{
+    TMedialChart chart("chTest");
+    chart.resize(600, 300);
+    chart.SetTitle("Pied gauche - Index Forces (N)");
+    chart.SetRanges(4000, -40, 250);
+    QList<QPointF> curve;
+    for (int i = 1; i <= 4000; ++i)
+        curve.append({double(i), 100 * std::sin(i / 4000.0 * 3.14159)});
+    chart.SetCurve(1, kMedialForce, curve, QPen(Qt::red, 2));
+    chart.ShowCurve(1, kMedialForce, true);
+    EXPECT_EQ(chart.MaxX(), 4000);
+    for (QSize size : {QSize(600, 300), QSize(900, 360)}) {
+        chart.resize(size);
+        const QImage picture = chart.Picture(size);
+        for (int i : {400, 2000, 3500}) {
+            const QPoint at = chart.ScenePoint(curve[i - 1]).toPoint();
+            EXPECT_EQ(picture.pixelColor(at), QColor(Qt::red)) << size.width() << " " << i;
+        }
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(chart.PlotArea()));
+    }
+    const QPointF at = chart.ScenePoint({1234, 0});
+    EXPECT_NEAR(chart.ValueAt(at.toPoint()), 1234, 4000.0 / chart.PlotArea().width());
+    chart.ShowCurve(1, kMedialForce, false);
+    const QImage hidden = chart.Picture(QSize(600, 300));
+    EXPECT_NE(hidden.pixelColor(chart.ScenePoint(curve[1999]).toPoint()), QColor(Qt::red));
+}
+
 TEST(MedialRules, TheButtonShowsForStepsAndWalksOutsideTheCompactVariantsOtherBrands)
 {
     AnalysisState s;
@@ -224,7 +274,7 @@ TEST_F(Medial, OpensAtTheMaximumImageWithBothMeasurementsIndices)
     EXPECT_EQ(w.Model.Curves[1][2][kMedialMax][1], QPointF(1, 16));
     EXPECT_EQ(w.Model.FootEvents[2][1], 3);
     EXPECT_EQ(w.lMes1->text(), "Mesure 1 : DURAND Anne - 14/12/2026 - 10:00 - Pas lent avec chaussures");
-    EXPECT_EQ(w.chLeft->chart()->title(), "Pied gauche - Index Forces (N)");
+    EXPECT_EQ(w.chLeft->Title(), "Pied gauche - Index Forces (N)");
     // Both charts share one range: lowest - 1 to highest + 1 over both feet.
     const auto [low, high] = w.Model.ValueRange();
     const double newtons = 5 * 0.09807 / 10; // per cm2 of difference
@@ -354,8 +404,8 @@ TEST_F(Medial, AWalkShowsTheChosenStepsAndTheirFeet)
     host.shown = {false, true, false};
     TfmAnaLateral w(m, host);
     // The walk starts on the right foot: step 0 right in the upper row, step 1 left in the lower.
-    EXPECT_EQ(w.chLeft->chart()->title(), "Pied droit - Index Forces (N)");
-    EXPECT_EQ(w.chRight->chart()->title(), "Pied gauche - Index Forces (N)");
+    EXPECT_EQ(w.chLeft->Title(), "Pied droit - Index Forces (N)");
+    EXPECT_EQ(w.chRight->Title(), "Pied gauche - Index Forces (N)");
     EXPECT_TRUE(w.StepButtons[1][0]->isChecked());
     EXPECT_TRUE(w.StepButtons[2][1]->isChecked());
     EXPECT_FALSE(w.StepButtons[1][2]->isEnabled()); // two steps only
@@ -372,7 +422,7 @@ TEST_F(Medial, AWalkShowsTheChosenStepsAndTheirFeet)
     w.toolbarManage(w.StepButtons[1][1]);
     EXPECT_EQ(w.Model.StepChoice[1], 1);
     EXPECT_EQ(w.Model.Curves[1][1][0].size(), 5);
-    EXPECT_TRUE(w.chLeft->chart()->title().startsWith("Pied gauche - Index Surfaces ("));
+    EXPECT_TRUE(w.chLeft->Title().startsWith("Pied gauche - Index Surfaces ("));
 }
 
 TEST_F(Medial, TwoMeasurementsExportAndAppendBesideEarlierExports)
