@@ -71,8 +71,12 @@ void TMedialModel::Open(std::int32_t handle1, std::int32_t handle2)
         const TMesures::TSlot& s = mesures_.Slots[std::size_t(x.Slot)];
         x.Images = std::max(0, int(s.NbImages));
         x.Rows = std::max(1, int(s.PlateRows));
-        if (x.Handle > 0)
+        if (x.Handle > 0) {
             ImageIndex = std::max(ImageIndex, x.Images + 1);
+            // Asked of the practice's database: once, not at every index shown.
+            if (!walkway_)
+                x.Stored = lib_.NbImg(x.Handle);
+        }
         if (walkway_ && x.Handle > 0) {
             int first = 1, steps = 1;
             if (lib_.SummaryLU(x.Handle, first, steps) < 1 || (first != 1 && first != 2) || steps < 1) {
@@ -183,7 +187,7 @@ void TMedialModel::ShowIndices(int m, int rows, int firstRow, int image)
         index[2] = at(IndexLists[std::size_t(m + 2)]);
         return;
     }
-    const int e = std::min(lib_.NbImg(x.Handle) + 1, image);
+    const int e = std::min(x.Stored + 1, image);
     for (int foot : {1, 2}) {
         float a[3] = {}, b[3] = {};
         lib_.ResultMedial(x.Handle, e, foot, firstRow, rows, a, b);

@@ -45,6 +45,7 @@ public:
         int Slot = 0;            // the slot whose image count and rows it takes
         int Images = 0;          // that slot's image count
         int Rows = 1;            // sensor rows of its plate
+        int Stored = 0;          // the library's image count of the recording, read once
     };
     using TCurve = QList<QPointF>;
     using TRecords = std::vector<std::array<float, 6>>;
