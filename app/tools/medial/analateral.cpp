@@ -102,6 +102,9 @@ TfmAnaLateral::TfmAnaLateral(TMesures& mesures, AnaLateralHost host, QWidget* pa
     lMes2 = new QLabel(this);
     lMes2->setObjectName("lMes2");
 
+    // A walk's step bars are made from what the model finds.
+    Model.Open(host_.handles[1], host_.handles[2]);
+
     // The rows of foot 1 and foot 2.
     for (int foot : {1, 2}) {
         auto* r = new QWidget(this);
@@ -159,12 +162,8 @@ TfmAnaLateral::TfmAnaLateral(TMesures& mesures, AnaLateralHost host, QWidget* pa
             l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(colour.name()));
     }
 
-    Model.Open(host_.handles[1], host_.handles[2]);
     if (Model.Walkway())
         SetupStepButtons();
-    else
-        for (int box = 1; box <= 4; ++box)
-            tb[std::size_t(box)]->hide();
     for (int m : {1, 2})
         for (int foot : {1, 2})
             fillSeries(m, foot);
@@ -198,24 +197,27 @@ QWidget* TfmAnaLateral::measurePanel(QWidget* row, int box, QLineEdit*& index)
     label->setAlignment(Qt::AlignCenter);
     if (box % 2 == 0)
         label->hide(); // the measurement's name is over its upper footprint
-    auto* bar = new QWidget(panel);
-    bar->setObjectName(QStringLiteral("tb%1").arg(box));
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(0, 0, 0, 0);
-    barRow->setSpacing(2);
-    auto* group = new QButtonGroup(bar);
-    for (int s = 0; s < 3; ++s) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QStringLiteral("b%1%2").arg(box - 1).arg(s));
-        b->setCheckable(true);
-        b->setText(QString::number(s + 1));
-        b->setProperty("Tag", ((1 << (box - 1)) << 4) | s);
-        group->addButton(b);
-        barRow->addWidget(b);
-        StepButtons[std::size_t(box)][std::size_t(s)] = b;
-        connect(b, &QToolButton::clicked, this, [this, b] { toolbarManage(b); });
+    // Steps to choose only in a walk.
+    if (Model.Walkway()) {
+        auto* bar = new QWidget(panel);
+        bar->setObjectName(QStringLiteral("tb%1").arg(box));
+        auto* barRow = new QHBoxLayout(bar);
+        barRow->setContentsMargins(0, 0, 0, 0);
+        barRow->setSpacing(2);
+        auto* group = new QButtonGroup(bar);
+        for (int s = 0; s < 3; ++s) {
+            auto* b = new QToolButton(bar);
+            b->setObjectName(QStringLiteral("b%1%2").arg(box - 1).arg(s));
+            b->setCheckable(true);
+            b->setText(QString::number(s + 1));
+            b->setProperty("Tag", ((1 << (box - 1)) << 4) | s);
+            group->addButton(b);
+            barRow->addWidget(b);
+            StepButtons[std::size_t(box)][std::size_t(s)] = b;
+            connect(b, &QToolButton::clicked, this, [this, b] { toolbarManage(b); });
+        }
+        tb[std::size_t(box)] = bar;
     }
-    tb[std::size_t(box)] = bar;
     auto* drawing = new TPaintBox(panel);
     drawing->setObjectName(boxes[box]);
     drawing->setProperty("Tag", box);

@@ -68,8 +68,8 @@ public:
     QWidget *P_Left = nullptr, *P_Right = nullptr;
     std::array<QWidget*, 5> P_Mes{}; // by box: P_MesLeft_1, P_MesRight_1, P_MesLeft_2, P_MesRight_2
     std::array<TPaintBox*, 5> PB{};  // PBLeft1, PBRight1, PBLeft2, PBRight2
-    std::array<QWidget*, 5> tb{};    // step toolbars
-    std::array<std::array<QToolButton*, 3>, 5> StepButtons{}; // b00 .. b32 by box
+    std::array<QWidget*, 5> tb{};    // step toolbars, a walk's only
+    std::array<std::array<QToolButton*, 3>, 5> StepButtons{}; // b00 .. b32 by box, a walk's only
     QLineEdit *eL1 = nullptr, *eR1 = nullptr, *eL2 = nullptr, *eR2 = nullptr;
     QLabel *lMes1 = nullptr, *lMes2 = nullptr, *LabMes1 = nullptr, *LabMes2 = nullptr, *lTotal1 = nullptr;
     TMedialChart *chLeft = nullptr, *chRight = nullptr;

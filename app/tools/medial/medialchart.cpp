@@ -65,6 +65,37 @@ QList<QPointF> ColumnExtremes(const QList<QPointF>& placed)
     return out;
 }
 
+QList<QPointF> WithoutStraightPoints(const QList<QPointF>& line, double tolerance)
+{
+    if (line.size() < 3)
+        return line;
+    // Whether the point lies within the tolerance of the segment, not beyond either of its ends.
+    const auto near = [tolerance](QPointF a, QPointF b, QPointF p) {
+        const QPointF ab = b - a, ap = p - a;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        const double t = length2 > 0 ? QPointF::dotProduct(ap, ab) / length2 : -1;
+        const double cross = ab.x() * ap.y() - ab.y() * ap.x();
+        return t >= 0 && t <= 1 && cross * cross <= tolerance * tolerance * length2;
+    };
+    QList<QPointF> out;
+    out.reserve(line.size());
+    out.append(line.first());
+    qsizetype kept = 0;
+    for (qsizetype i = 1; i + 1 < line.size(); ++i) {
+        // Every point left out since the last one kept must stay near the longer segment, or
+        // gentle bends would drift away a little at a time.
+        bool straight = true;
+        for (qsizetype j = kept + 1; j <= i && straight; ++j)
+            straight = near(line[kept], line[i + 1], line[j]);
+        if (!straight) {
+            out.append(line[i]);
+            kept = i;
+        }
+    }
+    out.append(line.last());
+    return out;
+}
+
 void TMedialChart::drawPlot(QPainter& p)
 {
     const QRectF area = PlotArea();
@@ -84,8 +115,9 @@ void TMedialChart::drawPlot(QPainter& p)
             placed.resize(c.points.size());
             for (qsizetype i = 0; i < c.points.size(); ++i)
                 placed[i] = QPointF(area.left() + (c.points[i].x() - minX) * dx, area.bottom() - (c.points[i].y() - minY) * dy);
-            // Thousands of images share a few hundred columns: what is stroked is the same line.
-            const QList<QPointF> line = ColumnExtremes(placed);
+            // Thousands of images share a few hundred columns and the wide antialiased pen costs by
+            // the segment: what is stroked is the same line, within a quarter of a pixel.
+            const QList<QPointF> line = WithoutStraightPoints(ColumnExtremes(placed), 0.25);
             p.setPen(c.pen);
             segments.resize(line.size() - 1);
             for (qsizetype i = 1; i < line.size(); ++i)

@@ -39,4 +39,8 @@ private:
 // within one pixel column only the first, the lowest, the highest and the last, in their order.
 QList<QPointF> ColumnExtremes(const QList<QPointF>& placed);
 
+// Without the points that lie within `tolerance` pixels of the segment joining the point kept
+// before them to the one after: the same line in fewer segments.
+QList<QPointF> WithoutStraightPoints(const QList<QPointF>& line, double tolerance);
+
 } // namespace norv::app

@@ -24,7 +24,9 @@
 #include "app/widgets/radiogroup.h"
 
 #include <QCheckBox>
+#include <QLineF>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 #include <QApplication>
 #include <QCoreApplication>
@@ -207,6 +209,36 @@ TEST(MedialRules, ACurveKeepsEachColumnsEndsAndExtremesInOrder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ColumnExtremes(c.placed), c.kept) << c.placed.size();
+    // Points within a quarter of a pixel of the line through their neighbours go; a turn back, a
+    // corner or a point off the line by more stays.
+    const struct {
+        Points line, kept;
+    } straight[] = {
+        {{{0, 0}, {5, 5}}, {{0, 0}, {5, 5}}},
+        {{{0, 0}, {1, 1.1}, {2, 2}, {3, 3.2}, {4, 4}}, {{0, 0}, {4, 4}}},
+        {{{0, 0}, {1, 1.5}, {2, 2}}, {{0, 0}, {1, 1.5}, {2, 2}}},
+        {{{0, 0}, {4, 0}, {2, 0}}, {{0, 0}, {4, 0}, {2, 0}}},
+        {{{0, 0}, {3, 0}, {3, 3}}, {{0, 0}, {3, 0}, {3, 3}}},
+        {{{0, 0}, {0, 0}, {1, 0}}, {{0, 0}, {1, 0}}},
+    };
+    for (const auto& c : straight)
+        EXPECT_EQ(WithoutStraightPoints(c.line, 0.25), c.kept) << c.line.size();
+    // A gentle arc, a pixel apart: whatever goes stays within the tolerance of the line drawn.
+    Points arc;
+    for (int i = 0; i <= 300; ++i)
+        arc.append({double(i), 300 - std::sqrt(300.0 * 300 - (i - 150.0) * (i - 150.0))});
+    const Points drawn = WithoutStraightPoints(arc, 0.25);
+    EXPECT_LT(drawn.size(), arc.size() / 4);
+    for (const QPointF& p : arc) {
+        double nearest = 1e9;
+        for (qsizetype k = 1; k < drawn.size(); ++k) {
+            const QLineF s(drawn[k - 1], drawn[k]);
+            const QPointF d = s.p2() - s.p1();
+            const double t = std::clamp(QPointF::dotProduct(p - s.p1(), d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+            nearest = std::min(nearest, QLineF(p, s.p1() + t * d).length());
+        }
+        EXPECT_LE(nearest, 0.25 + 1e-9) << p.x();
+    }
 }
 
 // The chart places a value where it draws it, and a press there reads that value back.
@@ -226,8 +258,8 @@ TEST(MedialRules, TheChartDrawsItsCurveWhereItPlacesItsValues)
         chart.resize(size);
         const QImage picture = chart.Picture(size);
         for (int i : {400, 2000, 3500}) {
-            const QPoint at = chart.ScenePoint(curve[i - 1]).toPoint();
-            EXPECT_EQ(picture.pixelColor(at), QColor(Qt::red)) << size.width() << " " << i;
+            const QColor drawn = picture.pixelColor(chart.ScenePoint(curve[i - 1]).toPoint());
+            EXPECT_TRUE(drawn.red() > 240 && drawn.green() < 40) << size.width() << " " << i << " " << drawn.name().toStdString();
         }
         EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(chart.PlotArea()));
     }
@@ -235,7 +267,7 @@ TEST(MedialRules, TheChartDrawsItsCurveWhereItPlacesItsValues)
     EXPECT_NEAR(chart.ValueAt(at.toPoint()), 1234, 4000.0 / chart.PlotArea().width());
     chart.ShowCurve(1, kMedialForce, false);
     const QImage hidden = chart.Picture(QSize(600, 300));
-    EXPECT_NE(hidden.pixelColor(chart.ScenePoint(curve[1999]).toPoint()), QColor(Qt::red));
+    EXPECT_GT(hidden.pixelColor(chart.ScenePoint(curve[1999]).toPoint()).green(), 200);
 }
 
 TEST(MedialRules, TheButtonShowsForStepsAndWalksOutsideTheCompactVariantsOtherBrands)
