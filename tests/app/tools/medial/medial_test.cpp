@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QLineF>
+#include <QMouseEvent>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -264,7 +265,28 @@ TEST(MedialRules, TheChartDrawsItsCurveWhereItPlacesItsValues)
         EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(chart.PlotArea()));
     }
     const QPointF at = chart.ScenePoint({1234, 0});
-    EXPECT_NEAR(chart.ValueAt(at.toPoint()), 1234, 4000.0 / chart.PlotArea().width());
+    const double pixel = 4000.0 / chart.PlotArea().width();
+    EXPECT_NEAR(chart.ValueAt(at.toPoint()), 1234, pixel);
+    // The left button pressed, dragged and released over the chart tells those values.
+    std::vector<double> told;
+    int released = 0;
+    chart.Pressed = [&](double v) { told.push_back(v); };
+    chart.Moved = [&](double v) { told.push_back(-v); };
+    chart.Released = [&] { ++released; };
+    const QPointF to = chart.ScenePoint({3000, 0});
+    const auto send = [&](QEvent::Type type, QPointF where, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, where, chart.mapToGlobal(where), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &e);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); // not held: no drag
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, to, Qt::RightButton, Qt::RightButton);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NEAR(told[0], 1234, pixel);
+    EXPECT_NEAR(told[1], -3000, pixel);
+    EXPECT_EQ(released, 1);
     chart.ShowCurve(1, kMedialForce, false);
     const QImage hidden = chart.Picture(QSize(600, 300));
     EXPECT_GT(hidden.pixelColor(chart.ScenePoint(curve[1999]).toPoint()).green(), 200);
