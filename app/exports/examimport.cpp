@@ -268,7 +268,8 @@ bool ExamImport::readArchive(const QString& archive, const QString& scratchFile,
             return !stop;
         };
         QStringList names;
-        ok = ExtractExchangeArchive(archive, Extracted, names, &error, limits, step);
+        ParadoxFiles tables;
+        ok = ExtractExchangeArchive(archive, Extracted, names, &tables, &error, limits, step);
         if (ok && !stop) {
             const QString connection = QString("norv-import-%1").arg(quintptr(&loop));
             {
@@ -280,7 +281,7 @@ bool ExamImport::readArchive(const QString& archive, const QString& scratchFile,
                 QSqlQuery(scratch).exec("PRAGMA journal_mode = OFF");
                 QSqlQuery(scratch).exec("PRAGMA synchronous = OFF");
                 ok = ok && scratch.transaction() &&
-                     ReadScratchTables(Extracted, scratch, limits.tableRows, &error, [&] { return stop.load(); });
+                     ReadScratchTables(tables, Extracted, scratch, limits.tableRows, &error, [&] { return stop.load(); });
                 ok = ok && scratch.commit();
                 scratch.close();
             }
