@@ -126,6 +126,30 @@ void SecondStage(std::uint32_t& k2, std::uint8_t* bytes, const std::uint8_t* hig
     }
 }
 
+// Decryption's keys wait on each plain byte; what shortens that wait is the second key's step
+// taken straight from the index of the first key's: the first key's new low byte is a table's
+// low byte at that index xor its old second byte, and that table's low bytes being linear and one
+// to one, the xor moves into the index (`unlow`), so that one lookup (`times`) gives the low byte
+// times the multiplier.
+struct Unmasking {
+    std::uint8_t unlow[256];
+    std::uint32_t times[256];
+    Unmasking()
+    {
+        const z_crc_t* base = get_crc_table();
+        for (int b = 0; b < 256; ++b) {
+            unlow[base[b] & 0xff] = std::uint8_t(b);
+            times[b] = std::uint32_t(base[b] & 0xff) * kMul;
+        }
+    }
+};
+
+const Unmasking& unmasking()
+{
+    static const Unmasking u;
+    return u;
+}
+
 } // namespace
 
 ZipCipher::ZipCipher(QByteArrayView password)
@@ -163,13 +187,21 @@ void ZipCipher::Encrypt(std::uint8_t* bytes, std::size_t n)
 
 void ZipCipher::Decrypt(std::uint8_t* bytes, std::size_t n)
 {
-    Keys k{get_crc_table(), k0_, k1_, k2_};
+    const z_crc_t* table = get_crc_table();
+    const Unmasking& u = unmasking();
+    std::uint32_t k0 = k0_, k1 = k1_, k2 = k2_;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t plain = bytes[i] ^ KeyByte(k.k2);
-        bytes[i] = plain;
-        k.Update(plain);
+        // Ready before the third key is: the first key's share of the index, and of the second key.
+        const std::uint32_t c = bytes[i];
+        const std::uint32_t low = (k0 ^ c) & 0xff, shift = u.unlow[(k0 >> 8) & 0xff], k1m = k1 * kMul + 1;
+        const std::uint32_t mask = KeyByte(k2);
+        const std::uint32_t index = low ^ mask; // the plain byte xor the first key's low byte
+        bytes[i] = std::uint8_t(c ^ mask);
+        k1 = k1m + u.times[index ^ shift];
+        k0 = std::uint32_t(table[index]) ^ (k0 >> 8);
+        k2 = Step(table, k2, std::uint8_t(k1 >> 24));
     }
-    k0_ = k.k0, k1_ = k.k1, k2_ = k.k2;
+    k0_ = k0, k1_ = k1, k2_ = k2;
 }
 
 } // namespace norv::app

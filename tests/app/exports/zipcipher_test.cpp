@@ -46,7 +46,12 @@ TEST(ZipCipher, LargePiecesEncryptAsByteAfterByteAndDecryptBack)
         EXPECT_TRUE(encrypted == expected);
         QByteArray back = encrypted;
         ZipCipher cipher("nrvechan");
-        cipher.Decrypt(reinterpret_cast<std::uint8_t*>(back.data()), std::size_t(back.size()));
+        qsizetype at = 0;
+        for (const qsizetype cut : cuts) {
+            cipher.Decrypt(reinterpret_cast<std::uint8_t*>(back.data() + at), std::size_t(cut - at));
+            at = cut;
+        }
+        cipher.Decrypt(reinterpret_cast<std::uint8_t*>(back.data() + at), std::size_t(back.size() - at));
         EXPECT_TRUE(back == plain);
     }
 }
