@@ -25,7 +25,7 @@ struct Copier {
     // The recordings' bytes go from the practice's database straight into the archive's blob file:
     // the scratch rows of TmpData leave them out. Scratch key to live key, and their total size.
     QHash<qint64, qint64> recordings;
-    qint64 recordingBytes = 0;
+    qint64 recordingBytes = 0, zippedBytes = 0; // the latter those the library compressed
     QString dataColumns; // those of Data but its bytes
 
     std::optional<QSqlRecord> dataRow(const QVariant& key)
@@ -111,7 +111,10 @@ struct Copier {
             const qint64 tmpData = data ? InsertRow(tmp, "TmpData", "ID_Acq", *data, dataSet) : 0;
             if (tmpData > 0) {
                 recordings.insert(tmpData, data->value("ID_Acq").toLongLong());
-                recordingBytes += data->value(data->count() - 1).toLongLong();
+                const qint64 length = data->value(data->count() - 1).toLongLong();
+                recordingBytes += length;
+                if (data->value("Zipped").toInt() != 0)
+                    zippedBytes += length;
             }
             InsertRow(tmp, "TmpMes", "PK_MES", m, {{"FK_EXA", tmpExa}, {"FK_DAT", tmpData}});
             const QString left = m.value("VIDEO_LEFT").toString(), right = m.value("VIDEO_RIGHT").toString();
@@ -198,6 +201,10 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
         copier.tmp = QSqlDatabase(); // no handle outlives the scratch connection
         if (!written)
             return false;
+        // A blob file that is mostly recordings the library compressed would not deflate.
+        for (ParadoxFile& f : tables)
+            if (f.name == "TmpData.MB")
+                f.packed = copier.zippedBytes >= f.bytes.size() - f.bytes.size() / 8;
     }
     QStringList files;
     for (const QString& s : copier.scans)

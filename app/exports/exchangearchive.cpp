@@ -225,13 +225,14 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
         const QByteArray* bytes = nullptr; // or the file
         QString file;
         qint64 size = 0;
+        bool packed = false;
     };
     QList<Source> sources;
     QSet<QString> names;
     for (const ParadoxFile& f : made)
         if (!names.contains(f.name)) { // a second file of the same name stays out
             names << f.name;
-            sources.push_back({f.name, &f.bytes, {}, f.bytes.size()});
+            sources.push_back({f.name, &f.bytes, {}, f.bytes.size(), f.packed});
         }
     for (const QString& file : files) {
         const QFileInfo info(file);
@@ -260,7 +261,7 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
         EncryptedZipWriter::Entry entry{s.name.toUtf8(), s.size, 0, now, std::nullopt};
         bool added = false;
         if (s.bytes) {
-            entry.level = kStored.contains(QFileInfo(s.name).suffix().toLower()) || !BytesWorthDeflating(*s.bytes)
+            entry.level = s.packed || kStored.contains(QFileInfo(s.name).suffix().toLower()) || !BytesWorthDeflating(*s.bytes)
                               ? 0 : kDeflateLevel;
             added = tell(0) && zip.add(entry, [&](char* buffer, qint64 at, qint64 length) {
                 std::memcpy(buffer, s.bytes->constData() + at, std::size_t(length));

@@ -26,6 +26,7 @@ bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QStri
 struct ParadoxFile {
     QString name;
     QByteArray bytes;
+    bool packed = false; // mostly data compressed already, such as recordings: not deflated again
 };
 using ParadoxFiles = QList<ParadoxFile>;
 
