@@ -457,7 +457,8 @@ bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRow
 }
 
 bool ReadScratchTables(const ParadoxFiles& tables, const QString& folder, QSqlDatabase target, qint64 maxRows,
-                       QString* error, const std::function<bool()>& stopped)
+                       QString* error, const std::function<bool()>& stopped,
+                       const std::function<bool(const QString&, const QString&, const QVariant&, const QByteArray&)>& keep)
 {
     const QDir dir(folder);
     QMap<QString, QString> files; // lower-case name to name
@@ -488,7 +489,12 @@ bool ReadScratchTables(const ParadoxFiles& tables, const QString& folder, QSqlDa
             if (!bytesOf(def.name.toLower() + ".db", table, file))
                 continue;
             bytesOf(def.name.toLower() + ".mb", blobs, blobFile);
-            if (!ReadParadoxTable(table, blobs, file, target, def.name, maxRows, error, stopped))
+            KeepBlob kept;
+            if (keep)
+                kept = [&](const QString& field, const QVariant& key, const QByteArray& bytes) {
+                    return keep(def.name, field, key, bytes);
+                };
+            if (!ReadParadoxTable(table, blobs, file, target, def.name, maxRows, error, stopped, kept))
                 return false;
             present << def.name;
         }

@@ -79,8 +79,11 @@ bool MakeScratchTables(QSqlDatabase scratch, ParadoxFiles& out, QString* error =
 bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRows, QString* error = nullptr,
                        const std::function<bool()>& stopped = {});
 // The same, the tables' files taken from `tables` first, then from the folder.
+// `keep` is offered the blobs of the Paradox tables, as ReadParadoxTable does, with the table's name.
 bool ReadScratchTables(const ParadoxFiles& tables, const QString& folder, QSqlDatabase target, qint64 maxRows,
-                       QString* error = nullptr, const std::function<bool()>& stopped = {});
+                       QString* error = nullptr, const std::function<bool()>& stopped = {},
+                       const std::function<bool(const QString& table, const QString& field, const QVariant& key,
+                                                const QByteArray& bytes)>& keep = {});
 
 // Whether an entry name is a bare file name that stays inside the extraction folder.
 bool IsBareEntryName(const QString& name);

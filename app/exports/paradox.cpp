@@ -666,7 +666,8 @@ bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString&
 }
 
 bool ReadParadoxTable(const QByteArray& dbFile, const QByteArray& blobFile, const QString& fileName, QSqlDatabase target,
-                      const QString& name, qint64 maxRows, QString* error, const std::function<bool()>& stopped)
+                      const QString& name, qint64 maxRows, QString* error, const std::function<bool()>& stopped,
+                      const KeepBlob& keep)
 {
     if (!CheckParadoxTable(dbFile, fileName, maxRows, error))
         return false;
@@ -704,7 +705,9 @@ bool ReadParadoxTable(const QByteArray& dbFile, const QByteArray& blobFile, cons
             const auto v = getValue(table.doc, fields[i], record.data() + offset, blobs);
             if (!v)
                 return fail(error, QString("Table %1 : donnée de la ligne %2 hors du fichier").arg(name).arg(r + 1));
-            q.bindValue(i, *v);
+            const bool kept = keep && fields[i].px_ftype == pxfBLOb && !v->isNull() &&
+                              keep(QString::fromLatin1(fields[i].px_fname), q.boundValue(0), v->toByteArray());
+            q.bindValue(i, kept ? QVariant() : *v);
             offset += fields[i].px_flen;
         }
         if (!q.exec())

@@ -56,8 +56,11 @@ bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString&
                       QString* error = nullptr, const std::function<bool()>& stopped = {});
 // The same over the bytes of the table file (named `fileName`) and of its blob file (empty when
 // there is none), which an archive read in memory gives.
+// `keep`, when given, is offered each blob cell's bytes with its field's name and the row's key
+// (its first field); the cell of a blob it keeps stays null in `target`.
+using KeepBlob = std::function<bool(const QString& field, const QVariant& key, const QByteArray& bytes)>;
 bool ReadParadoxTable(const QByteArray& dbFile, const QByteArray& blobFile, const QString& fileName, QSqlDatabase target,
                       const QString& name, qint64 maxRows, QString* error = nullptr,
-                      const std::function<bool()>& stopped = {});
+                      const std::function<bool()>& stopped = {}, const KeepBlob& keep = {});
 
 } // namespace norv::app
