@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -106,7 +107,7 @@ bool EncryptedZipWriter::add(const Entry& entry, const Reader& read, const Step&
     // The data read once for its checksum, whose high byte ends the encryption header: the byte
     // by which every reader checks the password before the data.
     if (!plain_)
-        plain_ = std::make_unique<char[]>(std::size_t(kPiece));
+        plain_.reset(new char[std::size_t(kPiece)]); // not cleared: only the pages used are touched
     char* const plain = plain_.get();
     const QString unreadable = QString("Lecture impossible de %1.").arg(QString::fromUtf8(entry.name));
     uLong expected = crc32_z(0, nullptr, 0);
@@ -132,7 +133,7 @@ bool EncryptedZipWriter::add(const Entry& entry, const Reader& read, const Step&
     if (deflater && !deflater->ready)
         return failed(unwritable);
     if (deflater && !packed_)
-        packed_ = std::make_unique<char[]>(std::size_t(kPiece));
+        packed_.reset(new char[std::size_t(kPiece)]);
     char* const packed = packed_.get();
     const auto put = [&](char* bytes, qint64 n) {
         cipher.Encrypt(reinterpret_cast<std::uint8_t*>(bytes), std::size_t(n));
@@ -232,8 +233,15 @@ bool EncryptedZipWriter::finish()
 struct EncryptedZipEntry::Inflater {
     z_stream z{};
     bool ready = false;
-    std::unique_ptr<char[]> in = std::make_unique<char[]>(std::size_t(kPiece));
-    Inflater() { ready = inflateInit2(&z, -MAX_WBITS) == Z_OK; }
+    // No larger than the packed data, and not cleared: most entries are small, and fresh memory
+    // costs a fault per page.
+    qint64 size;
+    std::unique_ptr<char[]> in;
+    explicit Inflater(quint64 packed)
+        : size(qint64(std::clamp<quint64>(packed, 1, quint64(kPiece)))), in(new char[std::size_t(size)])
+    {
+        ready = inflateInit2(&z, -MAX_WBITS) == Z_OK;
+    }
     ~Inflater()
     {
         if (ready)
@@ -275,7 +283,7 @@ EncryptedZipEntry::EncryptedZipEntry(zip_t* zip, zip_uint64_t index, QByteArrayV
     const std::uint8_t check = head[ZipCipher::kHeaderSize - 1];
     const bool right = check == std::uint8_t(expectedCrc_ >> 24) || (time != 0 && check == std::uint8_t(time >> 8));
     if (deflated_)
-        inflater_ = std::make_unique<Inflater>();
+        inflater_ = std::make_unique<Inflater>(left_);
     if (!whole || !right || (inflater_ && !inflater_->ready)) {
         zip_fclose(file_);
         file_ = nullptr;
@@ -329,7 +337,7 @@ qint64 EncryptedZipEntry::read(char* buffer, qint64 length)
         z.avail_out = uInt(wanted);
         while (z.avail_out > 0 && !end) {
             if (z.avail_in == 0) {
-                const qint64 got = readRaw(inflater_->in.get(), kPiece);
+                const qint64 got = readRaw(inflater_->in.get(), inflater_->size);
                 if (got <= 0)
                     return -1; // the data ends before its stream does
                 cipher_->Decrypt(reinterpret_cast<std::uint8_t*>(inflater_->in.get()), std::size_t(got));

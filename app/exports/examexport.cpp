@@ -4,11 +4,14 @@
 #include "app/exports/exchangearchive.h"
 #include "app/exports/rowcopy.h"
 #include "app/exports/scratchdb.h"
+#include "platform/db/blob.h"
 #include "platform/db/database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <memory>
 
 namespace norv::app {
 
@@ -19,6 +22,45 @@ struct Copier {
     qint64 tmpPat = 0;
     QStringList scans, videos, docs;
     ExamExportCounts* counts;
+    // The recordings' bytes go from the practice's database straight into the archive's blob file:
+    // the scratch rows of TmpData leave them out. Scratch key to live key, and their total size.
+    QHash<qint64, qint64> recordings;
+    qint64 recordingBytes = 0, zippedBytes = 0; // the latter those the library compressed
+    QString dataColumns; // those of Data but its bytes
+
+    std::optional<QSqlRecord> dataRow(const QVariant& key)
+    {
+        if (dataColumns.isEmpty()) {
+            QStringList names;
+            const QSqlRecord columns = live.record("Data");
+            for (int i = 0; i < columns.count(); ++i)
+                if (columns.fieldName(i).compare("Data", Qt::CaseInsensitive) != 0)
+                    names << '"' + columns.fieldName(i) + '"';
+            dataColumns = names.join(", ");
+        }
+        return SelectRow(live, QString("SELECT %1, LENGTH(Data) FROM Data WHERE ID_Acq = ?").arg(dataColumns), {key});
+    }
+
+    OutsideBlobs recordingBlobs()
+    {
+        // One buffer for every recording: each is handed over and done with before the next.
+        auto buffer = std::make_shared<QByteArray>();
+        return {[this, buffer](const QString& field, const QVariant& key) -> QByteArray {
+                    const qint64 id = recordings.value(key.toLongLong(), -1);
+                    if (field.compare("Data", Qt::CaseInsensitive) != 0 || id < 0)
+                        return {};
+                    const db::BlobReader blob(live, "Data", "Data", id);
+                    if (blob.isOpen()) {
+                        buffer->resize(qsizetype(blob.size()));
+                        if (blob.read(0, blob.size(), buffer->data()))
+                            return *buffer;
+                    }
+                    // Not a blob where SQLite keeps one (a text, say): as the query gives it.
+                    const auto row = SelectRow(live, "SELECT Data FROM Data WHERE ID_Acq = ?", {id});
+                    return row ? row->value(0).toByteArray() : QByteArray();
+                },
+                recordingBytes};
+    }
 
     // The archived key of a reference (profession, pathology, prescriber) by its live name.
     qint64 reference(const QString& liveTable, const QString& liveKey, const QVariant& key, const QString& tmpTable,
@@ -60,13 +102,20 @@ struct Copier {
         for (const QSqlRecord& m :
              SelectRows(live, "SELECT * FROM Mesure WHERE FK_Exa = ? AND Type <> 'W' ORDER BY PK_Mes", {pkExa})) {
             const QString type = m.value("Type").toString();
-            const auto data = SelectRow(live, "SELECT * FROM Data WHERE ID_Acq = ?", {m.value("FK_Dat")});
+            const auto data = dataRow(m.value("FK_Dat"));
             QVariantMap dataSet;
             if (type == "C" && data) {
                 if (const auto post = SelectRow(live, "SELECT * FROM Posturo WHERE ID_Acq = ?", {data->value("VP")}))
                     dataSet["VP"] = InsertRow(tmp, "TmpPosturo", "ID_Acq", *post);
             }
             const qint64 tmpData = data ? InsertRow(tmp, "TmpData", "ID_Acq", *data, dataSet) : 0;
+            if (tmpData > 0) {
+                recordings.insert(tmpData, data->value("ID_Acq").toLongLong());
+                const qint64 length = data->value(data->count() - 1).toLongLong();
+                recordingBytes += length;
+                if (data->value("Zipped").toInt() != 0)
+                    zippedBytes += length;
+            }
             InsertRow(tmp, "TmpMes", "PK_MES", m, {{"FK_EXA", tmpExa}, {"FK_DAT", tmpData}});
             const QString left = m.value("VIDEO_LEFT").toString(), right = m.value("VIDEO_RIGHT").toString();
             if (!left.isEmpty())
@@ -148,10 +197,14 @@ bool ExamExport::Export(const QString& destFile, int pkPat, const QList<int>& ex
             }
         }
         copier.tmp.commit();
-        const bool written = MakeScratchTables(copier.tmp, tables, &Error);
+        const bool written = MakeScratchTables(copier.tmp, tables, &Error, {{"TmpData", copier.recordingBlobs()}});
         copier.tmp = QSqlDatabase(); // no handle outlives the scratch connection
         if (!written)
             return false;
+        // A blob file that is mostly recordings the library compressed would not deflate.
+        for (ParadoxFile& f : tables)
+            if (f.name == "TmpData.MB")
+                f.packed = copier.zippedBytes >= f.bytes.size() - f.bytes.size() / 8;
     }
     QStringList files;
     for (const QString& s : copier.scans)

@@ -221,6 +221,8 @@ bool ExamImport::Import(const QString& archive, bool unattended)
     WaitCursor cursor;
     ExamCount = MesureCount = 0;
     Error.clear();
+    recordings_.clear();
+    const auto forget = qScopeGuard([this] { recordings_.clear(); });
     const ArchiveLimits limits = ArchiveLimits::FromSettings();
     QTemporaryDir work;
     const QString scratchFile = work.filePath("scratch.sqlite");
@@ -268,7 +270,8 @@ bool ExamImport::readArchive(const QString& archive, const QString& scratchFile,
             return !stop;
         };
         QStringList names;
-        ok = ExtractExchangeArchive(archive, Extracted, names, &error, limits, step);
+        ParadoxFiles tables;
+        ok = ExtractExchangeArchive(archive, Extracted, names, &tables, &error, limits, step);
         if (ok && !stop) {
             const QString connection = QString("norv-import-%1").arg(quintptr(&loop));
             {
@@ -280,7 +283,15 @@ bool ExamImport::readArchive(const QString& archive, const QString& scratchFile,
                 QSqlQuery(scratch).exec("PRAGMA journal_mode = OFF");
                 QSqlQuery(scratch).exec("PRAGMA synchronous = OFF");
                 ok = ok && scratch.transaction() &&
-                     ReadScratchTables(Extracted, scratch, limits.tableRows, &error, [&] { return stop.load(); });
+                     ReadScratchTables(tables, Extracted, scratch, limits.tableRows, &error, [&] { return stop.load(); },
+                                       [&](const QString& table, const QString& field, const QVariant& key, const QByteArray& bytes) {
+                                           // The first row of a key is the one the merge finds.
+                                           if (table != "TmpData" || field.compare("Data", Qt::CaseInsensitive) != 0 ||
+                                               key.isNull() || recordings_.contains(key.toLongLong()))
+                                               return false;
+                                           recordings_.insert(key.toLongLong(), bytes);
+                                           return true;
+                                       });
                 ok = ok && scratch.commit();
                 scratch.close();
             }
@@ -450,6 +461,9 @@ void ExamImport::merge(bool unattended, QSqlDatabase tmp, const QStringList& ask
                 throw Refusal(QString("L'enregistrement de la mesure %1 de l'examen du %2 manque dans l'archive.")
                                   .arg(m.value("HEURE").toString(), date.toString()));
             QVariantMap dataSet{{"Zipped", field(*data, "Zipped").isNull() ? QVariant(0) : data->value("Zipped")}};
+            if (const auto kept = recordings_.constFind(data->value("ID_Acq").toLongLong());
+                kept != recordings_.cend() && field(*data, "Data").isNull())
+                dataSet["Data"] = *kept;
             if (type == "C") {
                 const auto post = hasTable("TmpPosturo")
                                       ? SelectRow(tmp, "SELECT * FROM TmpPosturo WHERE ID_Acq = ?", {data->value("VP")})

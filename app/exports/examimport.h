@@ -5,6 +5,7 @@
 // archive is one unit of work: a failure leaves the database and the folders as they were.
 #include "app/exports/exchangearchive.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,9 @@ private:
     QString keptIn_; // where the archive being read unattended is kept should it fail
     QStringList made_, madeFolders_; // what the running import added to the folders
     std::optional<int> videoIndex_; // the movies' numbering before the running import
+    // The recordings of the archive being read, by their archived key: they go from the archive's
+    // blob file into the practice's database without passing through the scratch tables.
+    QHash<qint64, QByteArray> recordings_;
 };
 
 } // namespace norv::app

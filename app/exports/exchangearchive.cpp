@@ -225,13 +225,14 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
         const QByteArray* bytes = nullptr; // or the file
         QString file;
         qint64 size = 0;
+        bool packed = false;
     };
     QList<Source> sources;
     QSet<QString> names;
     for (const ParadoxFile& f : made)
         if (!names.contains(f.name)) { // a second file of the same name stays out
             names << f.name;
-            sources.push_back({f.name, &f.bytes, {}, f.bytes.size()});
+            sources.push_back({f.name, &f.bytes, {}, f.bytes.size(), f.packed});
         }
     for (const QString& file : files) {
         const QFileInfo info(file);
@@ -260,7 +261,7 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
         EncryptedZipWriter::Entry entry{s.name.toUtf8(), s.size, 0, now, std::nullopt};
         bool added = false;
         if (s.bytes) {
-            entry.level = kStored.contains(QFileInfo(s.name).suffix().toLower()) || !BytesWorthDeflating(*s.bytes)
+            entry.level = s.packed || kStored.contains(QFileInfo(s.name).suffix().toLower()) || !BytesWorthDeflating(*s.bytes)
                               ? 0 : kDeflateLevel;
             added = tell(0) && zip.add(entry, [&](char* buffer, qint64 at, qint64 length) {
                 std::memcpy(buffer, s.bytes->constData() + at, std::size_t(length));
@@ -297,6 +298,24 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
 bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringList& extracted, QString* error,
                             const ArchiveLimits& limits, const ArchiveProgress& progress)
 {
+    return ExtractExchangeArchive(path, folder, extracted, nullptr, error, limits, progress);
+}
+
+bool IsScratchTableFile(const QString& name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix != "db" && suffix != "mb")
+        return false;
+    const QString base = QFileInfo(name).completeBaseName();
+    for (const db::TableDef& def : ScratchTables())
+        if (def.name.compare(base, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringList& extracted, ParadoxFiles* tables,
+                            QString* error, const ArchiveLimits& limits, const ArchiveProgress& progress)
+{
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!z)
@@ -310,6 +329,7 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
     struct Cleaner {
         const QString& folder;
         QStringList& names;
+        ParadoxFiles* tables;
         bool& done;
         ~Cleaner()
         {
@@ -318,8 +338,10 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
             for (const QString& n : names)
                 QFile::remove(QDir(folder).filePath(n));
             names.clear();
+            if (tables)
+                tables->clear();
         }
-    } cleaner{folder, extracted, done};
+    } cleaner{folder, extracted, tables, done};
     const QByteArray password = ExchangePassword().toUtf8();
     zip_set_default_password(z, password.constData());
     QDir().mkpath(folder);
@@ -348,7 +370,7 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
     }
     qint64 written = 0;
     constexpr qint64 kBuffer = 1 << 20;
-    const auto buffer = std::make_unique<char[]>(std::size_t(kBuffer));
+    const std::unique_ptr<char[]> buffer(new char[std::size_t(kBuffer)]); // not cleared: only the pages used are touched
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
@@ -366,12 +388,24 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
         EncryptedZipEntry in(z, zip_uint64_t(i), password);
         if (!in.isOpen())
             return fail(error, QString("Entrée illisible : %1").arg(name));
-        // The folder is private and thrown away after the import: no need to sync each file.
+        // The scratch tables stay in memory, read where they are decrypted: the folder only gets
+        // the files the import copies. The folder is private and thrown away after the import: no
+        // need to sync each file.
+        const bool inMemory = tables && IsScratchTableFile(name);
+        QByteArray bytes;
         QFile out(QDir(folder).filePath(name));
-        bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        bool ok = true;
+        if (inMemory)
+            bytes.resize(qsizetype(size) + 1); // a byte more shows data longer than announced
+        else
+            ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         qint64 n = 0, mine = 0;
         QString refused;
-        while (ok && (n = in.read(buffer.get(), kBuffer)) > 0) {
+        while (ok) {
+            char* to = inMemory ? bytes.data() + mine : buffer.get();
+            n = in.read(to, inMemory ? std::min(qint64(bytes.size()) - mine, kBuffer) : kBuffer);
+            if (n <= 0)
+                break;
             // The data may say more than the directory did.
             mine += n;
             written += n;
@@ -379,30 +413,39 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
                 refused = QString("Le fichier %1 de l'archive dépasse la taille annoncée ou admise.").arg(name);
                 break;
             }
-            ok = out.write(buffer.get(), n) == n;
+            ok = inMemory || out.write(buffer.get(), n) == n;
             if (ok && progress && !progress(written, announced)) {
                 refused = QString("Importation annulée.");
                 break;
             }
         }
-        ok = ok && n >= 0 && out.flush();
-        out.close();
-        if (!refused.isEmpty() || !ok)
-            out.remove();
+        if (inMemory) {
+            ok = ok && n >= 0;
+        } else {
+            ok = ok && n >= 0 && out.flush();
+            out.close();
+            if (!refused.isEmpty() || !ok)
+                out.remove();
+        }
         if (!refused.isEmpty())
             return fail(error, refused);
         if (!ok)
             return fail(error, QString("Entrée illisible : %1").arg(name));
-        extracted << name;
+        if (inMemory) {
+            bytes.resize(qsizetype(mine));
+            tables->push_back({name, std::move(bytes)});
+        } else {
+            extracted << name;
+        }
     }
     done = true;
     return true;
 }
 
-bool MakeScratchTables(QSqlDatabase scratch, ParadoxFiles& out, QString* error)
+bool MakeScratchTables(QSqlDatabase scratch, ParadoxFiles& out, QString* error, const QMap<QString, OutsideBlobs>& outside)
 {
     for (const db::TableDef& def : ScratchTables())
-        if (!MakeParadoxTable(scratch, def, out, error))
+        if (!MakeParadoxTable(scratch, def, out, error, outside.value(def.name)))
             return false;
     return true;
 }
@@ -410,17 +453,48 @@ bool MakeScratchTables(QSqlDatabase scratch, ParadoxFiles& out, QString* error)
 bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRows, QString* error,
                        const std::function<bool()>& stopped)
 {
+    return ReadScratchTables({}, folder, target, maxRows, error, stopped);
+}
+
+bool ReadScratchTables(const ParadoxFiles& tables, const QString& folder, QSqlDatabase target, qint64 maxRows,
+                       QString* error, const std::function<bool()>& stopped,
+                       const std::function<bool(const QString&, const QString&, const QVariant&, const QByteArray&)>& keep)
+{
     const QDir dir(folder);
     QMap<QString, QString> files; // lower-case name to name
     for (const QString& name : dir.entryList(QDir::Files))
         files.insert(name.toLower(), name);
+    QMap<QString, const ParadoxFile*> held; // the same for the tables read in memory
+    for (const ParadoxFile& f : tables)
+        held.insert(f.name.toLower(), &f);
+    // A table file's bytes, from memory or the folder; false when it is in neither.
+    const auto bytesOf = [&](const QString& lower, QByteArray& bytes, QString& name) {
+        if (const ParadoxFile* f = held.value(lower)) {
+            bytes = f->bytes;
+            name = f->name;
+            return true;
+        }
+        name = files.value(lower);
+        if (name.isEmpty())
+            return false;
+        QFile file(dir.filePath(name));
+        bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return true;
+    };
     QStringList present;
-    if (files.contains("tmppat.db")) {
+    if (held.contains("tmppat.db") || files.contains("tmppat.db")) {
         for (const db::TableDef& def : ScratchTables()) {
-            const QString file = files.value(def.name.toLower() + ".db");
-            if (file.isEmpty())
+            QByteArray table, blobs;
+            QString file, blobFile;
+            if (!bytesOf(def.name.toLower() + ".db", table, file))
                 continue;
-            if (!ReadParadoxTable(dir.filePath(file), target, def.name, maxRows, error, stopped))
+            bytesOf(def.name.toLower() + ".mb", blobs, blobFile);
+            KeepBlob kept;
+            if (keep)
+                kept = [&](const QString& field, const QVariant& key, const QByteArray& bytes) {
+                    return keep(def.name, field, key, bytes);
+                };
+            if (!ReadParadoxTable(table, blobs, file, target, def.name, maxRows, error, stopped, kept))
                 return false;
             present << def.name;
         }

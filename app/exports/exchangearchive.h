@@ -7,6 +7,7 @@
 #include "platform/db/schema.h"
 
 #include <QList>
+#include <QMap>
 #include <QSqlDatabase>
 #include <functional>
 #include <QString>
@@ -56,10 +57,20 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
 bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringList& extracted,
                             QString* error = nullptr, const ArchiveLimits& limits = ArchiveLimits::FromSettings(),
                             const ArchiveProgress& progress = {});
+// The same, the scratch tables' files (IsScratchTableFile) read into `tables` rather than written
+// into the folder, when `tables` is given; bounded by `limits` as the folder is.
+bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringList& extracted, ParadoxFiles* tables,
+                            QString* error, const ArchiveLimits& limits, const ArchiveProgress& progress = {});
+
+// Whether an entry name is that of a scratch table's file the import reads: its ".DB" or ".MB",
+// in any case.
+bool IsScratchTableFile(const QString& name);
 
 // Makes the scratch tables of `scratch` (an SQLite database holding ScratchTables()) as Paradox
 // tables in memory, appended to `out`. False with the reason.
-bool MakeScratchTables(QSqlDatabase scratch, ParadoxFiles& out, QString* error = nullptr);
+// `outside` gives the blobs some tables keep out of `scratch`, by table name.
+bool MakeScratchTables(QSqlDatabase scratch, ParadoxFiles& out, QString* error = nullptr,
+                       const QMap<QString, OutsideBlobs>& outside = {});
 
 // Reads the scratch tables found in an extracted archive into `target` (an empty database): the
 // Paradox tables, or the SQLite file of the earlier form, tables only, each of at most `maxRows`
@@ -67,6 +78,12 @@ bool MakeScratchTables(QSqlDatabase scratch, ParadoxFiles& out, QString* error =
 // must be there. False with the reason in French, also when `stopped` says so.
 bool ReadScratchTables(const QString& folder, QSqlDatabase target, qint64 maxRows, QString* error = nullptr,
                        const std::function<bool()>& stopped = {});
+// The same, the tables' files taken from `tables` first, then from the folder.
+// `keep` is offered the blobs of the Paradox tables, as ReadParadoxTable does, with the table's name.
+bool ReadScratchTables(const ParadoxFiles& tables, const QString& folder, QSqlDatabase target, qint64 maxRows,
+                       QString* error = nullptr, const std::function<bool()>& stopped = {},
+                       const std::function<bool(const QString& table, const QString& field, const QVariant& key,
+                                                const QByteArray& bytes)>& keep = {});
 
 // Whether an entry name is a bare file name that stays inside the extraction folder.
 bool IsBareEntryName(const QString& name);

@@ -9,11 +9,17 @@ MemoryFile::MemoryFile()
 {
     data_.reserve(64 * 1024);
     fp_ = fopencookie(this, "w+", cookie_io_functions_t{&MemoryFile::read, &MemoryFile::write, &MemoryFile::seek, nullptr});
+    // The buffer is the file: a stdio buffer in front would only be emptied and filled again at
+    // each of pxlib's seeks.
+    if (fp_)
+        std::setvbuf(fp_, nullptr, _IONBF, 0);
 }
 
 MemoryFile::MemoryFile(QByteArray bytes) : data_(std::move(bytes))
 {
     fp_ = fopencookie(this, "r", cookie_io_functions_t{&MemoryFile::read, nullptr, &MemoryFile::seek, nullptr});
+    if (fp_)
+        std::setvbuf(fp_, nullptr, _IONBF, 0);
 }
 
 MemoryFile::~MemoryFile()

@@ -195,11 +195,11 @@ quint32 u32(const uchar* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (qui
 // The blob file beside a table, read by the pointers of its records.
 class BlobFile {
 public:
-    explicit BlobFile(const QString& path) : file_(path) { open_ = !path.isEmpty() && file_.open(QIODevice::ReadOnly); }
+    explicit BlobFile(QByteArray bytes) : file_(std::move(bytes)) {}
 
     // The data of a memo or blob field (`len` bytes at `at`): null when empty, nullopt when the
     // pointer leads outside the file.
-    std::optional<QByteArray> read(const uchar* at, int len)
+    std::optional<QByteArray> read(const uchar* at, int len) const
     {
         const int leader = len - 10;
         const uchar* ptr = at + leader;
@@ -209,44 +209,30 @@ public:
         if (where == 0) // short enough to stay in the record
             return size <= quint32(leader) ? std::optional(QByteArray(reinterpret_cast<const char*>(at), int(size)))
                                            : std::nullopt;
-        if (!open_)
-            return std::nullopt;
         const qint64 block = where & 0xFFFFFF00u, index = where & 0xFF;
         const qint64 fileSize = file_.size();
         if (block + 12 > fileSize || qint64(size) > fileSize)
             return std::nullopt;
-        file_.seek(block);
-        const QByteArray head = file_.read(12);
-        if (head.size() < 12)
-            return std::nullopt;
-        const auto* h = reinterpret_cast<const uchar*>(head.constData());
+        const auto* h = reinterpret_cast<const uchar*>(file_.constData()) + block;
         qint64 start = 0;
         if (index == 0xFF) { // a block of its own
             if (h[0] != 2 || u32(h + 3) != size)
                 return std::nullopt;
             start = block + 9;
         } else { // one of up to 64 small pieces of a shared 4 kB block
-            if (h[0] != 3 || index >= 64)
+            if (h[0] != 3 || index >= 64 || block + 12 + index * 5 + 5 > fileSize)
                 return std::nullopt;
-            file_.seek(block + 12 + index * 5);
-            const QByteArray entry = file_.read(5);
-            if (entry.size() < 5)
-                return std::nullopt;
-            start = block + qint64(uchar(entry[0])) * 16;
+            start = block + qint64(h[12 + index * 5]) * 16;
             if (start + qint64(size) > block + 4096)
                 return std::nullopt;
         }
-        if (start + qint64(size) > fileSize || !file_.seek(start))
+        if (start + qint64(size) > fileSize)
             return std::nullopt;
-        QByteArray data = file_.read(size);
-        if (data.size() != qint64(size))
-            return std::nullopt;
-        return data;
+        return file_.sliced(qsizetype(start), qsizetype(size));
     }
 
 private:
-    QFile file_;
-    bool open_ = false;
+    QByteArray file_;
 };
 
 QString sqlTypeOf(const pxfield_t& f)
@@ -268,7 +254,7 @@ QString sqlTypeOf(const pxfield_t& f)
 }
 
 // One field of a record, as it goes into the scratch database.
-std::optional<QVariant> getValue(pxdoc_t* d, const pxfield_t& f, char* at, BlobFile& blobs)
+std::optional<QVariant> getValue(pxdoc_t* d, const pxfield_t& f, char* at, const BlobFile& blobs)
 {
     switch (f.px_ftype) {
     case pxfAlpha: {
@@ -485,7 +471,8 @@ bool WriteParadoxTable(QSqlDatabase source, const db::TableDef& def, const QStri
     return true;
 }
 
-bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles& out, QString* error)
+bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles& out, QString* error,
+                      const OutsideBlobs& outside)
 {
     if (def.fields.isEmpty())
         return fail(error, def.name);
@@ -521,7 +508,8 @@ bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles
                 lengths << QString("COALESCE(SUM(LENGTH(%1)), 0)").arg(quoted(f.name));
         QSqlQuery sizes(source);
         if (sizes.exec(QString("SELECT COUNT(*), %1 FROM %2").arg(lengths.join(" + "), quoted(def.name))) && sizes.next())
-            blobFile.reserve(qsizetype(sizes.value(1).toLongLong() + (sizes.value(0).toLongLong() * lengths.size() + 1) * 4096));
+            blobFile.reserve(qsizetype(sizes.value(1).toLongLong() + outside.total +
+                                       (sizes.value(0).toLongLong() * lengths.size() + 1) * 4096));
     }
 
     QSqlQuery q(source);
@@ -540,7 +528,10 @@ bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles
         pxfield_t* pf = PX_get_fields(table.doc);
         int offset = 0;
         for (int i = 0; i < n; ++i) {
-            if (at[i] >= 0 && !putValue(table.doc, pf[i], record.data() + offset, r.value(at[i])))
+            QVariant v = at[i] >= 0 ? r.value(at[i]) : QVariant();
+            if (v.isNull() && outside.bytes && pf[i].px_ftype == pxfBLOb && at[0] >= 0)
+                v = outside.bytes(def.fields[i].name, r.value(at[0]));
+            if (!putValue(table.doc, pf[i], record.data() + offset, v))
                 return fail(error, QString("Table %1 : %2").arg(def.name, table.errors.text));
             offset += pf[i].px_flen;
         }
@@ -580,18 +571,35 @@ bool MakeParadoxTable(QSqlDatabase source, const db::TableDef& def, ParadoxFiles
     return true;
 }
 
+namespace {
+
+bool readWhole(const QString& path, QByteArray& out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    out = file.readAll();
+    return true;
+}
+
+} // namespace
+
 bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error)
 {
-    QFile file(dbFile);
-    const QString name = QFileInfo(dbFile).fileName();
+    QByteArray bytes;
+    if (!readWhole(dbFile, bytes))
+        return fail(error, QString("Table %1 abîmée : illisible").arg(QFileInfo(dbFile).fileName()));
+    return CheckParadoxTable(bytes, QFileInfo(dbFile).fileName(), maxRows, error);
+}
+
+bool CheckParadoxTable(QByteArrayView file, const QString& name, qint64 maxRows, QString* error)
+{
     const auto broken = [&](const QString& why) { return fail(error, QString("Table %1 abîmée : %2").arg(name, why)); };
-    if (!file.open(QIODevice::ReadOnly))
-        return broken("illisible");
     const qint64 fileSize = file.size();
-    const QByteArray head = file.read(0x78);
-    if (head.size() < 0x58)
+    if (fileSize < 0x58)
         return broken("en-tête incomplet");
-    const auto* h = reinterpret_cast<const uchar*>(head.constData());
+    const auto* h = reinterpret_cast<const uchar*>(file.data());
+    const qint64 headSize = std::min<qint64>(fileSize, 0x78);
     const int recordSize = u16(h), headerSize = u16(h + 2), fileType = h[4], blockKb = h[5];
     const qint64 numRecords = u32(h + 6);
     const int fileBlocks = u16(h + 0x0C), firstBlock = u16(h + 0x0E), numFields = u16(h + 0x21);
@@ -605,20 +613,18 @@ bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error)
     // pxlib would decipher an enciphered table and follow wherever its garbled blocks then lead.
     // Later tables mark the first field 0xFF00FF00 and keep the key in the second.
     quint32 encryption = u32(h + 0x25);
-    if (encryption == 0xFF00FF00u && fieldsAt == 0x78 && head.size() >= 0x60)
+    if (encryption == 0xFF00FF00u && fieldsAt == 0x78 && headSize >= 0x60)
         encryption = u32(h + 0x5C);
     if (encryption != 0)
         return fail(error, QString("La table %1 est chiffrée : elle ne peut pas être lue.").arg(name));
     if (recordSize <= 0 || numFields <= 0 || headerSize < fieldsAt + 2 * numFields || headerSize > fileSize)
         return broken("en-tête incohérent");
     // The fields' lengths make the record.
-    file.seek(fieldsAt);
-    const QByteArray info = file.read(2 * numFields);
-    if (info.size() != 2 * numFields)
+    if (fieldsAt + 2 * qint64(numFields) > fileSize)
         return broken("en-tête incomplet");
     int sum = 0;
     for (int i = 0; i < numFields; ++i)
-        sum += uchar(info[2 * i + 1]);
+        sum += h[fieldsAt + 2 * i + 1];
     if (sum != recordSize)
         return broken("champs incohérents");
     if (numRecords > maxRows)
@@ -632,10 +638,9 @@ bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error)
             return broken("chaîne de blocs sans fin ou hors du fichier");
         seen.insert(block);
         const qint64 at = headerSize + (block - 1) * blockSize;
-        if (at + 6 > fileSize || !file.seek(at))
+        if (at + 6 > fileSize)
             return broken("bloc hors du fichier");
-        const QByteArray bh = file.read(6);
-        const auto* b = reinterpret_cast<const uchar*>(bh.constData());
+        const uchar* b = h + at;
         const int added = s16(b + 4);
         const qint64 rows = added < 0 ? 0 : added / recordSize + 1;
         if (rows * recordSize > blockSize - 6 || at + 6 + rows * recordSize > fileSize)
@@ -651,10 +656,24 @@ bool CheckParadoxTable(const QString& dbFile, qint64 maxRows, QString* error)
 bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString& name, qint64 maxRows, QString* error,
                       const std::function<bool()>& stopped)
 {
-    if (!CheckParadoxTable(dbFile, maxRows, error))
+    QByteArray table, blobs;
+    if (!readWhole(dbFile, table))
+        return fail(error, QString("Table %1 abîmée : illisible").arg(QFileInfo(dbFile).fileName()));
+    const QString blobFile = blobFileOf(dbFile);
+    if (!blobFile.isEmpty())
+        readWhole(blobFile, blobs);
+    return ReadParadoxTable(table, blobs, QFileInfo(dbFile).fileName(), target, name, maxRows, error, stopped);
+}
+
+bool ReadParadoxTable(const QByteArray& dbFile, const QByteArray& blobFile, const QString& fileName, QSqlDatabase target,
+                      const QString& name, qint64 maxRows, QString* error, const std::function<bool()>& stopped,
+                      const KeepBlob& keep)
+{
+    if (!CheckParadoxTable(dbFile, fileName, maxRows, error))
         return false;
+    MemoryFile file(dbFile);
     Doc table;
-    if (!table.doc || PX_open_file(table.doc, QFile::encodeName(dbFile).constData()) < 0)
+    if (!table.doc || !file.stream() || PX_open_fp(table.doc, file.stream()) < 0)
         return fail(error, QString("Table %1 illisible : %2").arg(name, table.errors.text));
     table.open = true;
     const int n = PX_get_num_fields(table.doc);
@@ -671,7 +690,7 @@ bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString&
         return fail(error, q.lastError().text());
     if (!q.prepare(QString("INSERT INTO %1 VALUES (%2)").arg(quoted(name), marks.join(", "))))
         return fail(error, q.lastError().text());
-    BlobFile blobs(blobFileOf(dbFile));
+    const BlobFile blobs(blobFile);
     const int rows = PX_get_num_records(table.doc);
     QByteArray record(PX_get_recordsize(table.doc), '\0');
     for (int r = 0; r < rows; ++r) {
@@ -686,7 +705,9 @@ bool ReadParadoxTable(const QString& dbFile, QSqlDatabase target, const QString&
             const auto v = getValue(table.doc, fields[i], record.data() + offset, blobs);
             if (!v)
                 return fail(error, QString("Table %1 : donnée de la ligne %2 hors du fichier").arg(name).arg(r + 1));
-            q.bindValue(i, *v);
+            const bool kept = keep && fields[i].px_ftype == pxfBLOb && !v->isNull() &&
+                              keep(QString::fromLatin1(fields[i].px_fname), q.boundValue(0), v->toByteArray());
+            q.bindValue(i, kept ? QVariant() : *v);
             offset += fields[i].px_flen;
         }
         if (!q.exec())

@@ -1,7 +1,9 @@
 #pragma once
 // The zip format's traditional password encryption (three keys stepped by every plain byte), the
 // one the exchange archives have always used, over whole buffers: one call per piece of an entry,
-// the keys kept in registers, the checksum steps from zlib's table.
+// the keys kept in registers, the checksum steps from zlib's table. Large pieces are encrypted on
+// two threads, four bytes at a step; decryption, whose keys wait on each plain byte it gives, stays
+// byte after byte.
 #include <QByteArrayView>
 #include <cstddef>
 #include <cstdint>

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QSqlQuery>
 #include <QTime>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
@@ -596,6 +597,47 @@ TEST_F(Exchange, ArchivesBeyondTheirBoundsAreRefusedBeforeTheyFillTheDisk)
     QStringList names;
     EXPECT_TRUE(ExtractExchangeArchive(makeArchive("fine.NRV", {noise(3 << 19), "b"}), env.path("x/fine"), names));
     EXPECT_EQ(names.size(), 2);
+}
+
+// The import reads the scratch tables where they are decrypted and writes only the other files
+// into its folder; either way an entry whose data runs past the size its directory gives is
+// refused, and nothing of the archive is left.
+TEST_F(Exchange, TablesAreReadInMemoryAndNoEntryRunsPastItsAnnouncedSize)
+{
+    QByteArray noise(5000, '\0');
+    quint32 x = 99;
+    for (char& c : noise)
+        c = char((x = x * 1103515245 + 12345) >> 16);
+    const QString archive = env.path("two.NRV");
+    ASSERT_EQ(WriteExchangeArchive(archive, {}, nullptr, {}, {{"TmpData.MB", noise}, {"film.avi", noise}}), 2);
+    QStringList names;
+    ParadoxFiles tables;
+    QString why;
+    ASSERT_TRUE(ExtractExchangeArchive(archive, env.path("x/whole"), names, &tables, &why, ArchiveLimits{}));
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0].name, "TmpData.MB");
+    EXPECT_EQ(tables[0].bytes, noise);
+    EXPECT_EQ(names, QStringList{"film.avi"});
+    EXPECT_EQ(QDir(env.path("x/whole")).entryList(QDir::Files), QStringList{"film.avi"});
+
+    const QByteArray whole = norv::test::readFile(archive);
+    for (const char* entry : {"TmpData.MB", "film.avi"}) {
+        SCOPED_TRACE(entry);
+        QByteArray shorter = whole; // the central directory's record says 4000 bytes
+        const qsizetype record = shorter.lastIndexOf(entry) - 46;
+        ASSERT_EQ(shorter.mid(record, 4), QByteArray("PK\x01\x02", 4));
+        qToLittleEndian<quint32>(4000, shorter.data() + record + 24);
+        norv::test::writeFile(env.path("short.NRV"), shorter);
+        const QString folder = env.path(QString("x/") + entry);
+        names.clear();
+        tables.clear();
+        why.clear();
+        EXPECT_FALSE(ExtractExchangeArchive(env.path("short.NRV"), folder, names, &tables, &why, ArchiveLimits{}));
+        EXPECT_TRUE(why.contains(QString::fromUtf8("dépasse la taille annoncée"))) << why.toStdString();
+        EXPECT_TRUE(tables.isEmpty());
+        EXPECT_TRUE(names.isEmpty());
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    }
 }
 
 TEST_F(Exchange, ATableThatNeverEndsOrClaimsMoreThanItHoldsIsRefused)
