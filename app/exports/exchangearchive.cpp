@@ -395,13 +395,18 @@ bool ExtractExchangeArchive(const QString& path, const QString& folder, QStringL
         QByteArray bytes;
         QFile out(QDir(folder).filePath(name));
         bool ok = true;
+        // A byte more than announced shows data longer than announced. What an archive announces
+        // is not taken at its word: the bytes grow as they come, from a buffer's worth.
+        const qint64 room = size + 1;
         if (inMemory)
-            bytes.resize(qsizetype(size) + 1); // a byte more shows data longer than announced
+            bytes.resize(qsizetype(std::min<qint64>(room, kBuffer)));
         else
             ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         qint64 n = 0, mine = 0;
         QString refused;
         while (ok) {
+            if (inMemory && mine == bytes.size())
+                bytes.resize(qsizetype(std::min<qint64>(room, 2 * qint64(bytes.size()))));
             char* to = inMemory ? bytes.data() + mine : buffer.get();
             n = in.read(to, inMemory ? std::min(qint64(bytes.size()) - mine, kBuffer) : kBuffer);
             if (n <= 0)
