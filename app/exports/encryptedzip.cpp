@@ -111,7 +111,9 @@ bool EncryptedZipWriter::add(const Entry& entry, const Reader& read, const Step&
     char* const plain = plain_.get();
     const QString unreadable = QString("Lecture impossible de %1.").arg(QString::fromUtf8(entry.name));
     uLong expected = crc32_z(0, nullptr, 0);
-    for (qint64 at = 0; at < entry.size;) {
+    if (entry.held)
+        expected = crc32_z(expected, reinterpret_cast<const Bytef*>(entry.held), z_size_t(entry.size));
+    for (qint64 at = entry.held ? entry.size : 0; at < entry.size;) {
         const qint64 n = read(plain, at, std::min(kPiece, entry.size - at));
         if (n <= 0)
             return failed(unreadable);
@@ -146,7 +148,8 @@ bool EncryptedZipWriter::add(const Entry& entry, const Reader& read, const Step&
         const qint64 n = wanted > 0 ? read(plain, done, wanted) : 0;
         if (n < 0 || (n == 0 && wanted > 0) || n > wanted)
             return failed(unreadable);
-        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(plain), z_size_t(n));
+        if (!entry.held)
+            crc = crc32_z(crc, reinterpret_cast<const Bytef*>(plain), z_size_t(n));
         done += n;
         last = done >= entry.size;
         if (!deflater) {
@@ -171,7 +174,9 @@ bool EncryptedZipWriter::add(const Entry& entry, const Reader& read, const Step&
         if (step && !step(done))
             return false;
     }
-    if (crc != expected) // a file that changed meanwhile
+    if (entry.held)
+        crc = expected;
+    else if (crc != expected) // a file that changed meanwhile
         return failed(unreadable);
     w.crc = quint32(crc);
     w.size = quint64(done);

@@ -28,9 +28,13 @@ public:
         int level = 0; // deflated at this level, stored at 0
         std::time_t modified = 0;
         std::optional<quint32> unixMode; // a file's mode, kept in the entry's attributes
+        // The entry's bytes when they are in memory and stay as they are: their checksum is taken
+        // where they lie, once, rather than from a copy and again as they are written.
+        const char* held = nullptr;
     };
     // Fills the buffer with the entry's bytes from `offset` on, at most `length`: how many, -1
-    // when they cannot be read. Each entry is read twice: once for its checksum, then written.
+    // when they cannot be read. Each entry is read twice, once for its checksum, then written; a
+    // held entry once.
     using Reader = std::function<qint64(char* buffer, qint64 offset, qint64 length)>;
     // Told the entry's bytes read so far; false stops the writing.
     using Step = std::function<bool(qint64 done)>;

@@ -258,7 +258,7 @@ int WriteExchangeArchive(const QString& path, const QStringList& files, QString*
     };
     const std::time_t now = std::time(nullptr);
     for (const Source& s : sources) {
-        EncryptedZipWriter::Entry entry{s.name.toUtf8(), s.size, 0, now, std::nullopt};
+        EncryptedZipWriter::Entry entry{s.name.toUtf8(), s.size, 0, now, std::nullopt, s.bytes ? s.bytes->constData() : nullptr};
         bool added = false;
         if (s.bytes) {
             entry.level = s.packed || kStored.contains(QFileInfo(s.name).suffix().toLower()) || !BytesWorthDeflating(*s.bytes)
