@@ -1,6 +1,7 @@
 #include "app/exports/memoryfile.h"
 
 #include <cstring>
+#include <stdio_ext.h>
 #include <utility>
 
 namespace norv::app {
@@ -10,16 +11,20 @@ MemoryFile::MemoryFile()
     data_.reserve(64 * 1024);
     fp_ = fopencookie(this, "w+", cookie_io_functions_t{&MemoryFile::read, &MemoryFile::write, &MemoryFile::seek, nullptr});
     // The buffer is the file: a stdio buffer in front would only be emptied and filled again at
-    // each of pxlib's seeks.
-    if (fp_)
+    // each of pxlib's seeks. One thread uses it at a time: no lock at each of pxlib's calls.
+    if (fp_) {
         std::setvbuf(fp_, nullptr, _IONBF, 0);
+        __fsetlocking(fp_, FSETLOCKING_BYCALLER);
+    }
 }
 
 MemoryFile::MemoryFile(QByteArray bytes) : data_(std::move(bytes))
 {
     fp_ = fopencookie(this, "r", cookie_io_functions_t{&MemoryFile::read, nullptr, &MemoryFile::seek, nullptr});
-    if (fp_)
+    if (fp_) {
         std::setvbuf(fp_, nullptr, _IONBF, 0);
+        __fsetlocking(fp_, FSETLOCKING_BYCALLER);
+    }
 }
 
 MemoryFile::~MemoryFile()
