@@ -28,6 +28,12 @@ QFont themeFont(int pointSize)
 
 QFont titleFont() { return themeFont(ThemeFontSize > 0 ? ThemeFontSize : 10); }
 QFont labelsFont() { return themeFont(10); }
+
+// One decimal more than the step between ticks needs, as the program's other charts label.
+int decimalsFor(double step)
+{
+    return std::isfinite(step) && step > 0 ? std::clamp(int(-std::floor(std::log10(step))), 0, 9) + 1 : 1;
+}
 } // namespace
 
 TPlotChart::TPlotChart(const QString& name, QWidget* parent) : QWidget(parent)
@@ -46,6 +52,11 @@ void TPlotChart::SetTitle(const QString& title)
 
 void TPlotChart::SetRanges(double xMin, double xMax, int xTicks, double yMin, double yMax, bool wholeX)
 {
+    // Figures of nothing (no image, a division by nothing) give a plain unit range.
+    if (!std::isfinite(xMin) || !std::isfinite(xMax))
+        xMin = 0, xMax = 1;
+    if (!std::isfinite(yMin) || !std::isfinite(yMax))
+        yMin = 0, yMax = 1;
     xMin_ = xMin;
     xMax_ = xMax > xMin ? xMax : xMin + 1;
     xTicks_ = std::max(2, xTicks);
@@ -61,16 +72,13 @@ QString TPlotChart::xLabel(int tick) const
     const double v = xMin_ + (xMax_ - xMin_) * tick / (xTicks_ - 1);
     if (wholeX_)
         return QString::number(std::llround(v));
-    const double step = (xMax_ - xMin_) / (xTicks_ - 1);
-    return QString::number(v, 'f', std::max(int(-std::floor(std::log10(step))), 0) + 1);
+    return QString::number(v, 'f', decimalsFor((xMax_ - xMin_) / (xTicks_ - 1)));
 }
 
 QString TPlotChart::yLabel(int tick) const
 {
-    // One decimal more than the step between ticks needs, as the program's other charts label.
     const double step = (yMax_ - yMin_) / (yTicks_ - 1);
-    const double v = yMin_ + step * tick;
-    return QString::number(v, 'f', std::max(int(-std::floor(std::log10(step))), 0) + 1);
+    return QString::number(yMin_ + step * tick, 'f', decimalsFor(step));
 }
 
 QRectF TPlotChart::plotArea(QSize size) const

@@ -29,7 +29,7 @@ void TMedialChart::ShowCurve(int measure, int quantity, bool shown)
 void TMedialChart::SetRanges(double xMax, double yMin, double yMax)
 {
     // Whole images between the ticks: 1, 2 or 5 times a power of ten, about eight of them.
-    const double last = std::max(1.0, xMax);
+    const double last = std::isfinite(xMax) ? std::max(1.0, xMax) : 1.0;
     double step = 1;
     for (double scale = 1; step * 8 < last; scale *= 10)
         for (double f : {1.0, 2.0, 5.0})

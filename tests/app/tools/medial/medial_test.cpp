@@ -29,6 +29,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -290,6 +291,12 @@ TEST(MedialRules, TheChartDrawsItsCurveWhereItPlacesItsValues)
     chart.ShowCurve(1, kMedialForce, false);
     const QImage hidden = chart.Picture(QSize(600, 300));
     EXPECT_GT(hidden.pixelColor(chart.ScenePoint(curve[1999]).toPoint()).green(), 200);
+    // Figures of nothing give a plain range, drawn as any other.
+    chart.SetRanges(std::nan(""), -std::numeric_limits<double>::infinity(), 1);
+    EXPECT_EQ(chart.MaxX(), 1);
+    EXPECT_EQ(chart.MinY(), 0);
+    EXPECT_EQ(chart.MaxY(), 1);
+    EXPECT_FALSE(chart.Picture(QSize(300, 200)).isNull());
 }
 
 TEST(MedialRules, TheButtonShowsForStepsAndWalksOutsideTheCompactVariantsOtherBrands)
