@@ -77,6 +77,9 @@ QList<QPointF> WithoutStraightPoints(const QList<QPointF>& line, double toleranc
         const double cross = ab.x() * ap.y() - ab.y() * ap.x();
         return t >= 0 && t <= 1 && cross * cross <= tolerance * tolerance * length2;
     };
+    // A long straight run (a foot off the plate) would be checked point by point at each step:
+    // past this many points left out, one is kept.
+    constexpr qsizetype kLongestRun = 64;
     QList<QPointF> out;
     out.reserve(line.size());
     out.append(line.first());
@@ -84,7 +87,7 @@ QList<QPointF> WithoutStraightPoints(const QList<QPointF>& line, double toleranc
     for (qsizetype i = 1; i + 1 < line.size(); ++i) {
         // Every point left out since the last one kept must stay near the longer segment, or
         // gentle bends would drift away a little at a time.
-        bool straight = true;
+        bool straight = i - kept < kLongestRun;
         for (qsizetype j = kept + 1; j <= i && straight; ++j)
             straight = near(line[kept], line[i + 1], line[j]);
         if (!straight) {

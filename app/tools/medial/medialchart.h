@@ -40,7 +40,7 @@ private:
 QList<QPointF> ColumnExtremes(const QList<QPointF>& placed);
 
 // Without the points that lie within `tolerance` pixels of the segment joining the point kept
-// before them to the one after: the same line in fewer segments.
+// before them to the one after: the same line in fewer segments (one point kept every 64 at least).
 QList<QPointF> WithoutStraightPoints(const QList<QPointF>& line, double tolerance);
 
 } // namespace norv::app

@@ -17,15 +17,16 @@ QByteArray Noise(qsizetype n, quint32 seed)
     return b;
 }
 
-QByteArray Encrypted(QByteArray bytes, const QList<qsizetype>& cuts)
+// The bytes through one cipher, one call per piece between the cuts.
+QByteArray InPieces(QByteArray bytes, const QList<qsizetype>& cuts, void (ZipCipher::*step)(std::uint8_t*, std::size_t))
 {
     ZipCipher cipher("nrvechan");
+    const QList<qsizetype> ends = QList<qsizetype>(cuts) << bytes.size();
     qsizetype at = 0;
-    for (const qsizetype cut : cuts) {
-        cipher.Encrypt(reinterpret_cast<std::uint8_t*>(bytes.data() + at), std::size_t(cut - at));
+    for (const qsizetype cut : ends) {
+        (cipher.*step)(reinterpret_cast<std::uint8_t*>(bytes.data() + at), std::size_t(cut - at));
         at = cut;
     }
-    cipher.Encrypt(reinterpret_cast<std::uint8_t*>(bytes.data() + at), std::size_t(bytes.size() - at));
     return bytes;
 }
 
@@ -37,21 +38,14 @@ TEST(ZipCipher, LargePiecesEncryptAsByteAfterByteAndDecryptBack)
     QList<qsizetype> small; // pieces too small for two threads
     for (qsizetype at = 1000; at < plain.size(); at += 1000)
         small << at;
-    const QByteArray expected = Encrypted(plain, small);
+    const QByteArray expected = InPieces(plain, small, &ZipCipher::Encrypt);
     // Whole; in pieces of odd sizes, large and small, each also stepping the keys for the next.
     for (const QList<qsizetype>& cuts : {QList<qsizetype>{}, QList<qsizetype>{3, 300001, 300002, 2000003},
                                          QList<qsizetype>{1 << 20, 2 << 20, (3 << 20) + 1}}) {
         SCOPED_TRACE(cuts.size());
-        const QByteArray encrypted = Encrypted(plain, cuts);
+        const QByteArray encrypted = InPieces(plain, cuts, &ZipCipher::Encrypt);
         EXPECT_TRUE(encrypted == expected);
-        QByteArray back = encrypted;
-        ZipCipher cipher("nrvechan");
-        qsizetype at = 0;
-        for (const qsizetype cut : cuts) {
-            cipher.Decrypt(reinterpret_cast<std::uint8_t*>(back.data() + at), std::size_t(cut - at));
-            at = cut;
-        }
-        cipher.Decrypt(reinterpret_cast<std::uint8_t*>(back.data() + at), std::size_t(back.size() - at));
+        const QByteArray back = InPieces(encrypted, cuts, &ZipCipher::Decrypt);
         EXPECT_TRUE(back == plain);
     }
 }

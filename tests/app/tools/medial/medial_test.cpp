@@ -225,6 +225,16 @@ TEST(MedialRules, ACurveKeepsEachColumnsEndsAndExtremesInOrder)
     };
     for (const auto& c : straight)
         EXPECT_EQ(WithoutStraightPoints(c.line, 0.25), c.kept) << c.line.size();
+    // A flat run of a thousand points keeps one in 64 at least, the line still flat.
+    Points flat;
+    for (int i = 0; i < 1000; ++i)
+        flat.append({i * 0.5, 7});
+    const Points run = WithoutStraightPoints(flat, 0.25);
+    EXPECT_LE(run.size(), 1000 / 64 + 2);
+    EXPECT_EQ(run.first(), flat.first());
+    EXPECT_EQ(run.last(), flat.last());
+    for (const QPointF& p : run)
+        EXPECT_EQ(p.y(), 7);
     // A gentle arc, a pixel apart: whatever goes stays within the tolerance of the line drawn.
     Points arc;
     for (int i = 0; i <= 300; ++i)
