@@ -57,6 +57,11 @@ public:
     // in one block, so that a pass over the images allocates once.
     std::vector<TResults> Results;
     std::vector<TResults> StepResults;
+    // Results passes so far, which tells which pass the entries come from, and the settings the
+    // last one read.
+    std::uint32_t ResultsRuns = 0;
+    float ResultsUnit = 0;
+    std::uint8_t ResultsNoise = 0;
     // Time markers of foot 1 (I1..I4) and foot 2 (I5..I8).
     std::int32_t I1 = -1, I2 = -1, I3 = -1, I4 = -1;
     std::int32_t I5 = -1, I6 = -1, I7 = -1, I8 = -1;
@@ -99,7 +104,8 @@ public:
     // The stored row of a dynamic recording as its last load read it, while nothing has written to
     // the database since: a reload of it (undoing changes made in memory) then reads nothing and
     // shares the kept stream with the images. The stream is copied only before a transform first
-    // changes the images, and only when they are still those the load gave (by their hash).
+    // changes the images, and only when they are still those the load gave (by their hash). The
+    // load's results are copied then too, and given back by the reload in place of a pass.
     struct KeptRow {
         std::int32_t Id = -1;
         int Images = 0;
@@ -113,6 +119,16 @@ public:
         bool StreamKept = false;     // Stream holds the images as loaded
         db::WriteStamp Data, Plates; // of the two tables' databases, as the load left them
         db::WriteStamp Steps;        // of the scratch table's, once the load wrote its feet there
+        // The last pass over the loaded images as they were loaded (0 for none), and the copy of
+        // its results with the figures of the recording and the settings it read.
+        std::uint32_t ResultsRun = 0;
+        bool ResultsKept = false;
+        std::vector<TResults> Results;
+        std::uint16_t MaxLoadImage = 0;
+        std::int32_t MaxLoadSum = 0;
+        float DynFactor = 0;
+        float UnitFactor = 0;
+        std::uint8_t Noise = 0;
     } Kept;
     std::uint8_t ConfirmPrompts = 0;
 

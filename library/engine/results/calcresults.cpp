@@ -93,6 +93,9 @@ template <bool Wide>
 [[gnu::always_inline]] inline int CalcResultsOn(TAcqui& a)
 {
     try {
+        ++a.ResultsRuns;
+        a.ResultsUnit = lib::gUnitFactorPressure;
+        a.ResultsNoise = lib::gNoiseThreshold;
         a.MaxLoadImage = 0;
         a.MaxLoadSum = 0;
         a.Results.clear();

@@ -90,7 +90,13 @@ struct RowFields {
 };
 
 std::int32_t Install(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate, QByteArray stream,
-                     db::Table& data, db::Table* steps, bool feetWritten = false);
+                     db::Table& data, db::Table* steps, bool feetWritten = false, bool resultsKept = false);
+
+// Two tables of one connection share its stamp.
+bool SameConnection(const db::Table& a, const db::Table& b)
+{
+    return a.database().connectionName() == b.database().connectionName();
+}
 
 // The stamp of the scratch table's database, or none without an open table.
 db::WriteStamp StepsStamp(db::Table* steps)
@@ -115,7 +121,7 @@ bool InstallKept(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates,
     if (k.Id < 0 || k.Id != id || !k.Plate || !k.StreamKept)
         return false;
     const db::WriteStamp d = db::writeStamp(data.database());
-    if (!d.valid() || d != k.Data || db::writeStamp(plates.database()) != k.Plates)
+    if (!d.valid() || d != k.Data || (!SameConnection(data, plates) && db::writeStamp(plates.database()) != k.Plates))
         return false;
     RowFields row;
     row.kind = kAcqDynamic;
@@ -129,7 +135,29 @@ bool InstallKept(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates,
     const db::WriteStamp s = StepsStamp(steps);
     const bool feetThere = s.valid() && s == k.Steps;
     const std::shared_ptr<const link::TPlate> plate = k.Plate;
-    Install(a, id, row, *plate, k.Stream, data, steps, feetThere);
+    const std::uint32_t runs = a.ResultsRuns;
+    Install(a, id, row, *plate, k.Stream, data, steps, feetThere, true);
+    if (a.ResultsRuns != runs) // a pass over the loaded images, or their results given back
+        a.Kept.ResultsRun = a.ResultsRuns;
+    if (!feetThere) // the install wrote them again; it wrote nothing else
+        a.Kept.Steps = StepsStamp(steps);
+    return true;
+}
+
+// The results the load's pass gave, in place of a pass over the same images, when the settings
+// that pass read are still the same; they are copied again before the images next change.
+bool RestoreKeptResults(TAcqui& a)
+{
+    TAcqui::KeptRow& k = a.Kept;
+    if (!k.ResultsKept || k.UnitFactor != lib::gUnitFactorPressure || k.Noise != lib::gNoiseThreshold)
+        return false;
+    a.Results.swap(k.Results);
+    k.Results.clear();
+    k.ResultsKept = false;
+    a.MaxLoadImage = k.MaxLoadImage;
+    a.MaxLoadSum = k.MaxLoadSum;
+    a.DynFactor = k.DynFactor;
+    k.ResultsRun = ++a.ResultsRuns;
     return true;
 }
 
@@ -138,8 +166,11 @@ bool InstallKept(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates,
 void Keep(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate)
 {
     QByteArray room = std::move(a.Kept.Stream);
+    std::vector<TResults> results = std::move(a.Kept.Results);
+    results.clear();
     a.Kept = {};
     a.Kept.Stream = std::move(room);
+    a.Kept.Results = std::move(results);
     if (row.kind != kAcqDynamic)
         return;
     auto copy = std::make_shared<link::TPlate>();
@@ -169,10 +200,8 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
 {
     if (!data.isOpen())
         throw LoadFailure{-1};
-    if (InstallKept(a, id, data, plates, steps)) {
-        Restamp(a.Kept, data, plates, steps); // the scratch feet may have been written again
+    if (InstallKept(a, id, data, plates, steps))
         return a.NbImages;
-    }
     // A refresh reads the current row again; when it is the recording already (a reload), a
     // locate would only read its blob once more.
     const bool there = data.refresh() && data.state() == db::Table::State::Browse && !data.isEmpty() &&
@@ -233,15 +262,18 @@ std::int32_t Load(TAcqui& a, std::int32_t id, db::Table& data, db::Table& plates
     if (kind == kAcqCoupled && (!posturo || a.LoadPosturo(vp, *posturo, 0xFF) < 0))
         throw LoadFailure{-5};
 
+    const std::uint32_t runs = a.ResultsRuns;
     const std::int32_t result = Install(a, id, row, plate, std::move(stream), data, steps);
     Keep(a, id, row, plate);
+    if (a.ResultsRuns != runs)
+        a.Kept.ResultsRun = a.ResultsRuns;
     Restamp(a.Kept, data, plates, steps);
     return result;
 }
 
 // The row is sound: it replaces the recording in memory at once.
 std::int32_t Install(TAcqui& a, std::int32_t id, const RowFields& row, const link::TPlate& plate, QByteArray stream,
-                     db::Table& data, db::Table* steps, bool feetWritten)
+                     db::Table& data, db::Table* steps, bool feetWritten, bool resultsKept)
 {
     const int kind = row.kind, nb = row.nb, dim = row.dim, vp = row.vp;
     const double poids = row.poids;
@@ -275,7 +307,7 @@ std::int32_t Install(TAcqui& a, std::int32_t id, const RowFields& row, const lin
     if (kind == kAcqWalkway) {
         if (StorageHooks::WalkwayLoaded)
             StorageHooks::WalkwayLoaded(a);
-    } else if (TAcqui::ResultsHook) {
+    } else if (TAcqui::ResultsHook && !(resultsKept && RestoreKeptResults(a))) {
         TAcqui::ResultsHook(a);
     }
 
@@ -472,8 +504,23 @@ std::int32_t TAcqui::DecompressData()
 void KeepLoadedImages(TAcqui& a)
 {
     TAcqui::KeptRow& k = a.Kept;
-    if (k.StreamKept || k.Id < 0 || k.Id != a.ID_Acq || a.StepRow != 0 || a.TypeAcq != kAcqDynamic ||
-        a.Images.size() != StreamBytes(kAcqDynamic, k.Images, k.Dim) || HashBytes(a.Images) != k.Hash)
+    if (k.Id < 0 || k.Id != a.ID_Acq || a.StepRow != 0 || a.TypeAcq != kAcqDynamic)
+        return;
+    // The results are the loaded images' own when no pass ran since the load's, or while the
+    // images are still the kept ones (a change would have copied them first).
+    const bool loadedImages = k.StreamKept && a.Images.constData() == k.Stream.constData();
+    if (!k.ResultsKept && ((k.ResultsRun != 0 && k.ResultsRun == a.ResultsRuns) || loadedImages)) {
+        k.Results = a.Results;
+        for (TResults& r : k.Results)
+            r.ZoneList = {}; // zones are made on demand, and a pass leaves none
+        k.MaxLoadImage = a.MaxLoadImage;
+        k.MaxLoadSum = a.MaxLoadSum;
+        k.DynFactor = a.DynFactor;
+        k.UnitFactor = a.ResultsUnit;
+        k.Noise = a.ResultsNoise;
+        k.ResultsKept = true;
+    }
+    if (k.StreamKept || a.Images.size() != StreamBytes(kAcqDynamic, k.Images, k.Dim) || HashBytes(a.Images) != k.Hash)
         return;
     CopyInto(k.Stream, a.Images);
     k.StreamKept = true;

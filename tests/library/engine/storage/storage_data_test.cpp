@@ -2,6 +2,8 @@
 // modifications, deletion and the uncompensated images that every save stores.
 #include "engine/storage/storagetestutil.h"
 
+#include "library/base/config.h"
+#include "library/engine/results/calcresults.h"
 #include "library/engine/storage/storage.h"
 #include "library/engine/storage/storageblob.h"
 #include "library/base/settings.h"
@@ -13,6 +15,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -253,6 +256,46 @@ TEST_F(StorageData, AReloadUndoesChangesInMemoryAndReadsTheRowOnceItIsWritten)
     QSqlDatabase::removeDatabase("another-program");
     ASSERT_EQ(NBManageGlobalFoot(0), 1);
     EXPECT_EQ(acqui().Images, theirs);
+}
+
+// What the results pass gives of a recording: each entry's figures and the recording's own.
+using Figure = std::tuple<int, float, float, std::int32_t, std::int32_t, double, double, bool>;
+std::pair<std::vector<Figure>, std::tuple<float, int, std::int32_t>> FiguresOf(const TAcqui& a)
+{
+    std::vector<Figure> entries;
+    for (const TResults& r : a.Results)
+        entries.emplace_back(r.Valid, r.CoP.Column, r.CoP.Row, r.LoadSum, r.Surface, r.MeanPressure, r.MaxPressure,
+                             r.ZoneList.empty());
+    return {entries, {a.DynFactor, a.MaxLoadImage, a.MaxLoadSum}};
+}
+
+// A reload gives back the results of the images as loaded, as a pass over them would make them,
+// however often the images change and come back, and makes them again under another unit.
+TEST_F(StorageData, AReloadGivesTheResultsOfTheImagesAsLoaded)
+{
+    const float unit = lib::gUnitFactorPressure;
+    auto a = Recording(kAcqDynamic, kPlate48, 48, 90);
+    const std::int32_t id = a->SaveToTable(data());
+    ASSERT_EQ(NBLoadData(id, nullptr), 90);
+    const auto loaded = FiguresOf(acqui());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1)
+            CalcResults(acqui()); // a pass of its own over the same images
+        acqui().Results[40].ZoneList.assign(12, ZoneCells{}); // zones, which a pass leaves unmade
+        ASSERT_EQ(NBManageGlobalFoot(1), 1);
+        ASSERT_NE(FiguresOf(acqui()), loaded);
+        ASSERT_EQ(NBManageGlobalFoot(0), 1);
+        EXPECT_EQ(FiguresOf(acqui()), loaded);
+    }
+    ASSERT_EQ(NBManageGlobalFoot(1), 1);
+    lib::gUnitFactorPressure = 0.09807f;
+    ASSERT_EQ(NBManageGlobalFoot(0), 1);
+    const auto kilopascals = FiguresOf(acqui());
+    CalcResults(acqui());
+    EXPECT_EQ(kilopascals, FiguresOf(acqui()));
+    EXPECT_NE(kilopascals, loaded);
+    lib::gUnitFactorPressure = unit;
 }
 
 // A load inflates into the images the load before replaced when they are of its size; never into
