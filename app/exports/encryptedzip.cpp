@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace norv::app {
 
@@ -72,6 +74,28 @@ struct Deflater {
     Deflater& operator=(const Deflater&) = delete;
 };
 
+// The checksum of bytes in memory, its halves on two threads when they are many: the encryption
+// waits on it.
+uLong HeldChecksum(const char* bytes, qint64 size)
+{
+    const auto* b = reinterpret_cast<const Bytef*>(bytes);
+    const uLong none = crc32_z(0, nullptr, 0);
+    constexpr qint64 kShared = 1 << 20;
+    if (size >= kShared) {
+        try {
+            const qint64 half = size / 2;
+            uLong second = none;
+            std::thread other([&] { second = crc32_z(none, b + half, z_size_t(size - half)); });
+            const uLong first = crc32_z(none, b, z_size_t(half));
+            other.join();
+            return crc32_combine(first, second, z_off_t(size - half));
+        } catch (const std::exception&) {
+            // no thread to be had: in one pass, below
+        }
+    }
+    return crc32_z(none, b, z_size_t(size));
+}
+
 } // namespace
 
 EncryptedZipWriter::EncryptedZipWriter(ReplacingFile& out, QByteArray password) : out_(out), password_(std::move(password)) {}
@@ -112,7 +136,7 @@ bool EncryptedZipWriter::add(const Entry& entry, const Reader& read, const Step&
     const QString unreadable = QString("Lecture impossible de %1.").arg(QString::fromUtf8(entry.name));
     uLong expected = crc32_z(0, nullptr, 0);
     if (entry.held)
-        expected = crc32_z(expected, reinterpret_cast<const Bytef*>(entry.held), z_size_t(entry.size));
+        expected = HeldChecksum(entry.held, entry.size);
     for (qint64 at = entry.held ? entry.size : 0; at < entry.size;) {
         const qint64 n = read(plain, at, std::min(kPiece, entry.size - at));
         if (n <= 0)
@@ -143,7 +167,22 @@ bool EncryptedZipWriter::add(const Entry& entry, const Reader& read, const Step&
     };
     uLong crc = crc32_z(0, nullptr, 0);
     qint64 done = 0;
-    for (bool last = false; !last;) {
+    if (!deflater && entry.held && entry.size > 0) {
+        // Bytes in memory are encrypted from where they lie, through the whole entry at once.
+        if (!packed_)
+            packed_.reset(new char[std::size_t(kPiece)]);
+        auto* const piece = reinterpret_cast<std::uint8_t*>(packed_.get());
+        bool unwritten = false;
+        const bool whole = cipher.Encrypt(reinterpret_cast<const std::uint8_t*>(entry.held), std::size_t(entry.size),
+                                          piece, std::size_t(kPiece), [&](std::size_t n) {
+                                              unwritten = !out_.write(piece, qint64(n));
+                                              done += qint64(n);
+                                              return !unwritten && (!step || step(done));
+                                          });
+        if (!whole)
+            return unwritten ? failed(unwritable) : false;
+    }
+    for (bool last = done > 0; !last;) { // none left once the bytes in memory went
         const qint64 wanted = std::min(kPiece, entry.size - done);
         const qint64 n = wanted > 0 ? read(plain, done, wanted) : 0;
         if (n < 0 || (n == 0 && wanted > 0) || n > wanted)

@@ -69,7 +69,19 @@ bool ReplacingFile::flush()
 {
     const bool ok = writeAll(fd_, pending_.constData(), pending_.size());
     pending_.clear();
+    startWriteback();
     return ok;
+}
+
+void ReplacingFile::startWriteback()
+{
+    // The disk takes the bytes while the rest is made, so that the sync at the commit waits on
+    // little more than the last of them.
+    const qint64 onDisk = size_ - pending_.size();
+    if (onDisk - handed_ < kPendingBytes)
+        return;
+    ::sync_file_range(fd_, off_t(handed_), off_t(onDisk - handed_), SYNC_FILE_RANGE_WRITE);
+    handed_ = onDisk;
 }
 
 bool ReplacingFile::write(const void* data, qint64 length)
@@ -79,8 +91,12 @@ bool ReplacingFile::write(const void* data, qint64 length)
     size_ += length;
     if (pending_.size() + length > kPendingBytes && !flush())
         return false;
-    if (length >= kPendingBytes)
-        return writeAll(fd_, static_cast<const char*>(data), length);
+    if (length >= kPendingBytes) {
+        if (!writeAll(fd_, static_cast<const char*>(data), length))
+            return false;
+        startWriteback();
+        return true;
+    }
     pending_.append(static_cast<const char*>(data), qsizetype(length));
     return true;
 }

@@ -29,11 +29,13 @@ public:
 
 private:
     bool flush();
+    void startWriteback();
     void discard();
 
     QString folder_, path_, named_;
     int fd_ = -1;
     qint64 size_ = 0;
+    qint64 handed_ = 0; // bytes whose writing to the disk was started
     QByteArray pending_;
 };
 

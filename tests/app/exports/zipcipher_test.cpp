@@ -1,5 +1,5 @@
 // The archives' cipher: large pieces, encrypted on two threads, give the bytes and keys the byte by
-// byte encryption gives, however the entry is cut, and decrypt back.
+// byte encryption gives, however the entry is cut or put out, and decrypt back.
 #include "app/exports/zipcipher.h"
 
 #include <QByteArray>
@@ -47,5 +47,38 @@ TEST(ZipCipher, LargePiecesEncryptAsByteAfterByteAndDecryptBack)
         EXPECT_TRUE(encrypted == expected);
         const QByteArray back = InPieces(encrypted, cuts, &ZipCipher::Decrypt);
         EXPECT_TRUE(back == plain);
+    }
+}
+
+// Bytes left where they lie, encrypted into pieces of a buffer of their own: the same bytes, the
+// keys going on to what follows; a piece refused stops at once.
+TEST(ZipCipher, BytesLeftInPlaceEncryptIntoPiecesAsByteAfterByte)
+{
+    const QByteArray plain = Noise(3 * 1024 * 1024 + 7, 5);
+    const QByteArray after = Noise(1001, 6);
+    const QByteArray expected = InPieces(plain + after, {plain.size()}, &ZipCipher::Encrypt);
+    // Small, of words or not, larger than the ring the first stage runs ahead in, and whole.
+    for (const std::size_t piece : {std::size_t(1000), std::size_t(65536), std::size_t(1500001), std::size_t(8 << 20)}) {
+        SCOPED_TRACE(piece);
+        ZipCipher cipher("nrvechan");
+        QByteArray out, room(qsizetype(piece), '\0');
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(plain.constData());
+        auto* buffer = reinterpret_cast<std::uint8_t*>(room.data());
+        ASSERT_TRUE(cipher.Encrypt(bytes, std::size_t(plain.size()), buffer, piece, [&](std::size_t n) {
+            EXPECT_LE(n, piece);
+            out.append(room.constData(), qsizetype(n));
+            return true;
+        }));
+        QByteArray tail = after;
+        cipher.Encrypt(reinterpret_cast<std::uint8_t*>(tail.data()), std::size_t(tail.size()));
+        EXPECT_TRUE(out + tail == expected);
+
+        ZipCipher stopped("nrvechan");
+        const bool several = piece < std::size_t(plain.size());
+        int pieces = 0;
+        EXPECT_EQ(stopped.Encrypt(bytes, std::size_t(plain.size()), buffer, piece, [&](std::size_t) {
+            return ++pieces < 2;
+        }), !several);
+        EXPECT_EQ(pieces, several ? 2 : 1);
     }
 }
