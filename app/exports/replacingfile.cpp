@@ -88,9 +88,10 @@ bool ReplacingFile::write(const void* data, qint64 length)
 {
     if (fd_ < 0)
         return false;
-    size_ += length;
+    // Flushed before the new bytes count: what the disk is handed is only what was written.
     if (pending_.size() + length > kPendingBytes && !flush())
         return false;
+    size_ += length;
     if (length >= kPendingBytes) {
         if (!writeAll(fd_, static_cast<const char*>(data), length))
             return false;

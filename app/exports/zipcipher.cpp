@@ -242,16 +242,18 @@ ZipCipher::ZipCipher(QByteArrayView password)
 
 void ZipCipher::Encrypt(std::uint8_t* bytes, std::size_t n)
 {
-    Encrypt(bytes, n, bytes, std::max<std::size_t>(n, 1), [](std::size_t) { return true; });
+    Encrypt(bytes, n, bytes, n, [](std::size_t) { return true; });
 }
 
 bool ZipCipher::Encrypt(const std::uint8_t* plain, std::size_t n, std::uint8_t* out, std::size_t piece,
                         const std::function<bool(std::size_t)>& put)
 {
-    if (piece < n) // the pieces end between words
-        piece = std::max<std::size_t>(piece & ~std::size_t(3), 4);
+    piece = std::max<std::size_t>(piece, 1);
+    if (piece < n && piece >= 4) // the pieces end between words
+        piece &= ~std::size_t(3);
     Keys k{get_crc_table(), k0_, k1_, k2_};
-    std::size_t words = n >= kTwoStages ? n & ~std::size_t(3) : 0;
+    // Pieces shorter than a word go byte after byte.
+    std::size_t words = n >= kTwoStages && (piece >= n || piece % 4 == 0) ? n & ~std::size_t(3) : 0;
     std::unique_ptr<Stages> st;
     std::thread first;
     std::uint32_t k0 = k0_, k1 = k1_, k2 = k2_;

@@ -157,7 +157,7 @@ bool RestoreKeptResults(TAcqui& a)
     a.MaxLoadImage = k.MaxLoadImage;
     a.MaxLoadSum = k.MaxLoadSum;
     a.DynFactor = k.DynFactor;
-    k.ResultsRun = ++a.ResultsRuns;
+    ++a.ResultsRuns; // the install counts them as the loaded images' own
     return true;
 }
 

@@ -57,8 +57,10 @@ TEST(ZipCipher, BytesLeftInPlaceEncryptIntoPiecesAsByteAfterByte)
     const QByteArray plain = Noise(3 * 1024 * 1024 + 7, 5);
     const QByteArray after = Noise(1001, 6);
     const QByteArray expected = InPieces(plain + after, {plain.size()}, &ZipCipher::Encrypt);
-    // Small, of words or not, larger than the ring the first stage runs ahead in, and whole.
-    for (const std::size_t piece : {std::size_t(1000), std::size_t(65536), std::size_t(1500001), std::size_t(8 << 20)}) {
+    // Shorter than a word, small, of words or not, larger than the ring the first stage runs ahead
+    // in, and whole.
+    for (const std::size_t piece :
+         {std::size_t(3), std::size_t(1000), std::size_t(65536), std::size_t(1500001), std::size_t(8 << 20)}) {
         SCOPED_TRACE(piece);
         ZipCipher cipher("nrvechan");
         QByteArray out, room(qsizetype(piece), '\0');
