@@ -411,14 +411,18 @@ int main(int argc, char** argv)
         const char* pass;
         Run passRun;
         double goal = 2.0; // times the pass at most
+        bool wallClock = false; // the window's figures are read on two threads: timed as waited
+        // The goal only at the longest recording: what the window's widgets cost whatever the
+        // recording is many results passes of a short one.
+        bool longestOnly = false;
     };
     const Window windows[] = {
         {"BM_Sequence", BM_Sequence, "BM_SequencePass", BM_SequencePass},
         {"BM_Mosaic", BM_Mosaic, "BM_MosaicPass", BM_MosaicPass},
         {"BM_Synthesis", BM_Synthesis, "BM_SynthesisPass", BM_SynthesisPass},
-        {"BM_MedioLateral", BM_MedioLateral, "BM_MedioLateralPass", BM_MedioLateralPass},
-        {"BM_MedioLateralFigures", BM_MedioLateralFigures, "BM_ResultsPass", BM_ResultsPass},
-        {"BM_MedioLateral", BM_MedioLateral, "BM_ResultsPass", BM_ResultsPass, 4.0},
+        {"BM_MedioLateral", BM_MedioLateral, "BM_MedioLateralPass", BM_MedioLateralPass, 2.0, true},
+        {"BM_MedioLateralFigures", BM_MedioLateralFigures, "BM_ResultsPass", BM_ResultsPass, 2.0, true},
+        {"BM_MedioLateral", BM_MedioLateral, "BM_ResultsPass", BM_ResultsPass, 4.0, true, true},
         {"BM_SequenceClose", BM_SequenceClose, "BM_ResultsPass", BM_ResultsPass, 2.0},
         {"BM_Maxima", BM_Maxima, "BM_MaximaPass", BM_MaximaPass},
         {"BM_ForeRear", BM_ForeRear, "BM_ForeRearPass", BM_ForeRearPass}};
@@ -432,10 +436,11 @@ int main(int argc, char** argv)
                 b->ArgName("images")->Arg(images)->Unit(benchmark::kMillisecond);
                 if (iterations)
                     b->Iterations(iterations);
-            });
+            }, 5, w.wallClock);
             const std::string size = "/images:" + std::to_string(images) +
                                      (iterations ? "/iterations:" + std::to_string(iterations) : std::string());
-            ratios.push_back({w.name + size, w.pass + size, Ratio::Cost, w.goal});
+            const double goal = w.longestOnly && images != kSizes[std::size(kSizes) - 1] ? 0 : w.goal;
+            ratios.push_back({w.name + size, w.pass + size, Ratio::Cost, goal, w.wallClock});
         }
     // One frame of a display refreshed 60 times a second.
     benchmark::RegisterBenchmark("BM_MedioLateralRepaint", BM_MedioLateralRepaint)

@@ -120,8 +120,8 @@ struct Ratio {
     std::string baseline;
     Kind kind = Share;
     double goal = 0; // 0: printed without a goal
-    // Wall-clock time for work that waits on the disk; processor time otherwise, which other
-    // processes on the machine disturb less.
+    // Wall-clock time for work that waits on the disk or runs on more than one thread; processor
+    // time otherwise, which other processes on the machine disturb less.
     bool wallClock = false;
 };
 
@@ -301,10 +301,11 @@ struct OnTurnProcessor {};
 // figure is the median of its runs. Both runs of a turn stay on one processor, the one that ran a
 // short probe fastest as the turn began: on a shared machine a processor's core also runs other
 // work, which slows computing more than reading, so that a turn on a busy one measures the
-// neighbour more than the code.
+// neighbour more than the code. A benchmark whose work runs on several threads (`threaded`) runs
+// on every processor allowed, as it would in the program; its baseline stays on the turn's.
 inline void InTurns(const char* baseline, void (*base)(benchmark::State&), const char* name,
                     void (*run)(benchmark::State&), const std::function<void(benchmark::internal::Benchmark*)>& args,
-                    int rounds = 5)
+                    int rounds = 5, bool threaded = false)
 {
     for (int i = 0; i < rounds; ++i) {
         args(benchmark::RegisterBenchmark(baseline, [base](benchmark::State& state) {
@@ -314,7 +315,11 @@ inline void InTurns(const char* baseline, void (*base)(benchmark::State&), const
                  const detail::OnTurnProcessor on;
                  base(state);
              })->Repetitions(1));
-        args(benchmark::RegisterBenchmark(name, [run](benchmark::State& state) {
+        args(benchmark::RegisterBenchmark(name, [run, threaded](benchmark::State& state) {
+                 if (threaded) {
+                     run(state);
+                     return;
+                 }
                  const detail::OnTurnProcessor on;
                  run(state);
              })->Repetitions(1));

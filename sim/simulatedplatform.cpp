@@ -13,7 +13,7 @@ namespace norv::sim {
 
 namespace {
 
-std::mutex gLock;
+std::mutex gPlatformLock;
 std::unique_ptr<PlatformSim> gPlatform;
 
 void releaseLocked()
@@ -28,7 +28,7 @@ void releaseLocked()
 
 void chooseSimulatedPlatform(const IniFile& settings)
 {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gPlatformLock);
     releaseLocked();
     if (!settings.readBool("PlatePosturo", "Simulator", false))
         return;
@@ -62,13 +62,13 @@ void chooseSimulatedPlatform(const IniFile& settings)
 
 void releaseSimulatedPlatform()
 {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gPlatformLock);
     releaseLocked();
 }
 
 PlatformSim* simulatedPlatform()
 {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gPlatformLock);
     return gPlatform.get();
 }
 

@@ -7,14 +7,14 @@ namespace norv::sim {
 
 namespace {
 
-std::mutex gLock;
+std::mutex gCueLock;
 SubjectCue gCue;
 
 } // namespace
 
 void tellSubject(int what)
 {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gCueLock);
     ++gCue.words;
     if (what >= 1 && what <= 3) {
         gCue.does = SubjectDoes::Steps;
@@ -33,7 +33,7 @@ void tellSubject(int what)
 
 SubjectCue subjectCue()
 {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gCueLock);
     return gCue;
 }
 

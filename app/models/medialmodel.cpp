@@ -73,8 +73,11 @@ void TMedialModel::Open(std::int32_t handle1, std::int32_t handle2)
         x.Rows = std::max(1, int(s.PlateRows));
         if (x.Handle > 0) {
             ImageIndex = std::max(ImageIndex, x.Images + 1);
-            // Asked of the practice's database: once, not at every index shown.
-            if (!walkway_)
+            // The library's count, which a dynamic slot took when it loaded this recording;
+            // otherwise asked of the practice's database, once, not at every index shown.
+            if (s.TypeMes == 'D' && s.Handle == x.Handle)
+                x.Stored = s.NbImages;
+            else if (!walkway_)
                 x.Stored = lib_.NbImg(x.Handle);
         }
         if (walkway_ && x.Handle > 0) {

@@ -129,6 +129,30 @@ bool FootSides::Follows(const TAcqui& a, int foot) const
     return j == path_.size();
 }
 
+FootSides FootSides::Apart() const
+{
+    FootSides c;
+    c.foot_ = foot_;
+    c.width_ = width_;
+    c.height_ = height_;
+    c.limit_ = limit_;
+    c.fallback_ = fallback_;
+    c.path_ = path_;
+    c.cells_ = cells_;
+    return c;
+}
+
+void FootSides::Merge(const FootSides& apart)
+{
+    if (cells_.empty()) {
+        cells_ = apart.cells_;
+        return;
+    }
+    for (std::size_t i = 0; i < cells_.size() && i < apart.cells_.size(); ++i)
+        if (cells_[i] == 0)
+            cells_[i] = apart.cells_[i];
+}
+
 FootSides& KeptSides(const TAcqui& a, int foot)
 {
     // Two measurements of two feet each are what one window shows at most.

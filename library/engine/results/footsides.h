@@ -45,7 +45,13 @@ public:
     // straight from the recording's results, without building the path.
     bool Follows(const TAcqui& acqui, int foot) const;
 
+    // A copy that finds cells' sides on another thread while this one is used, without the
+    // drawing's finer grid; Merge takes back the sides it found.
+    FootSides Apart() const;
+    void Merge(const FootSides& apart);
+
 private:
+    FootSides() = default;
     int FindSide(std::size_t cell);
     // The foot's images in the recording's results: [first, last), first possibly out of them.
     static void PathImages(const TAcqui& acqui, int foot, int* first, int* last);
@@ -55,11 +61,11 @@ private:
         float row;
         bool operator==(const Point&) const = default;
     };
-    int foot_;
-    int width_;
-    int height_;
-    double limit_;   // no point farther than this is nearer than the foot's first image
-    float fallback_; // the first image's column, for a cell no point is near
+    int foot_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    double limit_ = 0;   // no point farther than this is nearer than the foot's first image
+    float fallback_ = 0; // the first image's column, for a cell no point is near
     std::vector<Point> path_;
     std::vector<std::int8_t> cells_; // one per cell of the plate, 0 until found
     int scale_ = 0;                  // of `points_`

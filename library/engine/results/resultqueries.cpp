@@ -5,6 +5,7 @@
 #include "medialfigures.h"
 #include "library/engine/recording/results.h"
 #include "library/base/config.h"
+#include "library/base/processors.h"
 #include "library/base/settings.h"
 #include "library/engine/recording/acqui.h"
 #include "library/engine/storage/recordingaccess.h"
@@ -12,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace norv::engine {
 
@@ -179,13 +182,39 @@ int MedialSeries(std::int32_t id, int foot, int firstRow, int rows, int count, s
         return code;
     zone1.resize(std::size_t(count));
     zone2.resize(std::size_t(count));
-    MedialFigures figures(a, KeptSides(a, foot), firstRow, rows);
+    FootSides& sides = KeptSides(a, foot);
     const int images = std::min(a.StreamImageCount(), int(a.Results.size()));
-    for (int n = 1; n <= count; ++n) {
-        const int k = MapFootImage(a, n, foot) - 1;
-        if (k >= 0 && k < images)
-            figures.Of(k, &zone1[std::size_t(n - 1)], &zone2[std::size_t(n - 1)]);
+    const auto run = [&](FootSides& with, int from, int to) {
+        MedialFigures figures(a, with, firstRow, rows);
+        for (int n = from; n <= to; ++n) {
+            const int k = MapFootImage(a, n, foot) - 1;
+            if (k >= 0 && k < images)
+                figures.Of(k, &zone1[std::size_t(n - 1)], &zone2[std::size_t(n - 1)]);
+        }
+    };
+    // A long series reads tens of megabytes: its later half is read on a second processor, with
+    // sides of its own, while the first is read here.
+    constexpr int kApartFrom = 1024;
+    if (count < kApartFrom || lib::ProcessorsAllowed() < 2) {
+        run(sides, 1, count);
+        return 1;
     }
+    const int half = count / 2;
+    FootSides apart = sides.Apart();
+    std::exception_ptr failed;
+    {
+        std::jthread later([&] {
+            try {
+                run(apart, half + 1, count);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+        run(sides, 1, half);
+    }
+    if (failed)
+        std::rethrow_exception(failed);
+    sides.Merge(apart);
     return 1;
 }
 

@@ -275,6 +275,10 @@ TEST_F(ResultsZones, MedialSeriesOfEightThousandImagesMatchesTheImageByImageFigu
     const int count = kImages / 2 + 1; // the foot's images, then its maximum image
     for (int foot : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "foot " << foot);
+        // The series first, while none of the foot's sides are known: its two halves find them
+        // apart, each on its own thread.
+        std::vector<NBMedialRec> z1(count), z2(count);
+        ASSERT_EQ(NBResultMedialSeries(42, std::uint8_t(foot), 1, kSide, count, z1.data(), z2.data()), 1);
         FootSides sides(*a, foot);
         for (int r = 0; r < kSide; ++r)
             for (int c = 0; c < kSide; ++c)
@@ -292,8 +296,6 @@ TEST_F(ResultsZones, MedialSeriesOfEightThousandImagesMatchesTheImageByImageFigu
             EXPECT_EQ(e1.surface, std::nearbyint(cells[1] * 0.64)) << n;
             EXPECT_EQ(e2.surface, std::nearbyint(cells[2] * 0.64)) << n;
         }
-        std::vector<NBMedialRec> z1(count), z2(count);
-        ASSERT_EQ(NBResultMedialSeries(42, std::uint8_t(foot), 1, kSide, count, z1.data(), z2.data()), 1);
         for (int n = 1; n <= count; n += n < count - 100 ? 97 : 1) {
             NBMedialRec e1{}, e2{};
             ASSERT_EQ(NBResultMedial(42, n, std::uint8_t(foot), 1, kSide, &e1, &e2), 1);
