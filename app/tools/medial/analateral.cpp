@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -39,6 +40,18 @@ namespace {
 constexpr int kDragRefreshMs = 100;
 constexpr int kTitleHeight = 44, kCaptionsHeight = 40, kToolbarHeight = 26, kIndexHeight = 24;
 const QColor kMedialOrange(255, 149, 2);
+
+// A plain area in one colour: its palette, not a style sheet, which would make a style of its own
+// for each such widget.
+QWidget* filled(QWidget* parent, const QColor& colour)
+{
+    auto* w = new QWidget(parent);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    return w;
+}
 
 QString noBreaks(QString text)
 {
@@ -125,10 +138,8 @@ TfmAnaLateral::TfmAnaLateral(TMesures& mesures, AnaLateralHost host, QWidget* pa
         sideLabels_[std::size_t(foot - 1)] = foot == 1 ? lateral : medial;
         lateral->setObjectName(QStringLiteral("lLateral%1").arg(foot));
         medial->setObjectName(QStringLiteral("lMedial%1").arg(foot));
-        auto* silver = new QWidget(r);
-        silver->setStyleSheet("background: silver");
-        auto* orange = new QWidget(r);
-        orange->setStyleSheet(QStringLiteral("background: %1").arg(kMedialOrange.name()));
+        auto* silver = filled(r, QColor(0xc0, 0xc0, 0xc0));
+        auto* orange = filled(r, kMedialOrange);
         bars_[std::size_t(2 * (foot - 1))] = silver;
         bars_[std::size_t(2 * (foot - 1) + 1)] = orange;
         TMedialChart* chart = new TMedialChart(foot == 1 ? "chLeft" : "chRight", r);
@@ -158,8 +169,14 @@ TfmAnaLateral::TfmAnaLateral(TMesures& mesures, AnaLateralHost host, QWidget* pa
                                : QString());
         shortCaption->setText(Msg(64942) + QString::number(m));
         const QColor colour = host_.colours[std::size_t(m)].isValid() ? host_.colours[std::size_t(m)] : QColor(Qt::black);
-        for (QLabel* l : {caption, shortCaption})
-            l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(colour.name()));
+        for (QLabel* l : {caption, shortCaption}) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, colour);
+            l->setPalette(p);
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
     }
 
     if (Model.Walkway())
