@@ -192,8 +192,8 @@ int MedialSeries(std::int32_t id, int foot, int firstRow, int rows, int count, s
                 figures.Of(k, &zone1[std::size_t(n - 1)], &zone2[std::size_t(n - 1)]);
         }
     };
-    // A long series reads tens of megabytes: its later half is read on a second processor, with
-    // sides of its own, while the first is read here.
+    // A long series scans every cell of thousands of images: its later half is scanned on a second
+    // processor, with sides of its own, while the first is scanned here.
     constexpr int kApartFrom = 1024;
     if (count < kApartFrom || lib::ProcessorsAllowed() < 2) {
         run(sides, 1, count);
