@@ -23,8 +23,9 @@ public:
     void Encrypt(std::uint8_t* bytes, std::size_t n);
     void Decrypt(std::uint8_t* bytes, std::size_t n);
     // `n` plain bytes left as they are, encrypted into `out` a piece of at most `piece` bytes at a
-    // time (fewer, to end between words, when `piece` is four or more), each told to `put` by its length, in order; false, the keys left anywhere, once `put`
-    // is. Both threads run through a whole entry at once.
+    // time (fewer, to end between words, when `piece` is four or more), each told to `put` by its
+    // length, in order; false, the keys left anywhere, once `put` is. Both threads run through a
+    // whole entry at once.
     bool Encrypt(const std::uint8_t* plain, std::size_t n, std::uint8_t* out, std::size_t piece,
                  const std::function<bool(std::size_t)>& put);
 

@@ -16,6 +16,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace norv::engine {
@@ -203,13 +204,19 @@ int MedialSeries(std::int32_t id, int foot, int firstRow, int rows, int count, s
     FootSides apart = sides.Apart();
     std::exception_ptr failed;
     {
-        std::jthread later([&] {
-            try {
-                run(apart, half + 1, count);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
+        std::jthread later;
+        try {
+            later = std::jthread([&] {
+                try {
+                    run(apart, half + 1, count);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            run(sides, 1, count); // no thread to be had: the whole series here
+            return 1;
+        }
         run(sides, 1, half);
     }
     if (failed)

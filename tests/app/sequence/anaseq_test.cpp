@@ -2,6 +2,7 @@
 // measurement may change of it, where the force shares take their 100 %, the rotation stored once
 // and never on a cancel, a static measurement, and the fore/rear split.
 #include "appenv.h"
+#include "support/testenv.h"
 
 #include "app/core/define.h"
 #include "app/core/mesures.h"
@@ -363,7 +364,8 @@ TEST_F(Sequence, ADraggedDivisionRecomputesOnReleaseOrEveryHundredMilliseconds)
     for (int y = 10; y < 60; ++y)
         w.MouseMove(1, y, true);
     EXPECT_EQ(w.Computations, before) << "never one per move";
-    wait(150);
+    // The throttle's 100 ms, however long a busy machine takes to paint the moves meanwhile.
+    norv::test::waitFor([&] { return w.Computations != before; });
     EXPECT_EQ(w.Computations, before + 1);
     w.MouseMove(1, 2000, true);
     EXPECT_EQ(w.LeftSplitY, w.PBLeft->height()) << "clamped to the print";
