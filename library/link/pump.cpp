@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define NORV_ASAN_FIBERS 1
 #endif
@@ -210,6 +211,11 @@ void RunBesideEventLoops(const std::function<void()>& work)
         while (!f.finished)
             loop.exec();
     }
+#ifdef NORV_ASAN_FIBERS
+    // The frames the fiber left on its stack keep their guard marks: a later mapping at the same
+    // address (a database's shared memory, say) would be taken for this stack.
+    ASAN_UNPOISON_MEMORY_REGION(f.stack, f.stackSize);
+#endif
     munmap(block, f.stackSize + page);
     if (f.error)
         std::rethrow_exception(f.error);
