@@ -74,11 +74,13 @@ bool OverlayCanvas::Clip(double& x1, double& y1, double& x2, double& y2) const
     return true;
 }
 
-void OverlayCanvas::LineTo(int x, int y)
+void OverlayCanvas::PaintLine(int x, int y)
 {
     if (journal_)
         Record({OverlayOp::Line, posX_, posY_, x, y, PenColour(), {}, false, pen_.width()});
     const QLine asked(posX_, posY_, x, y);
+    recent_[1] = recent_[0];
+    recent_[0] = {posX_, posY_, x, y, generation_};
     posX_ = x, posY_ = y;
     if (Repeated(asked))
         return;

@@ -42,7 +42,18 @@ public:
     void SetOpaque(bool opaque, QRgb background) { opaque_ = opaque, background_ = background; }
 
     void MoveTo(int x, int y) { posX_ = x, posY_ = y; }
-    void LineTo(int x, int y);
+    void LineTo(int x, int y)
+    {
+        // A trace of thousands of images mostly asks again for one of the last two lines (images
+        // whose points fall on the same pixel, with their ticks): those go no further.
+        if (!journal_)
+            for (const Asked& a : recent_)
+                if (a.generation == generation_ && a.x1 == posX_ && a.y1 == posY_ && a.x2 == x && a.y2 == y) {
+                    posX_ = x, posY_ = y;
+                    return;
+                }
+        PaintLine(x, y);
+    }
     void Line(int x1, int y1, int x2, int y2)
     {
         MoveTo(x1, y1);
@@ -64,6 +75,7 @@ public:
 
 private:
     void Record(OverlayOp op) const;
+    void PaintLine(int x, int y);
     bool Clip(double& x1, double& y1, double& x2, double& y2) const;
     // After a new pen or anything painted but a line, every line is painted again.
     void ForgetLines() { ++generation_; }
@@ -91,6 +103,11 @@ private:
         std::uint32_t generation = 0;
     };
     std::vector<Shown> shown_;
+    struct Asked {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::uint32_t generation = 0;
+    };
+    Asked recent_[2];
     std::uint32_t generation_ = 1;
 };
 

@@ -9,6 +9,7 @@
 #include "library/engine/results/calcresults.h"
 #include "sim/scene.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -320,6 +321,54 @@ TEST_F(Overlays, CoPGeometryWithLettersByLanguage)
     lib::gMaxPath = 0;
     lib::gCoPTracePlate = 1;
     Render(*a, 0, 1, 480, 480).save(RenderFile("overlays_cop_axes.png"));
+}
+
+// A long trace asks again and again for the lines it already has (images on the same pixel, paths
+// back and forth): the picture is the one painting every line asked for, in order, would give.
+TEST_F(Overlays, TracesAskingAgainForTheirLinesPaintAsEveryLineWould)
+{
+    // Points in sensors: runs of one point, back and forth between two, a point revisited later.
+    const double path[][2] = {{1, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}, {2, 3}, {2, 1}, {2, 3}, {4, 5},
+                              {4, 5}, {4, 5}, {4, 5}, {1, 1}, {2, 1}, {2, 1}, {6, 6}, {6, 6}, {3, 2}, {3, 2}};
+    const int images = int(std::size(path)) * 2;
+    auto a = Recording(kAcqDynamic, 8, 8, images);
+    a->Results.assign(std::size_t(images + 2), TResults(a.get()));
+    for (std::size_t i = 0; i < std::size(path); ++i) {
+        a->Results[i].CoP.Set(path[i][0] + 0.25, path[i][1] + 0.5);
+        a->Results[i].MaxPoint.Set(path[i][1], path[i][0]);
+    }
+    lib::gCoPTracePlate = lib::gMaxPath = lib::gJoinedTraces = 1;
+    for (const std::uint8_t ticks : {0, 1}) {
+        lib::gCoPTicks = ticks;
+        // With a journal every line goes through the canvas; without one, it paints as it would
+        // for a window.
+        const std::vector<OverlayOp> ops = Draw(*a, images, 0);
+        const QImage journalled = picture_;
+        QImage fast(picture_.size(), QImage::Format_RGB32);
+        fast.fill(Colour(0));
+        DrawOverlays(*a, fast, images, {0, 0, fast.width(), fast.height()}, 0, nullptr);
+        QImage every(picture_.size(), QImage::Format_RGB32);
+        every.fill(Colour(0));
+        {
+            QPainter p(&every);
+            for (const OverlayOp& o : ops) {
+                QPen pen{QColor(o.colour), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
+                pen.setCosmetic(true);
+                p.setPen(pen);
+                if (o.kind == OverlayOp::Line)
+                    p.drawLine(QPointF(o.x1, o.y1), QPointF(o.x2, o.y2));
+                else if (o.kind == OverlayOp::Pixel)
+                    p.drawPoint(o.x1, o.y1);
+            }
+        }
+        EXPECT_GT(std::count_if(ops.begin(), ops.end(), [](const OverlayOp& o) { return o.kind == OverlayOp::Line; }),
+                  int(std::size(path)));
+        QImage blank(every.size(), QImage::Format_RGB32);
+        blank.fill(Colour(0));
+        EXPECT_NE(every, blank) << "nothing drawn";
+        EXPECT_EQ(journalled, every) << "ticks " << int(ticks);
+        EXPECT_EQ(fast, every) << "ticks " << int(ticks);
+    }
 }
 
 TEST_F(Overlays, WalkwayGoesToItsHookOnly)
