@@ -108,8 +108,9 @@ TEST_F(DriverReads, AReadThatFailsOrTimesOutLeavesAClearedImage)
         std::vector<std::uint8_t> image(1600, 0xAA);
         EXPECT_EQ(plate().ReadImage(image.data(), 1), c.result) << c.overlap << c.readsFail;
         EXPECT_TRUE(std::all_of(image.begin(), image.end(), [](auto v) { return v == 0; }));
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+        }
         NBExit();
     }
 }
