@@ -16,6 +16,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -130,11 +131,19 @@ TEST_F(WalkDrawing, TheMaximumIconAndTheMarksAreDrawnOverTheWalkMarksWithoutTheP
             maxImage = i;
     ASSERT_GE(maxImage, 0);
 
+    // The icon follows the pan: its top-left corner at the cell less the pan and 5 pixels. Nothing
+    // else is white: the frame's dotted middle line is off.
+    lib::gFrameDecoration = 0;
+    view.PanX = 8;
     QImage picture(512, 96, QImage::Format_RGB32);
     picture.fill(Qt::black);
     lib::gMaxIcon = 1;
     DrawDetails(*walk, view, picture, maxImage, rect);
-    EXPECT_TRUE(Colours(picture).count(qRgb(255, 255, 255))) << "the white icon on screen";
+    const auto& max = walk->LuResults.ImageResults[std::size_t(maxImage)];
+    const int x = int(std::lround(max.MaxCol * 4.0)) - 8 - 5, y = int(std::lround(max.MaxRow * 4.0)) - 5;
+    ASSERT_TRUE(picture.rect().contains(x, y));
+    EXPECT_EQ(picture.pixel(x, y), qRgb(255, 255, 255)) << "the white icon on screen";
+    view.PanX = 40;
 
     // A line mark from cell (2, 2) to (20, 2): 4 pixels per cell, drawn at x 8..80 whatever the pan.
     lib::gMaxIcon = 0;

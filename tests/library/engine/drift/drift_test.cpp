@@ -37,6 +37,9 @@ protected:
         ASSERT_TRUE(q.exec(QString("UPDATE Plates SET NbCapX = 8, NbCapY = 8, DimCapX = 8, DimCapY = 8 "
                                    "WHERE ID_Pla = %1").arg(kAgingPlate)));
         ASSERT_EQ(q.numRowsAffected(), 1);
+        // The library's own hooks, set once as it loads, go back for the tests that follow.
+        savedToday_ = engine::DriftHooks::Today;
+        savedPlatform_ = engine::DriftHooks::Platform;
         engine::DriftHooks::Today = [] { return kToday; };
         engine::DriftHooks::Platform = [] { return static_cast<const engine::DriftPlatform*>(&gStub); };
         gStub = {};
@@ -49,8 +52,8 @@ protected:
     }
     void TearDown() override
     {
-        engine::DriftHooks::Today = nullptr;
-        engine::DriftHooks::Platform = nullptr;
+        engine::DriftHooks::Today = savedToday_;
+        engine::DriftHooks::Platform = savedPlatform_;
         lib::gSettings = saved_;
         link::gPlate = std::move(configured_);
         StorageFixture::TearDown();
@@ -107,6 +110,8 @@ protected:
     }
 
     lib::LibrarySettings saved_;
+    engine::DriftHooks::TodayFn savedToday_ = nullptr;
+    engine::DriftHooks::PlatformFn savedPlatform_ = nullptr;
     std::unique_ptr<link::TPlate> configured_;
 };
 

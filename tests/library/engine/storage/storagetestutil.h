@@ -23,6 +23,7 @@ protected:
     {
         LibraryFixture::SetUp();
         decision_ = engine::StorageHooks::CompensationDecision;
+        walkwayLoaded_ = engine::StorageHooks::WalkwayLoaded;
         convert_ = engine::StorageHooks::ConvertSeries;
         addPlate(kPlate8, "PLAT8", 8, 8);
         engine::gAcqui = std::make_unique<engine::TAcqui>();
@@ -33,12 +34,13 @@ protected:
     void TearDown() override
     {
         engine::StorageHooks::CompensationDecision = decision_;
-        engine::StorageHooks::WalkwayLoaded = nullptr;
+        engine::StorageHooks::WalkwayLoaded = walkwayLoaded_;
         engine::StorageHooks::ConvertSeries = convert_;
         LibraryFixture::TearDown();
     }
 
     engine::StorageHooks::CompensationDecisionFn decision_ = nullptr;
+    engine::StorageHooks::RecordingFn walkwayLoaded_ = nullptr;
     engine::StorageHooks::ConvertSeriesFn convert_ = nullptr;
 
     engine::TAcqui& acqui() { return *engine::gAcqui; }
