@@ -313,6 +313,9 @@ void RadioBoard::start(int frequency, bool deferred, int count, int flags, bool 
         // The subject crosses the plate one way in a walking run, and back in the next.
         SceneParams p = scene_.params();
         p.firstFoot = steps ? cue.foot : config_.scene.firstFoot;
+        // A subject told to step takes that one step across the plate and walks on: a long
+        // recording holds the foot asked for and then an empty plate, never the other foot.
+        p.steps = steps ? 1 : config_.scene.steps;
         p.walksRight = (cue.runs - firstRun_) % 2 == 0 ? config_.scene.walksRight : !config_.scene.walksRight;
         scene_ = SceneGenerator(p);
         recording_.clear();

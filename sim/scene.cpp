@@ -72,6 +72,8 @@ void SceneGenerator::render(double seconds, std::uint8_t* image) const
         return; // the subject has not reached the plate yet
     const double cycle = p_.stepSeconds + p_.swingSeconds;
     const double step = std::floor(seconds / cycle);
+    if (p_.steps > 0 && step >= p_.steps)
+        return; // the subject walked on past the plate
     const double t = seconds - step * cycle;
     if (t >= p_.stepSeconds)
         return; // swing: the plate is empty

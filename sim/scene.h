@@ -30,6 +30,7 @@ struct SceneParams {
     // heel lands near one edge and the toes point to the other.
     bool walksRight = true;    // towards the plate's last column (false: towards column 0)
     double landingSeconds = 0; // the plate empty before the first heel strike (rolling)
+    int steps = 0;             // rolling: the steps on the plate before it stays empty, 0 for no end
     double sway = 1.0;         // the stance's sway, 1 with the eyes open
 };
 

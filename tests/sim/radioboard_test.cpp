@@ -238,7 +238,7 @@ TEST(RadioBoard, FaultsOnDemand)
 }
 
 // A deferred recording shows what the operator told the subject, whatever its length and whatever
-// was recorded before: a step with the foot asked (the one recorded, image for image), a stance
+// was recorded before: one step with the foot asked (the one recorded, image for image), a stance
 // for a posturology run of 3 s or 30 s and for any coupled run, the empty plate while he waits off.
 TEST(RadioBoard, ARecordingShowsWhatTheSubjectWasToldWhateverCameBefore)
 {
@@ -295,6 +295,10 @@ TEST(RadioBoard, ARecordingShowsWhatTheSubjectWasToldWhateverCameBefore)
             EXPECT_TRUE(sameAs(c.foot, true) || sameAs(c.foot, false));
             EXPECT_FALSE(sameAs(otherFoot(c.foot), true) || sameAs(otherFoot(c.foot), false));
             EXPECT_LT(rows, 20) << "one foot crossing the plate";
+            // After that step the plate stays empty, however long the recording: at 1.5 s the
+            // other foot would have landed had the subject kept stepping on it.
+            const QByteArray later = board.frameBytes(150, kFrequency, false);
+            EXPECT_EQ(std::uint8_t(later[5]) * std::uint8_t(later[6]), 0) << "the subject walked on";
         }
         send(board, b({0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
         takeAll(board);
