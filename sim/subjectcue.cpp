@@ -48,8 +48,9 @@ void renderStep(const SubjectCue& cue, long long firstRun, int rows, int columns
     p.firstFoot = cue.foot;
     p.walksRight = (cue.runs - firstRun) % 2 == 0;
     p.landingSeconds = 0.1;
+    p.steps = 1;
     const SceneGenerator scene(p);
-    if (cue.does != SubjectDoes::Steps || seconds >= p.landingSeconds + p.stepSeconds)
+    if (cue.does != SubjectDoes::Steps)
         std::fill_n(image, scene.cells(), std::uint8_t(0));
     else
         scene.render(seconds, image);
